@@ -1,0 +1,34 @@
+#include "framework/core/Singleton.h"
+
+#include "framework/core/config/Config.h"
+#include "framework/core/debug/Debug.h"
+#include "framework/core/debug/GameError.h"
+
+namespace tulvane {
+
+Singleton::Singleton(Token token) {
+    if (!token.valid_ && Config::Platform != Config::PLATFORM_IPHONE) {
+        throw GameError("Invalid singleton construction - constructor must not be called directly.");
+    }
+}
+
+Singleton::~Singleton() = default;
+
+Singleton::RegistryData& Singleton::Registry() {
+    static RegistryData data;
+    return data;
+}
+
+void Singleton::ReportUninitialized(std::string_view className) {
+    Debug::Assert(false, "Getting uninitialized Singleton: " + std::string(className),
+                  Debug::LEVEL_ERROR);
+}
+
+void Singleton::ResetForTests() {
+    auto& reg = Registry();
+    reg.lookup.clear();
+    // Newest first: later managers may lean on earlier ones while they go.
+    while (!reg.owned.empty()) reg.owned.pop_back();
+}
+
+}  // namespace tulvane

@@ -1,0 +1,23 @@
+#pragma once
+
+#include <string>
+#include <typeinfo>
+
+namespace tulvane {
+
+// Base of game objects that can travel inside a Value (contexts, channel objects,
+// records kept in lists). Values hold instances by reference: two values are the
+// same instance only when they point at the same object.
+class Instance {
+public:
+    virtual ~Instance() = default;
+
+    // The class name without namespaces ("DataManager"), used for trace channels and
+    // for texts such as "[object DataManager]".
+    virtual std::string className() const;
+
+    // The unqualified name of any polymorphic object's dynamic class.
+    static std::string ClassNameOf(const std::type_info& type);
+};
+
+}  // namespace tulvane

@@ -1,0 +1,185 @@
+#include "framework/core/datatypes/Value.h"
+
+namespace tulvane {
+
+namespace {
+const Value kUnset;
+const std::string kEmptyText;
+const std::shared_ptr<List> kNoList;
+const std::shared_ptr<Bag> kNoBag;
+const std::shared_ptr<Instance> kNoInstance;
+}  // namespace
+
+Value::Value(std::shared_ptr<List> list) {
+    if (list) data_ = std::move(list);
+    else data_ = NullTag{};
+}
+
+Value::Value(std::shared_ptr<Bag> bag) {
+    if (bag) data_ = std::move(bag);
+    else data_ = NullTag{};
+}
+
+Value::Value(std::shared_ptr<Instance> instance) {
+    if (instance) data_ = std::move(instance);
+    else data_ = NullTag{};
+}
+
+Value Value::NewList() { return Value(std::make_shared<List>()); }
+Value Value::NewBag() { return Value(std::make_shared<Bag>()); }
+
+Value Value::ListOf(std::initializer_list<Value> items) {
+    return Value(std::make_shared<List>(items));
+}
+
+Value Value::BagOf(std::initializer_list<std::pair<std::string, Value>> members) {
+    return Value(std::make_shared<Bag>(members));
+}
+
+Value Value::Ref(Instance* instance) {
+    // Aliasing constructor with no owner: the pointer is shared, nothing is owned.
+    return Value(std::shared_ptr<Instance>(std::shared_ptr<Instance>(), instance));
+}
+
+double Value::asNumber() const noexcept {
+    const double* n = std::get_if<double>(&data_);
+    return n ? *n : 0.0;
+}
+
+const std::string& Value::asText() const noexcept {
+    const std::string* t = std::get_if<std::string>(&data_);
+    return t ? *t : kEmptyText;
+}
+
+bool Value::asFlag() const noexcept {
+    const bool* f = std::get_if<bool>(&data_);
+    return f ? *f : false;
+}
+
+const std::shared_ptr<List>& Value::asList() const noexcept {
+    const auto* l = std::get_if<std::shared_ptr<List>>(&data_);
+    return l ? *l : kNoList;
+}
+
+const std::shared_ptr<Bag>& Value::asBag() const noexcept {
+    const auto* b = std::get_if<std::shared_ptr<Bag>>(&data_);
+    return b ? *b : kNoBag;
+}
+
+const std::shared_ptr<Instance>& Value::asInstance() const noexcept {
+    const auto* i = std::get_if<std::shared_ptr<Instance>>(&data_);
+    return i ? *i : kNoInstance;
+}
+
+const Value& Value::operator[](std::string_view key) const noexcept {
+    const auto& bag = asBag();
+    return bag ? bag->get(key) : kUnset;
+}
+
+const Value& Value::at(std::size_t index) const noexcept {
+    const auto& list = asList();
+    return list && index < list->size() ? (*list)[index] : kUnset;
+}
+
+bool Value::has(std::string_view key) const noexcept {
+    const auto& bag = asBag();
+    return bag && bag->has(key);
+}
+
+void Value::set(std::string key, Value value) const {
+    if (const auto& bag = asBag()) bag->set(key, std::move(value));
+}
+
+void Value::push(Value value) const {
+    if (const auto& list = asList()) list->push_back(std::move(value));
+}
+
+std::size_t Value::size() const noexcept {
+    if (const auto& list = asList()) return list->size();
+    if (const auto& bag = asBag()) return bag->size();
+    return 0;
+}
+
+bool Value::same(const Value& other) const noexcept {
+    if (data_.index() != other.data_.index()) return false;
+    switch (kind()) {
+        case Kind::Unset:
+        case Kind::Null: return true;
+        case Kind::Number: return asNumber() == other.asNumber();
+        case Kind::Text: return asText() == other.asText();
+        case Kind::Flag: return asFlag() == other.asFlag();
+        default: return identity() == other.identity();
+    }
+}
+
+const void* Value::identity() const noexcept {
+    switch (kind()) {
+        case Kind::List: return asList().get();
+        case Kind::Bag: return asBag().get();
+        case Kind::Instance: return asInstance().get();
+        default: return nullptr;
+    }
+}
+
+// ---- Bag ----
+
+Bag::Bag(std::initializer_list<Member> members) {
+    for (const auto& m : members) set(m.first, m.second);
+}
+
+std::size_t Bag::find(std::string_view key) const noexcept {
+    if (!index_.empty()) {
+        auto it = index_.find(key);
+        return it == index_.end() ? npos : it->second;
+    }
+    for (std::size_t i = 0; i < members_.size(); ++i) {
+        if (members_[i].first == key) return i;
+    }
+    return npos;
+}
+
+const Value& Bag::get(std::string_view key) const noexcept {
+    std::size_t i = find(key);
+    return i == npos ? kUnset : members_[i].second;
+}
+
+Value& Bag::slot(std::string_view key) {
+    std::size_t i = find(key);
+    if (i != npos) return members_[i].second;
+    members_.emplace_back(std::string(key), Value());
+    if (!index_.empty()) {
+        index_.emplace(std::string(key), members_.size() - 1);
+    } else if (members_.size() >= kIndexFrom) {
+        rebuildIndex();
+    }
+    return members_.back().second;
+}
+
+bool Bag::remove(std::string_view key) {
+    std::size_t i = find(key);
+    if (i == npos) return false;
+    members_.erase(members_.begin() + static_cast<std::ptrdiff_t>(i));
+    if (!index_.empty()) rebuildIndex();
+    return true;
+}
+
+void Bag::clear() noexcept {
+    members_.clear();
+    index_.clear();
+}
+
+std::vector<std::string> Bag::keys() const {
+    std::vector<std::string> out;
+    out.reserve(members_.size());
+    for (const auto& m : members_) out.push_back(m.first);
+    return out;
+}
+
+void Bag::rebuildIndex() {
+    index_.clear();
+    if (members_.size() < kIndexFrom) return;
+    index_.reserve(members_.size() * 2);
+    for (std::size_t i = 0; i < members_.size(); ++i) index_.emplace(members_[i].first, i);
+}
+
+}  // namespace tulvane

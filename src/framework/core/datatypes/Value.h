@@ -1,0 +1,156 @@
+#pragma once
+
+#include <cstdint>
+#include <initializer_list>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <type_traits>
+#include <unordered_map>
+#include <utility>
+#include <variant>
+#include <vector>
+
+#include "framework/core/datatypes/Instance.h"
+
+namespace tulvane {
+
+class List;
+class Bag;
+
+// The property bag's value: unset, null, a 64-bit real, a text, a flag, a list, a bag
+// or a game instance. Texts, numbers and flags are plain values; lists, bags and
+// instances are shared by reference, so a change made through one Value is seen
+// through every other Value that holds the same list or bag.
+class Value {
+public:
+    enum class Kind : std::uint8_t { Unset, Null, Number, Text, Flag, List, Bag, Instance };
+
+    Value() noexcept = default;
+    Value(std::nullptr_t) noexcept : data_(NullTag{}) {}
+    Value(bool flag) noexcept : data_(flag) {}
+    template <class N, std::enable_if_t<std::is_arithmetic_v<N> && !std::is_same_v<N, bool>, int> = 0>
+    Value(N number) noexcept : data_(static_cast<double>(number)) {}
+    Value(const char* text) : data_(std::string(text)) {}
+    Value(std::string text) : data_(std::move(text)) {}
+    Value(std::string_view text) : data_(std::string(text)) {}
+    Value(std::shared_ptr<List> list);
+    Value(std::shared_ptr<Bag> bag);
+    Value(std::shared_ptr<Instance> instance);
+    template <class T, std::enable_if_t<std::is_base_of_v<Instance, T> && !std::is_same_v<T, Instance>, int> = 0>
+    Value(std::shared_ptr<T> instance) : Value(std::static_pointer_cast<Instance>(std::move(instance))) {}
+
+    static Value Null() { return Value(nullptr); }
+    static Value NewList();
+    static Value NewBag();
+    static Value ListOf(std::initializer_list<Value> items);
+    static Value BagOf(std::initializer_list<std::pair<std::string, Value>> members);
+    // A non-owning reference to an instance that outlives every Value made of it
+    // (a manager passing itself as a callback context).
+    static Value Ref(Instance* instance);
+
+    Kind kind() const noexcept { return static_cast<Kind>(data_.index()); }
+    bool isUnset() const noexcept { return kind() == Kind::Unset; }
+    bool isNull() const noexcept { return kind() == Kind::Null; }
+    // Unset or null: "none".
+    bool isNone() const noexcept { return kind() <= Kind::Null; }
+    bool isNumber() const noexcept { return kind() == Kind::Number; }
+    bool isText() const noexcept { return kind() == Kind::Text; }
+    bool isFlag() const noexcept { return kind() == Kind::Flag; }
+    bool isList() const noexcept { return kind() == Kind::List; }
+    bool isBag() const noexcept { return kind() == Kind::Bag; }
+    bool isInstance() const noexcept { return kind() == Kind::Instance; }
+
+    // Typed reads. A value of another kind reads as the kind's empty value: 0, "",
+    // false, no list, no bag. They never convert; see Lang for conversions.
+    double asNumber() const noexcept;
+    const std::string& asText() const noexcept;
+    bool asFlag() const noexcept;
+    const std::shared_ptr<List>& asList() const noexcept;
+    const std::shared_ptr<Bag>& asBag() const noexcept;
+    const std::shared_ptr<Instance>& asInstance() const noexcept;
+    template <class T>
+    T* as() const noexcept {
+        return dynamic_cast<T*>(asInstance().get());
+    }
+
+    // Members and elements. Reading a missing member, an index outside the list or
+    // reading from a value that is not a bag (or list) gives unset.
+    const Value& operator[](std::string_view key) const noexcept;
+    const Value& operator[](const char* key) const noexcept { return (*this)[std::string_view(key)]; }
+    const Value& at(std::size_t index) const noexcept;
+    bool has(std::string_view key) const noexcept;
+    // Writes a member; does nothing when this is not a bag.
+    void set(std::string key, Value value) const;
+    // Appends to a list; does nothing when this is not a list.
+    void push(Value value) const;
+    // Number of elements of a list or members of a bag; 0 otherwise.
+    std::size_t size() const noexcept;
+
+    // Identity: the same kind and, for numbers, texts and flags, the same value (NaN
+    // is never the same as anything); lists, bags and instances the same object.
+    bool same(const Value& other) const noexcept;
+    friend bool operator==(const Value& a, const Value& b) noexcept { return a.same(b); }
+
+    // The referenced object of a list, bag or instance; null for plain values.
+    const void* identity() const noexcept;
+
+private:
+    struct NullTag {};
+    std::variant<std::monostate, NullTag, double, std::string, bool, std::shared_ptr<List>,
+                 std::shared_ptr<Bag>, std::shared_ptr<Instance>>
+        data_;
+};
+
+// A shared list of values.
+class List : public std::vector<Value> {
+public:
+    using std::vector<Value>::vector;
+};
+
+// A shared map from text keys to values that keeps its members in insertion order.
+// Setting an existing key keeps its place; removing a key closes the gap.
+class Bag {
+public:
+    using Member = std::pair<std::string, Value>;
+    using const_iterator = std::vector<Member>::const_iterator;
+
+    Bag() = default;
+    Bag(std::initializer_list<Member> members);
+
+    std::size_t size() const noexcept { return members_.size(); }
+    bool empty() const noexcept { return members_.empty(); }
+    bool has(std::string_view key) const noexcept { return find(key) != npos; }
+    // The member's value, or unset when absent.
+    const Value& get(std::string_view key) const noexcept;
+    // The member's value, added as unset at the end when absent.
+    Value& slot(std::string_view key);
+    void set(std::string_view key, Value value) { slot(key) = std::move(value); }
+    bool remove(std::string_view key);
+    void clear() noexcept;
+    std::vector<std::string> keys() const;
+
+    const_iterator begin() const noexcept { return members_.begin(); }
+    const_iterator end() const noexcept { return members_.end(); }
+    const Member& memberAt(std::size_t i) const { return members_[i]; }
+
+private:
+    static constexpr std::size_t npos = static_cast<std::size_t>(-1);
+    // Large bags keep a hash index; small ones are searched in place.
+    static constexpr std::size_t kIndexFrom = 16;
+
+    struct KeyHash {
+        using is_transparent = void;
+        std::size_t operator()(std::string_view key) const noexcept {
+            return std::hash<std::string_view>{}(key);
+        }
+    };
+
+    std::size_t find(std::string_view key) const noexcept;
+    void rebuildIndex();
+
+    std::vector<Member> members_;
+    std::unordered_map<std::string, std::size_t, KeyHash, std::equal_to<>> index_;
+};
+
+}  // namespace tulvane

@@ -1,0 +1,73 @@
+#pragma once
+
+#include <map>
+#include <optional>
+#include <string>
+
+#include "framework/core/Singleton.h"
+#include "framework/core/debug/DebugChannel.h"
+
+namespace tulvane {
+
+// Assertions with a severity and traces on channels. Below the ignore level an
+// assertion does nothing; from it the report is printed and logged; from the halt
+// level it is logged and handled instead (see ErrorManager).
+class Debug : public Singleton {
+    TULVANE_SINGLETON(Debug, Singleton)
+
+public:
+    static constexpr int LEVEL_MESSAGE = 25;
+    static constexpr int LEVEL_WARNING = 50;
+    static constexpr int LEVEL_ERROR = 75;
+    static constexpr int THRESHOLD_ALL = 0;
+    static constexpr int THRESHOLD_SILENT = 100;
+
+    explicit Debug(Token token);
+    static Debug& Get() { return Singleton::Get<Debug>(); }
+
+    static void Assert(bool condition, const std::string& message, int severity = LEVEL_ERROR);
+    static void Error(const std::string& message, int severity = LEVEL_ERROR) {
+        Assert(false, message, severity);
+    }
+    static void Warning(const std::string& message) { Assert(false, message, LEVEL_WARNING); }
+    // Prints only in developer mode or in a local run.
+    static void DTrace(const DebugChannel& channel, const std::string& message = std::string());
+
+    static void SetDevMode(bool on) { sDevMode = on; }
+    static bool DevMode() { return sDevMode; }
+
+    bool getEnabled(const DebugChannel& channel) const;
+    void setEnabled(const DebugChannel& channel, bool on = true);
+    int level() const { return level_; }
+    void setLevel(int level) { level_ = level; }
+    int haltLevel() const { return haltLevel_; }
+    void setHaltLevel(int level) { haltLevel_ = level; }
+
+    void print(const DebugChannel& channel, const std::string& message = std::string());
+    std::string getMessage(const DebugChannel& channel, const std::string& message = std::string()) const;
+    std::string getPrefix(const DebugChannel& channel, const std::string& message = std::string()) const;
+
+    // The debug text overlay: a half-transparent 760 x 100 black box with a white,
+    // selectable text 750 wide that ignores the mouse. Nothing shows it by default.
+    struct DebugText {
+        double boxWidth = 760, boxHeight = 100, boxAlpha = 0.5, textWidth = 750;
+        std::string text;
+        unsigned colour = 0xFFFFFF;
+    };
+    void setupDebugText();
+    void setDebugText(const std::string& text, unsigned colour = 0xFFFFFF);
+    const std::optional<DebugText>& debugText() const { return debugText_; }
+
+    // Test isolation for the static developer flag.
+    static void ResetForTests() { sDevMode = false; }
+
+private:
+    static inline bool sDevMode = false;
+
+    int level_ = LEVEL_WARNING;
+    int haltLevel_ = LEVEL_ERROR;
+    std::map<std::string, bool, std::less<>> switches_{{"global", true}};
+    std::optional<DebugText> debugText_;
+};
+
+}  // namespace tulvane

@@ -1,0 +1,84 @@
+#include "framework/core/debug/ErrorManager.h"
+
+#include "framework/core/debug/GameError.h"
+#include "framework/core/utils/functionUtil/FunctionUtil.h"
+#include "platform/runtime/Dispatch.h"
+
+namespace tulvane {
+
+namespace {
+
+bool RemoveSame(LiveList<Callback>& list, const Callback& callback) {
+    return list.removeFirst([&](const Callback& c) { return c.sameFunction(callback); });
+}
+
+}  // namespace
+
+ErrorManager::ErrorManager(Token token) : Singleton(token) { reset(); }
+
+void ErrorManager::init() {
+    platform::Dispatch::SetUncaughtHandler([this](std::exception_ptr e) { onUncaught(e); });
+}
+
+void ErrorManager::reset() {
+    devMode_ = true;
+    errorOccured_ = false;
+    logCallbacks_.clear();
+    handleCallbacks_.clear();
+}
+
+void ErrorManager::addLogErrorCallback(Callback callback) { logCallbacks_.add(std::move(callback)); }
+
+bool ErrorManager::removeLogErrorCallback(const Callback& callback) {
+    return RemoveSame(logCallbacks_, callback);
+}
+
+void ErrorManager::addHandleErrorCallback(Callback callback) {
+    handleCallbacks_.add(std::move(callback));
+}
+
+bool ErrorManager::removeHandleErrorCallback(const Callback& callback) {
+    return RemoveSame(handleCallbacks_, callback);
+}
+
+std::string ErrorManager::DescribeError(const std::string& text, std::exception_ptr error) {
+    std::string message, stack;
+    try {
+        std::rethrow_exception(error);
+    } catch (const GameError& e) {
+        message = e.what();
+        stack = e.stack();
+    } catch (const std::exception& e) {
+        message = e.what();
+    } catch (...) {
+        message = "unknown error";
+    }
+    std::string out = text + " error " + message;
+    if (!stack.empty()) out += " with trace " + stack;
+    return out;
+}
+
+void ErrorManager::onError(const std::string& text, std::exception_ptr error, bool log, bool handle) {
+    triggerError(DescribeError(text, error), log, handle);
+}
+
+void ErrorManager::triggerError(const std::string& text, bool log, bool handle) {
+    if (log) {
+        const Value message(text), handled(handle);
+        logCallbacks_.forEach(
+            [&](const Callback& cb) { FunctionUtil::CallWithOptionalArgs(cb, message, handled); });
+    }
+    if (!handle) return;
+    errorOccured_ = true;
+    const Value message(text);
+    handleCallbacks_.forEach(
+        [&](const Callback& cb) { FunctionUtil::CallWithOptionalArgs(cb, message); });
+    if (devMode_) throw GameError(text);
+}
+
+void ErrorManager::onUncaught(std::exception_ptr error) {
+    // In developer mode the report throws again; the dispatch boundary traces that.
+    onError("Unhandled Error:", error);
+}
+
+}  // namespace tulvane

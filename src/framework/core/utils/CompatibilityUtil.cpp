@@ -1,0 +1,187 @@
+#include "framework/core/utils/CompatibilityUtil.h"
+
+#include <nlohmann/json.hpp>
+
+#include <cmath>
+#include <vector>
+
+#include "framework/core/datatypes/Lang.h"
+#include "framework/core/debug/GameError.h"
+
+namespace tulvane {
+
+namespace {
+
+void AppendText(std::string& out, std::string_view text) {
+    static const char* kHex = "0123456789abcdef";
+    out += '"';
+    for (char ch : text) {
+        const auto c = static_cast<unsigned char>(ch);
+        switch (c) {
+            case '"': out += "\\\""; break;
+            case '\\': out += "\\\\"; break;
+            case '\b': out += "\\b"; break;
+            case '\f': out += "\\f"; break;
+            case '\n': out += "\\n"; break;
+            case '\r': out += "\\r"; break;
+            case '\t': out += "\\t"; break;
+            default:
+                if (c < 0x20) {
+                    out += "\\u00";
+                    out += kHex[c >> 4];
+                    out += kHex[c & 15];
+                } else {
+                    out += ch;
+                }
+        }
+    }
+    out += '"';
+}
+
+class Encoder {
+public:
+    explicit Encoder(std::string& out) : out_(out) {}
+
+    void write(const Value& v) {
+        switch (v.kind()) {
+            case Value::Kind::Unset:
+            case Value::Kind::Null:
+            case Value::Kind::Instance: out_ += "null"; return;
+            case Value::Kind::Flag: out_ += v.asFlag() ? "true" : "false"; return;
+            case Value::Kind::Number: {
+                const double n = v.asNumber();
+                out_ += std::isfinite(n) ? Lang::NumberToText(n) : "null";
+                return;
+            }
+            case Value::Kind::Text: AppendText(out_, v.asText()); return;
+            case Value::Kind::List: writeList(v); return;
+            case Value::Kind::Bag: writeBag(v); return;
+        }
+    }
+
+private:
+    void enter(const Value& v) {
+        for (const void* open : open_) {
+            if (open == v.identity()) throw GameError("JSONEncode: the value refers to itself");
+        }
+        open_.push_back(v.identity());
+    }
+
+    void writeList(const Value& v) {
+        enter(v);
+        out_ += '[';
+        bool first = true;
+        for (const Value& item : *v.asList()) {
+            if (!first) out_ += ',';
+            first = false;
+            write(item);
+        }
+        out_ += ']';
+        open_.pop_back();
+    }
+
+    void writeBag(const Value& v) {
+        enter(v);
+        out_ += '{';
+        bool first = true;
+        for (const auto& [key, member] : *v.asBag()) {
+            if (member.isUnset()) continue;
+            if (!first) out_ += ',';
+            first = false;
+            AppendText(out_, key);
+            out_ += ':';
+            write(member);
+        }
+        out_ += '}';
+        open_.pop_back();
+    }
+
+    std::string& out_;
+    std::vector<const void*> open_;
+};
+
+// Builds Values straight from the parser's events, keeping member order.
+class Builder : public nlohmann::json_sax<nlohmann::json> {
+public:
+    Value result;
+    std::string error;
+
+    bool null() override { return put(Value::Null()); }
+    bool boolean(bool b) override { return put(Value(b)); }
+    bool number_integer(number_integer_t n) override { return put(Value(static_cast<double>(n))); }
+    bool number_unsigned(number_unsigned_t n) override { return put(Value(static_cast<double>(n))); }
+    bool number_float(number_float_t n, const string_t&) override { return put(Value(n)); }
+    bool string(string_t& s) override { return put(Value(std::move(s))); }
+    bool binary(binary_t&) override { return fail("binary values are not JSON"); }
+    bool start_object(std::size_t) override { return open(Value::NewBag()); }
+    bool key(string_t& k) override {
+        key_ = std::move(k);
+        return true;
+    }
+    bool end_object() override { return close(); }
+    bool start_array(std::size_t) override { return open(Value::NewList()); }
+    bool end_array() override { return close(); }
+    bool parse_error(std::size_t, const std::string&, const nlohmann::detail::exception& e) override {
+        error = e.what();
+        return false;
+    }
+
+private:
+    bool fail(std::string message) {
+        error = std::move(message);
+        return false;
+    }
+    bool put(Value v) {
+        if (stack_.empty()) {
+            result = std::move(v);
+            return true;
+        }
+        const Value& top = stack_.back();
+        if (top.isList()) top.asList()->push_back(std::move(v));
+        else top.asBag()->set(key_, std::move(v));
+        return true;
+    }
+    bool open(Value container) {
+        if (static_cast<int>(stack_.size()) >= CompatibilityUtil::kMaxDepth) {
+            return fail("nesting deeper than " + std::to_string(CompatibilityUtil::kMaxDepth));
+        }
+        Value copy = container;
+        put(std::move(copy));
+        stack_.push_back(std::move(container));
+        return true;
+    }
+    bool close() {
+        stack_.pop_back();
+        return true;
+    }
+
+    std::vector<Value> stack_;
+    std::string key_;
+};
+
+}  // namespace
+
+void CompatibilityUtil::AppendJSON(std::string& out, const Value& value) { Encoder(out).write(value); }
+
+std::string CompatibilityUtil::JSONEncode(const Value& value) {
+    std::string out;
+    AppendJSON(out, value);
+    return out;
+}
+
+Value CompatibilityUtil::JSONDecode(std::string_view text, bool strict) {
+    Builder builder;
+    bool ok = false;
+    try {
+        ok = nlohmann::json::sax_parse(text.begin(), text.end(), &builder,
+                                       nlohmann::json::input_format_t::json, strict);
+    } catch (const std::exception& e) {
+        builder.error = e.what();
+    }
+    if (!ok) {
+        throw GameError("JSONDecode: " + (builder.error.empty() ? "invalid JSON" : builder.error));
+    }
+    return builder.result;
+}
+
+}  // namespace tulvane

@@ -1,0 +1,30 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "framework/core/datatypes/Value.h"
+
+namespace tulvane {
+
+// The one JSON encoder and decoder of the program: server messages, signatures,
+// guarded values and saved records all go through it, so every side computes over
+// the same text.
+class CompatibilityUtil {
+public:
+    // No whitespace; members in insertion order; numbers as Lang::NumberToText, with
+    // NaN and infinities as null; unset members left out, unset list elements null;
+    // texts escaped as \" \\ \b \f \n \r \t and \u00XX for other control characters,
+    // everything else as it is.
+    static std::string JSONEncode(const Value& value);
+    static void AppendJSON(std::string& out, const Value& value);
+
+    // Strict JSON; every number becomes a 64-bit real. Throws GameError with a clear
+    // message when the text does not parse, nests deeper than kMaxDepth, or (when
+    // strict) has anything but blanks after the value.
+    static Value JSONDecode(std::string_view text, bool strict = true);
+
+    static constexpr int kMaxDepth = 512;
+};
+
+}  // namespace tulvane

@@ -1,0 +1,26 @@
+#include "framework/core/utils/functionUtil/Callback.h"
+
+namespace tulvane {
+
+Callback Callback::Declared(int arity, Invoker fn, const void* key) {
+    Callback cb;
+    if (!fn) return cb;
+    cb.arity_ = arity;
+    cb.fn_ = std::make_shared<const Invoker>(std::move(fn));
+    cb.id_.object = key ? key : cb.fn_.get();
+    cb.id_.code[0] = 'D';
+    return cb;
+}
+
+bool Callback::sameFunction(const Callback& other) const {
+    if (!fn_ || !other.fn_) return !fn_ && !other.fn_;
+    return id_ == other.id_;
+}
+
+Value Callback::invoke(const Value& a, const Value& b, const Value& c) const {
+    if (!fn_) return Value();
+    const Value none;
+    return (*fn_)(arity_ >= 1 ? a : none, arity_ >= 2 ? b : none, arity_ >= 3 ? c : none);
+}
+
+}  // namespace tulvane

@@ -1,0 +1,101 @@
+#include "framework/core/utils/functionUtil/FunctionUtil.h"
+
+#include <memory>
+
+#include "framework/core/debug/Debug.h"
+#include "framework/core/utils/functionUtil/CallbackList.h"
+#include "framework/core/utils/functionUtil/FunctionContainer.h"
+
+namespace tulvane {
+
+const Callback FunctionUtil::EMPTY_FUNCTION = Callback::Declared(
+    0, [](const Value&, const Value&, const Value&) { return Value(); });
+
+Value FunctionUtil::CallWithOptionalArgs(const Callback& fn, const Value& first, const Value& second,
+                                         const Value& third) {
+    if (fn.arity() > 3) {
+        Debug::Assert(false,
+                      "only support for up to 3 args. Dynamic causes slow function.execute "
+                      "functionality and 3 seems like enough.",
+                      Debug::LEVEL_ERROR);
+        return Value();
+    }
+    return fn.invoke(first, second, third);
+}
+
+void FunctionUtil::NullSafeFunctionCall(const Callback& fn) {
+    if (fn) fn.invoke();
+}
+
+void FunctionUtil::NullSafeContextFunctionCall(const Callback& fn, const Value& context) {
+    if (fn) fn.invoke(context);
+}
+
+void FunctionUtil::NullSafeContext2FunctionCall(const Callback& fn, const Value& context1,
+                                                const Value& context2) {
+    if (fn) fn.invoke(context1, context2);
+}
+
+void FunctionUtil::NullSafeEventHandlerCall(const Callback& fn, const Value& event) {
+    if (fn) fn.invoke(event);
+}
+
+Callback FunctionUtil::AddContextToFunction(const Callback& fn, const Value& context) {
+    if (!fn) return EMPTY_FUNCTION;
+    return Callback([fn, context]() { fn.invoke(context); });
+}
+
+Callback FunctionUtil::AddContextToEventHandler(const Callback& fn, const Value& context) {
+    if (!fn) return EMPTY_FUNCTION;
+    return Callback([fn, context](const Value&) { fn.invoke(context); });
+}
+
+Callback FunctionUtil::AddContextToIgnoredParameterFunction(const Callback& fn,
+                                                            const Value& context) {
+    if (!fn) return EMPTY_FUNCTION;
+    // Takes any number of arguments: declares none.
+    return Callback::Declared(0, [fn, context](const Value&, const Value&, const Value&) {
+        fn.invoke(context);
+        return Value();
+    });
+}
+
+Callback FunctionUtil::AddImmediateContextToHybridContextFunction(const Callback& fn,
+                                                                  const Value& immediateContext) {
+    const Callback& target = NonNullFunction(fn);
+    return Callback([target, immediateContext](const Value& d) { target.invoke(immediateContext, d); });
+}
+
+namespace {
+
+Callback CallThenClear(std::shared_ptr<FunctionContainer> container) {
+    return Callback([container]() { container->callFunctionThenClear(); });
+}
+
+}  // namespace
+
+Callback FunctionUtil::CreateOnceFunction(const Callback& fn) {
+    return CallThenClear(std::make_shared<FunctionContainer>(EMPTY_FUNCTION, fn));
+}
+
+Callback FunctionUtil::CreateReplacingOnceFunction(const Callback& first, const Callback& nth) {
+    return CallThenClear(std::make_shared<FunctionContainer>(nth, first));
+}
+
+Callback FunctionUtil::CreateAddingOnceFunction(const Callback& once, const Callback& nth,
+                                                bool callOnceFirst) {
+    Callback pair = callOnceFirst ? CreateFunctionPair(once, nth) : CreateFunctionPair(nth, once);
+    return CreateReplacingOnceFunction(pair, nth);
+}
+
+Callback FunctionUtil::CreateFunctionPair(const Callback& first, const Callback& second) {
+    return CreateFunctionListFromAray({first, second});
+}
+
+Callback FunctionUtil::CreateFunctionListFromAray(const std::vector<Callback>& functionList) {
+    auto list = std::make_shared<CallbackList>();
+    for (const auto& fn : functionList) list->add(fn);
+    return Callback([list]() { list->call(); });
+}
+
+}  // namespace tulvane

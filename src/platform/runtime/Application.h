@@ -1,0 +1,65 @@
+#pragma once
+
+#include <functional>
+#include <string>
+
+#include "platform/runtime/Signal.h"
+
+namespace tulvane::platform {
+
+// The runtime's capability texts.
+struct Capabilities {
+    std::string os;            // operating system, e.g. "Linux 6.1.0 x86_64"
+    std::string manufacturer;  // e.g. "Linux x86_64", or the runtime's own in a simulator
+    std::string playerType;    // "Desktop"
+};
+
+// How the program presents itself: as a phone ("device"), or as the runtime's own
+// simulator of one ("simulator").
+enum class DeviceProfile { Device, Simulator };
+
+// The application's life cycle and facts: activate / deactivate / suspend events,
+// keep-awake, the descriptor's name and version and the capability texts.
+class Application {
+public:
+    // The runtime's own name; a manufacturer text holding it marks a simulator.
+    static constexpr const char* kRuntimeVendor = "Tulvane Runtime";
+
+    virtual ~Application() = default;
+    virtual Capabilities capabilities() const = 0;
+    virtual std::string name() const { return "Tulvane"; }
+    virtual std::string version() const = 0;
+    virtual void setKeepAwake(bool on) { keepAwake_ = on; }
+    bool keepAwake() const { return keepAwake_; }
+    virtual void setAudioPlaybackMode(const std::string& mode) { audioMode_ = mode; }
+    const std::string& audioPlaybackMode() const { return audioMode_; }
+
+    Signal<> activated;
+    Signal<> deactivated;
+    Signal<> suspended;
+
+private:
+    bool keepAwake_ = false;
+    std::string audioMode_ = "media";
+};
+
+// Linux: texts of this runtime, by profile.
+class DesktopApplication final : public Application {
+public:
+    explicit DesktopApplication(DeviceProfile profile = DeviceProfile::Device);
+    Capabilities capabilities() const override { return caps_; }
+    std::string version() const override;
+    void setKeepAwake(bool on) override;
+    DeviceProfile profile() const { return profile_; }
+
+    // The host switches the screen saver through this.
+    std::function<void(bool)> keepAwakeHook;
+
+    static Capabilities CapabilitiesFor(DeviceProfile profile);
+
+private:
+    DeviceProfile profile_;
+    Capabilities caps_;
+};
+
+}  // namespace tulvane::platform

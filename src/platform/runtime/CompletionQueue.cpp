@@ -1,0 +1,35 @@
+#include "platform/runtime/CompletionQueue.h"
+
+#include "platform/runtime/Dispatch.h"
+
+namespace tulvane::platform {
+
+void CompletionQueue::post(std::function<void()> completion) {
+    {
+        std::lock_guard lock(mutex_);
+        queue_.push_back(std::move(completion));
+    }
+    posted_.notify_one();
+}
+
+std::size_t CompletionQueue::drain() {
+    std::deque<std::function<void()>> batch;
+    {
+        std::lock_guard lock(mutex_);
+        batch.swap(queue_);
+    }
+    for (auto& completion : batch) Dispatch::Run(completion);
+    return batch.size();
+}
+
+bool CompletionQueue::empty() const {
+    std::lock_guard lock(mutex_);
+    return queue_.empty();
+}
+
+void CompletionQueue::waitFor(std::chrono::milliseconds timeout) {
+    std::unique_lock lock(mutex_);
+    posted_.wait_for(lock, timeout, [this] { return !queue_.empty(); });
+}
+
+}  // namespace tulvane::platform

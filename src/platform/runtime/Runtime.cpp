@@ -1,0 +1,63 @@
+#include "platform/runtime/Runtime.h"
+
+#include <memory>
+
+namespace tulvane::platform {
+
+namespace {
+
+// The built-in services, made on first use and kept for the process.
+struct Builtin {
+    SystemClock clock;
+    ConsoleDiagnostics diagnostics;
+    SystemRandom random;
+    MemoryStage stage{640, 960, 1920, 1080};
+    DesktopApplication application;
+    CompletionQueue completions;
+    TimerService timers{clock};
+    FrameLoop loop{completions, timers};
+};
+
+Builtin& Defaults() {
+    static Builtin builtin;
+    return builtin;
+}
+
+}  // namespace
+
+Runtime::Services& Runtime::Installed() {
+    static Services services;
+    return services;
+}
+
+Clock& Runtime::clock() { return Installed().clock ? *Installed().clock : Defaults().clock; }
+
+Diagnostics& Runtime::diagnostics() {
+    return Installed().diagnostics ? *Installed().diagnostics : Defaults().diagnostics;
+}
+
+RandomSource& Runtime::random() {
+    return Installed().random ? *Installed().random : Defaults().random;
+}
+
+Stage& Runtime::stage() { return Installed().stage ? *Installed().stage : Defaults().stage; }
+
+Application& Runtime::application() {
+    return Installed().application ? *Installed().application : Defaults().application;
+}
+
+TimerService& Runtime::timers() {
+    return Installed().timers ? *Installed().timers : Defaults().timers;
+}
+
+CompletionQueue& Runtime::completions() {
+    return Installed().completions ? *Installed().completions : Defaults().completions;
+}
+
+FrameLoop& Runtime::loop() { return Installed().loop ? *Installed().loop : Defaults().loop; }
+
+void Runtime::Install(const Services& services) { Installed() = services; }
+
+void Runtime::Restore() { Installed() = Services{}; }
+
+}  // namespace tulvane::platform

@@ -1,0 +1,46 @@
+#pragma once
+
+#include "platform/runtime/Application.h"
+#include "platform/runtime/Clock.h"
+#include "platform/runtime/CompletionQueue.h"
+#include "platform/runtime/Diagnostics.h"
+#include "platform/runtime/FrameLoop.h"
+#include "platform/runtime/RandomSource.h"
+#include "platform/runtime/Stage.h"
+#include "platform/runtime/Timers.h"
+
+namespace tulvane::platform {
+
+// Where the program finds the device runtime's services. The host (or a test)
+// installs its own; whatever it leaves out is the built-in real one.
+class Runtime {
+public:
+    struct Services {
+        Clock* clock = nullptr;
+        Diagnostics* diagnostics = nullptr;
+        RandomSource* random = nullptr;
+        Stage* stage = nullptr;
+        Application* application = nullptr;
+        TimerService* timers = nullptr;
+        CompletionQueue* completions = nullptr;
+        FrameLoop* loop = nullptr;
+    };
+
+    static Clock& clock();
+    static Diagnostics& diagnostics();
+    static RandomSource& random();
+    static Stage& stage();
+    static Application& application();
+    static TimerService& timers();
+    static CompletionQueue& completions();
+    static FrameLoop& loop();
+
+    static void Install(const Services& services);
+    // Back to the built-in services.
+    static void Restore();
+
+private:
+    static Services& Installed();
+};
+
+}  // namespace tulvane::platform

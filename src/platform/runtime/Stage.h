@@ -1,0 +1,49 @@
+#pragma once
+
+#include <string>
+
+#include "platform/runtime/Signal.h"
+
+namespace tulvane::platform {
+
+// The native stage: the drawing area's size in pixels, the size it has in full
+// screen (the display's), and a resize event.
+class Stage {
+public:
+    virtual ~Stage() = default;
+    virtual int width() const = 0;
+    virtual int height() const = 0;
+    virtual int fullScreenWidth() const = 0;
+    virtual int fullScreenHeight() const = 0;
+    virtual bool isFullScreen() const { return false; }
+    virtual void setFullScreen(bool) {}
+    virtual std::string scaleMode() const { return scaleMode_; }
+    virtual void setScaleMode(const std::string& mode) { scaleMode_ = mode; }
+
+    Signal<> resized;
+
+private:
+    std::string scaleMode_ = "noScale";
+};
+
+// A stage that is only a size: the headless host's and the tests'. `resize` changes
+// the size and fires the resize event.
+class MemoryStage final : public Stage {
+public:
+    MemoryStage(int width, int height, int fullWidth, int fullHeight);
+    int width() const override { return width_; }
+    int height() const override { return height_; }
+    int fullScreenWidth() const override { return fullWidth_; }
+    int fullScreenHeight() const override { return fullHeight_; }
+    bool isFullScreen() const override { return fullScreen_; }
+    void setFullScreen(bool on) override { fullScreen_ = on; }
+
+    void resize(int width, int height);
+    void setFullScreenSize(int width, int height);
+
+private:
+    int width_, height_, fullWidth_, fullHeight_;
+    bool fullScreen_ = false;
+};
+
+}  // namespace tulvane::platform
