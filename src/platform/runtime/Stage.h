@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "platform/runtime/PointerEvent.h"
 #include "platform/runtime/Signal.h"
 
 namespace tulvane::platform {
@@ -21,6 +22,8 @@ public:
     virtual void setScaleMode(const std::string& mode) { scaleMode_ = mode; }
 
     Signal<> resized;
+    // Touches on the stage, in stage pixels.
+    Signal<const PointerEvent&> pointer;
 
 private:
     std::string scaleMode_ = "noScale";

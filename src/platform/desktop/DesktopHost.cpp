@@ -1,0 +1,165 @@
+#include "platform/desktop/DesktopHost.h"
+
+#include <chrono>
+#include <cstdlib>
+#include <thread>
+
+#include "platform/desktop/HeadlessGlSurface.h"
+#include "platform/desktop/SdlStage.h"
+#include "platform/desktop/WindowGlSurface.h"
+
+namespace tulvane::platform {
+
+namespace {
+constexpr auto kTurn = std::chrono::microseconds(16667);
+}
+
+bool DesktopHost::DisplayAvailable() {
+    const char* x = std::getenv("DISPLAY");
+    const char* wayland = std::getenv("WAYLAND_DISPLAY");
+    return (x && *x) || (wayland && *wayland);
+}
+
+DesktopHost::DesktopHost(const HostOptions& options) : application_(options.profile) {
+    const bool headless = options.headless || !DisplayAvailable();
+    if (headless) {
+        setenv("SDL_VIDEODRIVER", "dummy", 1);
+        setenv("SDL_AUDIODRIVER", "dummy", 1);
+    }
+    if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
+        diagnostics_.trace(std::string("SDL: ") + SDL_GetError());
+    }
+    if (!headless) {
+        WindowGlSurface::RequestAttributes();
+        window_ = SDL_CreateWindow(
+            options.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, options.width,
+            options.height, SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+        if (!window_) diagnostics_.trace(std::string("SDL: no window: ") + SDL_GetError());
+    }
+    if (window_) {
+        windowStage_ = std::make_unique<SdlStage>(window_);
+    } else {
+        memoryStage_ = std::make_unique<MemoryStage>(options.width, options.height, options.width,
+                                                     options.height);
+    }
+    application_.keepAwakeHook = [](bool on) {
+        if (on)
+            SDL_DisableScreenSaver();
+        else
+            SDL_EnableScreenSaver();
+    };
+    loop_.pollEvents = [this] { pollEvents(); };
+    Runtime::Install(Runtime::Services{&clock_, &diagnostics_, &random_, &stage(), &application_,
+                                       &timers_, &completions_, &loop_});
+}
+
+DesktopHost::~DesktopHost() {
+    Runtime::Restore();
+    graphics_.reset();
+    windowStage_.reset();
+    if (window_) SDL_DestroyWindow(window_);
+    SDL_Quit();
+}
+
+Stage& DesktopHost::stage() {
+    if (windowStage_) return *windowStage_;
+    return *memoryStage_;
+}
+
+GlSurface* DesktopHost::graphics() {
+    if (graphicsTried_) return graphics_.get();
+    graphicsTried_ = true;
+    std::string error;
+    if (window_) {
+        graphics_ = WindowGlSurface::Create(window_, error);
+    } else {
+        graphics_ = HeadlessGlSurface::Create(stage().width(), stage().height(), error);
+    }
+    if (!graphics_)
+        diagnostics_.trace("Graphics unavailable: " + error);
+    else
+        stage().resized.connect([this] { graphics_->resize(stage().width(), stage().height()); });
+    return graphics_.get();
+}
+
+void DesktopHost::run(std::uint64_t maxTurns) {
+    auto next = std::chrono::steady_clock::now();
+    for (std::uint64_t n = 0; !quit_ && (maxTurns == 0 || n < maxTurns); ++n) {
+        loop_.turn();
+        next += kTurn;
+        const auto now = std::chrono::steady_clock::now();
+        if (next > now)
+            std::this_thread::sleep_for(next - now);
+        else
+            next = now;  // behind: do not try to catch up
+    }
+}
+
+void DesktopHost::pollEvents() {
+    SDL_Event e;
+    while (SDL_PollEvent(&e)) {
+        switch (e.type) {
+            case SDL_QUIT:
+                quit_ = true;
+                break;
+            case SDL_WINDOWEVENT:
+                onWindowEvent(e.window);
+                break;
+            case SDL_APP_WILLENTERBACKGROUND:
+                application_.suspended.emit();
+                break;
+            case SDL_MOUSEBUTTONDOWN:
+                if (e.button.button == SDL_BUTTON_LEFT) {
+                    mouseDown_ = true;
+                    sendPointer(PointerEvent::Phase::Began, e.button.x, e.button.y);
+                }
+                break;
+            case SDL_MOUSEMOTION:
+                sendPointer(mouseDown_ ? PointerEvent::Phase::Moved : PointerEvent::Phase::Hover,
+                            e.motion.x, e.motion.y);
+                break;
+            case SDL_MOUSEBUTTONUP:
+                if (e.button.button == SDL_BUTTON_LEFT && mouseDown_) {
+                    mouseDown_ = false;
+                    sendPointer(PointerEvent::Phase::Ended, e.button.x, e.button.y);
+                }
+                break;
+            default:
+                break;
+        }
+    }
+}
+
+void DesktopHost::onWindowEvent(const SDL_WindowEvent& event) {
+    switch (event.event) {
+        case SDL_WINDOWEVENT_SIZE_CHANGED:
+            if (windowStage_) windowStage_->onWindowResized();
+            break;
+        case SDL_WINDOWEVENT_FOCUS_GAINED:
+            application_.activated.emit();
+            break;
+        case SDL_WINDOWEVENT_FOCUS_LOST:
+            application_.deactivated.emit();
+            break;
+        case SDL_WINDOWEVENT_MINIMIZED:
+            application_.suspended.emit();
+            break;
+        default:
+            break;
+    }
+}
+
+void DesktopHost::sendPointer(PointerEvent::Phase phase, int windowX, int windowY) {
+    PointerEvent p;
+    p.id = 0;
+    p.phase = phase;
+    if (windowStage_)
+        windowStage_->toStage(windowX, windowY, p.x, p.y);
+    else {
+        p.x = windowX;
+        p.y = windowY;
+    }
+    stage().pointer.emit(p);
+}
+
+}  // namespace tulvane::platform

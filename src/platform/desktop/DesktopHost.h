@@ -1,0 +1,73 @@
+#pragma once
+
+#include <SDL2/SDL.h>
+
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include "platform/desktop/GlSurface.h"
+#include "platform/runtime/Runtime.h"
+
+namespace tulvane::platform {
+
+class SdlStage;
+
+struct HostOptions {
+    bool headless = false;  // no window even with a display
+    int width = 640;        // portrait phone
+    int height = 960;
+    DeviceProfile profile = DeviceProfile::Device;
+    std::string title = "Tulvane";
+};
+
+// The desktop runtime: a resizable SDL window when a display is there (else headless,
+// with SDL's dummy drivers), the real clock, timers and completions, and one main
+// loop paced at 60 turns a second. Installs its services while it lives.
+class DesktopHost {
+  public:
+    explicit DesktopHost(const HostOptions& options);
+    ~DesktopHost();
+    DesktopHost(const DesktopHost&) = delete;
+    DesktopHost& operator=(const DesktopHost&) = delete;
+
+    // Whether a display can be reached.
+    static bool DisplayAvailable();
+
+    bool windowed() const { return window_ != nullptr; }
+    // The GL ES 2 surface, made on first use; null (and the reason traced) when none
+    // can be made here.
+    GlSurface* graphics();
+
+    // Runs main-loop turns until quit is asked (window closed, interrupt) or, when
+    // maxTurns is not 0, that many turns have run.
+    void run(std::uint64_t maxTurns = 0);
+    void requestQuit() { quit_ = true; }
+
+    Stage& stage();
+    DesktopApplication& application() { return application_; }
+    FrameLoop& loop() { return loop_; }
+
+  private:
+    void pollEvents();
+    void onWindowEvent(const SDL_WindowEvent& event);
+    void sendPointer(PointerEvent::Phase phase, int windowX, int windowY);
+
+    SystemClock clock_;
+    ConsoleDiagnostics diagnostics_;
+    SystemRandom random_;
+    DesktopApplication application_;
+    CompletionQueue completions_;
+    TimerService timers_{clock_};
+    FrameLoop loop_{completions_, timers_};
+
+    SDL_Window* window_ = nullptr;
+    std::unique_ptr<SdlStage> windowStage_;
+    std::unique_ptr<MemoryStage> memoryStage_;
+    std::unique_ptr<GlSurface> graphics_;
+    bool graphicsTried_ = false;
+    bool quit_ = false;
+    bool mouseDown_ = false;
+};
+
+}  // namespace tulvane::platform

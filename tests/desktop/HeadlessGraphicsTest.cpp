@@ -1,0 +1,63 @@
+#include <GLES2/gl2.h>
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <filesystem>
+
+#include "platform/desktop/DesktopHost.h"
+#include "platform/desktop/PngFile.h"
+
+using namespace tulvane::platform;
+
+TEST(HeadlessHost, DrawsIntoItsOwnFramebufferAndFollowsTheStage) {
+    HostOptions options;
+    options.headless = true;
+    options.width = 64;
+    options.height = 32;
+    DesktopHost host(options);
+    ASSERT_FALSE(host.windowed());
+    GlSurface* gl = host.graphics();
+    ASSERT_NE(gl, nullptr);
+    EXPECT_TRUE(gl->headless());
+    EXPECT_EQ(gl->width(), 64);
+
+    glBindFramebuffer(GL_FRAMEBUFFER, gl->framebuffer());
+    glClearColor(1, 0, 0, 1);
+    glClear(GL_COLOR_BUFFER_BIT);
+    // Bottom half green: the read-back must come out top row first.
+    glEnable(GL_SCISSOR_TEST);
+    glScissor(0, 0, 64, 16);
+    glClearColor(0, 1, 0, 1);
+    glClear(GL_COLOR_BUFFER_BIT);
+    glDisable(GL_SCISSOR_TEST);
+    auto pixels = gl->readPixels();
+    ASSERT_EQ(pixels.size(), 64u * 32u * 4u);
+    EXPECT_EQ(pixels[0], 255);                  // top-left red
+    EXPECT_EQ(pixels[(31 * 64) * 4 + 1], 255);  // bottom-left green
+
+    auto& stage = dynamic_cast<MemoryStage&>(host.stage());
+    stage.resize(80, 40);
+    EXPECT_EQ(gl->width(), 80);
+    EXPECT_EQ(gl->readPixels().size(), 80u * 40u * 4u);
+}
+
+TEST(HeadlessHost, RunsTheRequestedNumberOfTurns) {
+    HostOptions options;
+    options.headless = true;
+    DesktopHost host(options);
+    int frames = 0;
+    host.loop().frame.connect([&] { ++frames; });
+    host.run(3);
+    EXPECT_EQ(frames, 3);
+}
+
+TEST(PngFile, WritesAndRefusesBadInput) {
+    const auto path = std::filesystem::temp_directory_path() / "tulvane-png-test.png";
+    std::vector<std::uint8_t> rgba(4 * 4 * 4, 200);
+    std::string error;
+    ASSERT_TRUE(PngFile::WriteRgba(path.string(), 4, 4, rgba, error)) << error;
+    EXPECT_GT(std::filesystem::file_size(path), 8u);
+    std::filesystem::remove(path);
+    EXPECT_FALSE(PngFile::WriteRgba(path.string(), 5, 5, rgba, error));
+    EXPECT_FALSE(PngFile::WriteRgba("/nonexistent-dir/x.png", 4, 4, rgba, error));
+}
