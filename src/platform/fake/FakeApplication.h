@@ -5,14 +5,16 @@
 namespace tulvane::platform {
 
 class FakeApplication final : public Application {
-public:
+  public:
     explicit FakeApplication(DeviceProfile profile = DeviceProfile::Device)
         : caps(DesktopApplication::CapabilitiesFor(profile)) {}
     Capabilities capabilities() const override { return caps; }
     std::string version() const override { return appVersion; }
+    std::string deviceIdentifier() override { return deviceId; }
 
     Capabilities caps;
     std::string appVersion = "1.0.0";
+    std::string deviceId = "0123456789abcdef0123456789abcdef";
 };
 
 }  // namespace tulvane::platform

@@ -2,17 +2,51 @@
 
 #include <sys/utsname.h>
 
+#include <filesystem>
+#include <fstream>
+
+#include "platform/runtime/RandomSource.h"
 
 namespace tulvane::platform {
 
 DesktopApplication::DesktopApplication(DeviceProfile profile)
     : profile_(profile), caps_(CapabilitiesFor(profile)) {}
 
-std::string DesktopApplication::version() const { return TULVANE_VERSION; }
+std::string DesktopApplication::version() const {
+    return TULVANE_VERSION;
+}
 
 void DesktopApplication::setKeepAwake(bool on) {
     Application::setKeepAwake(on);
     if (keepAwakeHook) keepAwakeHook(on);
+}
+
+std::string DesktopApplication::deviceIdentifier() {
+    if (!deviceId_.empty()) return deviceId_;
+    namespace fs = std::filesystem;
+    const fs::path file =
+        fs::path(storageDirectory().empty() ? "." : storageDirectory()) / "install-id";
+    std::ifstream in(file);
+    std::string id;
+    if (in >> id && id.size() == 32) return deviceId_ = id;
+    unsigned char bytes[16];
+    SecureRandom::Fill(bytes, sizeof bytes);
+    static const char* kHex = "0123456789abcdef";
+    id.clear();
+    for (unsigned char b : bytes) {
+        id += kHex[b >> 4];
+        id += kHex[b & 15];
+    }
+    // Written aside and renamed, so a cut write never leaves half an id behind.
+    std::error_code ec;
+    fs::create_directories(file.parent_path(), ec);
+    const fs::path temp = file.string() + ".tmp";
+    {
+        std::ofstream out(temp, std::ios::trunc);
+        out << id;
+    }
+    fs::rename(temp, file, ec);
+    return deviceId_ = id;
 }
 
 Capabilities DesktopApplication::CapabilitiesFor(DeviceProfile profile) {

@@ -21,7 +21,7 @@ enum class DeviceProfile { Device, Simulator };
 // The application's life cycle and facts: activate / deactivate / suspend events,
 // keep-awake, the descriptor's name and version and the capability texts.
 class Application {
-public:
+  public:
     // The runtime's own name; a manufacturer text holding it marks a simulator.
     static constexpr const char* kRuntimeVendor = "Tulvane Runtime";
 
@@ -34,32 +34,46 @@ public:
     virtual void setAudioPlaybackMode(const std::string& mode) { audioMode_ = mode; }
     const std::string& audioPlaybackMode() const { return audioMode_; }
 
+    // The application's own folders: where it may write, and what it shipped with.
+    const std::string& storageDirectory() const { return storageDir_; }
+    const std::string& bundleDirectory() const { return bundleDir_; }
+    void setStorageDirectory(std::string dir) { storageDir_ = std::move(dir); }
+    void setBundleDirectory(std::string dir) { bundleDir_ = std::move(dir); }
+
+    // A stable identifier of this installation; never empty.
+    virtual std::string deviceIdentifier() = 0;
+
     Signal<> activated;
     Signal<> deactivated;
     Signal<> suspended;
 
-private:
+  private:
+    std::string storageDir_;
+    std::string bundleDir_;
     bool keepAwake_ = false;
     std::string audioMode_ = "media";
 };
 
 // Linux: texts of this runtime, by profile.
 class DesktopApplication final : public Application {
-public:
+  public:
     explicit DesktopApplication(DeviceProfile profile = DeviceProfile::Device);
     Capabilities capabilities() const override { return caps_; }
     std::string version() const override;
     void setKeepAwake(bool on) override;
     DeviceProfile profile() const { return profile_; }
+    // A random id kept in the storage folder ("install-id"), made on first use.
+    std::string deviceIdentifier() override;
 
     // The host switches the screen saver through this.
     std::function<void(bool)> keepAwakeHook;
 
     static Capabilities CapabilitiesFor(DeviceProfile profile);
 
-private:
+  private:
     DeviceProfile profile_;
     Capabilities caps_;
+    std::string deviceId_;
 };
 
 }  // namespace tulvane::platform

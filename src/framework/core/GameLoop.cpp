@@ -1,0 +1,109 @@
+#include "framework/core/GameLoop.h"
+
+#include <algorithm>
+
+#include "framework/core/SessionData.h"
+#include "framework/core/debug/ErrorManager.h"
+#include "framework/core/utils/functionUtil/CallbackList.h"
+#include "framework/core/utils/functionUtil/FunctionUtil.h"
+#include "framework/profile/Profile.h"
+#include "platform/runtime/Runtime.h"
+
+namespace tulvane {
+
+GameLoop::GameLoop(Token token) : Singleton(token) {}
+
+GameLoop::~GameLoop() {
+    if (frameEvent_) frameEvent_->disconnect(frameHook_);
+}
+
+std::int64_t GameLoop::SessionSecond() {
+    return SessionData::Get().currentTimeStamp();
+}
+
+void GameLoop::setupAutoUpdate(platform::Signal<>& frameEvent, double tickMin, double tickMax,
+                               bool earlyExit) {
+    tickMin_ = tickMin;
+    tickMax_ = tickMax;
+    earlyExit_ = earlyExit;
+    lastFrameTime_ = platform::Runtime::clock().runTimerMs();
+    lastSecondStamp_ = SessionSecond();
+    averageFrameTime_ = kAverageFrameTimeSeed;
+    if (!frameEvent_) {
+        frameEvent_ = &frameEvent;
+        frameHook_ = frameEvent.connect([this] { onFrame(); });
+    }
+}
+
+void GameLoop::registerUpdate(Callback update, Value context, bool onSecond, int order,
+                              std::string name) {
+    auto& list = listFor(onSecond);
+    const bool listed = list.findFirst([&](const Entry& e) {
+        return e.update.sameFunction(update) && CallbackList::SameContext(e.context, context);
+    });
+    if (listed) return;
+    // After the last entry of the same or a lower order: equal orders keep the order
+    // of registration.
+    const std::size_t at = list.positionAfterLast([&](const Entry& e) { return e.order <= order; });
+    list.insert(at, Entry{std::move(update), order, std::move(context), std::move(name)});
+}
+
+void GameLoop::unregisterUpdate(const Callback& update, const Value& context, bool onSecond) {
+    std::string name;
+    const bool removed = listFor(onSecond).removeFirst([&](const Entry& e) {
+        if (!e.update.sameFunction(update) || !CallbackList::SameContext(e.context, context)) {
+            return false;
+        }
+        name = e.name;
+        return true;
+    });
+    if (removed) Profile::Get().remove(name);
+}
+
+void GameLoop::unregisterAllUpdates() {
+    for (bool onSecond : {true, false}) {
+        auto& list = listFor(onSecond);
+        for (const Entry& e : list.items()) Profile::Get().remove(e.name);
+        list.clear();
+    }
+}
+
+void GameLoop::update(double dt) {
+    const Value elapsed(dt);
+    ticks_.forEach([&](const Entry& e) {
+        Profile::Get().start();
+        FunctionUtil::CallWithOptionalArgs(e.update, elapsed, e.context);
+        Profile::Get().stop(e.name);
+    });
+}
+
+void GameLoop::updateSecond() {
+    seconds_.forEach([&](const Entry& e) {
+        Profile::Get().start();
+        FunctionUtil::CallWithOptionalArgs(e.update, e.context);
+        Profile::Get().stop(e.name);
+    });
+}
+
+void GameLoop::onFrame() {
+    const std::int32_t now = platform::Runtime::clock().runTimerMs();
+    // Unsigned difference: the run timer's 32-bit count may wrap.
+    const double elapsed = static_cast<double>(static_cast<std::uint32_t>(now) -
+                                               static_cast<std::uint32_t>(lastFrameTime_));
+    averageFrameTime_ = averageFrameTime_ * 0.99 + elapsed * 0.01;
+    double dt = std::min(elapsed / 1000.0, tickMax_);
+    if (dt < tickMin_) {
+        if (earlyExit_) return;
+        dt = tickMin_;
+    }
+    lastFrameTime_ = now;
+    const std::int64_t stamp = SessionSecond();
+    if (stamp > lastSecondStamp_) {
+        // Not guarded: a throw leaves the frame here and the next frame tries again.
+        updateSecond();
+        lastSecondStamp_ = stamp;
+    }
+    ErrorManager::Get().tryFunction("", [this, dt] { update(dt); });
+}
+
+}  // namespace tulvane

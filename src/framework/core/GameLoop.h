@@ -1,0 +1,68 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "framework/core/Singleton.h"
+#include "framework/core/list/LiveList.h"
+#include "framework/core/utils/functionUtil/Callback.h"
+#include "platform/runtime/Signal.h"
+
+namespace tulvane {
+
+// The game's clock: on every frame the tick callbacks get the elapsed time in
+// seconds, clamped to [tick minimum, tick maximum]; whenever the session clock has
+// reached a new second, the per-second callbacks run first (at most once a frame).
+class GameLoop : public Singleton {
+    TULVANE_SINGLETON(GameLoop, Singleton)
+
+  public:
+    static constexpr double kAverageFrameTimeSeed = 1000.0 / 30.0;
+
+    explicit GameLoop(Token token);
+    ~GameLoop() override;
+    static GameLoop& Get() { return Singleton::Get<GameLoop>(); }
+
+    // Hooks the frame event on the first call only; every call resets the bounds, the
+    // frame timing and the second stamp.
+    void setupAutoUpdate(platform::Signal<>& frameEvent, double tickMin = 0.01,
+                         double tickMax = 0.1, bool earlyExit = false);
+    // Adds the callback unless the same function with an equal context is listed.
+    void registerUpdate(Callback update, Value context = Value(), bool onSecond = false,
+                        int order = 0, std::string name = "<empty>");
+    void unregisterUpdate(const Callback& update, const Value& context = Value(),
+                          bool onSecond = false);
+    void unregisterAllUpdates();
+
+    void update(double dt);
+    void updateSecond();
+    // The frame handler.
+    void onFrame();
+
+    double averageFps() const { return 1000.0 / averageFrameTime_; }
+    std::size_t tickCount() const { return ticks_.size(); }
+    std::size_t secondCount() const { return seconds_.size(); }
+
+  private:
+    struct Entry {
+        Callback update;
+        int order;
+        Value context;
+        std::string name;
+    };
+    LiveList<Entry>& listFor(bool onSecond) { return onSecond ? seconds_ : ticks_; }
+    static std::int64_t SessionSecond();
+
+    LiveList<Entry> ticks_;
+    LiveList<Entry> seconds_;
+    double tickMin_ = 0.01;
+    double tickMax_ = 0.1;
+    bool earlyExit_ = false;
+    std::int32_t lastFrameTime_ = 0;
+    std::int64_t lastSecondStamp_ = 0;
+    double averageFrameTime_ = kAverageFrameTimeSeed;
+    platform::Signal<>* frameEvent_ = nullptr;
+    platform::Signal<>::Id frameHook_ = 0;
+};
+
+}  // namespace tulvane
