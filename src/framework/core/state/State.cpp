@@ -1,0 +1,7 @@
+#include "framework/core/state/State.h"
+
+namespace tulvane {
+
+State::~State() = default;
+
+}  // namespace tulvane
