@@ -4,9 +4,12 @@
 #include <cstdlib>
 #include <string>
 
+#include "Tulvane.h"
 #include "framework/core/config/Config.h"
+#include "framework/graphics/renderer/pexa/GpuManager.h"
 #include "platform/desktop/DesktopHost.h"
 #include "platform/desktop/PngFile.h"
+#include "platform/runtime/Dispatch.h"
 
 using namespace tulvane;
 
@@ -16,7 +19,17 @@ struct Options {
     platform::HostOptions host;
     std::uint64_t frames = 0;
     std::string screenshot;
+    std::string storage;
+    std::string bundle = TULVANE_DEFAULT_BUNDLE;
+    Value params = Value::NewBag();
 };
+
+std::string DefaultStorage() {
+    const char* data = std::getenv("XDG_DATA_HOME");
+    if (data && *data) return std::string(data) + "/tulvane";
+    const char* home = std::getenv("HOME");
+    return std::string(home && *home ? home : ".") + "/.local/share/tulvane";
+}
 
 void PrintHelp() {
     std::puts(
@@ -26,6 +39,10 @@ void PrintHelp() {
         "  --headless                  no window, even with a display\n"
         "  --frames N                  run N frames, then exit\n"
         "  --screenshot FILE           write the last frame as PNG at exit\n"
+        "  --storage DIR               the application's storage folder\n"
+        "                              (default: $XDG_DATA_HOME/tulvane)\n"
+        "  --bundle DIR                the application bundle (default: the built content)\n"
+        "  --param KEY=VALUE           a launch parameter over the embedded ones (repeatable)\n"
         "  --help                      this text");
 }
 
@@ -63,6 +80,22 @@ int ParseArguments(int argc, char** argv, Options& options) {
                 return 2;
             }
             options.screenshot = v;
+        } else if (arg == "--storage" || arg == "--bundle") {
+            const char* v = value();
+            if (!v || !*v) {
+                std::fprintf(stderr, "tulvane: %s takes a folder\n", arg.c_str());
+                return 2;
+            }
+            (arg == "--storage" ? options.storage : options.bundle) = v;
+        } else if (arg == "--param") {
+            const char* v = value();
+            const std::string pair = v ? v : "";
+            const auto eq = pair.find('=');
+            if (eq == std::string::npos || eq == 0) {
+                std::fprintf(stderr, "tulvane: --param takes KEY=VALUE, got '%s'\n", pair.c_str());
+                return 2;
+            }
+            options.params.set(pair.substr(0, eq), pair.substr(eq + 1));
         } else {
             std::fprintf(stderr, "tulvane: unknown option '%s' (see --help)\n", arg.c_str());
             return 2;
@@ -88,8 +121,14 @@ int main(int argc, char** argv) {
     if (int code = ParseArguments(argc, argv, options)) return code == 1 ? 0 : code;
 
     platform::DesktopHost host(options.host);
-    Config::IsMobile = true;
-    Config::Init();
+    host.application().setStorageDirectory(options.storage.empty() ? DefaultStorage()
+                                                                   : options.storage);
+    host.application().setBundleDirectory(options.bundle);
+
+    Tulvane game(host.stage(),
+                 Value::BagOf({{"parameters", Value::NewBag()}, {"commandLine", options.params}}));
+    // The start-up runs inside the boundary: nothing it throws ends the process.
+    platform::Dispatch::Run([&] { game.start(); });
     std::printf("Platform: %s, device name: %s, %s\n", Config::Platform.c_str(),
                 Config::DeviceName.c_str(), host.windowed() ? "windowed" : "headless");
 
@@ -97,10 +136,14 @@ int main(int argc, char** argv) {
     if (gl) {
         std::printf("Graphics: %s\n", gl->description().c_str());
         host.loop().render = [&] {
+            auto& gpu = GpuManager::Get();
+            if (!gpu.rendering()) return;
+            const unsigned colour = gpu.getGpuLayer()->stageColor();
             gl->makeCurrent();
             glBindFramebuffer(GL_FRAMEBUFFER, gl->framebuffer());
             glViewport(0, 0, gl->width(), gl->height());
-            glClearColor(1, 1, 1, 1);
+            glClearColor(((colour >> 16) & 255) / 255.f, ((colour >> 8) & 255) / 255.f,
+                         (colour & 255) / 255.f, 1);
             glClear(GL_COLOR_BUFFER_BIT);
             gl->present();
         };

@@ -1,0 +1,71 @@
+#include "Main.h"
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+
+#include "boot/GameBootController.h"
+#include "comm/GameActionManager.h"
+#include "data/GameSessionData.h"
+#include "data/manager/GameDataManager.h"
+#include "data/manager/GameStaticDataManager.h"
+#include "framework/comm/AssetManager.h"
+#include "framework/core/GameLoop.h"
+#include "framework/core/utils/CommUtil.h"
+#include "framework/graphics/QualityManager.h"
+#include "framework/graphics/renderer/pexa/GpuManager.h"
+#include "framework/graphics/renderer/pexa/TextureManager.h"
+#include "platform/runtime/Runtime.h"
+#include "resource/GameResourceManager.h"
+#include "ui/GameUiManager.h"
+#include "ui/boot/SplashScreen.h"
+
+namespace tulvane {
+
+std::string Main::ReadSigningKey(const std::string& bundleDir) {
+    const char* fromEnvironment = std::getenv("TULVANE_SIGNING_KEY_FILE");
+    const std::filesystem::path file =
+        fromEnvironment && *fromEnvironment
+            ? std::filesystem::path(fromEnvironment)
+            : std::filesystem::path(bundleDir) / "config" / "signing-key.txt";
+    std::ifstream in(file, std::ios::binary);
+    std::string key((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    while (!key.empty() && (key.back() == '\n' || key.back() == '\r')) key.pop_back();
+    if (key.empty()) {
+        platform::Runtime::diagnostics().trace("No signing key in " + file.string() +
+                                               ": server calls will not be accepted");
+    }
+    return key;
+}
+
+void Main::initSingletons() {
+    BaseMain::initSingletons();
+    QualityManager::init(mStage);
+    QualityManager::setQuality("best");
+    Singleton::Init<GpuManager>();
+    Singleton::Init<GameActionManager>();
+    Singleton::Init<AssetManager>();
+    Singleton::Init<GameSessionData>();
+    Singleton::Init<GameDataManager>();
+    Singleton::Init<GameStaticDataManager>();
+    Singleton::Init<GameUiManager>();
+    Singleton::Init<GameResourceManager>();
+    Singleton::Init<GameBootController>();
+    TextureManager::WarnOnGiantTexture = false;
+    GameBootController::Get().init(mLoaderInfo, "../../../config");
+    CommUtil::SetHMACKey(ReadSigningKey(platform::Runtime::application().bundleDirectory()));
+    GameUiManager::Get().init();
+    GameLoop::Get().setupAutoUpdate(platform::Runtime::loop().frame);
+    SplashScreen::Get().show();
+    GpuManager::Get().addReadyCallback(Callback::Member(this, &Main::initDisplay));
+}
+
+void Main::initDisplay() {
+    platform::Runtime::diagnostics().trace("GPU stage ready: boot starts");
+    GameUiManager::Get().setup(GpuManager::Get().getLayer(GpuManager::LAYER_GAME_HUD));
+    GpuManager::Get().getGpuLayer()->setStageColor(0xFFFFFF);
+    GameBootController::Get().startBootSequence();
+}
+
+}  // namespace tulvane

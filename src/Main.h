@@ -1,0 +1,25 @@
+#pragma once
+
+#include <string>
+
+#include "framework/core/BaseMain.h"
+
+namespace tulvane {
+
+// The game's start-up: registers the managers, wires the frame loop and the splash,
+// and starts the boot once the GPU stage is ready.
+class Main : public BaseMain {
+  public:
+    using BaseMain::BaseMain;
+
+    // The signing key is a deployment setting: the file named by
+    // TULVANE_SIGNING_KEY_FILE, else the bundle's "config/signing-key.txt". Empty
+    // (and said so) when neither can be read.
+    static std::string ReadSigningKey(const std::string& bundleDir);
+
+  protected:
+    void initSingletons() override;
+    void initDisplay();
+};
+
+}  // namespace tulvane

@@ -1,0 +1,73 @@
+#include "framework/core/device/DeviceManager.h"
+
+#include "framework/analytics/Swrve.h"
+#include "framework/core/SessionData.h"
+#include "framework/core/config/Config.h"
+#include "framework/core/debug/Debug.h"
+#include "framework/graphics/renderer/pexa/GpuManager.h"
+#include "platform/runtime/Runtime.h"
+
+namespace tulvane {
+
+DeviceManager::~DeviceManager() {
+    if (!hooked_) return;
+    auto& app = platform::Runtime::application();
+    app.activated.disconnect(activateHook_);
+    app.deactivated.disconnect(deactivateHook_);
+    app.suspended.disconnect(suspendHook_);
+}
+
+void DeviceManager::init() {
+    auto& app = platform::Runtime::application();
+    if (!hooked_) {
+        activateHook_ = app.activated.connect([this] { onActivate(); });
+        deactivateHook_ = app.deactivated.connect([this] { onDeactivate(); });
+        suspendHook_ = app.suspended.connect([this] { onSuspend(); });
+        hooked_ = true;
+    }
+    if (SessionData::Get().devMode()) app.setKeepAwake(true);
+    mDeviceId = findDeviceId();
+    platform::Runtime::diagnostics().trace("Device id: " + mDeviceId);
+    app.setAudioPlaybackMode("ambient");
+}
+
+std::string DeviceManager::findDeviceId() const {
+    // Network interface names differ on every kind of host, so an address search
+    // would give many devices the same empty id, and with it the same account. The
+    // runtime keeps a random id per installation instead.
+    return platform::Runtime::application().deviceIdentifier();
+}
+
+std::string DeviceManager::appVersion() const {
+    return "v" + platform::Runtime::application().version();
+}
+
+void DeviceManager::traceEvent(const std::string& text) const {
+    Debug::DTrace(this, text);
+}
+
+void DeviceManager::onActivate() {
+    traceEvent("MOBILE EVENT: Event.ACTIVATE");
+    GpuManager::Get().start();
+    if (SessionData::Get().devMode()) platform::Runtime::application().setKeepAwake(true);
+    Swrve::Get().trackSessionStart();
+}
+
+void DeviceManager::onDeactivate() {
+    traceEvent("MOBILE EVENT: Event.DEACTIVATE");
+    GpuManager::Get().stop();
+    if (SessionData::Get().devMode()) platform::Runtime::application().setKeepAwake(false);
+    Swrve::Get().trackSessionEnd();
+}
+
+void DeviceManager::onSuspend() {
+    traceEvent("MOBILE EVENT: Event.SUSPEND");
+    GpuManager::Get().stop();
+}
+
+void DeviceManager::onExiting() {
+    traceEvent("MOBILE EVENT: Event.EXITING");
+    GpuManager::Get().stop();
+}
+
+}  // namespace tulvane

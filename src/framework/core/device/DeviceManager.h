@@ -1,0 +1,38 @@
+#pragma once
+
+#include <string>
+
+#include "framework/core/Singleton.h"
+
+namespace tulvane {
+
+// The application's life cycle (activate, deactivate, suspend), the device
+// identifier and the application version.
+class DeviceManager : public Singleton {
+    TULVANE_SINGLETON(DeviceManager, Singleton)
+
+  public:
+    explicit DeviceManager(Token token) : Singleton(token) {}
+    ~DeviceManager() override;
+    static DeviceManager& Get() { return Singleton::Get<DeviceManager>(); }
+
+    void init();
+    virtual void onActivate();
+    virtual void onDeactivate();
+    virtual void onExiting();
+    virtual void onSuspend();
+
+    const std::string& deviceId() const { return mDeviceId; }
+    // "v" + the application's version number, read at each call.
+    std::string appVersion() const;
+
+  private:
+    std::string findDeviceId() const;
+    void traceEvent(const std::string& text) const;
+
+    std::string mDeviceId;
+    bool hooked_ = false;
+    unsigned long long activateHook_ = 0, deactivateHook_ = 0, suspendHook_ = 0;
+};
+
+}  // namespace tulvane
