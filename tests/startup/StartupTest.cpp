@@ -1,0 +1,223 @@
+#include <gtest/gtest.h>
+
+#include "boot/GameBootControllerMobile.h"
+#include "controller/Arbiter.h"
+#include "controller/GameDeviceManager.h"
+#include "framework/analytics/Swrve.h"
+#include "framework/core/BaseMain.h"
+#include "framework/core/SessionData.h"
+#include "framework/core/StageManager.h"
+#include "framework/core/config/Config.h"
+#include "framework/core/debug/Debug.h"
+#include "framework/core/debug/ErrorManager.h"
+#include "framework/core/debug/GameError.h"
+#include "framework/core/utils/CommUtil.h"
+#include "framework/core/utils_mobile/GeoLocationUtil.h"
+#include "framework/graphics/renderer/pexa/GpuManager.h"
+#include "framework/native/GeoLocationUtilNative.h"
+#include "framework/purchase/PurchaseManagerMobile.h"
+#include "platform/runtime/Md5.h"
+#include "resource/GameResourceManagerMobile.h"
+#include "support/GameDriver.h"
+#include "ui/GameUiManagerMobile.h"
+#include "ui/boot/SplashScreen.h"
+
+using namespace tulvane;
+using tulvane::testing::GameDriver;
+
+namespace {
+
+template <class Base, class Variant>
+bool SameInstance(Base& base, Variant& variant) {
+    return static_cast<void*>(dynamic_cast<Variant*>(&base)) == static_cast<void*>(&variant);
+}
+
+}  // namespace
+
+TEST(Startup, DeviceVariantsStandInForTheirBases) {
+    GameDriver game;
+    game.start();
+    auto& boot = GameBootControllerMobile::Get();
+    EXPECT_TRUE(SameInstance(GameBootController::Get(), boot));
+    EXPECT_TRUE(SameInstance(BootController::Get(), boot));
+    EXPECT_EQ(boot.loadParamsPath(), "config");
+    EXPECT_TRUE(SameInstance(DeviceManager::Get(), GameDeviceManager::Get()));
+    EXPECT_TRUE(SameInstance(GameUiManager::Get(), GameUiManagerMobile::Get()));
+    EXPECT_TRUE(SameInstance(GpuUiManager::Get(), GameUiManagerMobile::Get()));
+    EXPECT_TRUE(SameInstance(ResourceManager::Get(), GameResourceManagerMobile::Get()));
+    EXPECT_TRUE(SameInstance(PurchaseManager::Get(), PurchaseManagerMobile::Get()));
+    EXPECT_TRUE(SameInstance(GeoLocationUtil::Get(), GeoLocationUtilNative::Get()));
+}
+
+TEST(Startup, GpuReadyAndBootComeAfterTheStartUpReturns) {
+    GameDriver game;
+    game.start();
+    EXPECT_FALSE(GpuManager::Get().isReady());
+    EXPECT_FALSE(game.traced("GPU stage ready"));
+    EXPECT_FALSE(Arbiter::Get().started());
+
+    game.frames(1);
+    EXPECT_TRUE(GpuManager::Get().isReady());
+    EXPECT_EQ(GpuManager::Get().getGpuLayer()->stageColor(), 0xFFFFFFu);
+    EXPECT_EQ(GameUiManager::Get().container(),
+              GpuManager::Get().getLayer(GpuManager::LAYER_GAME_HUD));
+    EXPECT_TRUE(GameBootController::Get().isBootComplete());
+    EXPECT_TRUE(Arbiter::Get().started());
+
+    // The steps, in the order the trace shows them.
+    const char* steps[] = {
+        "OS: ",          "Mfg: ",         "Player: ",        "Simulator: ",
+        "Device id: ",   "Start-up done", "GPU stage ready", "Boot: local session",
+        "Arbiter: start"};
+    int last = -1;
+    for (const char* step : steps) {
+        const int at = game.traceIndex(step);
+        EXPECT_GT(at, last) << step;
+        last = at;
+    }
+}
+
+TEST(Startup, BootReadsTheEmbeddedParametersAndDerivesTheUserId) {
+    GameDriver game;
+    game.start();
+    EXPECT_TRUE(ErrorManager::Get().devMode()) << "developer mode until the parameters are read";
+    game.frames(1);
+
+    auto& session = SessionData::Get();
+    EXPECT_EQ(session.platform(), "mb");
+    EXPECT_EQ(session.text("sessionCode"), "empty");
+    EXPECT_TRUE(session.isLocal());
+    EXPECT_TRUE(Config::IsLocal);
+    EXPECT_FALSE(ErrorManager::Get().devMode());
+    EXPECT_EQ(session.appName(), "Tulvane: The Game");
+    EXPECT_EQ(session.appVersion(), "v1.0.0");
+    const std::string deviceId = game.platform().application.deviceId;
+    EXPECT_EQ(session.deviceId(), deviceId);
+    EXPECT_EQ(session.myUserId().asText(), platform::Md5::Hex(CommUtil::GetHMACKey() + deviceId));
+    EXPECT_FALSE(ErrorManager::Get().errorOccured());
+}
+
+TEST(Startup, CommandLineParametersGoOverTheEmbeddedOnes) {
+    GameDriver::Options options;
+    options.params = Value::BagOf({{"dev_mode", "1"}, {"platform", "fb"}});
+    GameDriver game(options);
+    game.start();
+    game.frames(1);
+    EXPECT_TRUE(SessionData::Get().devMode());
+    EXPECT_TRUE(ErrorManager::Get().devMode());
+    EXPECT_EQ(SessionData::Get().platform(), "fb");
+    EXPECT_EQ(SessionData::Get().text("forceVersion"), "1");
+}
+
+TEST(Startup, ScaleFactorTable) {
+    struct Case {
+        double w, h, expected;
+    };
+    const Case cases[] = {
+        {640, 960, 1},
+        {920, 1380, 1},
+        {320, 480, 0.5},
+        {480, 800, 0.75},
+        {600, 960, 0.9375},
+        {960, 640, 640.0 / 960},
+        {960, 960, 960.0 / 920},
+        {960, 2000, 960.0 / 920},
+        // Too small in one dimension wins over too large in the other.
+        {1200, 900, 900.0 / 960},
+    };
+    for (const auto& c : cases) {
+        EXPECT_DOUBLE_EQ(BaseMain::ScaleFactorFor(c.w, c.h, 640, 960, 920, 0), c.expected)
+            << c.w << "x" << c.h;
+    }
+}
+
+TEST(Startup, SplashIsRescaledBeforeAnyFrameAndLeavesAfterThreeSecondsOfFrames) {
+    GameDriver::Options options;
+    options.stageWidth = 320;
+    options.stageHeight = 480;
+    GameDriver game(options);
+    game.start();
+    auto& splash = SplashScreen::Get();
+    EXPECT_TRUE(splash.hasImage());
+    EXPECT_DOUBLE_EQ(splash.imageScale(), 0.5);
+    EXPECT_DOUBLE_EQ(splash.imageX(), (320 - SplashScreen::kImageWidth * 0.5) / 2);
+    EXPECT_DOUBLE_EQ(splash.imageY(), (480 - SplashScreen::kImageHeight * 0.5) / 2);
+
+    // The delayed calls count from the boot on, 0.1 s per frame at most.
+    game.frames(28, 100);
+    EXPECT_TRUE(splash.hasImage());
+    game.frames(4, 100);
+    EXPECT_FALSE(splash.hasImage());
+    EXPECT_FALSE(splash.hasBackground()) << "the boot already asked to hide";
+}
+
+TEST(Startup, LifeCycleEventsReachTheGpuStageAndAnalytics) {
+    GameDriver game;
+    game.start();
+    game.frames(1);
+    auto& app = game.platform().application;
+    // The device manager traces on its own channel, silent unless switched on.
+    app.deactivated.emit();
+    EXPECT_FALSE(game.traced("MOBILE EVENT"));
+    Debug::Get().setEnabled("GameDeviceManager");
+    app.deactivated.emit();
+    EXPECT_FALSE(GpuManager::Get().rendering());
+    EXPECT_TRUE(game.traced("[GameDeviceManager] MOBILE EVENT: Event.DEACTIVATE"));
+    EXPECT_EQ(Swrve::Get().sessionEnds(), 2);
+    app.activated.emit();
+    EXPECT_TRUE(GpuManager::Get().rendering());
+    EXPECT_EQ(Swrve::Get().sessionStarts(), 1);
+    app.suspended.emit();
+    EXPECT_FALSE(GpuManager::Get().rendering());
+    EXPECT_TRUE(game.traced("MOBILE EVENT: Event.SUSPEND"));
+    EXPECT_FALSE(app.keepAwake()) << "developer mode is off";
+}
+
+TEST(Startup, DeveloperModeKeepsTheDeviceAwakeOnActivation) {
+    GameDriver::Options options;
+    options.params = Value::BagOf({{"dev_mode", "1"}});
+    GameDriver game(options);
+    game.start();
+    EXPECT_FALSE(game.platform().application.keepAwake()) << "parameters not read at init";
+    game.frames(1);
+    game.platform().application.activated.emit();
+    EXPECT_TRUE(game.platform().application.keepAwake());
+    game.platform().application.deactivated.emit();
+    EXPECT_FALSE(game.platform().application.keepAwake());
+}
+
+TEST(Startup, SimulatorProfileClassifiesTheFullScreen) {
+    GameDriver::Options options;
+    options.profile = platform::DeviceProfile::Simulator;
+    GameDriver game(options);
+    game.platform().stage.setFullScreenSize(800, 480);
+    game.start();
+    EXPECT_TRUE(Config::IsSimulator);
+    EXPECT_EQ(Config::DeviceName, "Device Simulator");
+    EXPECT_EQ(StageManager::getScreenSize(), "low");
+    EXPECT_EQ(SessionData::Get().platformToken(), "d3d");
+}
+
+TEST(LaunchParameters, DocumentRowsBecomeOneFlatBag) {
+    const Value params = GameBootControllerMobile::ReadLaunchParameters(
+        R"(<datalist><data id="a" value="1" comment="x"/><data id="b"/><other id="c" value="3"/>)"
+        R"(<data id="a" value="2"/></datalist>)");
+    EXPECT_EQ(params.size(), 2u);
+    EXPECT_EQ(params["a"], Value("2"));
+    EXPECT_EQ(params["b"], Value(""));
+}
+
+TEST(LaunchParameters, ADocumentThatDoesNotParseIsAClearError) {
+    GameDriver game;
+    game.start();
+    ErrorManager::Get().setDevMode(false);
+    std::string logged;
+    ErrorManager::Get().addLogErrorCallback(Callback([&](std::string text) { logged = text; }));
+    const Value params = GameBootControllerMobile::ReadLaunchParameters("<datalist><data id=");
+    EXPECT_EQ(params.size(), 0u);
+    EXPECT_NE(logged.find("The launch parameters do not parse"), std::string::npos);
+    EXPECT_TRUE(ErrorManager::Get().errorOccured());
+
+    ErrorManager::Get().setDevMode(true);
+    EXPECT_THROW(GameBootControllerMobile::ReadLaunchParameters("<"), GameError);
+}

@@ -1,0 +1,25 @@
+#include "support/ProcessState.h"
+
+#include "framework/core/Singleton.h"
+#include "framework/core/StageManager.h"
+#include "framework/core/config/Config.h"
+#include "framework/core/debug/Debug.h"
+#include "framework/core/utils/CommUtil.h"
+#include "framework/graphics/QualityManager.h"
+#include "framework/graphics/renderer/pexa/TextureManager.h"
+#include "platform/runtime/Dispatch.h"
+
+namespace tulvane::testing {
+
+void ResetProcessState() {
+    Singleton::ResetForTests();
+    Config::ResetForTests();
+    Debug::ResetForTests();
+    StageManager::ResetForTests();
+    CommUtil::ResetForTests();
+    TextureManager::WarnOnGiantTexture = true;
+    QualityManager::setQuality("high");
+    platform::Dispatch::SetUncaughtHandler(nullptr);
+}
+
+}  // namespace tulvane::testing
