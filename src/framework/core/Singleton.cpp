@@ -26,9 +26,13 @@ void Singleton::ReportUninitialized(std::string_view className) {
 
 void Singleton::ResetForTests() {
     auto& reg = Registry();
+    // Taken out of the registry first: a destructor that looks a manager up gets a
+    // fresh one instead of one already destroyed or a registry changing under it.
+    std::vector<std::unique_ptr<Singleton>> owned;
+    owned.swap(reg.owned);
     reg.lookup.clear();
     // Newest first: later managers may lean on earlier ones while they go.
-    while (!reg.owned.empty()) reg.owned.pop_back();
+    while (!owned.empty()) owned.pop_back();
 }
 
 }  // namespace tulvane

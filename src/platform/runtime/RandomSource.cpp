@@ -32,6 +32,7 @@ void SecureRandom::Fill(void* buffer, std::size_t size) {
 }
 
 std::uint32_t SecureRandom::Below(std::uint32_t bound) {
+    if (bound == 0) throw std::invalid_argument("SecureRandom::Below needs a bound above 0");
     const std::uint32_t limit = UINT32_MAX - UINT32_MAX % bound;
     for (;;) {
         std::uint32_t r;

@@ -26,7 +26,8 @@ private:
 class SecureRandom {
 public:
     static void Fill(void* buffer, std::size_t size);
-    // A uniform integer in [0, bound) without modulo bias; bound > 0.
+    // A uniform integer in [0, bound) without modulo bias; a bound of 0 throws
+    // std::invalid_argument (the range is empty).
     static std::uint32_t Below(std::uint32_t bound);
 };
 

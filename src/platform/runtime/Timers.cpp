@@ -6,9 +6,17 @@
 
 namespace tulvane::platform {
 
+TimerService::TimerService(const Clock& clock)
+    : clock_(&clock),
+      lastReading_(static_cast<std::uint32_t>(clock.runTimerMs())),
+      elapsed_(lastReading_) {}
+
 std::int64_t TimerService::now() const {
-    // Read as unsigned so that the count stays monotonic for 49 days.
-    return static_cast<std::int64_t>(static_cast<std::uint32_t>(clock_->runTimerMs()));
+    const auto reading = static_cast<std::uint32_t>(clock_->runTimerMs());
+    // Unsigned difference: exact across the wrap of the 32-bit count.
+    elapsed_ += static_cast<std::uint32_t>(reading - lastReading_);
+    lastReading_ = reading;
+    return elapsed_;
 }
 
 TimerService::Id TimerService::start(int intervalMs, std::function<void()> tick, int repeats) {

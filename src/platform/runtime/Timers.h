@@ -17,7 +17,7 @@ class TimerService {
 public:
     using Id = std::uint64_t;
 
-    explicit TimerService(const Clock& clock) : clock_(&clock) {}
+    explicit TimerService(const Clock& clock);
 
     // Fires `tick` every `intervalMs`; `repeats` ends the timer after that many fires
     // (0: until stopped).
@@ -41,6 +41,10 @@ private:
     std::int64_t now() const;
 
     const Clock* clock_;
+    // The run timer wraps after 2^32 ms; time is counted from the differences of
+    // successive readings so that timers keep firing past the wrap.
+    mutable std::uint32_t lastReading_;
+    mutable std::int64_t elapsed_;
     std::vector<Entry> timers_;
     Id lastId_ = 0;
 };

@@ -17,7 +17,8 @@ bool RemoveSame(LiveList<Callback>& list, const Callback& callback) {
 ErrorManager::ErrorManager(Token token) : Singleton(token) { reset(); }
 
 void ErrorManager::init() {
-    platform::Dispatch::SetUncaughtHandler([this](std::exception_ptr e) { onUncaught(e); });
+    // Looked up at each report, not bound to this instance: the hook outlives restarts.
+    platform::Dispatch::SetUncaughtHandler([](std::exception_ptr e) { Get().onUncaught(e); });
 }
 
 void ErrorManager::reset() {
@@ -73,7 +74,9 @@ void ErrorManager::triggerError(const std::string& text, bool log, bool handle) 
     const Value message(text);
     handleCallbacks_.forEach(
         [&](const Callback& cb) { FunctionUtil::CallWithOptionalArgs(cb, message); });
-    if (devMode_) throw GameError(text);
+    // The text already holds the stack that matters (an assertion's, or a caught
+    // exception's trace); a second one here would only repeat it in later reports.
+    if (devMode_) throw GameError(text, std::string());
 }
 
 void ErrorManager::onUncaught(std::exception_ptr error) {
