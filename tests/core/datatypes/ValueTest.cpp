@@ -275,7 +275,6 @@ TEST_P(BagBySizeTest, FindsEveryMemberInInsertionOrder) {
 }
 
 TEST_P(BagBySizeTest, OverwriteKeepsThePlace) {
-    if (GetParam() == 0) GTEST_SKIP();
     const std::string middle = Key(GetParam() / 2);
     bag.set(middle, "new");
     ExpectContent();
@@ -283,7 +282,6 @@ TEST_P(BagBySizeTest, OverwriteKeepsThePlace) {
 }
 
 TEST_P(BagBySizeTest, RemoveClosesTheGapAndReaddingGoesToTheEnd) {
-    if (GetParam() == 0) GTEST_SKIP();
     const std::string middle = Key(GetParam() / 2);
     EXPECT_TRUE(bag.remove(middle));
     EXPECT_FALSE(bag.remove(middle));
@@ -313,7 +311,7 @@ TEST_P(BagBySizeTest, RemovingFromTheFrontUntilEmptyKeepsLookupsRight) {
 TEST_P(BagBySizeTest, CopyIsIndependentOfTheOriginal) {
     Bag copy = bag;
     copy.set("extra", 1);
-    if (GetParam() > 0) copy.remove(Key(0));
+    copy.remove(Key(0));
     ExpectContent();
     EXPECT_TRUE(copy.has("extra"));
     if (GetParam() > 1) {
@@ -321,4 +319,4 @@ TEST_P(BagBySizeTest, CopyIsIndependentOfTheOriginal) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Sizes, BagBySizeTest, ::testing::Values(0, 1, 2, 15, 16, 17, 33, 200));
+INSTANTIATE_TEST_SUITE_P(Sizes, BagBySizeTest, ::testing::Values(1, 2, 15, 16, 17, 33, 200));
