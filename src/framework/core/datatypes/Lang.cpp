@@ -1,8 +1,10 @@
 #include "framework/core/datatypes/Lang.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <limits>
+#include <vector>
 
 namespace tulvane {
 
@@ -65,13 +67,51 @@ double ParseHex(std::string_view s) {
     return value;
 }
 
-std::string JoinList(const List& list) {
-    std::string out;
+// A list met again while it is being joined (it contains itself) adds nothing, so a
+// cyclic list gives a text instead of endless recursion.
+void AppendJoined(std::string& out, const List& list, std::vector<const List*>& open) {
+    if (std::find(open.begin(), open.end(), &list) != open.end()) return;
+    open.push_back(&list);
     for (std::size_t i = 0; i < list.size(); ++i) {
         if (i) out += ',';
-        if (!list[i].isNone()) out += Lang::ToText(list[i]);
+        const Value& item = list[i];
+        if (item.isList()) AppendJoined(out, *item.asList(), open);
+        else if (!item.isNone()) out += Lang::ToText(item);
     }
+    open.pop_back();
+}
+
+std::string JoinList(const List& list) {
+    std::string out;
+    std::vector<const List*> open;
+    AppendJoined(out, list, open);
     return out;
+}
+
+// The decimal exponent of the literal's leading significant digit, saturated, so an
+// out-of-range literal can be told too large from too small whatever its digits.
+long long LeadingExponent(std::string_view s) {
+    long long intDigits = 0, position = 0, lead = -1;
+    bool afterPoint = false;
+    std::size_t i = 0;
+    for (; i < s.size() && s[i] != 'e' && s[i] != 'E'; ++i) {
+        if (s[i] == '.') {
+            afterPoint = true;
+            continue;
+        }
+        if (lead < 0 && s[i] != '0') lead = position;
+        ++position;
+        if (!afterPoint) ++intDigits;
+    }
+    long long exponent = 0;
+    if (i < s.size()) {
+        std::string_view e = s.substr(i + 1);
+        bool negative = !e.empty() && e.front() == '-';
+        if (!e.empty() && (e.front() == '-' || e.front() == '+')) e.remove_prefix(1);
+        for (char c : e) exponent = std::min(exponent * 10 + (c - '0'), 1'000'000'000LL);
+        if (negative) exponent = -exponent;
+    }
+    return lead < 0 ? std::numeric_limits<long long>::min() : intDigits - lead - 1 + exponent;
 }
 
 }  // namespace
@@ -145,10 +185,8 @@ double Lang::TextToNumber(std::string_view text) {
     auto res = std::from_chars(body.data(), body.data() + body.size(), value);
     if (res.ec == std::errc::result_out_of_range) {
         // Too large is infinite, too small is zero, as the decimal's nearest double.
-        bool tiny = body.find_first_of("eE") != std::string_view::npos &&
-                    body.find('-', body.find_first_of("eE")) != std::string_view::npos;
-        value = tiny ? 0.0 : std::numeric_limits<double>::infinity();
-    } else if (res.ec != std::errc()) {
+        value = LeadingExponent(body) >= 0 ? std::numeric_limits<double>::infinity() : 0.0;
+    } else if (res.ec != std::errc() || res.ptr != body.data() + body.size()) {
         return kNaN;
     }
     return negative ? -value : value;

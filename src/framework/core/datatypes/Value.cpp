@@ -10,6 +10,11 @@ const std::shared_ptr<Bag> kNoBag;
 const std::shared_ptr<Instance> kNoInstance;
 }  // namespace
 
+Value::Value(const char* text) {
+    if (text) data_ = std::string(text);
+    else data_ = NullTag{};
+}
+
 Value::Value(std::shared_ptr<List> list) {
     if (list) data_ = std::move(list);
     else data_ = NullTag{};

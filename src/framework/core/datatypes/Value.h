@@ -31,7 +31,8 @@ public:
     Value(bool flag) noexcept : data_(flag) {}
     template <class N, std::enable_if_t<std::is_arithmetic_v<N> && !std::is_same_v<N, bool>, int> = 0>
     Value(N number) noexcept : data_(static_cast<double>(number)) {}
-    Value(const char* text) : data_(std::string(text)) {}
+    // A null pointer is null, not a text.
+    Value(const char* text);
     Value(std::string text) : data_(std::move(text)) {}
     Value(std::string_view text) : data_(std::string(text)) {}
     Value(std::shared_ptr<List> list);

@@ -64,6 +64,11 @@ private:
         for (const void* open : open_) {
             if (open == v.identity()) throw GameError("JSONEncode: the value refers to itself");
         }
+        // Deeper text would not decode again, and the recursion would eat the stack.
+        if (static_cast<int>(open_.size()) >= CompatibilityUtil::kMaxDepth) {
+            throw GameError("JSONEncode: nesting deeper than " +
+                            std::to_string(CompatibilityUtil::kMaxDepth));
+        }
         open_.push_back(v.identity());
     }
 
@@ -161,7 +166,15 @@ private:
 
 }  // namespace
 
-void CompatibilityUtil::AppendJSON(std::string& out, const Value& value) { Encoder(out).write(value); }
+void CompatibilityUtil::AppendJSON(std::string& out, const Value& value) {
+    const std::size_t before = out.size();
+    try {
+        Encoder(out).write(value);
+    } catch (...) {
+        out.resize(before);
+        throw;
+    }
+}
 
 std::string CompatibilityUtil::JSONEncode(const Value& value) {
     std::string out;
@@ -170,6 +183,11 @@ std::string CompatibilityUtil::JSONEncode(const Value& value) {
 }
 
 Value CompatibilityUtil::JSONDecode(std::string_view text, bool strict) {
+    // The parser takes a NUL byte for the end of the input, which would let anything
+    // after it through; JSON has no place for a raw NUL.
+    if (auto nul = text.find('\0'); nul != std::string_view::npos) {
+        throw GameError("JSONDecode: NUL byte at offset " + std::to_string(nul));
+    }
     Builder builder;
     bool ok = false;
     try {

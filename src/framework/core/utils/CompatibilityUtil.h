@@ -13,15 +13,20 @@ namespace tulvane {
 class CompatibilityUtil {
 public:
     // No whitespace; members in insertion order; numbers as Lang::NumberToText, with
-    // NaN and infinities as null; unset members left out, unset list elements null;
+    // NaN and infinities as null; unset members left out, unset list elements and game
+    // instances null;
     // texts escaped as \" \\ \b \f \n \r \t and \u00XX for other control characters,
-    // everything else as it is.
+    // everything else as it is. Throws GameError ("JSONEncode: ...") for a value that
+    // contains itself or nests deeper than kMaxDepth; AppendJSON then leaves `out` as
+    // it was.
     static std::string JSONEncode(const Value& value);
     static void AppendJSON(std::string& out, const Value& value);
 
-    // Strict JSON; every number becomes a 64-bit real. Throws GameError with a clear
-    // message when the text does not parse, nests deeper than kMaxDepth, or (when
-    // strict) has anything but blanks after the value.
+    // Strict JSON; every number becomes a 64-bit real; a repeated key keeps its first
+    // place and its last value. Throws GameError ("JSONDecode: ...") when the text does
+    // not parse (bad UTF-8, a NUL byte, a number beyond the double range included),
+    // nests deeper than kMaxDepth, or (when strict) has anything but blanks after the
+    // value.
     static Value JSONDecode(std::string_view text, bool strict = true);
 
     static constexpr int kMaxDepth = 512;
