@@ -13,22 +13,26 @@ namespace tulvane {
 // another one. Dead entries are swept when the outermost walk ends.
 template <class T>
 class LiveList {
-public:
+  public:
     LiveList() = default;
+    // A walk still running over this list calls nothing more: the owner of the
+    // remaining entries may be going away with the list.
+    ~LiveList() { clear(); }
     LiveList(const LiveList&) = delete;
     LiveList& operator=(const LiveList&) = delete;
 
     void add(T item) { insert(state_->entries.size(), std::move(item)); }
 
-    // Inserts before the entry at `position` (counting dead entries still in place);
-    // a walk past that position still reaches the entry it would have reached next.
+    // Inserts before the entry at `position` (counting dead entries still in place).
+    // A walk that has passed that position still reaches the entry it would have
+    // reached next; one that has not reaches the new entry too.
     void insert(std::size_t position, T item) {
         auto& s = *state_;
         if (position > s.entries.size()) position = s.entries.size();
         s.entries.insert(s.entries.begin() + static_cast<std::ptrdiff_t>(position),
                          std::make_shared<Entry>(Entry{std::move(item), true}));
         for (std::size_t* cursor : s.cursors) {
-            if (position <= *cursor) ++*cursor;
+            if (position < *cursor) ++*cursor;
         }
     }
 
@@ -115,7 +119,7 @@ public:
         return 0;
     }
 
-private:
+  private:
     struct Entry {
         T item;
         bool alive;

@@ -19,8 +19,11 @@ bool Callback::sameFunction(const Callback& other) const {
 
 Value Callback::invoke(const Value& a, const Value& b, const Value& c) const {
     if (!fn_) return Value();
+    // The function may drop the last other holder of itself (a callback that resets
+    // the member it was called through); it must outlive its own call.
+    const std::shared_ptr<const Invoker> keep = fn_;
     const Value none;
-    return (*fn_)(arity_ >= 1 ? a : none, arity_ >= 2 ? b : none, arity_ >= 3 ? c : none);
+    return (*keep)(arity_ >= 1 ? a : none, arity_ >= 2 ? b : none, arity_ >= 3 ? c : none);
 }
 
 }  // namespace tulvane

@@ -15,9 +15,8 @@ bool CallbackDirectory::containsFunction(const Tag& label, const Tag& category) 
 }
 
 bool CallbackDirectory::removeByLabel(const std::string& label, const Tag& category) {
-    return entries_.removeFirst([&](const Entry& e) {
-        return e.label == label && (!category || e.category == category);
-    });
+    return entries_.removeFirst(
+        [&](const Entry& e) { return e.label == label && (!category || e.category == category); });
 }
 
 bool CallbackDirectory::remove(const Callback& fn) {
@@ -25,8 +24,10 @@ bool CallbackDirectory::remove(const Callback& fn) {
 }
 
 void CallbackDirectory::CallEntry(const Entry& e, bool useContext) {
-    if (useContext && !e.context.isNone()) FunctionUtil::CallWithOptionalArgs(e.fn, e.context);
-    else FunctionUtil::CallWithOptionalArgs(e.fn);
+    if (useContext && !e.context.isNone())
+        FunctionUtil::CallWithOptionalArgs(e.fn, e.context);
+    else
+        FunctionUtil::CallWithOptionalArgs(e.fn);
 }
 
 void CallbackDirectory::callByCategory(const Tag& category) {

@@ -10,13 +10,14 @@ namespace tulvane {
 
 // Callbacks with a context, a category and a label, called by category.
 class CallbackDirectory {
-public:
+  public:
     using Tag = std::optional<std::string>;
 
     void add(Callback fn, Value context = Value(), Tag category = std::nullopt,
              Tag label = std::nullopt);
     // An entry matches when both match; an absent argument matches anything.
-    bool containsFunction(const Tag& label = std::nullopt, const Tag& category = std::nullopt) const;
+    bool containsFunction(const Tag& label = std::nullopt,
+                          const Tag& category = std::nullopt) const;
     bool removeByLabel(const std::string& label, const Tag& category = std::nullopt);
     bool remove(const Callback& fn);
     // Each entry of the category, with its context when it has one.
@@ -26,7 +27,7 @@ public:
     void clear() { entries_.clear(); }
     std::size_t size() const { return entries_.size(); }
 
-private:
+  private:
     struct Entry {
         Callback fn;
         Value context;

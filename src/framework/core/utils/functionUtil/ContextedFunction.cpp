@@ -1,5 +1,6 @@
 #include "framework/core/utils/functionUtil/ContextedFunction.h"
 
+#include "framework/core/utils/functionUtil/FunctionUtil.h"
 
 namespace tulvane {
 
@@ -8,5 +9,14 @@ ContextedFunction::ContextedFunction(Callback callback, Value context)
 
 ContextedFunction::ContextedFunction(Callback callback, Callback contextFactory)
     : callback_(std::move(callback)), factory_(std::move(contextFactory)) {}
+
+Value ContextedFunction::callQuery() const {
+    return FunctionUtil::CallWithOptionalArgs(callback_, context_);
+}
+
+Value ContextedFunction::callQueryWithContextAsFactory() const {
+    return FunctionUtil::CallWithOptionalArgs(callback_,
+                                              FunctionUtil::CallWithOptionalArgs(factory_));
+}
 
 }  // namespace tulvane

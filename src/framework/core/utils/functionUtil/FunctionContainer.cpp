@@ -19,16 +19,22 @@ void FunctionContainer::setTemporaryFunction(const Callback& fn) {
     temporary_ = FunctionUtil::NonNullFunction(fn);
 }
 
-bool FunctionContainer::isClear() const { return temporary_.sameFunction(default_); }
+bool FunctionContainer::isClear() const {
+    return temporary_.sameFunction(default_);
+}
 
-void FunctionContainer::clearTemporaryFunction() { temporary_ = default_; }
+void FunctionContainer::clearTemporaryFunction() {
+    temporary_ = default_;
+}
 
-void FunctionContainer::callFunction() const { temporary_.invoke(); }
+void FunctionContainer::callFunction() const {
+    FunctionUtil::CallWithOptionalArgs(temporary_);
+}
 
 void FunctionContainer::callFunctionThenClear() {
     // Keep the function alive through the call: it may replace itself.
     Callback fn = temporary_;
-    fn.invoke();
+    FunctionUtil::CallWithOptionalArgs(fn);
     clearTemporaryFunction();
 }
 

@@ -8,46 +8,67 @@
 
 namespace tulvane {
 
-const Callback FunctionUtil::EMPTY_FUNCTION = Callback::Declared(
-    0, [](const Value&, const Value&, const Value&) { return Value(); });
+const Callback FunctionUtil::EMPTY_FUNCTION =
+    Callback::Declared(0, [](const Value&, const Value&, const Value&) { return Value(); });
 
-Value FunctionUtil::CallWithOptionalArgs(const Callback& fn, const Value& first, const Value& second,
-                                         const Value& third) {
+namespace {
+
+constexpr const char* kTooManyArgs =
+    "only support for up to 3 args. Dynamic causes slow function.execute functionality and 3 "
+    "seems like enough.";
+
+// Set while a refused function is being reported. The report calls the error
+// callbacks through this same rule; one of them declaring too many parameters must
+// not report again, or the report would never end.
+bool sReportingTooManyArgs = false;
+
+void ReportTooManyArgs() {
+    sReportingTooManyArgs = true;
+    try {
+        Debug::Assert(false, kTooManyArgs, Debug::LEVEL_ERROR);
+    } catch (...) {
+        sReportingTooManyArgs = false;
+        throw;
+    }
+    sReportingTooManyArgs = false;
+}
+
+}  // namespace
+
+Value FunctionUtil::CallWithOptionalArgs(const Callback& fn, const Value& first,
+                                         const Value& second, const Value& third) {
     if (fn.arity() > 3) {
-        Debug::Assert(false,
-                      "only support for up to 3 args. Dynamic causes slow function.execute "
-                      "functionality and 3 seems like enough.",
-                      Debug::LEVEL_ERROR);
+        if (!sReportingTooManyArgs) ReportTooManyArgs();
         return Value();
     }
     return fn.invoke(first, second, third);
 }
 
 void FunctionUtil::NullSafeFunctionCall(const Callback& fn) {
-    if (fn) fn.invoke();
+    if (fn) CallWithOptionalArgs(fn);
 }
 
 void FunctionUtil::NullSafeContextFunctionCall(const Callback& fn, const Value& context) {
-    if (fn) fn.invoke(context);
+    if (fn) CallWithOptionalArgs(fn, context);
 }
 
 void FunctionUtil::NullSafeContext2FunctionCall(const Callback& fn, const Value& context1,
                                                 const Value& context2) {
-    if (fn) fn.invoke(context1, context2);
+    if (fn) CallWithOptionalArgs(fn, context1, context2);
 }
 
 void FunctionUtil::NullSafeEventHandlerCall(const Callback& fn, const Value& event) {
-    if (fn) fn.invoke(event);
+    if (fn) CallWithOptionalArgs(fn, event);
 }
 
 Callback FunctionUtil::AddContextToFunction(const Callback& fn, const Value& context) {
     if (!fn) return EMPTY_FUNCTION;
-    return Callback([fn, context]() { fn.invoke(context); });
+    return Callback([fn, context]() { CallWithOptionalArgs(fn, context); });
 }
 
 Callback FunctionUtil::AddContextToEventHandler(const Callback& fn, const Value& context) {
     if (!fn) return EMPTY_FUNCTION;
-    return Callback([fn, context](const Value&) { fn.invoke(context); });
+    return Callback([fn, context](const Value&) { CallWithOptionalArgs(fn, context); });
 }
 
 Callback FunctionUtil::AddContextToIgnoredParameterFunction(const Callback& fn,
@@ -55,15 +76,17 @@ Callback FunctionUtil::AddContextToIgnoredParameterFunction(const Callback& fn,
     if (!fn) return EMPTY_FUNCTION;
     // Takes any number of arguments: declares none.
     return Callback::Declared(0, [fn, context](const Value&, const Value&, const Value&) {
-        fn.invoke(context);
+        CallWithOptionalArgs(fn, context);
         return Value();
     });
 }
 
 Callback FunctionUtil::AddImmediateContextToHybridContextFunction(const Callback& fn,
                                                                   const Value& immediateContext) {
-    const Callback& target = NonNullFunction(fn);
-    return Callback([target, immediateContext](const Value& d) { target.invoke(immediateContext, d); });
+    Callback target = NonNullFunction(fn);
+    return Callback([target, immediateContext](const Value& d) {
+        CallWithOptionalArgs(target, immediateContext, d);
+    });
 }
 
 namespace {

@@ -9,16 +9,17 @@ namespace tulvane {
 // Calling callbacks with as many arguments as they take, and small builders of
 // functions from functions.
 class FunctionUtil {
-public:
+  public:
     // Accepts any arguments and does nothing.
     static const Callback EMPTY_FUNCTION;
 
     // Calls the function with as many of the three values as it declares; a function
-    // that declares more than three is reported as an error and not called.
+    // that declares more than three is reported as an error and not called. Every
+    // helper here calls through this rule.
     static Value CallWithOptionalArgs(const Callback& fn, const Value& first = Value(),
                                       const Value& second = Value(), const Value& third = Value());
 
-    static const Callback& NonNullFunction(const Callback& fn) { return fn ? fn : EMPTY_FUNCTION; }
+    static Callback NonNullFunction(const Callback& fn) { return fn ? fn : EMPTY_FUNCTION; }
     static void NullSafeFunctionCall(const Callback& fn);
     static void NullSafeContextFunctionCall(const Callback& fn, const Value& context);
     static void NullSafeContext2FunctionCall(const Callback& fn, const Value& context1,
