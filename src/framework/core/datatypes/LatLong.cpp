@@ -1,0 +1,7 @@
+#include "framework/core/datatypes/LatLong.h"
+
+namespace tulvane {
+
+LatLong::LatLong(double lat, double lon) : Point(lat, lon) {}
+
+}  // namespace tulvane
