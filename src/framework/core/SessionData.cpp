@@ -6,6 +6,7 @@
 #include "framework/core/datatypes/Lang.h"
 #include "framework/core/debug/Debug.h"
 #include "framework/core/debug/ErrorManager.h"
+#include "framework/core/math/GameMath.h"
 #include "platform/runtime/Runtime.h"
 
 namespace tulvane {
@@ -16,12 +17,6 @@ namespace {
 std::int64_t WholeSeconds(const Value& v) {
     const double n = Lang::ToNumber(v);
     return std::isfinite(n) ? static_cast<std::int64_t>(std::trunc(n)) : 0;
-}
-
-// A random whole number in [low, high].
-int RandomInRange(int low, int high) {
-    const double r = platform::Runtime::random().next();
-    return low + static_cast<int>(std::floor(r * (high - low + 1)));
 }
 
 }  // namespace
@@ -68,7 +63,7 @@ void SessionData::init(const Value& launchParams, const Value&) {
     mLaunchParams = merged;
 
     // 2. The test user id -1 stands for a random one of ten.
-    if (Lang::LooseEquals(param("userId"), Value(-1))) setParam("userId", RandomInRange(1, 10));
+    if (Lang::LooseEquals(param("userId"), Value(-1))) setParam("userId", GameMath::RandRangeInt(1, 10));
 
     // 3. A server time stamp in these parameters sets the clock.
     const Value& stamp =
