@@ -91,6 +91,7 @@ TEST(Startup, BootReadsTheEmbeddedParametersAndDerivesTheUserId) {
     EXPECT_FALSE(ErrorManager::Get().devMode());
     EXPECT_EQ(session.appName(), "Tulvane: The Game");
     EXPECT_EQ(session.appVersion(), "v1.0.0");
+    EXPECT_EQ(CommUtil::GetHMACKey(), GameDriver::Options().signingKey) << "read from the bundle";
     const std::string deviceId = game.platform().application.deviceId;
     EXPECT_EQ(session.deviceId(), deviceId);
     EXPECT_EQ(session.myUserId().asText(), platform::Md5::Hex(CommUtil::GetHMACKey() + deviceId));
