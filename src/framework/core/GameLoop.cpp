@@ -45,7 +45,7 @@ void GameLoop::registerUpdate(Callback update, Value context, bool onSecond, int
     // After the last entry of the same or a lower order: equal orders keep the order
     // of registration.
     const std::size_t at = list.positionAfterLast([&](const Entry& e) { return e.order <= order; });
-    list.insert(at, Entry{std::move(update), order, std::move(context), std::move(name)});
+    list.insert(at, Entry{std::move(update), order, std::move(context), std::move(name), passes_});
 }
 
 void GameLoop::unregisterUpdate(const Callback& update, const Value& context, bool onSecond) {
@@ -68,21 +68,26 @@ void GameLoop::unregisterAllUpdates() {
     }
 }
 
-void GameLoop::update(double dt) {
-    const Value elapsed(dt);
-    ticks_.forEach([&](const Entry& e) {
+void GameLoop::runPass(LiveList<Entry>& list, const std::function<void(const Entry&)>& call) {
+    const std::uint64_t pass = ++passes_;
+    list.forEach([&](const Entry& e) {
+        if (e.registeredAt >= pass) return;
         Profile::Get().start();
-        FunctionUtil::CallWithOptionalArgs(e.update, elapsed, e.context);
+        call(e);
         Profile::Get().stop(e.name);
     });
 }
 
-void GameLoop::updateSecond() {
-    seconds_.forEach([&](const Entry& e) {
-        Profile::Get().start();
-        FunctionUtil::CallWithOptionalArgs(e.update, e.context);
-        Profile::Get().stop(e.name);
+void GameLoop::update(double dt) {
+    const Value elapsed(dt);
+    runPass(ticks_, [&](const Entry& e) {
+        FunctionUtil::CallWithOptionalArgs(e.update, elapsed, e.context);
     });
+}
+
+void GameLoop::updateSecond() {
+    runPass(seconds_,
+            [](const Entry& e) { FunctionUtil::CallWithOptionalArgs(e.update, e.context); });
 }
 
 void GameLoop::onFrame() {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 
 #include "framework/core/Singleton.h"
@@ -49,7 +50,11 @@ class GameLoop : public Singleton {
         int order;
         Value context;
         std::string name;
+        // The pass count when it was registered: an entry registered during a pass
+        // first runs in the next one, so no callback runs twice in one pass.
+        std::uint64_t registeredAt;
     };
+    void runPass(LiveList<Entry>& list, const std::function<void(const Entry&)>& call);
     LiveList<Entry>& listFor(bool onSecond) { return onSecond ? seconds_ : ticks_; }
     static std::int64_t SessionSecond();
 
@@ -61,6 +66,7 @@ class GameLoop : public Singleton {
     std::int32_t lastFrameTime_ = 0;
     std::int64_t lastSecondStamp_ = 0;
     double averageFrameTime_ = kAverageFrameTimeSeed;
+    std::uint64_t passes_ = 0;
     platform::Signal<>* frameEvent_ = nullptr;
     platform::Signal<>::Id frameHook_ = 0;
 };

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <chrono>
 #include <cstdint>
 #include <functional>
 #include <string>
@@ -124,6 +125,10 @@ class SessionData : public Singleton {
     void setCurrentTimeStamp(std::int64_t seconds);
     double milliTimeStamp() const;
     std::int64_t startingTimeStamp() const { return mStartingTimeStamp; }
+    // The date at the clock's second.
+    std::chrono::sys_seconds getCurrentDate() const {
+        return std::chrono::sys_seconds(std::chrono::seconds(currentTimeStamp()));
+    }
     std::int64_t dailyActivityTimestamp() const;
     static constexpr std::int64_t dailyActivityResetPeriod() { return 86400; }
 

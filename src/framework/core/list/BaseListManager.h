@@ -19,6 +19,7 @@ class BaseListManager : public Singleton {
     using ElementPtr = std::shared_ptr<IListElement>;
 
     explicit BaseListManager(Token token) : Singleton(token) {}
+    static BaseListManager& Get() { return Singleton::Get<BaseListManager>(); }
 
     void registerElement(ElementPtr element);
     void update(double dt, const Value& context = Value());
