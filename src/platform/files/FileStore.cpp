@@ -1,0 +1,200 @@
+#include "platform/files/FileStore.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+#include <exception>
+
+#include "platform/files/AtomicFileWriter.h"
+#include "platform/files/RelativePath.h"
+
+namespace tulvane::platform {
+
+namespace {
+
+std::string Quoted(std::string_view path) {
+    return "\"" + std::string(path) + "\"";
+}
+
+std::string InFolder(Folder folder, std::string_view path) {
+    return Quoted(path) + " in the " + std::string(FolderName(folder)) + " folder";
+}
+
+FileStatus NotFound(Folder folder, std::string_view path) {
+    return FileStatus::Failure(FileError::NotFound, "No file " + InFolder(folder, path));
+}
+
+FileStatus IoFailure(const char* verb, Folder folder, std::string_view path,
+                     const std::string& reason) {
+    return FileStatus::Failure(FileError::Io, std::string("Could not ") + verb + " " +
+                                                  InFolder(folder, path) + ": " + reason);
+}
+
+FileStatus ReadOnly(Folder folder, std::string_view path) {
+    return FileStatus::Failure(FileError::ReadOnly, "The " + std::string(FolderName(folder)) +
+                                                        " folder is read-only: cannot change " +
+                                                        Quoted(path));
+}
+
+// stat of a path that should be a regular file: 0, ENOENT for "not a file", or errno.
+int StatFile(const std::filesystem::path& file, struct stat& info) {
+    if (::stat(file.c_str(), &info) != 0) return errno == ENOTDIR ? ENOENT : errno;
+    return S_ISREG(info.st_mode) ? 0 : ENOENT;
+}
+
+bool ReadAll(int fd, std::string& out) {
+    char buffer[64 * 1024];
+    while (true) {
+        const ssize_t n = ::read(fd, buffer, sizeof buffer);
+        if (n == 0) return true;
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            return false;
+        }
+        out.append(buffer, static_cast<std::size_t>(n));
+    }
+}
+
+}  // namespace
+
+FileStore::FileStore(std::filesystem::path storageRoot, std::filesystem::path bundleRoot,
+                     CompletionQueue& completions)
+    : storageRoot_(std::move(storageRoot)),
+      bundleRoot_(std::move(bundleRoot)),
+      completions_(completions) {}
+
+FileStore::~FileStore() = default;
+
+const std::filesystem::path& FileStore::root(Folder folder) const {
+    return folder == Folder::Storage ? storageRoot_ : bundleRoot_;
+}
+
+FileStatus FileStore::refusal(Folder folder, std::string_view path,
+                              const std::string& reason) const {
+    return FileStatus::Failure(FileError::Refused,
+                               "Refused path " + InFolder(folder, path) + ": " + reason);
+}
+
+FileResult<std::filesystem::path> FileStore::resolve(Folder folder, std::string_view path) const {
+    const std::string problem = RelativePath::Problem(path);
+    if (!problem.empty()) return refusal(folder, path, problem);
+    return root(folder) / std::filesystem::path(path);
+}
+
+FileResult<bool> FileStore::exists(Folder folder, std::string_view path) const {
+    auto file = resolve(folder, path);
+    if (!file.ok()) return file.status();
+    struct stat info;
+    const int error = StatFile(file.value(), info);
+    if (error == ENOENT) return false;
+    if (error != 0) return IoFailure("look for", folder, path, std::strerror(error));
+    return true;
+}
+
+FileResult<std::uint64_t> FileStore::size(Folder folder, std::string_view path) const {
+    auto file = resolve(folder, path);
+    if (!file.ok()) return file.status();
+    struct stat info;
+    const int error = StatFile(file.value(), info);
+    if (error == ENOENT) return NotFound(folder, path);
+    if (error != 0) return IoFailure("look for", folder, path, std::strerror(error));
+    return static_cast<std::uint64_t>(info.st_size);
+}
+
+FileResult<std::string> FileStore::read(Folder folder, std::string_view path) const {
+    auto file = resolve(folder, path);
+    if (!file.ok()) return file.status();
+    struct stat info;
+    const int error = StatFile(file.value(), info);
+    if (error == ENOENT) return NotFound(folder, path);
+    if (error != 0) return IoFailure("read", folder, path, std::strerror(error));
+    const int fd = ::open(file.value().c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) {
+        if (errno == ENOENT) return NotFound(folder, path);
+        return IoFailure("read", folder, path, std::strerror(errno));
+    }
+    std::string bytes;
+    bytes.reserve(static_cast<std::size_t>(info.st_size));
+    const bool done = ReadAll(fd, bytes);
+    const int readError = errno;
+    ::close(fd);
+    if (!done) return IoFailure("read", folder, path, std::strerror(readError));
+    return bytes;
+}
+
+FileStatus FileStore::write(Folder folder, std::string_view path, std::string_view bytes) const {
+    auto file = resolve(folder, path);
+    if (!file.ok()) return file.status();
+    if (folder == Folder::Bundle) return ReadOnly(folder, path);
+    const FileStatus status = AtomicFileWriter::Write(file.value(), bytes);
+    if (!status.ok()) return IoFailure("write", folder, path, status.message());
+    return status;
+}
+
+FileStatus FileStore::remove(Folder folder, std::string_view path) const {
+    auto file = resolve(folder, path);
+    if (!file.ok()) return file.status();
+    if (folder == Folder::Bundle) return ReadOnly(folder, path);
+    struct stat info;
+    const int error = StatFile(file.value(), info);
+    if (error == ENOENT) return NotFound(folder, path);
+    if (error != 0) return IoFailure("delete", folder, path, std::strerror(error));
+    if (::unlink(file.value().c_str()) != 0) {
+        if (errno == ENOENT) return NotFound(folder, path);
+        return IoFailure("delete", folder, path, std::strerror(errno));
+    }
+    return {};
+}
+
+template <class Result>
+void FileStore::submit(std::function<Result()> job, std::function<void(Result)> done) {
+    std::weak_ptr<bool> alive = alive_;
+    worker_.post([this, alive, job = std::move(job), done = std::move(done)]() mutable {
+        auto result = std::make_shared<Result>(job());
+        if (!done) return;
+        completions_.post([alive, result, done = std::move(done)] {
+            if (!alive.expired()) done(std::move(*result));
+        });
+    });
+}
+
+void FileStore::readAsync(Folder folder, std::string path, ReadDone done) {
+    submit<FileResult<std::string>>(
+        [this, folder, path = std::move(path)]() -> FileResult<std::string> {
+            try {
+                return read(folder, path);
+            } catch (const std::exception& e) {
+                return IoFailure("read", folder, path, e.what());
+            }
+        },
+        std::move(done));
+}
+
+void FileStore::writeAsync(Folder folder, std::string path, std::string bytes, Done done) {
+    submit<FileStatus>(
+        [this, folder, path = std::move(path), bytes = std::move(bytes)]() -> FileStatus {
+            try {
+                return write(folder, path, bytes);
+            } catch (const std::exception& e) {
+                return IoFailure("write", folder, path, e.what());
+            }
+        },
+        std::move(done));
+}
+
+void FileStore::removeAsync(Folder folder, std::string path, Done done) {
+    submit<FileStatus>(
+        [this, folder, path = std::move(path)]() -> FileStatus {
+            try {
+                return remove(folder, path);
+            } catch (const std::exception& e) {
+                return IoFailure("delete", folder, path, e.what());
+            }
+        },
+        std::move(done));
+}
+
+}  // namespace tulvane::platform

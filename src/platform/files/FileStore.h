@@ -1,0 +1,71 @@
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "platform/files/FileResult.h"
+#include "platform/files/FileStatus.h"
+#include "platform/files/FileWorker.h"
+#include "platform/files/Folder.h"
+#include "platform/runtime/CompletionQueue.h"
+
+namespace tulvane::platform {
+
+// Files in the application's storage and bundle folders, named by paths relative to
+// the folder. Every path is checked first (RelativePath): one that is not a plain
+// relative path is refused with FileError::Refused and nothing is touched. The bundle
+// is read-only. Writes are atomic (AtomicFileWriter): a reader sees the old bytes or
+// the new ones, never a mix, also after a crash.
+//
+// Synchronous operations run on the calling thread. Asynchronous ones run one after
+// another, in the order asked, on the store's one worker thread, and their callbacks
+// come back through the completion queue: they run on the main thread when the main
+// loop drains it, never inside the call that started them and never on the worker.
+// Callbacks of a store that has been destroyed are dropped; the operations themselves
+// still finish. Synchronous calls do not wait for queued asynchronous ones.
+class FileStore {
+  public:
+    using ReadDone = std::function<void(FileResult<std::string>)>;
+    using Done = std::function<void(FileStatus)>;
+
+    FileStore(std::filesystem::path storageRoot, std::filesystem::path bundleRoot,
+              CompletionQueue& completions);
+    ~FileStore();
+    FileStore(const FileStore&) = delete;
+    FileStore& operator=(const FileStore&) = delete;
+
+    const std::filesystem::path& root(Folder folder) const;
+    // The file's place on disk, or the refusal of its path.
+    FileResult<std::filesystem::path> resolve(Folder folder, std::string_view path) const;
+
+    // Whether a regular file is there.
+    FileResult<bool> exists(Folder folder, std::string_view path) const;
+    FileResult<std::uint64_t> size(Folder folder, std::string_view path) const;
+    FileResult<std::string> read(Folder folder, std::string_view path) const;
+    // Creates missing parent folders; replaces an existing file.
+    FileStatus write(Folder folder, std::string_view path, std::string_view bytes) const;
+    // A missing file is FileError::NotFound.
+    FileStatus remove(Folder folder, std::string_view path) const;
+
+    void readAsync(Folder folder, std::string path, ReadDone done);
+    void writeAsync(Folder folder, std::string path, std::string bytes, Done done);
+    void removeAsync(Folder folder, std::string path, Done done);
+
+  private:
+    template <class Result>
+    void submit(std::function<Result()> job, std::function<void(Result)> done);
+    FileStatus refusal(Folder folder, std::string_view path, const std::string& reason) const;
+
+    std::filesystem::path storageRoot_;
+    std::filesystem::path bundleRoot_;
+    CompletionQueue& completions_;
+    std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
+    // Last, so that it goes first: its remaining jobs still see the whole store.
+    FileWorker worker_;
+};
+
+}  // namespace tulvane::platform

@@ -1,0 +1,221 @@
+#include "platform/net/BulkLoader.h"
+
+#include <algorithm>
+
+#include "platform/files/FileAddress.h"
+#include "platform/runtime/Dispatch.h"
+
+namespace tulvane::platform {
+
+namespace {
+bool IsFileAddress(const std::string& url) {
+    return FileAddress::Parse(url).has_value();
+}
+}  // namespace
+
+BulkLoader::BulkLoader(std::string name, HttpClient& http, FileStore& files,
+                       CompletionQueue& completions)
+    : name_(std::move(name)), http_(http), files_(files), completions_(completions) {}
+
+BulkLoader::~BulkLoader() {
+    for (auto& item : items_) stop(*item);
+}
+
+std::shared_ptr<LoadItem> BulkLoader::add(const std::string& url, LoadKind kind, int weight) {
+    if (auto existing = get(url)) return existing;
+    auto item = std::make_shared<LoadItem>(url, kind, weight < 0 ? kDefaultWeight : weight);
+    items_.push_back(item);
+    byUrl_.emplace(url, item);
+    launch();
+    return item;
+}
+
+bool BulkLoader::has(const std::string& url) const {
+    return byUrl_.count(url) != 0;
+}
+
+std::shared_ptr<LoadItem> BulkLoader::get(const std::string& url) const {
+    auto it = byUrl_.find(url);
+    return it == byUrl_.end() ? nullptr : it->second;
+}
+
+const std::string* BulkLoader::content(const std::string& url) const {
+    auto item = get(url);
+    return item && item->loaded() ? &item->data() : nullptr;
+}
+
+bool BulkLoader::remove(const std::string& url) {
+    auto item = get(url);
+    if (!item) return false;
+    stop(*item);
+    byUrl_.erase(url);
+    items_.erase(std::find(items_.begin(), items_.end(), item));
+    launch();
+    scheduleSettle();
+    return true;
+}
+
+void BulkLoader::removeAll() {
+    for (auto& item : items_) stop(*item);
+    items_.clear();
+    byUrl_.clear();
+    running_ = false;
+    ++generation_;
+}
+
+void BulkLoader::start() {
+    running_ = true;
+    launch();
+    scheduleSettle();
+}
+
+void BulkLoader::pauseAll() {
+    paused_ = true;
+    for (auto& item : items_) stop(*item);
+}
+
+void BulkLoader::resumeAll() {
+    paused_ = false;
+    launch();
+    scheduleSettle();
+}
+
+std::size_t BulkLoader::loadedCount() const {
+    return static_cast<std::size_t>(
+        std::count_if(items_.begin(), items_.end(), [](const auto& i) { return i->loaded(); }));
+}
+
+double BulkLoader::progress() const {
+    if (items_.empty()) return 0;
+    long total = 0, done = 0;
+    std::size_t finished = 0;
+    for (const auto& item : items_) {
+        total += item->weight();
+        if (!item->finished()) continue;
+        done += item->weight();
+        ++finished;
+    }
+    if (total == 0) return static_cast<double>(finished) / static_cast<double>(items_.size());
+    return static_cast<double>(done) / static_cast<double>(total);
+}
+
+BulkLoader::ListenerId BulkLoader::addProgressListener(std::function<void(double)> listener) {
+    const auto signalId = progressed_.connect([listener = std::move(listener)](double fraction) {
+        Dispatch::Run([&] { listener(fraction); });
+    });
+    listeners_.emplace(++lastListener_, std::make_pair(true, signalId));
+    return lastListener_;
+}
+
+BulkLoader::ListenerId BulkLoader::addCompleteListener(std::function<void()> listener) {
+    const auto signalId = completed_.connect(
+        [listener = std::move(listener)] { Dispatch::Run([&] { listener(); }); });
+    listeners_.emplace(++lastListener_, std::make_pair(false, signalId));
+    return lastListener_;
+}
+
+void BulkLoader::removeListener(ListenerId id) {
+    auto it = listeners_.find(id);
+    if (it == listeners_.end()) return;
+    if (it->second.first)
+        progressed_.disconnect(it->second.second);
+    else
+        completed_.disconnect(it->second.second);
+    listeners_.erase(it);
+}
+
+std::size_t BulkLoader::downloadingCount() const {
+    return static_cast<std::size_t>(std::count_if(items_.begin(), items_.end(), [](const auto& i) {
+        return i->state() == LoadItem::State::Loading && !IsFileAddress(i->url());
+    }));
+}
+
+bool BulkLoader::anyLoading() const {
+    return std::any_of(items_.begin(), items_.end(),
+                       [](const auto& i) { return i->state() == LoadItem::State::Loading; });
+}
+
+bool BulkLoader::anyWaiting() const {
+    return std::any_of(items_.begin(), items_.end(),
+                       [](const auto& i) { return i->state() == LoadItem::State::Waiting; });
+}
+
+void BulkLoader::launch() {
+    if (!running_ || paused_) return;
+    std::size_t downloading = downloadingCount();
+    for (const auto& item : items_) {
+        if (item->state() != LoadItem::State::Waiting) continue;
+        const bool download = !IsFileAddress(item->url());
+        if (download && downloading >= maxParallel_) continue;
+        begin(item);
+        if (download) ++downloading;
+    }
+}
+
+void BulkLoader::begin(const std::shared_ptr<LoadItem>& item) {
+    const std::uint64_t ticket = ++lastTicket_;
+    const std::string url = item->url();
+    std::weak_ptr<bool> alive = alive_;
+    item->begin(ticket);
+    if (auto address = FileAddress::Parse(url)) {
+        files_.readAsync(address->folder(), address->path(),
+                         [this, alive, url, ticket](FileResult<std::string> result) {
+                             if (alive.expired()) return;
+                             const bool ok = result.ok();
+                             finish(url, ticket, ok,
+                                    ok ? std::move(result.value()) : result.message(), 0);
+                         });
+        return;
+    }
+    item->request_ =
+        http_.send(HttpRequest::Get(url), [this, alive, url, ticket](HttpResponse response) {
+            if (alive.expired()) return;
+            const bool ok = response.ok();
+            finish(url, ticket, ok, ok ? std::move(response.body) : std::move(response.error),
+                   response.status);
+        });
+}
+
+void BulkLoader::stop(LoadItem& item) {
+    if (item.state() != LoadItem::State::Loading) return;
+    if (item.request_ != 0) http_.cancel(item.request_);
+    // A file read cannot be called off; once rewound, its ticket no longer matches.
+    item.rewind();
+}
+
+void BulkLoader::finish(const std::string& url, std::uint64_t ticket, bool ok,
+                        std::string dataOrError, long status) {
+    auto item = get(url);
+    if (!item || item->state() != LoadItem::State::Loading || item->ticket_ != ticket) return;
+    if (ok)
+        item->succeed(std::move(dataOrError), status);
+    else
+        item->fail(std::move(dataOrError), status);
+    const std::uint64_t generation = generation_;
+    std::weak_ptr<bool> alive = alive_;
+    item->report();
+    if (alive.expired() || generation != generation_) return;
+    progressed_.emit(progress());
+    if (alive.expired() || generation != generation_) return;
+    launch();
+    settle();
+}
+
+void BulkLoader::settle() {
+    if (!running_ || paused_ || anyWaiting() || anyLoading()) return;
+    running_ = false;
+    completed_.emit();
+}
+
+void BulkLoader::scheduleSettle() {
+    if (settlePosted_ || !running_) return;
+    settlePosted_ = true;
+    std::weak_ptr<bool> alive = alive_;
+    completions_.post([this, alive] {
+        if (alive.expired()) return;
+        settlePosted_ = false;
+        settle();
+    });
+}
+
+}  // namespace tulvane::platform

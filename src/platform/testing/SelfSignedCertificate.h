@@ -1,0 +1,25 @@
+#pragma once
+
+#include <openssl/evp.h>
+#include <openssl/x509.h>
+
+namespace tulvane::platform {
+
+// A throw-away certificate for 127.0.0.1 signed by its own key: a TLS peer that no
+// client trusts, for checking that clients verify their peers.
+class SelfSignedCertificate {
+  public:
+    SelfSignedCertificate();
+    ~SelfSignedCertificate();
+    SelfSignedCertificate(const SelfSignedCertificate&) = delete;
+    SelfSignedCertificate& operator=(const SelfSignedCertificate&) = delete;
+
+    X509* certificate() const { return certificate_; }
+    EVP_PKEY* key() const { return key_; }
+
+  private:
+    EVP_PKEY* key_ = nullptr;
+    X509* certificate_ = nullptr;
+};
+
+}  // namespace tulvane::platform

@@ -1,0 +1,177 @@
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/fake/FakePlatform.h"
+#include "platform/files/AtomicFileWriter.h"
+#include "platform/files/FileStore.h"
+#include "support/TempFolder.h"
+
+using namespace tulvane::platform;
+using tulvane::testing::TempFolder;
+using namespace std::chrono_literals;
+
+namespace {
+
+class FileStoreTest : public ::testing::Test {
+  protected:
+    // Waits (briefly, bounded) for the worker to post, without draining.
+    void waitForPosted() {
+        for (int i = 0; i < 500 && platform.completions.empty(); ++i)
+            platform.completions.waitFor(10ms);
+    }
+    // Main-loop turns until the condition holds, waiting for the worker in between.
+    template <class Done>
+    void turnUntil(Done done) {
+        for (int i = 0; i < 500 && !done(); ++i) {
+            waitForPosted();
+            platform.frame();
+        }
+    }
+
+    FakePlatform platform;
+    TempFolder temp;
+    FileStore store{temp / "storage", temp / "bundle", platform.completions};
+};
+
+TEST_F(FileStoreTest, SyncWriteReadSizeAndDelete) {
+    ASSERT_TRUE(store.write(Folder::Storage, "xml/a.xml", "<a/>").ok());
+    EXPECT_EQ(temp.get("storage/xml/a.xml"), "<a/>");
+    EXPECT_TRUE(store.exists(Folder::Storage, "xml/a.xml").value());
+    EXPECT_EQ(store.size(Folder::Storage, "xml/a.xml").value(), 4u);
+    EXPECT_EQ(store.read(Folder::Storage, "xml/a.xml").value(), "<a/>");
+
+    ASSERT_TRUE(store.write(Folder::Storage, "xml/a.xml", "").ok());
+    EXPECT_EQ(store.size(Folder::Storage, "xml/a.xml").value(), 0u);
+
+    ASSERT_TRUE(store.remove(Folder::Storage, "xml/a.xml").ok());
+    EXPECT_FALSE(store.exists(Folder::Storage, "xml/a.xml").value());
+    EXPECT_EQ(store.remove(Folder::Storage, "xml/a.xml").error(), FileError::NotFound);
+    EXPECT_EQ(store.read(Folder::Storage, "xml/a.xml").error(), FileError::NotFound);
+    EXPECT_EQ(store.size(Folder::Storage, "xml/a.xml").error(), FileError::NotFound);
+    EXPECT_EQ(store.read(Folder::Storage, "xml/a.xml").message(),
+              "No file \"xml/a.xml\" in the storage folder");
+}
+
+TEST_F(FileStoreTest, FoldersAreNotFiles) {
+    ASSERT_TRUE(store.write(Folder::Storage, "xml/a.xml", "x").ok());
+    EXPECT_FALSE(store.exists(Folder::Storage, "xml").value());
+    EXPECT_EQ(store.read(Folder::Storage, "xml").error(), FileError::NotFound);
+    EXPECT_EQ(store.remove(Folder::Storage, "xml").error(), FileError::NotFound);
+    EXPECT_FALSE(store.exists(Folder::Storage, "xml/a.xml/deeper").value());
+}
+
+TEST_F(FileStoreTest, BundleIsReadableButReadOnly) {
+    temp.put("bundle/asset/a.png", "png");
+    EXPECT_EQ(store.read(Folder::Bundle, "asset/a.png").value(), "png");
+    EXPECT_EQ(store.write(Folder::Bundle, "asset/a.png", "changed").error(), FileError::ReadOnly);
+    EXPECT_EQ(store.remove(Folder::Bundle, "asset/a.png").error(), FileError::ReadOnly);
+    EXPECT_EQ(temp.get("bundle/asset/a.png"), "png");
+}
+
+TEST_F(FileStoreTest, RefusedPathsTouchNothingOutsideTheFolder) {
+    temp.put("outside.txt", "keep");
+    temp.put("storage/inside.txt", "keep");
+    for (const std::string path : {"../outside.txt", "/etc/passwd", "a//../../outside.txt",
+                                   "./inside.txt", "inside.txt.tmp~"}) {
+        SCOPED_TRACE(path);
+        const std::string prefix = "Refused path \"" + path + "\" in the storage folder: ";
+        EXPECT_EQ(store.exists(Folder::Storage, path).error(), FileError::Refused);
+        EXPECT_EQ(store.size(Folder::Storage, path).error(), FileError::Refused);
+        EXPECT_EQ(store.read(Folder::Storage, path).error(), FileError::Refused);
+        const FileStatus written = store.write(Folder::Storage, path, "overwritten");
+        EXPECT_EQ(written.error(), FileError::Refused);
+        EXPECT_EQ(written.message().rfind(prefix, 0), 0u) << written.message();
+        EXPECT_EQ(store.remove(Folder::Storage, path).error(), FileError::Refused);
+    }
+    EXPECT_EQ(temp.get("outside.txt"), "keep");
+    EXPECT_EQ(temp.get("storage/inside.txt"), "keep");
+    EXPECT_EQ(store.read(Folder::Bundle, "../storage/inside.txt").error(), FileError::Refused);
+}
+
+TEST_F(FileStoreTest, AsyncCallbacksRunOnlyWhenTheLoopDrains) {
+    bool written = false;
+    store.writeAsync(Folder::Storage, "a.txt", "bytes", [&](FileStatus s) { written = s.ok(); });
+    waitForPosted();
+    EXPECT_FALSE(written);
+    EXPECT_EQ(temp.get("storage/a.txt"), "bytes");  // done on the worker already
+    platform.frame();
+    EXPECT_TRUE(written);
+
+    std::string read;
+    store.readAsync(Folder::Storage, "a.txt", [&](FileResult<std::string> r) { read = r.value(); });
+    waitForPosted();
+    EXPECT_EQ(read, "");
+    platform.frame();
+    EXPECT_EQ(read, "bytes");
+}
+
+TEST_F(FileStoreTest, AsyncOperationsCompleteInTheOrderAsked) {
+    std::vector<std::string> events;
+    auto status = [&](const char* name) {
+        return [&events, name](FileStatus s) {
+            events.push_back(name + std::string(s.ok() ? " ok" : " failed"));
+        };
+    };
+    auto reader = [&](FileResult<std::string> r) {
+        events.push_back("read " + (r.ok() ? r.value() : r.message()));
+    };
+    store.writeAsync(Folder::Storage, "a.txt", "1", status("write 1"));
+    store.writeAsync(Folder::Storage, "a.txt", "2", status("write 2"));
+    store.readAsync(Folder::Storage, "a.txt", reader);
+    store.removeAsync(Folder::Storage, "a.txt", status("remove"));
+    store.readAsync(Folder::Storage, "a.txt", reader);
+    store.readAsync(Folder::Storage, "../a.txt", reader);
+    turnUntil([&] { return events.size() == 6; });
+    EXPECT_EQ(events, (std::vector<std::string>{
+                          "write 1 ok", "write 2 ok", "read 2", "remove ok",
+                          "read No file \"a.txt\" in the storage folder",
+                          "read Refused path \"../a.txt\" in the storage folder: it has a "
+                          "\"..\" segment"}));
+}
+
+TEST_F(FileStoreTest, CallbacksOfADestroyedStoreAreDroppedButTheWorkIsDone) {
+    auto own = std::make_unique<FileStore>(temp / "storage", temp / "bundle", platform.completions);
+    bool called = false;
+    own->writeAsync(Folder::Storage, "late.txt", "kept", [&](FileStatus) { called = true; });
+    own.reset();
+    platform.frames(3);
+    EXPECT_FALSE(called);
+    EXPECT_EQ(temp.get("storage/late.txt"), "kept");
+}
+
+TEST_F(FileStoreTest, CrashBeforeTheRenameLeavesTheOldFile) {
+    ASSERT_TRUE(store.write(Folder::Storage, "manifest.xml", "old").ok());
+    {
+        // The process dies after the temporary file is on disk, before the rename.
+        AtomicFileWriter interrupted(temp / "storage/manifest.xml");
+        ASSERT_TRUE(interrupted.writeTemporary("new, never committed").ok());
+        EXPECT_TRUE(temp.has("storage/manifest.xml.tmp~"));
+    }
+    EXPECT_EQ(store.read(Folder::Storage, "manifest.xml").value(), "old");
+
+    ASSERT_TRUE(store.write(Folder::Storage, "manifest.xml", "newer").ok());
+    EXPECT_EQ(store.read(Folder::Storage, "manifest.xml").value(), "newer");
+    EXPECT_FALSE(temp.has("storage/manifest.xml.tmp~"));
+}
+
+TEST_F(FileStoreTest, FailedWriteSaysWhyAndLeavesNothingBehind) {
+    ASSERT_TRUE(store.write(Folder::Storage, "a.xml", "file").ok());
+    const FileStatus status = store.write(Folder::Storage, "a.xml/b.xml", "x");
+    EXPECT_EQ(status.error(), FileError::Io);
+    EXPECT_EQ(status.message().rfind("Could not write \"a.xml/b.xml\" in the storage folder: ", 0),
+              0u)
+        << status.message();
+    EXPECT_EQ(temp.get("storage/a.xml"), "file");
+    std::size_t entries = 0;
+    for (const auto& entry : std::filesystem::directory_iterator(temp / "storage")) {
+        (void)entry;
+        ++entries;
+    }
+    EXPECT_EQ(entries, 1u);
+}
+
+}  // namespace
