@@ -7,6 +7,7 @@
 #include "framework/core/utils/CommUtil.h"
 #include "framework/graphics/QualityManager.h"
 #include "framework/graphics/renderer/pexa/TextureManager.h"
+#include "framework/profile/Profile.h"
 #include "platform/runtime/Dispatch.h"
 
 namespace tulvane::testing {
@@ -17,6 +18,7 @@ void ResetProcessState() {
     Debug::ResetForTests();
     StageManager::ResetForTests();
     CommUtil::ResetForTests();
+    Profile::ResetForTests();
     TextureManager::WarnOnGiantTexture = true;
     QualityManager::setQuality("high");
     platform::Dispatch::SetUncaughtHandler(nullptr);
