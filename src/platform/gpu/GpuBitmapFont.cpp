@@ -1,0 +1,107 @@
+#include "platform/gpu/GpuBitmapFont.h"
+
+#include <pugixml.hpp>
+
+#include "platform/gpu/GpuXmlNumbers.h"
+
+namespace tulvane::platform::gpu {
+
+namespace {
+
+bool ReadGlyph(const pugi::xml_node& node, const GpuTexture& texture, GpuBitmapFont::Glyph& g,
+               std::string& error) {
+    bool bad = false;
+    const auto id = GpuXmlNumbers::Read(node, "id", bad);
+    g.rect =
+        GpuRect{GpuXmlNumbers::ReadOr(node, "x", 0, bad), GpuXmlNumbers::ReadOr(node, "y", 0, bad),
+                GpuXmlNumbers::ReadOr(node, "width", 0, bad),
+                GpuXmlNumbers::ReadOr(node, "height", 0, bad)};
+    g.xOffset = GpuXmlNumbers::ReadOr(node, "xoffset", 0, bad);
+    g.yOffset = GpuXmlNumbers::ReadOr(node, "yoffset", 0, bad);
+    g.xAdvance = GpuXmlNumbers::ReadOr(node, "xadvance", 0, bad);
+    const double page = GpuXmlNumbers::ReadOr(node, "page", 0, bad);
+    if (bad || !id || *id < 0 || *id > 0x10FFFF) {
+        error = "font glyph with a missing or malformed number";
+        return false;
+    }
+    g.id = static_cast<std::uint32_t>(*id);
+    if (page != 0) {
+        error = "font glyph " + std::to_string(g.id) + " lies on another page";
+        return false;
+    }
+    if (g.rect.x < 0 || g.rect.y < 0 || g.rect.width < 0 || g.rect.height < 0 ||
+        g.rect.right() > texture.width() || g.rect.bottom() > texture.height()) {
+        error = "font glyph " + std::to_string(g.id) + " lies outside the font image";
+        return false;
+    }
+    return true;
+}
+
+}  // namespace
+
+std::shared_ptr<GpuBitmapFont> GpuBitmapFont::Parse(const std::string& xml,
+                                                    std::shared_ptr<GpuTexture> texture,
+                                                    std::string& error) {
+    if (!texture) {
+        error = "font without a texture";
+        return nullptr;
+    }
+    pugi::xml_document doc;
+    const pugi::xml_parse_result parsed = doc.load_string(xml.c_str());
+    if (!parsed) {
+        error = std::string("font XML: ") + parsed.description();
+        return nullptr;
+    }
+    const pugi::xml_node root = doc.child("font");
+    const pugi::xml_node info = root.child("info"), common = root.child("common");
+    if (!root || !info || !common || !root.child("chars")) {
+        error = "font XML lacks its font, info, common or chars element";
+        return nullptr;
+    }
+    auto font = std::make_shared<GpuBitmapFont>();
+    font->texture_ = std::move(texture);
+    bool bad = false;
+    font->face_ = info.attribute("face").value();
+    font->size_ = GpuXmlNumbers::ReadOr(info, "size", 0, bad);
+    font->lineHeight_ = GpuXmlNumbers::ReadOr(common, "lineHeight", 0, bad);
+    font->baseline_ = GpuXmlNumbers::ReadOr(common, "base", 0, bad);
+    const double pages = GpuXmlNumbers::ReadOr(common, "pages", 1, bad);
+    if (bad) {
+        error = "font XML has a malformed number in info or common";
+        return nullptr;
+    }
+    if (pages > 1) {
+        error = "fonts of more than one page are not supported";
+        return nullptr;
+    }
+    for (const pugi::xml_node node : root.child("chars").children("char")) {
+        Glyph g;
+        if (!ReadGlyph(node, *font->texture_, g, error)) return nullptr;
+        if (!g.rect.empty()) g.texture = GpuTexture::Region(font->texture_, g.rect);
+        font->glyphs_[g.id] = std::move(g);
+    }
+    for (const pugi::xml_node node : root.child("kernings").children("kerning")) {
+        const auto first = GpuXmlNumbers::Read(node, "first", bad);
+        const auto second = GpuXmlNumbers::Read(node, "second", bad);
+        const auto amount = GpuXmlNumbers::Read(node, "amount", bad);
+        if (bad || !first || !second || !amount || *first < 0 || *second < 0) {
+            error = "font kerning with a missing or malformed number";
+            return nullptr;
+        }
+        font->kernings_[PairKey(static_cast<std::uint32_t>(*first),
+                                static_cast<std::uint32_t>(*second))] = *amount;
+    }
+    return font;
+}
+
+const GpuBitmapFont::Glyph* GpuBitmapFont::glyph(std::uint32_t id) const {
+    const auto it = glyphs_.find(id);
+    return it == glyphs_.end() ? nullptr : &it->second;
+}
+
+double GpuBitmapFont::kerning(std::uint32_t first, std::uint32_t second) const {
+    const auto it = kernings_.find(PairKey(first, second));
+    return it == kernings_.end() ? 0 : it->second;
+}
+
+}  // namespace tulvane::platform::gpu

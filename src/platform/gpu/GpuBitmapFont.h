@@ -1,0 +1,58 @@
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <unordered_map>
+
+#include "platform/gpu/GpuTexture.h"
+
+namespace tulvane::platform::gpu {
+
+// A bitmap font: glyphs cut from one texture, read from BMFont XML
+//   <font><info face="" size=""/><common lineHeight="" base="" pages="1"/>
+//     <pages><page id="0" file=""/></pages>
+//     <chars><char id="" x="" y="" width="" height="" xoffset="" yoffset=""
+//                  xadvance="" page="0"/>...</chars>
+//     <kernings><kerning first="" second="" amount=""/>...</kernings></font>
+// Fonts of one page only: the texture is that page.
+class GpuBitmapFont {
+  public:
+    struct Glyph {
+        std::uint32_t id = 0;
+        GpuRect rect;  // in the texture
+        double xOffset = 0, yOffset = 0, xAdvance = 0;
+        std::shared_ptr<GpuTexture> texture;  // null for a glyph without pixels
+    };
+
+    // Null, with the reason in `error`, for XML that is not such a font, has more
+    // than one page, or has glyphs outside the texture.
+    static std::shared_ptr<GpuBitmapFont> Parse(const std::string& xml,
+                                                std::shared_ptr<GpuTexture> texture,
+                                                std::string& error);
+
+    const std::string& face() const { return face_; }
+    // As the info element declares it (BMFont writes a negative size for fonts
+    // matched by character height).
+    double size() const { return size_; }
+    double lineHeight() const { return lineHeight_; }
+    double baseline() const { return baseline_; }
+    const std::shared_ptr<GpuTexture>& texture() const { return texture_; }
+    const Glyph* glyph(std::uint32_t id) const;
+    // The advance adjustment between two characters (0 for no pair).
+    double kerning(std::uint32_t first, std::uint32_t second) const;
+    std::size_t glyphCount() const { return glyphs_.size(); }
+
+  private:
+    static std::uint64_t PairKey(std::uint32_t a, std::uint32_t b) {
+        return (std::uint64_t{a} << 32) | b;
+    }
+
+    std::string face_;
+    double size_ = 0, lineHeight_ = 0, baseline_ = 0;
+    std::shared_ptr<GpuTexture> texture_;
+    std::unordered_map<std::uint32_t, Glyph> glyphs_;
+    std::unordered_map<std::uint64_t, double> kernings_;
+};
+
+}  // namespace tulvane::platform::gpu

@@ -1,0 +1,94 @@
+#include "platform/gpu/GpuMatrix.h"
+
+#include <algorithm>
+#include <cmath>
+#include <numbers>
+
+namespace tulvane::platform::gpu {
+
+namespace {
+
+// Angles within (-pi, pi], so that equal angles compare equal after atan2.
+double Normalised(double angle) {
+    angle = std::remainder(angle, 2 * std::numbers::pi);
+    return angle <= -std::numbers::pi ? angle + 2 * std::numbers::pi : angle;
+}
+
+}  // namespace
+
+GpuMatrix GpuMatrix::Rotation(double radians) {
+    const double cs = std::cos(radians), sn = std::sin(radians);
+    return GpuMatrix{cs, sn, -sn, cs, 0, 0};
+}
+
+GpuMatrix GpuMatrix::FromParts(const Parts& p, double pivotX, double pivotY) {
+    GpuMatrix m;
+    m.a = p.scaleX * std::cos(p.rotation + p.skewY);
+    m.b = p.scaleX * std::sin(p.rotation + p.skewY);
+    m.c = -p.scaleY * std::sin(p.rotation + p.skewX);
+    m.d = p.scaleY * std::cos(p.rotation + p.skewX);
+    m.tx = p.x - (m.a * pivotX + m.c * pivotY);
+    m.ty = p.y - (m.b * pivotX + m.d * pivotY);
+    return m;
+}
+
+GpuMatrix::Parts GpuMatrix::parts(double pivotX, double pivotY) const {
+    Parts p;
+    p.x = tx + a * pivotX + c * pivotY;
+    p.y = ty + b * pivotX + d * pivotY;
+    p.scaleX = std::hypot(a, b);
+    p.scaleY = std::hypot(c, d);
+    const double skewX = p.scaleY == 0 ? 0 : std::atan2(-c, d);
+    const double skewY = p.scaleX == 0 ? skewX : std::atan2(b, a);
+    if (std::abs(Normalised(skewX - skewY)) < 1e-9) {
+        p.rotation = Normalised(skewY);
+    } else {
+        p.skewX = skewX;
+        p.skewY = skewY;
+    }
+    return p;
+}
+
+GpuRect GpuMatrix::applyToRect(const GpuRect& r) const {
+    const GpuPoint corners[4] = {apply({r.x, r.y}), apply({r.right(), r.y}),
+                                 apply({r.x, r.bottom()}), apply({r.right(), r.bottom()})};
+    double l = corners[0].x, t = corners[0].y, rt = l, bm = t;
+    for (const auto& q : corners) {
+        l = std::min(l, q.x);
+        t = std::min(t, q.y);
+        rt = std::max(rt, q.x);
+        bm = std::max(bm, q.y);
+    }
+    return GpuRect{l, t, rt - l, bm - t};
+}
+
+std::optional<GpuMatrix> GpuMatrix::inverted() const {
+    const double det = determinant();
+    if (det == 0 || !std::isfinite(det)) return std::nullopt;
+    GpuMatrix m;
+    m.a = d / det;
+    m.b = -b / det;
+    m.c = -c / det;
+    m.d = a / det;
+    m.tx = (c * ty - d * tx) / det;
+    m.ty = (b * tx - a * ty) / det;
+    return m;
+}
+
+GpuMatrix operator*(const GpuMatrix& l, const GpuMatrix& r) {
+    GpuMatrix m;
+    m.a = l.a * r.a + l.c * r.b;
+    m.b = l.b * r.a + l.d * r.b;
+    m.c = l.a * r.c + l.c * r.d;
+    m.d = l.b * r.c + l.d * r.d;
+    m.tx = l.a * r.tx + l.c * r.ty + l.tx;
+    m.ty = l.b * r.tx + l.d * r.ty + l.ty;
+    return m;
+}
+
+bool GpuMatrix::near(const GpuMatrix& o, double e) const {
+    return std::abs(a - o.a) <= e && std::abs(b - o.b) <= e && std::abs(c - o.c) <= e &&
+           std::abs(d - o.d) <= e && std::abs(tx - o.tx) <= e && std::abs(ty - o.ty) <= e;
+}
+
+}  // namespace tulvane::platform::gpu

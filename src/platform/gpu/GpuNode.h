@@ -1,0 +1,132 @@
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "platform/gpu/GpuBlend.h"
+#include "platform/gpu/GpuDrawState.h"
+#include "platform/gpu/GpuMatrix.h"
+#include "platform/gpu/GpuRect.h"
+#include "platform/gpu/GpuTouchEvent.h"
+#include "platform/runtime/Signal.h"
+
+namespace tulvane::platform::gpu {
+
+class GpuGroup;
+class GpuRenderer;
+
+// A display object: a name, a place in the tree, a transform (see GpuMatrix for the
+// decomposition into x, y, scale, skew and rotation around the pivot), alpha, and
+// whether it is drawn and takes touches. Objects are held by shared pointers; a
+// group owns its children and a child knows its group without owning it.
+class GpuNode : public std::enable_shared_from_this<GpuNode> {
+  public:
+    GpuNode();
+    virtual ~GpuNode();
+    GpuNode(const GpuNode&) = delete;
+    GpuNode& operator=(const GpuNode&) = delete;
+
+    const std::string& name() const { return name_; }
+    void setName(std::string name) { name_ = std::move(name); }
+    GpuGroup* parent() const { return parent_; }
+    // The topmost ancestor (the object itself without a parent).
+    const GpuNode* top() const;
+    void removeFromParent(bool dispose = false);
+
+    double x() const { return parts_.x; }
+    double y() const { return parts_.y; }
+    double scaleX() const { return parts_.scaleX; }
+    double scaleY() const { return parts_.scaleY; }
+    double rotation() const { return parts_.rotation; }  // radians
+    double skewX() const { return parts_.skewX; }
+    double skewY() const { return parts_.skewY; }
+    double pivotX() const { return pivotX_; }
+    double pivotY() const { return pivotY_; }
+    virtual void setX(double v);
+    virtual void setY(double v);
+    virtual void setScaleX(double v);
+    virtual void setScaleY(double v);
+    virtual void setRotation(double radians);
+    virtual void setSkewX(double radians);
+    virtual void setSkewY(double radians);
+    void setPosition(double x, double y);
+    void setPivot(double x, double y);
+    // The transform to the parent's coordinates.
+    const GpuMatrix& transformationMatrix() const;
+    // Takes the whole matrix; the pivot stays and x and y follow from it.
+    virtual void setTransformationMatrix(const GpuMatrix& m);
+
+    double alpha() const { return alpha_; }
+    void setAlpha(double alpha);  // kept within 0..1
+    bool visible() const { return visible_; }
+    void setVisible(bool on) { visible_ = on; }
+    bool touchable() const { return touchable_; }
+    void setTouchable(bool on) { touchable_ = on; }
+    GpuBlend blend() const { return blend_; }
+    void setBlend(GpuBlend blend) { blend_ = blend; }
+    // Content is drawn, and touched, only where the mask covers it (pixel by pixel
+    // when drawn). A mask inside the tree is placed by its own transforms there; a
+    // mask outside any tree lies in this object's coordinates. The mask's own
+    // visibility does not matter, so it can be an invisible child.
+    const std::shared_ptr<GpuNode>& mask() const { return mask_; }
+    void setMask(std::shared_ptr<GpuNode> mask);
+
+    // Bounds of the object (with everything in it) in `space`'s coordinates; null
+    // means the topmost ancestor's. Throws std::invalid_argument when `space` is in
+    // another tree.
+    GpuRect bounds(const GpuNode* space) const;
+    // Bounds after the given transform from this object's coordinates.
+    virtual GpuRect boundsIn(const GpuMatrix& toSpace) const;
+    // The transform from this object's coordinates to `space`'s (null: the topmost
+    // ancestor's). A space that flattens the plane maps everything to its origin.
+    GpuMatrix transformTo(const GpuNode* space) const;
+    GpuPoint localToGlobal(const GpuPoint& p) const;
+    GpuPoint globalToLocal(const GpuPoint& p) const;
+
+    // Width and height of the bounds in the parent's coordinates. Setting them scales
+    // the object, unless the kind has a size of its own.
+    virtual double width() const;
+    virtual double height() const;
+    virtual void setWidth(double w);
+    virtual void setHeight(double h);
+
+    // The object that takes a touch at a point given in this object's coordinates,
+    // or null: honours visibility, touchability and the mask.
+    virtual GpuNode* hitTest(const GpuPoint& local);
+    // Whether the object's shape covers the point, regardless of its flags.
+    virtual bool covers(const GpuPoint& local) const;
+    // Whether the point passes the mask (true without one).
+    bool maskAllows(const GpuPoint& local) const;
+
+    // Touches on this object or inside it (see GpuTouchEvent).
+    Signal<const GpuTouchEvent&> touched;
+
+    // Drops listeners and the mask; groups dispose their children. Safe to repeat.
+    virtual void dispose();
+    bool disposed() const { return disposed_; }
+
+    // Adds this object's own quads (children are drawn through the renderer).
+    virtual void draw(GpuRenderer& renderer, const GpuDrawState& state) const;
+
+  protected:
+    void transformChanged() { matrixDirty_ = true; }
+
+  private:
+    friend class GpuGroup;
+    GpuMatrix toTop() const;
+
+    std::string name_;
+    GpuGroup* parent_ = nullptr;
+    GpuMatrix::Parts parts_;
+    double pivotX_ = 0, pivotY_ = 0;
+    mutable GpuMatrix matrix_;
+    mutable bool matrixDirty_ = false;
+    double alpha_ = 1;
+    bool visible_ = true;
+    bool touchable_ = true;
+    bool disposed_ = false;
+    GpuBlend blend_ = GpuBlend::Inherit;
+    std::shared_ptr<GpuNode> mask_;
+};
+
+}  // namespace tulvane::platform::gpu

@@ -1,0 +1,461 @@
+#include "platform/gpu/GpuRenderer.h"
+
+#include <GLES2/gl2.h>
+#include <GLES2/gl2ext.h>
+
+#include <algorithm>
+#include <cstring>
+
+#include "platform/gpu/GpuNode.h"
+#include "platform/gpu/GpuRenderTarget.h"
+#include "platform/gpu/GpuRoot.h"
+#include "platform/gpu/GpuTexture.h"
+#include "platform/gpu/GpuTextureSource.h"
+#include "platform/runtime/Runtime.h"
+
+namespace tulvane::platform::gpu {
+
+namespace {
+
+// 16-bit indices: four vertices a quad.
+constexpr std::size_t kMaxQuads = 16383;
+constexpr int kMaxMaskDepth = 255;
+constexpr float kMaskCutoff = 0.5f;
+constexpr float kNoCutoff = -1.0f;
+
+GpuRenderer* gActive = nullptr;
+std::uint64_t gLastContextId = 0;
+
+bool HasExtension(const char* name) {
+    const char* list = reinterpret_cast<const char*>(glGetString(GL_EXTENSIONS));
+    if (!list) return false;
+    const std::size_t n = std::strlen(name);
+    for (const char* p = list; (p = std::strstr(p, name)) != nullptr; p += n) {
+        if ((p == list || p[-1] == ' ') && (p[n] == ' ' || p[n] == '\0')) return true;
+    }
+    return false;
+}
+
+// Pixels of a target to clip space. Framebuffers that are shown have their first
+// row at the bottom; textures have theirs at the top, like bitmaps.
+GpuMatrix ClipFromPixels(int width, int height, bool textureRows) {
+    const double sx = 2.0 / width, sy = 2.0 / height;
+    return textureRows ? GpuMatrix{sx, 0, 0, sy, -1, -1} : GpuMatrix{sx, 0, 0, -sy, -1, 1};
+}
+
+std::uint8_t Channel(std::uint32_t rgb, int shift, double alpha) {
+    return static_cast<std::uint8_t>(((rgb >> shift) & 0xFF) * alpha + 0.5);
+}
+
+// A frame buffer with a colour texture and a stencil, made for one drawing.
+struct ScratchTarget {
+    unsigned texture = 0, framebuffer = 0, stencil = 0;
+};
+
+void AttachStencil(unsigned& stencil, int width, int height, bool packed) {
+    glGenRenderbuffers(1, &stencil);
+    glBindRenderbuffer(GL_RENDERBUFFER, stencil);
+    if (packed) {
+        glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH24_STENCIL8_OES, width, height);
+        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, stencil);
+    } else {
+        glRenderbufferStorage(GL_RENDERBUFFER, GL_STENCIL_INDEX8, width, height);
+    }
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_STENCIL_ATTACHMENT, GL_RENDERBUFFER, stencil);
+}
+
+unsigned NewTexture(int width, int height, const void* pixels) {
+    unsigned name = 0;
+    glGenTextures(1, &name);
+    glBindTexture(GL_TEXTURE_2D, name);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, width, height, 0, GL_RGBA, GL_UNSIGNED_BYTE, pixels);
+    return name;
+}
+
+}  // namespace
+
+std::unique_ptr<GpuRenderer> GpuRenderer::Create(std::string& error) {
+    std::unique_ptr<GpuRenderer> r(new GpuRenderer());
+    if (!r->init(error)) return nullptr;
+    gActive = r.get();
+    return r;
+}
+
+bool GpuRenderer::init(std::string& error) {
+    if (!glGetString(GL_VERSION)) {
+        error = "GL: no current context";
+        return false;
+    }
+    program_ = GpuQuadProgram::Create(error);
+    if (!program_) return false;
+    contextId_ = ++gLastContextId;
+    glGetIntegerv(GL_MAX_TEXTURE_SIZE, &maxTextureSize_);
+    packedStencil_ = HasExtension("GL_OES_packed_depth_stencil");
+    glGenBuffers(1, &vertexBuffer_);
+    glGenBuffers(1, &indexBuffer_);
+    std::vector<std::uint16_t> indices(kMaxQuads * 6);
+    for (std::size_t q = 0; q < kMaxQuads; ++q) {
+        const auto v = static_cast<std::uint16_t>(q * 4);
+        const std::uint16_t quad[6] = {v,
+                                       static_cast<std::uint16_t>(v + 1),
+                                       static_cast<std::uint16_t>(v + 2),
+                                       static_cast<std::uint16_t>(v + 1),
+                                       static_cast<std::uint16_t>(v + 3),
+                                       static_cast<std::uint16_t>(v + 2)};
+        std::copy(quad, quad + 6, indices.begin() + static_cast<std::ptrdiff_t>(q * 6));
+    }
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, indexBuffer_);
+    glBufferData(GL_ELEMENT_ARRAY_BUFFER,
+                 static_cast<GLsizeiptr>(indices.size() * sizeof(std::uint16_t)), indices.data(),
+                 GL_STATIC_DRAW);
+    const std::uint8_t white[4] = {255, 255, 255, 255};
+    white_ = NewTexture(1, 1, white);
+    vertices_.reserve(1024 * 4);
+    return true;
+}
+
+GpuRenderer::~GpuRenderer() {
+    if (gActive == this) gActive = nullptr;
+    collectDead();
+    if (vertexBuffer_) glDeleteBuffers(1, &vertexBuffer_);
+    if (indexBuffer_) glDeleteBuffers(1, &indexBuffer_);
+    if (white_) glDeleteTextures(1, &white_);
+}
+
+GpuRenderer* GpuRenderer::Active() {
+    return gActive;
+}
+
+void GpuRenderer::collectDead() {
+    for (const auto& dead : GpuTextureSource::TakeDeadGl()) {
+        if (dead.context != contextId_) continue;  // that context is gone, and its objects
+        if (dead.name) glDeleteTextures(1, &dead.name);
+        if (dead.framebuffer) glDeleteFramebuffers(1, &dead.framebuffer);
+        if (dead.stencil) glDeleteRenderbuffers(1, &dead.stencil);
+    }
+}
+
+void GpuRenderer::beginPass(unsigned framebuffer, int width, int height) {
+    collectDead();
+    inPass_ = true;
+    passDrawCalls_ = 0;
+    maskDepth_ = 0;
+    writingMask_ = false;
+    masksInUse_.clear();
+    vertices_.clear();
+    batchTexture_ = nullptr;
+    glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
+    glViewport(0, 0, width, height);
+    glDisable(GL_DEPTH_TEST);
+    glDisable(GL_CULL_FACE);
+    glDisable(GL_SCISSOR_TEST);
+    glDisable(GL_STENCIL_TEST);
+    glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+    glStencilMask(0xFF);
+    glEnable(GL_BLEND);
+    appliedBlend_ = GpuBlend::Inherit;
+    glActiveTexture(GL_TEXTURE0);
+    glBindBuffer(GL_ARRAY_BUFFER, vertexBuffer_);
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, indexBuffer_);
+    program_->use();
+    program_->setCutoff(kNoCutoff);
+}
+
+void GpuRenderer::endPass() {
+    flush();
+    glDisable(GL_STENCIL_TEST);
+    inPass_ = false;
+    lastDrawCalls_ = passDrawCalls_;
+}
+
+void GpuRenderer::renderRoot(const GpuRoot& root, unsigned framebuffer, int width, int height,
+                             const GpuRect& viewport) {
+    if (inPass_ || width <= 0 || height <= 0) return;
+    beginPass(framebuffer, width, height);
+    const std::uint32_t c = root.clearColor();
+    glClearColor(((c >> 16) & 0xFF) / 255.0f, ((c >> 8) & 0xFF) / 255.0f, (c & 0xFF) / 255.0f, 1);
+    glClearStencil(0);
+    glClear(GL_COLOR_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
+    const double sw = root.width() > 0 ? root.width() : viewport.width;
+    const double sh = root.height() > 0 ? root.height() : viewport.height;
+    const GpuMatrix toPixels{viewport.width / sw,  0,          0,
+                             viewport.height / sh, viewport.x, viewport.y};
+    drawNodeAt(root, ClipFromPixels(width, height, false) * toPixels * root.transformationMatrix(),
+               1, GpuBlend::Normal);
+    endPass();
+}
+
+GpuBitmap GpuRenderer::renderToBitmap(const GpuNode& node, const GpuMatrix& contentToBitmap,
+                                      int width, int height, std::uint32_t clearRgb,
+                                      double clearAlpha) {
+    if (inPass_ || width <= 0 || height <= 0 || width > maxTextureSize_ || height > maxTextureSize_)
+        return GpuBitmap();
+    ScratchTarget t;
+    glGenFramebuffers(1, &t.framebuffer);
+    glBindFramebuffer(GL_FRAMEBUFFER, t.framebuffer);
+    t.texture = NewTexture(width, height, nullptr);
+    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, t.texture, 0);
+    AttachStencil(t.stencil, width, height, packedStencil_);
+    GpuBitmap out;
+    if (glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE) {
+        beginPass(t.framebuffer, width, height);
+        const double a = std::clamp(clearAlpha, 0.0, 1.0);
+        glClearColor(((clearRgb >> 16) & 0xFF) / 255.0f * a, ((clearRgb >> 8) & 0xFF) / 255.0f * a,
+                     (clearRgb & 0xFF) / 255.0f * a, static_cast<float>(a));
+        glClearStencil(0);
+        glClear(GL_COLOR_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
+        drawNodeAt(node, ClipFromPixels(width, height, true) * contentToBitmap, 1,
+                   GpuBlend::Normal);
+        endPass();
+        out = GpuBitmap(width, height);
+        glPixelStorei(GL_PACK_ALIGNMENT, 1);
+        glReadPixels(0, 0, width, height, GL_RGBA, GL_UNSIGNED_BYTE, out.data());
+    }
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    glDeleteFramebuffers(1, &t.framebuffer);
+    glDeleteTextures(1, &t.texture);
+    glDeleteRenderbuffers(1, &t.stencil);
+    return out;
+}
+
+bool GpuRenderer::drawInto(GpuRenderTarget& target, const GpuNode& node, const GpuMatrix* transform,
+                           double alpha) {
+    GpuTextureSource& source = *target.source();
+    if (inPass_ || target.isReleased() || !prepare(source)) return false;
+    beginPass(source.gl().framebuffer, source.width(), source.height());
+    glClearStencil(0);
+    glClear(GL_STENCIL_BUFFER_BIT);
+    const GpuMatrix clip = ClipFromPixels(source.width(), source.height(), true);
+    drawNodeAt(node, transform ? clip * *transform : clip * node.transformationMatrix(), alpha,
+               GpuBlend::Normal);
+    endPass();
+    return true;
+}
+
+bool GpuRenderer::clearTarget(GpuRenderTarget& target, std::uint32_t rgb, double alpha) {
+    GpuTextureSource& source = *target.source();
+    if (inPass_ || target.isReleased() || !prepare(source)) return false;
+    glBindFramebuffer(GL_FRAMEBUFFER, source.gl().framebuffer);
+    const double a = std::clamp(alpha, 0.0, 1.0);
+    glClearColor(((rgb >> 16) & 0xFF) / 255.0f * a, ((rgb >> 8) & 0xFF) / 255.0f * a,
+                 (rgb & 0xFF) / 255.0f * a, static_cast<float>(a));
+    glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+    glClear(GL_COLOR_BUFFER_BIT);
+    return true;
+}
+
+void GpuRenderer::drawChild(const GpuNode& child, const GpuDrawState& parent) {
+    drawNodeAt(child, parent.matrix * child.transformationMatrix(), parent.alpha, parent.blend);
+}
+
+void GpuRenderer::drawNodeAt(const GpuNode& node, const GpuMatrix& world, double parentAlpha,
+                             GpuBlend parentBlend) {
+    if (!node.visible()) return;
+    const double alpha = parentAlpha * node.alpha();
+    if (alpha <= 0) return;
+    const GpuDrawState state{world, alpha,
+                             node.blend() == GpuBlend::Inherit ? parentBlend : node.blend()};
+    if (node.mask() && !writingMask_)
+        drawMasked(node, state);
+    else
+        node.draw(*this, state);
+}
+
+void GpuRenderer::drawMasked(const GpuNode& node, const GpuDrawState& state) {
+    const GpuNode& mask = *node.mask();
+    if (maskDepth_ >= kMaxMaskDepth ||
+        std::find(masksInUse_.begin(), masksInUse_.end(), &mask) != masksInUse_.end())
+        return;
+    GpuMatrix maskWorld;
+    if (mask.parent()) {
+        // A mask in another tree cannot be placed: nothing passes it.
+        if (mask.top() != node.top()) return;
+        maskWorld = state.matrix * mask.transformTo(&node);
+    } else {
+        maskWorld = state.matrix * mask.transformationMatrix();
+    }
+    masksInUse_.push_back(&mask);
+    writeMask(mask, maskWorld, true);
+    node.draw(*this, state);
+    writeMask(mask, maskWorld, false);
+    masksInUse_.pop_back();
+}
+
+void GpuRenderer::writeMask(const GpuNode& mask, const GpuMatrix& world, bool add) {
+    flush();
+    glEnable(GL_STENCIL_TEST);
+    // Adding passes where the enclosing masks passed (depth k) and raises it to k+1;
+    // taking out passes at k+1 and lowers it back.
+    glStencilFunc(GL_EQUAL, maskDepth_, 0xFF);
+    glStencilOp(GL_KEEP, GL_KEEP, add ? GL_INCR : GL_DECR);
+    glColorMask(GL_FALSE, GL_FALSE, GL_FALSE, GL_FALSE);
+    program_->setCutoff(kMaskCutoff);
+    writingMask_ = true;
+    mask.draw(*this, GpuDrawState{world, 1, GpuBlend::Normal});
+    flush();
+    writingMask_ = false;
+    program_->setCutoff(kNoCutoff);
+    glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+    maskDepth_ += add ? 1 : -1;
+    if (maskDepth_ == 0) {
+        glDisable(GL_STENCIL_TEST);
+    } else {
+        glStencilFunc(GL_EQUAL, maskDepth_, 0xFF);
+        glStencilOp(GL_KEEP, GL_KEEP, GL_KEEP);
+    }
+}
+
+void GpuRenderer::addQuad(const GpuDrawState& state, const GpuRect& rect, std::uint32_t rgb,
+                          const GpuTexture* texture, const GpuPoint* uv, bool smoothing) {
+    if (!inPass_) return;
+    GpuTextureSource* source = texture ? texture->source().get() : nullptr;
+    if (source && !prepare(*source)) return;
+    GpuBlend blend = state.blend == GpuBlend::Inherit ? GpuBlend::Normal : state.blend;
+    if (writingMask_) blend = GpuBlend::Normal;
+    if (!vertices_.empty()) {
+        const bool fits =
+            blend == batchBlend_ && (!source || !batchTexture_ ||
+                                     (source == batchTexture_ && smoothing == batchSmoothing_));
+        if (!fits || vertices_.size() >= kMaxQuads * 4) flush();
+    }
+    if (vertices_.empty()) batchBlend_ = blend;
+    if (source && !batchTexture_) {
+        batchTexture_ = source;
+        batchSmoothing_ = smoothing;
+    }
+
+    static const GpuPoint kWhole[4] = {{0, 0}, {1, 0}, {0, 1}, {1, 1}};
+    const GpuPoint* t = uv ? uv : kWhole;
+    const GpuPoint corners[4] = {{rect.x, rect.y},
+                                 {rect.right(), rect.y},
+                                 {rect.x, rect.bottom()},
+                                 {rect.right(), rect.bottom()}};
+    float rx = 0, ry = 0, rw = 1, rh = 1, mode = GpuVertex::MODE_COLOR;
+    if (source) {
+        const GpuRect& r = texture->region();
+        rx = static_cast<float>(r.x / source->width());
+        ry = static_cast<float>(r.y / source->height());
+        rw = static_cast<float>(r.width / source->width());
+        rh = static_cast<float>(r.height / source->height());
+        mode = texture->repeat() ? GpuVertex::MODE_REPEAT : GpuVertex::MODE_CLAMP;
+    }
+    const double a = std::clamp(state.alpha, 0.0, 1.0);
+    const std::uint8_t cr = Channel(rgb, 16, a), cg = Channel(rgb, 8, a), cb = Channel(rgb, 0, a);
+    const auto ca = static_cast<std::uint8_t>(a * 255 + 0.5);
+    const bool rotated = texture && texture->rotated();
+    for (int i = 0; i < 4; ++i) {
+        const GpuPoint p = state.matrix.apply(corners[i]);
+        // A rotated region is stored turned anticlockwise: the view's (s, t) lies at
+        // (t, 1 - s) of the stored rectangle.
+        const GpuPoint s = rotated ? GpuPoint{t[i].y, 1 - t[i].x} : t[i];
+        vertices_.push_back(GpuVertex{static_cast<float>(p.x), static_cast<float>(p.y),
+                                      static_cast<float>(s.x), static_cast<float>(s.y), rx, ry, rw,
+                                      rh, cr, cg, cb, ca, mode});
+    }
+}
+
+void GpuRenderer::applyBlend(GpuBlend blend) {
+    if (blend == appliedBlend_) return;
+    appliedBlend_ = blend;
+    switch (blend) {
+        case GpuBlend::Add:
+            glBlendFunc(GL_ONE, GL_ONE);
+            break;
+        case GpuBlend::Multiply:
+            glBlendFunc(GL_DST_COLOR, GL_ONE_MINUS_SRC_ALPHA);
+            break;
+        case GpuBlend::Screen:
+            glBlendFunc(GL_ONE, GL_ONE_MINUS_SRC_COLOR);
+            break;
+        case GpuBlend::None:
+            glBlendFunc(GL_ONE, GL_ZERO);
+            break;
+        default:
+            glBlendFunc(GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+            break;
+    }
+}
+
+void GpuRenderer::flush() {
+    if (vertices_.empty()) return;
+    if (batchTexture_) {
+        auto& gl = batchTexture_->gl();
+        glBindTexture(GL_TEXTURE_2D, gl.name);
+        const int filter = batchSmoothing_ ? GL_LINEAR : GL_NEAREST;
+        if (gl.filter != filter) {
+            glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, filter);
+            glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, filter);
+            gl.filter = filter;
+        }
+        program_->setTexel(1.0f / batchTexture_->width(), 1.0f / batchTexture_->height());
+    } else {
+        glBindTexture(GL_TEXTURE_2D, white_);
+        program_->setTexel(1, 1);
+    }
+    applyBlend(batchBlend_);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(vertices_.size() * sizeof(GpuVertex)),
+                 vertices_.data(), GL_STREAM_DRAW);
+    glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(vertices_.size() / 4 * 6), GL_UNSIGNED_SHORT,
+                   nullptr);
+    ++passDrawCalls_;
+    vertices_.clear();
+    batchTexture_ = nullptr;
+}
+
+bool GpuRenderer::prepare(GpuTextureSource& source) {
+    if (source.released()) return false;
+    auto& gl = source.gl();
+    if (gl.context == contextId_) return !gl.failed;
+    // New here (or left in a context that is gone): fill it in this one.
+    gl = GpuTextureSource::GlState{};
+    gl.context = contextId_;
+    if (source.width() > maxTextureSize_ || source.height() > maxTextureSize_) {
+        gl.failed = true;
+        Runtime::diagnostics().trace("GPU: texture of " + std::to_string(source.width()) + "x" +
+                                     std::to_string(source.height()) + " exceeds the limit of " +
+                                     std::to_string(maxTextureSize_));
+        return false;
+    }
+    if (source.isRenderStorage()) return makeRenderStorage(source);
+    const GpuBitmap* pixels = source.pixels();
+    if (!pixels) {
+        gl.failed = true;  // its pixels were let go after an upload to an earlier context
+        return false;
+    }
+    gl.name = NewTexture(source.width(), source.height(), pixels->data());
+    gl.filter = GL_LINEAR;
+    source.uploaded();
+    return true;
+}
+
+bool GpuRenderer::makeRenderStorage(GpuTextureSource& source) {
+    // Possibly made in the middle of a drawing (a picture shows a new target): the
+    // framebuffer of that drawing is bound again afterwards.
+    GLint drawing = 0;
+    glGetIntegerv(GL_FRAMEBUFFER_BINDING, &drawing);
+    auto& gl = source.gl();
+    gl.name = NewTexture(source.width(), source.height(), nullptr);
+    gl.filter = GL_LINEAR;
+    glGenFramebuffers(1, &gl.framebuffer);
+    glBindFramebuffer(GL_FRAMEBUFFER, gl.framebuffer);
+    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, gl.name, 0);
+    AttachStencil(gl.stencil, source.width(), source.height(), packedStencil_);
+    const bool complete = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+    if (complete) {
+        glClearColor(0, 0, 0, 0);
+        glClearStencil(0);
+        glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+        glClear(GL_COLOR_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
+        if (writingMask_) glColorMask(GL_FALSE, GL_FALSE, GL_FALSE, GL_FALSE);
+    }
+    gl.failed = !complete;
+    glBindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(drawing));
+    return complete;
+}
+
+}  // namespace tulvane::platform::gpu

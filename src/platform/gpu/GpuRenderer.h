@@ -1,0 +1,106 @@
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/gpu/GpuBitmap.h"
+#include "platform/gpu/GpuDrawState.h"
+#include "platform/gpu/GpuQuadProgram.h"
+#include "platform/gpu/GpuRect.h"
+#include "platform/gpu/GpuVertex.h"
+
+namespace tulvane::platform::gpu {
+
+class GpuNode;
+class GpuRenderTarget;
+class GpuRoot;
+class GpuTexture;
+class GpuTextureSource;
+
+// Draws display trees with OpenGL ES 2 in the context that is current when it is
+// made. Everything becomes quads collected into batches; a batch is drawn with one
+// call and ends only when the texture, its sampling, the blend mode or the mask
+// state changes (quads of plain colour join any batch). Colours are premultiplied
+// throughout. Masks go through the stencil buffer: the mask is drawn into it (its
+// fragments below half alpha left out), the content is drawn where the stencil
+// matches, and the mask is drawn again to take it out; masks nest.
+class GpuRenderer {
+  public:
+    // Null, with the reason in `error`, when the context cannot serve.
+    static std::unique_ptr<GpuRenderer> Create(std::string& error);
+    ~GpuRenderer();
+    GpuRenderer(const GpuRenderer&) = delete;
+    GpuRenderer& operator=(const GpuRenderer&) = delete;
+
+    // The renderer made last and still alive (what render targets draw with).
+    static GpuRenderer* Active();
+
+    // Clears the framebuffer to the root's clear colour and draws the root, its
+    // coordinates (0..its width and height) filling `viewport` (framebuffer pixels,
+    // origin at the top left).
+    void renderRoot(const GpuRoot& root, unsigned framebuffer, int width, int height,
+                    const GpuRect& viewport);
+    // Draws the object into a new bitmap of the given size, cleared first to the
+    // straight colour and alpha: `contentToBitmap` takes the object's own coordinates
+    // to bitmap pixels (its own transform is not applied; its alpha, visibility and
+    // mask are).
+    GpuBitmap renderToBitmap(const GpuNode& node, const GpuMatrix& contentToBitmap, int width,
+                             int height, std::uint32_t clearRgb, double clearAlpha);
+    // Draws onto what the target already holds: with `transform` the object's own
+    // coordinates go through it, else through the object's own transform. False when
+    // the target is released or a drawing is already under way.
+    bool drawInto(GpuRenderTarget& target, const GpuNode& node, const GpuMatrix* transform,
+                  double alpha);
+    bool clearTarget(GpuRenderTarget& target, std::uint32_t rgb, double alpha);
+
+    // Draw calls of the last drawing finished (a frame, a bitmap or a target).
+    int drawCalls() const { return lastDrawCalls_; }
+    std::uint64_t contextId() const { return contextId_; }
+    int maxTextureSize() const { return maxTextureSize_; }
+
+    // While a drawing runs: display objects call these.
+    void drawChild(const GpuNode& child, const GpuDrawState& parent);
+    // A quad over `rect` (the object's coordinates) in a straight colour times the
+    // state's alpha, textured when a texture is given. `uv` holds the texture
+    // coordinates of the corners top left, top right, bottom left, bottom right
+    // (null: the whole texture).
+    void addQuad(const GpuDrawState& state, const GpuRect& rect, std::uint32_t rgb,
+                 const GpuTexture* texture = nullptr, const GpuPoint* uv = nullptr,
+                 bool smoothing = true);
+
+  private:
+    GpuRenderer() = default;
+    bool init(std::string& error);
+    void beginPass(unsigned framebuffer, int width, int height);
+    void endPass();
+    void drawNodeAt(const GpuNode& node, const GpuMatrix& world, double parentAlpha,
+                    GpuBlend parentBlend);
+    void drawMasked(const GpuNode& node, const GpuDrawState& state);
+    void writeMask(const GpuNode& mask, const GpuMatrix& world, bool add);
+    void flush();
+    bool prepare(GpuTextureSource& source);
+    bool makeRenderStorage(GpuTextureSource& source);
+    void applyBlend(GpuBlend blend);
+    void collectDead();
+
+    std::unique_ptr<GpuQuadProgram> program_;
+    unsigned vertexBuffer_ = 0, indexBuffer_ = 0, white_ = 0;
+    std::uint64_t contextId_ = 0;
+    int maxTextureSize_ = 0;
+    bool packedStencil_ = false;
+
+    bool inPass_ = false;
+    int passDrawCalls_ = 0, lastDrawCalls_ = 0;
+    std::vector<GpuVertex> vertices_;
+    GpuTextureSource* batchTexture_ = nullptr;
+    bool batchSmoothing_ = true;
+    GpuBlend batchBlend_ = GpuBlend::Normal;
+    GpuBlend appliedBlend_ = GpuBlend::Inherit;
+    int maskDepth_ = 0;
+    bool writingMask_ = false;
+    std::vector<const GpuNode*> masksInUse_;
+};
+
+}  // namespace tulvane::platform::gpu

@@ -1,0 +1,226 @@
+#include "platform/gpu/GpuTextLabel.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "platform/gpu/GpuFontRegistry.h"
+#include "platform/gpu/GpuRenderer.h"
+
+namespace tulvane::platform::gpu {
+
+namespace {
+
+constexpr std::uint32_t kSpace = 0x20;
+constexpr std::uint32_t kReplacement = 0xFFFD;
+
+// UTF-8 to code points; a malformed sequence becomes one replacement character.
+std::vector<std::uint32_t> Decode(const std::string& text) {
+    std::vector<std::uint32_t> out;
+    const auto* s = reinterpret_cast<const unsigned char*>(text.data());
+    const std::size_t n = text.size();
+    for (std::size_t i = 0; i < n;) {
+        const unsigned char c = s[i];
+        int extra = -1;
+        std::uint32_t cp = 0;
+        if (c < 0x80) {
+            extra = 0;
+            cp = c;
+        } else if ((c >> 5) == 0x6) {
+            extra = 1;
+            cp = c & 0x1F;
+        } else if ((c >> 4) == 0xE) {
+            extra = 2;
+            cp = c & 0x0F;
+        } else if ((c >> 3) == 0x1E) {
+            extra = 3;
+            cp = c & 0x07;
+        }
+        bool ok = extra >= 0;
+        for (int k = 1; ok && k <= extra; ++k) {
+            if (i + k >= n || (s[i + k] & 0xC0) != 0x80)
+                ok = false;
+            else
+                cp = (cp << 6) | (s[i + k] & 0x3F);
+        }
+        if (!ok) {
+            out.push_back(kReplacement);
+            ++i;
+            continue;
+        }
+        out.push_back(cp);
+        i += static_cast<std::size_t>(extra) + 1;
+    }
+    return out;
+}
+
+}  // namespace
+
+GpuTextLabel::GpuTextLabel(double width, double height, std::string text, std::string fontName,
+                           double fontSize, std::uint32_t rgb)
+    : text_(std::move(text)),
+      fontName_(std::move(fontName)),
+      fontSize_(fontSize),
+      rgb_(rgb & 0xFFFFFF),
+      boxWidth_(std::max(0.0, width)),
+      boxHeight_(std::max(0.0, height)) {}
+
+void GpuTextLabel::setText(std::string text) {
+    text_ = std::move(text);
+    changed();
+}
+void GpuTextLabel::setFontName(std::string name) {
+    fontName_ = std::move(name);
+    changed();
+}
+void GpuTextLabel::setFontSize(double size) {
+    fontSize_ = size;
+    changed();
+}
+void GpuTextLabel::setHAlign(HAlign align) {
+    hAlign_ = align;
+    changed();
+}
+void GpuTextLabel::setVAlign(VAlign align) {
+    vAlign_ = align;
+    changed();
+}
+void GpuTextLabel::setWrap(bool on) {
+    wrap_ = on;
+    changed();
+}
+void GpuTextLabel::setKerning(bool on) {
+    kerning_ = on;
+    changed();
+}
+
+void GpuTextLabel::setSize(double width, double height) {
+    boxWidth_ = std::max(0.0, width);
+    boxHeight_ = std::max(0.0, height);
+    changed();
+}
+
+void GpuTextLabel::setWidth(double w) {
+    setSize(scaleX() == 0 ? 0 : w / scaleX(), boxHeight_);
+}
+
+void GpuTextLabel::setHeight(double h) {
+    setSize(boxWidth_, scaleY() == 0 ? 0 : h / scaleY());
+}
+
+std::shared_ptr<GpuBitmapFont> GpuTextLabel::font() const {
+    relayout();
+    return font_;
+}
+
+const std::vector<GpuTextLabel::Placement>& GpuTextLabel::layout() const {
+    relayout();
+    return layout_;
+}
+
+int GpuTextLabel::lineCount() const {
+    relayout();
+    return lines_;
+}
+
+double GpuTextLabel::textWidth() const {
+    relayout();
+    return textWidth_;
+}
+
+double GpuTextLabel::lineWidth(const GpuBitmapFont& font, const std::vector<std::uint32_t>& line,
+                               double scale) const {
+    std::size_t end = line.size();
+    while (end > 0 && line[end - 1] == kSpace) --end;
+    double w = 0;
+    for (std::size_t i = 0; i < end; ++i) {
+        if (kerning_ && i > 0) w += font.kerning(line[i - 1], line[i]) * scale;
+        if (const auto* g = font.glyph(line[i])) w += g->xAdvance * scale;
+    }
+    return w;
+}
+
+std::vector<std::vector<std::uint32_t>> GpuTextLabel::breakLines(const GpuBitmapFont& font,
+                                                                 double scale) const {
+    std::vector<std::vector<std::uint32_t>> lines;
+    std::vector<std::uint32_t> line;
+    for (const std::uint32_t cp : Decode(text_)) {
+        if (cp == '\r') continue;
+        if (cp == '\n') {
+            lines.push_back(std::exchange(line, {}));
+            continue;
+        }
+        line.push_back(cp);
+        if (!wrap_ || cp == kSpace || line.size() < 2 || lineWidth(font, line, scale) <= boxWidth_)
+            continue;
+        // Break after the last space before this word, else inside the word.
+        std::size_t space = line.size() - 1;
+        while (space > 0 && line[space - 1] != kSpace) --space;
+        if (space > 1) {
+            std::vector<std::uint32_t> rest(line.begin() + static_cast<std::ptrdiff_t>(space),
+                                            line.end());
+            line.resize(space - 1);
+            lines.push_back(std::move(line));
+            line = std::move(rest);
+        } else {
+            line.pop_back();
+            lines.push_back(std::exchange(line, {cp}));
+        }
+    }
+    lines.push_back(std::move(line));
+    return lines;
+}
+
+void GpuTextLabel::relayout() const {
+    const std::uint64_t version = GpuFontRegistry::Version();
+    if (layoutVersion_ == version) return;
+    layoutVersion_ = version;
+    layout_.clear();
+    lines_ = 0;
+    textWidth_ = 0;
+    font_ = GpuFontRegistry::Find(fontName_);
+    if (!font_) return;
+    const GpuBitmapFont& font = *font_;
+    const double scale = font.size() == 0 ? 1 : fontSize_ / std::abs(font.size());
+    const double lineHeight = font.lineHeight() * scale;
+    const auto lines = breakLines(font, scale);
+    lines_ = static_cast<int>(lines.size());
+    const double block = lineHeight * lines_;
+    double y = vAlign_ == VAlign::Top      ? 0
+               : vAlign_ == VAlign::Center ? (boxHeight_ - block) / 2
+                                           : boxHeight_ - block;
+    for (const auto& line : lines) {
+        const double w = lineWidth(font, line, scale);
+        textWidth_ = std::max(textWidth_, w);
+        double x = hAlign_ == HAlign::Left     ? 0
+                   : hAlign_ == HAlign::Center ? (boxWidth_ - w) / 2
+                                               : boxWidth_ - w;
+        for (std::size_t i = 0; i < line.size(); ++i) {
+            if (kerning_ && i > 0) x += font.kerning(line[i - 1], line[i]) * scale;
+            const auto* g = font.glyph(line[i]);
+            if (!g) continue;
+            if (g->texture)
+                layout_.push_back(
+                    Placement{g, GpuRect{x + g->xOffset * scale, y + g->yOffset * scale,
+                                         g->rect.width * scale, g->rect.height * scale}});
+            x += g->xAdvance * scale;
+        }
+        y += lineHeight;
+    }
+}
+
+GpuRect GpuTextLabel::boundsIn(const GpuMatrix& toSpace) const {
+    return toSpace.applyToRect(GpuRect{0, 0, boxWidth_, boxHeight_});
+}
+
+bool GpuTextLabel::covers(const GpuPoint& local) const {
+    return GpuRect{0, 0, boxWidth_, boxHeight_}.contains(local);
+}
+
+void GpuTextLabel::draw(GpuRenderer& renderer, const GpuDrawState& state) const {
+    for (const auto& p : layout()) {
+        if (p.glyph->texture->isReleased()) continue;
+        renderer.addQuad(state, p.rect, rgb_, p.glyph->texture.get(), nullptr, smoothing_);
+    }
+}
+
+}  // namespace tulvane::platform::gpu

@@ -1,0 +1,96 @@
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/gpu/GpuBitmapFont.h"
+#include "platform/gpu/GpuNode.h"
+
+namespace tulvane::platform::gpu {
+
+// Text in a box, drawn with the bitmap font registered under its font name (see
+// GpuFontRegistry), scaled from the font's size to the label's. Lines break at "\n"
+// and, with wrapping on, between words where a line would grow wider than the box
+// (inside a word only when the word alone is wider). A line's width is the sum of
+// its advances and kernings, without trailing spaces; lines align left, centred or
+// right in the box, and the block of lines at its top, middle or bottom. Without a
+// registered font the label draws nothing. The box is the label's shape: setting
+// width or height sets the box (divided by the scale).
+class GpuTextLabel : public GpuNode {
+  public:
+    enum class HAlign { Left, Center, Right };
+    enum class VAlign { Top, Center, Bottom };
+    // One glyph as laid out, in the label's coordinates.
+    struct Placement {
+        const GpuBitmapFont::Glyph* glyph = nullptr;
+        GpuRect rect;
+    };
+
+    GpuTextLabel(double width, double height, std::string text = "", std::string fontName = "",
+                 double fontSize = 12, std::uint32_t rgb = 0x000000);
+
+    const std::string& text() const { return text_; }
+    void setText(std::string text);
+    const std::string& fontName() const { return fontName_; }
+    void setFontName(std::string name);
+    double fontSize() const { return fontSize_; }
+    void setFontSize(double size);
+    std::uint32_t color() const { return rgb_; }
+    void setColor(std::uint32_t rgb) { rgb_ = rgb & 0xFFFFFF; }
+    HAlign hAlign() const { return hAlign_; }
+    void setHAlign(HAlign align);
+    VAlign vAlign() const { return vAlign_; }
+    void setVAlign(VAlign align);
+    bool wrap() const { return wrap_; }
+    void setWrap(bool on);
+    bool kerning() const { return kerning_; }
+    void setKerning(bool on);
+    bool smoothing() const { return smoothing_; }
+    void setSmoothing(bool on) { smoothing_ = on; }
+
+    double boxWidth() const { return boxWidth_; }
+    double boxHeight() const { return boxHeight_; }
+    void setSize(double width, double height);
+    void setWidth(double w) override;
+    void setHeight(double h) override;
+
+    // The registered font the label draws with, or null.
+    std::shared_ptr<GpuBitmapFont> font() const;
+    const std::vector<Placement>& layout() const;
+    // How many lines the text takes, and the widest of them.
+    int lineCount() const;
+    double textWidth() const;
+
+    GpuRect boundsIn(const GpuMatrix& toSpace) const override;
+    bool covers(const GpuPoint& local) const override;
+    void draw(GpuRenderer& renderer, const GpuDrawState& state) const override;
+
+  private:
+    void changed() { layoutVersion_ = 0; }
+    void relayout() const;
+    std::vector<std::vector<std::uint32_t>> breakLines(const GpuBitmapFont& font,
+                                                       double scale) const;
+    double lineWidth(const GpuBitmapFont& font, const std::vector<std::uint32_t>& line,
+                     double scale) const;
+
+    std::string text_;
+    std::string fontName_;
+    double fontSize_;
+    std::uint32_t rgb_;
+    HAlign hAlign_ = HAlign::Left;
+    VAlign vAlign_ = VAlign::Top;
+    bool wrap_ = true;
+    bool kerning_ = true;
+    bool smoothing_ = true;
+    double boxWidth_, boxHeight_;
+
+    mutable std::uint64_t layoutVersion_ = 0;  // the registry version it was made for
+    mutable std::shared_ptr<GpuBitmapFont> font_;
+    mutable std::vector<Placement> layout_;
+    mutable int lines_ = 0;
+    mutable double textWidth_ = 0;
+};
+
+}  // namespace tulvane::platform::gpu

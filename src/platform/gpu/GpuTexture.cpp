@@ -1,0 +1,64 @@
+#include "platform/gpu/GpuTexture.h"
+
+#include <stdexcept>
+#include <utility>
+
+namespace tulvane::platform::gpu {
+
+GpuTexture::GpuTexture(std::shared_ptr<GpuTextureSource> source, const GpuRect& region,
+                       bool rotated, std::optional<GpuRect> frame, bool repeat, bool ownsSource)
+    : source_(std::move(source)),
+      region_(region),
+      rotated_(rotated),
+      frame_(frame),
+      repeat_(repeat),
+      ownsSource_(ownsSource) {}
+
+std::shared_ptr<GpuTexture> GpuTexture::FromBitmap(GpuBitmap pixels, bool repeat) {
+    const GpuRect all{0, 0, static_cast<double>(pixels.width()),
+                      static_cast<double>(pixels.height())};
+    auto source = std::make_shared<GpuTextureSource>(std::move(pixels));
+    return std::shared_ptr<GpuTexture>(
+        new GpuTexture(std::move(source), all, false, std::nullopt, repeat, true));
+}
+
+std::shared_ptr<GpuTexture> GpuTexture::Region(const std::shared_ptr<GpuTexture>& parent,
+                                               const GpuRect& region, bool rotated,
+                                               std::optional<GpuRect> frame, bool repeat) {
+    if (!parent) throw std::invalid_argument("texture region of no texture");
+    if (parent->rotated_ || parent->frame_)
+        throw std::invalid_argument("texture region of a rotated or trimmed region");
+    const double eps = 1e-9;
+    if (region.x < -eps || region.y < -eps || region.width < 0 || region.height < 0 ||
+        region.right() > parent->region_.width + eps ||
+        region.bottom() > parent->region_.height + eps)
+        throw std::out_of_range("texture region outside its texture");
+    const GpuRect stored{parent->region_.x + region.x, parent->region_.y + region.y, region.width,
+                         region.height};
+    return std::shared_ptr<GpuTexture>(
+        new GpuTexture(parent->source_, stored, rotated, frame, repeat, false));
+}
+
+double GpuTexture::width() const {
+    if (frame_) return frame_->width;
+    return rotated_ ? region_.height : region_.width;
+}
+
+double GpuTexture::height() const {
+    if (frame_) return frame_->height;
+    return rotated_ ? region_.width : region_.height;
+}
+
+GpuRect GpuTexture::contentRect() const {
+    const double w = rotated_ ? region_.height : region_.width;
+    const double h = rotated_ ? region_.width : region_.height;
+    if (frame_) return GpuRect{-frame_->x, -frame_->y, w, h};
+    return GpuRect{0, 0, w, h};
+}
+
+void GpuTexture::release() {
+    released_ = true;
+    if (ownsSource_) source_->release();
+}
+
+}  // namespace tulvane::platform::gpu

@@ -1,0 +1,69 @@
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "platform/gpu/GpuBitmap.h"
+
+namespace tulvane::platform::gpu {
+
+// The pixels behind one or more textures: a bitmap waiting for the GPU, its copy in
+// GPU memory, or the storage of a render target. The renderer uploads a bitmap the
+// first time something on it is drawn, so textures can be made (and tested) without
+// a GPU context.
+class GpuTextureSource {
+  public:
+    // What the renderer keeps of this source in one GPU context.
+    struct GlState {
+        std::uint64_t context = 0;  // the renderer's context id; 0: not in GPU memory
+        unsigned name = 0;
+        unsigned framebuffer = 0;  // render targets only
+        unsigned stencil = 0;
+        int filter = -1;  // the sampling last set on it
+        bool failed = false;
+    };
+
+    explicit GpuTextureSource(GpuBitmap pixels);
+    // Render storage of that size (at least 1x1), transparent until drawn into.
+    GpuTextureSource(int width, int height);
+    ~GpuTextureSource();
+    GpuTextureSource(const GpuTextureSource&) = delete;
+    GpuTextureSource& operator=(const GpuTextureSource&) = delete;
+
+    int width() const { return width_; }
+    int height() const { return height_; }
+    bool isRenderStorage() const { return renderStorage_; }
+    bool released() const { return released_; }
+    // Frees the pixels and the GPU copy; whatever shows this source draws nothing.
+    void release();
+
+    // The bitmap while it is still in memory: until uploaded, and after that only
+    // when lost-context handling keeps it.
+    const GpuBitmap* pixels() const { return pixels_.empty() ? nullptr : &pixels_; }
+
+    // Lost-context handling (mobile devices): decoded pixels stay in memory after the
+    // upload so that a new context can be filled again. Off on the desktop, where a
+    // context is never lost.
+    static void SetKeepPixels(bool keep);
+    static bool KeepPixels();
+
+    // For the renderer.
+    GlState& gl() { return gl_; }
+    void uploaded();
+    // GPU objects of sources that went away, to be deleted by the renderer of their
+    // context (GL objects can only be deleted with their context current).
+    static std::vector<GlState> TakeDeadGl();
+
+  private:
+    void bury();
+
+    int width_ = 0;
+    int height_ = 0;
+    bool renderStorage_ = false;
+    bool released_ = false;
+    GpuBitmap pixels_;
+    GlState gl_;
+};
+
+}  // namespace tulvane::platform::gpu

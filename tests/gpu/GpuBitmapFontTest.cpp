@@ -1,0 +1,156 @@
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "platform/gpu/GpuBitmapFont.h"
+#include "platform/gpu/GpuFontRegistry.h"
+#include "platform/gpu/GpuTextLabel.h"
+
+using namespace tulvane::platform::gpu;
+
+namespace {
+
+// Glyphs A, B, C, space: advance 10, A and B kern by -2.
+const char* const kFont = R"(<?xml version="1.0"?>
+<font>
+  <info face="Test Face" size="20"/>
+  <common lineHeight="24" base="18" scaleW="64" scaleH="32" pages="1"/>
+  <pages><page id="0" file="test.png"/></pages>
+  <chars count="4">
+    <char id="65" x="0" y="0" width="8" height="16" xoffset="1" yoffset="4" xadvance="10" page="0"/>
+    <char id="66" x="8" y="0" width="8" height="16" xoffset="1" yoffset="4" xadvance="10" page="0"/>
+    <char id="67" x="16" y="0" width="8" height="16" xoffset="1" yoffset="4" xadvance="10" page="0"/>
+    <char id="32" x="0" y="0" width="0" height="0" xoffset="0" yoffset="0" xadvance="10" page="0"/>
+  </chars>
+  <kernings count="1"><kerning first="65" second="66" amount="-2"/></kernings>
+</font>)";
+
+std::shared_ptr<GpuBitmapFont> Font() {
+    std::string error;
+    auto font = GpuBitmapFont::Parse(kFont, GpuTexture::FromBitmap(GpuBitmap(64, 32)), error);
+    EXPECT_NE(font, nullptr) << error;
+    return font;
+}
+
+TEST(BitmapFont, ReadsInfoCommonGlyphsAndKernings) {
+    auto font = Font();
+    ASSERT_NE(font, nullptr);
+    EXPECT_EQ(font->face(), "Test Face");
+    EXPECT_EQ(font->size(), 20);
+    EXPECT_EQ(font->lineHeight(), 24);
+    EXPECT_EQ(font->baseline(), 18);
+    EXPECT_EQ(font->glyphCount(), 4u);
+    const auto* b = font->glyph('B');
+    ASSERT_NE(b, nullptr);
+    EXPECT_EQ(b->rect, (GpuRect{8, 0, 8, 16}));
+    EXPECT_EQ(b->xAdvance, 10);
+    EXPECT_EQ(b->texture->region(), b->rect);
+    EXPECT_EQ(font->glyph(' ')->texture, nullptr);
+    EXPECT_EQ(font->glyph('Z'), nullptr);
+    EXPECT_EQ(font->kerning('A', 'B'), -2);
+    EXPECT_EQ(font->kerning('B', 'A'), 0);
+}
+
+struct BadFont {
+    const char* what;
+    std::string xml;
+};
+
+class BitmapFontErrors : public testing::TestWithParam<BadFont> {};
+
+TEST_P(BitmapFontErrors, AreReported) {
+    std::string error;
+    EXPECT_EQ(
+        GpuBitmapFont::Parse(GetParam().xml, GpuTexture::FromBitmap(GpuBitmap(64, 32)), error),
+        nullptr)
+        << GetParam().what;
+    EXPECT_FALSE(error.empty());
+}
+
+std::string Replaced(std::string s, const std::string& from, const std::string& to) {
+    s.replace(s.find(from), from.size(), to);
+    return s;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, BitmapFontErrors,
+    testing::Values(
+        BadFont{"not XML", "<font><info"}, BadFont{"no chars", "<font><info/><common/></font>"},
+        BadFont{"two pages", Replaced(kFont, "pages=\"1\"", "pages=\"2\"")},
+        BadFont{"glyph on page 1",
+                Replaced(kFont, "xadvance=\"10\" page=\"0\"", "xadvance=\"10\" page=\"1\"")},
+        BadFont{"glyph outside", Replaced(kFont, "x=\"16\" y=\"0\"", "x=\"60\" y=\"0\"")},
+        BadFont{"malformed kerning", Replaced(kFont, "amount=\"-2\"", "amount=\"x\"")}),
+    [](const auto& info) { return "Case" + std::to_string(info.index); });
+
+struct LayoutCase {
+    const char* what;
+    std::string text;
+    double size;
+    GpuTextLabel::HAlign align;
+    bool wrap, kerning;
+    double boxWidth;
+    // Expected: line count, and the x and y of the first and last glyph drawn.
+    int lines;
+    double firstX, firstY, lastX, lastY;
+};
+
+class LabelLayout : public testing::TestWithParam<LayoutCase> {
+  protected:
+    void SetUp() override { GpuFontRegistry::Register("test20", Font()); }
+    void TearDown() override { GpuFontRegistry::Clear(); }
+};
+
+TEST_P(LabelLayout, PlacesGlyphs) {
+    const auto& c = GetParam();
+    GpuTextLabel label(c.boxWidth, 100, c.text, "test20", c.size, 0xFFFFFF);
+    label.setHAlign(c.align);
+    label.setWrap(c.wrap);
+    label.setKerning(c.kerning);
+    const auto& glyphs = label.layout();
+    ASSERT_FALSE(glyphs.empty()) << c.what;
+    EXPECT_EQ(label.lineCount(), c.lines) << c.what;
+    EXPECT_DOUBLE_EQ(glyphs.front().rect.x, c.firstX) << c.what;
+    EXPECT_DOUBLE_EQ(glyphs.front().rect.y, c.firstY) << c.what;
+    EXPECT_DOUBLE_EQ(glyphs.back().rect.x, c.lastX) << c.what;
+    EXPECT_DOUBLE_EQ(glyphs.back().rect.y, c.lastY) << c.what;
+}
+
+using A = GpuTextLabel::HAlign;
+INSTANTIATE_TEST_SUITE_P(
+    Cases, LabelLayout,
+    testing::Values(
+        // "ABC": advances 10 each, A-B kerned by -2: line width 28.
+        LayoutCase{"left", "ABC", 20, A::Left, true, true, 100, 1, 1, 4, 19, 4},
+        LayoutCase{"centred", "ABC", 20, A::Center, true, true, 100, 1, 37, 4, 55, 4},
+        LayoutCase{"right", "ABC", 20, A::Right, true, true, 100, 1, 73, 4, 91, 4},
+        LayoutCase{"without kerning", "ABC", 20, A::Right, true, false, 100, 1, 71, 4, 91, 4},
+        LayoutCase{"scaled to size 10", "ABC", 10, A::Left, true, true, 100, 1, 0.5, 2, 9.5, 2},
+        LayoutCase{"line break", "AB\nC", 20, A::Left, true, true, 100, 2, 1, 4, 1, 28},
+        LayoutCase{"wraps between words", "AB CA", 20, A::Right, true, true, 45, 2, 28, 4, 36, 28},
+        LayoutCase{"trailing spaces do not count", "C   ", 20, A::Right, false, true, 100, 1, 91, 4,
+                   91, 4},
+        LayoutCase{"a long word breaks inside", "CCCCC", 20, A::Left, true, true, 35, 2, 1, 4, 11,
+                   28},
+        LayoutCase{"no wrapping", "AB CA", 20, A::Left, false, true, 45, 1, 1, 4, 39, 4}),
+    [](const auto& info) { return "Case" + std::to_string(info.index); });
+
+TEST(Label, DrawsNothingWithoutItsFontAndFindsItOnceRegistered) {
+    GpuTextLabel label(100, 30, "AB", "later", 20);
+    EXPECT_TRUE(label.layout().empty());
+    EXPECT_EQ(label.font(), nullptr);
+    GpuFontRegistry::Register("later", Font());
+    EXPECT_EQ(label.layout().size(), 2u);
+    GpuFontRegistry::Unregister("later");
+    EXPECT_TRUE(label.layout().empty());
+    GpuFontRegistry::Clear();
+}
+
+TEST(Label, MalformedUtf8DoesNotBreakTheLayout) {
+    GpuFontRegistry::Register("test20", Font());
+    GpuTextLabel label(100, 30, std::string("A\xC3") + "B\xFF" + "C", "test20", 20);
+    EXPECT_EQ(label.layout().size(), 3u);  // replacement characters have no glyph here
+    GpuFontRegistry::Clear();
+}
+
+}  // namespace
