@@ -10,38 +10,24 @@
 #include "framework/core/debug/Debug.h"
 #include "framework/core/device/DeviceManager.h"
 #include "framework/core/utils/CommUtil.h"
-#include "platform/runtime/RandomSource.h"
+#include "framework/core/utils/ObjectUtil.h"
+#include "framework/core/utils/StringUtil.h"
 #include "platform/runtime/Runtime.h"
 #include "resource/GameResourceManagerMobile.h"
 #include "ui/boot/SplashScreen.h"
 
 namespace tulvane {
 
-namespace {
-
-std::string RandomLetters(int count) {
-    std::string out;
-    for (int i = 0; i < count; ++i)
-        out += static_cast<char>('a' + platform::SecureRandom::Below(26));
-    return out;
-}
-
-}  // namespace
-
 Value GameBootControllerMobile::ReadLaunchParameters(std::string_view document) {
-    Value params = Value::NewBag();
     pugi::xml_document xml;
     const auto parsed = xml.load_buffer(document.data(), document.size());
     if (!parsed) {
         Debug::Assert(false,
                       std::string("The launch parameters do not parse: ") + parsed.description(),
                       Debug::LEVEL_ERROR);
-        return params;
+        return Value::NewBag();
     }
-    for (pugi::xml_node row : xml.child("datalist").children("data")) {
-        params.set(row.attribute("id").value(), std::string(row.attribute("value").value()));
-    }
-    return params;
+    return ObjectUtil::XMLToObject(xml.child("datalist"));
 }
 
 void GameBootControllerMobile::initSession() {
@@ -71,7 +57,7 @@ void GameBootControllerMobile::onPlatformConnected(bool success) {
     if (!Config::IsLocal) {
         Debug::Warning("No game server connection in this build; going on without a session");
     }
-    mobileSessionSuccess(Value::BagOf({{"session", RandomLetters(10)}}));
+    mobileSessionSuccess(Value::BagOf({{"session", StringUtil::GenerateRandomString(10)}}));
 }
 
 void GameBootControllerMobile::mobileSessionSuccess(const Value& result) {

@@ -10,7 +10,7 @@
 #include "framework/core/debug/Debug.h"
 #include "framework/core/debug/ErrorManager.h"
 #include "framework/core/utils/ArrayUtil.h"
-#include "framework/core/utils/RandomDraw.h"
+#include "framework/core/math/GameMath.h"
 #include "framework/core/utils/VectorUtil.h"
 #include "platform/fake/FakePlatform.h"
 
@@ -26,7 +26,7 @@ class UtilTest : public ::testing::Test {
         Debug::ResetForTests();
         ArrayUtil::ResetForTests();
         VectorUtil::ResetForTests();
-        RandomDraw::ResetForTests();
+        GameMath::ResetForTests();
         ErrorManager::Get().setDevMode(false);
         ErrorManager::Get().addLogErrorCallback(
             Callback([this](std::string text) { reports.push_back(std::move(text)); }));
@@ -35,7 +35,7 @@ class UtilTest : public ::testing::Test {
     void TearDown() override {
         ArrayUtil::ResetForTests();
         VectorUtil::ResetForTests();
-        RandomDraw::ResetForTests();
+        GameMath::ResetForTests();
         Singleton::ResetForTests();
     }
 

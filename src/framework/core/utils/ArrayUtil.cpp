@@ -1,11 +1,12 @@
 #include "framework/core/utils/ArrayUtil.h"
 
 #include <algorithm>
+#include <cmath>
 #include <string>
 
 #include "framework/core/datatypes/Lang.h"
 #include "framework/core/debug/Debug.h"
-#include "framework/core/utils/RandomDraw.h"
+#include "framework/core/math/GameMath.h"
 #include "framework/core/utils/functionUtil/FunctionUtil.h"
 
 namespace tulvane {
@@ -152,7 +153,7 @@ void ArrayUtil::RandomizeArray(const Value& list) {
     // Each position swaps with a strictly later one: the result is one cycle through
     // all positions, so no element stays where it was.
     for (int i = 0; i + 1 < n; ++i) {
-        const int j = RandomDraw::RangeInt(i + 1, n - 1);
+        const int j = GameMath::RandRangeInt(i + 1, n - 1);
         std::swap(elements[static_cast<std::size_t>(i)], elements[static_cast<std::size_t>(j)]);
     }
 }
@@ -160,7 +161,7 @@ void ArrayUtil::RandomizeArray(const Value& list) {
 Value ArrayUtil::GetRandomElement(const Value& list) {
     const List& elements = Elements(list);
     if (elements.empty()) return Value::Null();
-    const int index = RandomDraw::RangeInt(static_cast<int>(elements.size()) - 1);
+    const int index = GameMath::RandRangeInt(static_cast<int>(elements.size()) - 1);
     return elements[static_cast<std::size_t>(index)];
 }
 
@@ -200,7 +201,8 @@ Value ArrayUtil::removeItemAt(const Value& list, std::int64_t index) {
 }
 
 Value ArrayUtil::removeRandom(const Value& list) {
-    return removeItemAt(list, RandomDraw::Index(Elements(list).size()));
+    return removeItemAt(list, static_cast<std::int64_t>(std::floor(
+                                  static_cast<double>(Elements(list).size()) * GameMath::Rand())));
 }
 
 Value ArrayUtil::popAndRequeue(const Value& list) {

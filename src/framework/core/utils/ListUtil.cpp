@@ -8,7 +8,7 @@
 
 #include "framework/core/datatypes/Lang.h"
 #include "framework/core/debug/Debug.h"
-#include "framework/core/utils/RandomDraw.h"
+#include "framework/core/math/GameMath.h"
 
 namespace tulvane {
 
@@ -35,7 +35,7 @@ std::size_t TakeBlock(List& out, const List& from, std::size_t& next, int count)
 Value ListUtil::ArrayGetRand(const Value& list, double seed) {
     const List& elements = Elements(list);
     if (elements.empty()) return Value();
-    const int index = RandomDraw::RangeInt(0, static_cast<int>(elements.size()) - 1, seed);
+    const int index = GameMath::RandRangeInt(0, static_cast<int>(elements.size()) - 1, seed);
     return elements[static_cast<std::size_t>(index)];
 }
 
@@ -90,7 +90,7 @@ Value ListUtil::GetWeightedElement(const Value& list, std::string_view weightNam
         weights.push_back(std::isnan(w) ? 0 : w);
         total += weights.back();
     }
-    double r = RandomDraw::Range(0, total);
+    double r = GameMath::RandRange(0, total);
     std::size_t lastWeighted = 0;
     for (std::size_t i = 0; i < elements.size(); ++i) {
         r -= weights[i];

@@ -8,7 +8,7 @@
 #include "framework/core/debug/Debug.h"
 #include "framework/core/utils/CustomComparable.h"
 #include "framework/core/utils/PublicData.h"
-#include "framework/core/utils/RandomDraw.h"
+#include "framework/core/math/GameMath.h"
 #include "framework/core/utils/functionUtil/FunctionUtil.h"
 
 namespace tulvane {
@@ -131,14 +131,14 @@ Value ObjectUtil::RandomProperty(const Value& bag, double seed, const Callback& 
     const Value passing = ToArray(bag, filter);
     const List& values = *passing.asList();
     if (values.empty()) return Value();
-    const int index = RandomDraw::RangeInt(0, static_cast<int>(values.size()) - 1, seed);
+    const int index = GameMath::RandRangeInt(0, static_cast<int>(values.size()) - 1, seed);
     return values[static_cast<std::size_t>(index)];
 }
 
 Value ObjectUtil::ConditionalRandomProperty(const Value& bag, const Callback& condition) {
     const int count = ConditionalCount(bag, condition);
     if (count == 0) return Value::Null();
-    int k = RandomDraw::RangeInt(0, count - 1);
+    int k = GameMath::RandRangeInt(0, count - 1);
     for (const Value& v : ValuesOf(bag)) {
         if (Passes(condition, v) && k-- == 0) return v;
     }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cmath>
 #include <cstddef>
 #include <cstdint>
 #include <memory>
@@ -13,7 +14,7 @@
 
 #include "framework/core/datatypes/Lang.h"
 #include "framework/core/datatypes/Value.h"
-#include "framework/core/utils/RandomDraw.h"
+#include "framework/core/math/GameMath.h"
 
 namespace tulvane {
 
@@ -25,7 +26,7 @@ namespace tulvane {
 // The removal queue is process-wide and keyed by the vector object, which its entry
 // keeps alive until saveQueued; this is why the queue members take shared vectors.
 class VectorUtil {
-  public:
+public:
     // Flags of SortOn.
     static constexpr int SORT_CASEINSENSITIVE = 1;
     static constexpr int SORT_DESCENDING = 2;
@@ -124,7 +125,8 @@ class VectorUtil {
 
     template <class T>
     static std::optional<T> removeRandom(std::vector<T>& list) {
-        return removeItemAt(list, RandomDraw::Index(list.size()));
+        return removeItemAt(list, static_cast<std::int64_t>(std::floor(
+                                      static_cast<double>(list.size()) * GameMath::Rand())));
     }
 
     // Moves the last element to the front and returns it.
@@ -143,7 +145,7 @@ class VectorUtil {
             return std::nullopt;
         }
         return list[static_cast<std::size_t>(
-            RandomDraw::RangeInt(static_cast<int>(list.size()) - 1))];
+            GameMath::RandRangeInt(static_cast<int>(list.size()) - 1))];
     }
 
     // Shuffles so that no element keeps its index: each position swaps with a later
@@ -152,7 +154,7 @@ class VectorUtil {
     static void RandomizeOrder(std::vector<T>& list) {
         const int n = static_cast<int>(list.size());
         for (int i = 0; i + 1 < n; ++i) {
-            const int j = RandomDraw::RangeInt(i + 1, n - 1);
+            const int j = GameMath::RandRangeInt(i + 1, n - 1);
             std::swap(list[static_cast<std::size_t>(i)], list[static_cast<std::size_t>(j)]);
         }
     }
@@ -278,7 +280,7 @@ class VectorUtil {
     // Forgets every removal queue.
     static void ResetForTests() { Table().clear(); }
 
-  private:
+private:
     struct Registration {
         std::shared_ptr<void> list;   // keeps the vector alive while it is registered
         std::shared_ptr<void> queue;  // a std::vector of the same element type
