@@ -1,0 +1,20 @@
+#pragma once
+
+#include "framework/core/datatypes/Value.h"
+#include "platform/amf/AmfValue.h"
+
+namespace tulvane {
+
+// Between the game's values and the values that travel in AMF messages. Bags travel as
+// anonymous dynamic objects with their members in order (unset members left out, as
+// in their JSON text), lists as dense arrays, numbers as integers when whole and
+// inside 29 bits. Undefined arrives as null; dates as their milliseconds; typed
+// objects as bags of their sealed then dynamic members.
+class ValueAmf {
+public:
+    static platform::amf::AmfValue ToAmf(const Value& value);
+    static Value FromAmf(platform::amf::AmfValue&& value);
+    static Value FromAmf(const platform::amf::AmfValue& value);
+};
+
+}  // namespace tulvane
