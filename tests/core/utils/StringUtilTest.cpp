@@ -1,3 +1,4 @@
+#include "framework/core/SessionData.h"
 #include "framework/core/utils/StringUtil.h"
 
 #include <gtest/gtest.h>
@@ -323,6 +324,16 @@ TEST_F(StringUtilDateTest, UsDatesAndTimes) {
     EXPECT_EQ(StringUtil::GetMonthName(0), std::optional<std::string>("January"));
     EXPECT_EQ(StringUtil::GetMonthName(11), std::optional<std::string>("December"));
     EXPECT_EQ(StringUtil::GetMonthName(12), std::nullopt);
+}
+
+TEST_F(StringUtilTest, CostStringsByPlatform) {
+    Singleton::Init<SessionData>();
+    SessionData::Get().setParam("platform", "mb");
+    EXPECT_EQ(StringUtil::GetCostString(12345), "$1,234");
+    EXPECT_EQ(StringUtil::GetCostString(12345, true), "$1,234.50");
+    SessionData::Get().setParam("platform", "kg");
+    EXPECT_EQ(StringUtil::GetCostString(1), "1 Kred");
+    EXPECT_EQ(StringUtil::GetCostString(30), "30 Kreds");
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include <ctime>
 #include <regex>
 
+#include "framework/core/SessionData.h"
 #include "framework/core/datatypes/Lang.h"
 #include "framework/core/debug/Debug.h"
 #include "platform/runtime/RandomSource.h"
@@ -667,6 +668,11 @@ std::vector<std::string> StringUtil::SanitizeQuotedPaths(std::string_view line) 
         start = space + 1;
     }
     return pieces;
+}
+
+std::string StringUtil::GetCostString(double credits, bool addDecimals) {
+    if (SessionData::IsKongregate()) return CheckPlural("Kred", Lang::ToInt32(credits));
+    return GetCash(credits / 10, addDecimals);
 }
 
 }  // namespace tulvane

@@ -76,6 +76,8 @@ class StringUtil {
     static std::string GetIndefiniteArticle(std::string_view inStr);
     static std::string AddIndefiniteArticle(std::string_view inStr);
     static std::string GetCash(double num, bool addDecimals = false);
+    // On the game portal the credits as "Kred"s; elsewhere as cash, a tenth of them.
+    static std::string GetCostString(double credits, bool addDecimals = false);
     // The whole part in groups of three separated by ",", then with digits above 0 a
     // point and that many digits of the fraction. A negative number gets "-" in front
     // of the figures of its magnitude; a fraction that rounds up carries into the whole part.
