@@ -14,6 +14,7 @@
 #include "framework/core/config/Config.h"
 #include "framework/core/debug/Debug.h"
 #include "framework/core/debug/ErrorManager.h"
+#include "core/CoreTest.h"
 #include "platform/fake/FakePlatform.h"
 
 using namespace tulvane;
@@ -23,24 +24,8 @@ using ::testing::StartsWith;
 
 namespace {
 
-void ResetProcessState() {
-    Singleton::ResetForTests();
-    Config::ResetForTests();
-    Debug::ResetForTests();
-    StageManager::ResetForTests();
-}
-
-class AsyncManagerTest : public ::testing::Test {
+class AsyncManagerTest : public tulvane::testing::CoreTest {
   protected:
-    void SetUp() override {
-        ResetProcessState();
-        Singleton::Init<SessionData>();
-        ErrorManager::Get().setDevMode(false);
-        ErrorManager::Get().addLogErrorCallback(
-            Callback([this](std::string text) { errors.push_back(text); }));
-    }
-    void TearDown() override { ResetProcessState(); }
-
     AsyncManager& async() { return AsyncManager::Get(); }
     // Delayed calls counted by the frame loop, as in the game.
     void startFrameLoop() {
@@ -52,9 +37,7 @@ class AsyncManagerTest : public ::testing::Test {
         return Callback([this, name] { log.push_back(name); });
     }
 
-    platform::FakePlatform platform;
     std::vector<std::string> log;
-    std::vector<std::string> errors;
 };
 
 TEST_F(AsyncManagerTest, ThreeSecondDelayCountsClampedFrameTime) {
@@ -70,7 +53,7 @@ TEST_F(AsyncManagerTest, ThreeSecondDelayCountsClampedFrameTime) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        ResetProcessState();
+        tulvane::testing::ResetProcessState();
         Singleton::Init<SessionData>();
         ErrorManager::Get().setDevMode(false);
         startFrameLoop();

@@ -15,6 +15,7 @@
 #include "framework/core/debug/ErrorManager.h"
 #include "framework/core/list/BaseListManager.h"
 #include "framework/core/list/ListElement.h"
+#include "core/CoreTest.h"
 #include "platform/fake/FakePlatform.h"
 
 using namespace tulvane;
@@ -22,13 +23,6 @@ using ::testing::ElementsAre;
 using ::testing::IsEmpty;
 
 namespace {
-
-void ResetProcessState() {
-    Singleton::ResetForTests();
-    Config::ResetForTests();
-    Debug::ResetForTests();
-    StageManager::ResetForTests();
-}
 
 class NamedElement : public ListElement {
   public:
@@ -58,14 +52,8 @@ class RecordingListManager : public BaseListManager {
     void customUpdate(double dt) override { log->push_back("custom " + std::to_string(dt)); }
 };
 
-class BaseListManagerTest : public ::testing::Test {
+class BaseListManagerTest : public tulvane::testing::CoreTest {
   protected:
-    void SetUp() override {
-        ResetProcessState();
-        ErrorManager::Get().setDevMode(false);
-    }
-    void TearDown() override { ResetProcessState(); }
-
     BaseListManager& manager() { return BaseListManager::Get(); }
     std::shared_ptr<NamedElement> element(const std::string& name) {
         auto e = std::make_shared<NamedElement>(name, log);
@@ -81,7 +69,6 @@ class BaseListManagerTest : public ::testing::Test {
         return names;
     }
 
-    platform::FakePlatform platform;
     std::vector<std::string> log;
 };
 

@@ -12,6 +12,7 @@
 #include "framework/core/config/Config.h"
 #include "framework/core/debug/Debug.h"
 #include "framework/core/debug/ErrorManager.h"
+#include "core/CoreTest.h"
 #include "platform/fake/FakePlatform.h"
 
 using namespace tulvane;
@@ -20,24 +21,8 @@ using ::testing::StartsWith;
 
 namespace {
 
-void ResetProcessState() {
-    Singleton::ResetForTests();
-    Config::ResetForTests();
-    Debug::ResetForTests();
-    StageManager::ResetForTests();
-}
-
-class GameLoopTest : public ::testing::Test {
+class GameLoopTest : public tulvane::testing::CoreTest {
   protected:
-    void SetUp() override {
-        ResetProcessState();
-        Singleton::Init<SessionData>();
-        ErrorManager::Get().setDevMode(false);
-        ErrorManager::Get().addLogErrorCallback(
-            Callback([this](std::string text) { errors.push_back(text); }));
-    }
-    void TearDown() override { ResetProcessState(); }
-
     GameLoop& loop() { return GameLoop::Get(); }
     void start(bool earlyExit = false) {
         loop().setupAutoUpdate(platform::Runtime::loop().frame, 0.01, 0.1, earlyExit);
@@ -47,9 +32,7 @@ class GameLoopTest : public ::testing::Test {
         return Callback([this, name] { log.push_back(name); });
     }
 
-    platform::FakePlatform platform;
     std::vector<std::string> log;
-    std::vector<std::string> errors;
 };
 
 TEST_F(GameLoopTest, ClampsTheFrameTime) {

@@ -13,6 +13,7 @@
 #include "framework/core/config/Config.h"
 #include "framework/core/debug/Debug.h"
 #include "framework/core/debug/ErrorManager.h"
+#include "core/CoreTest.h"
 #include "platform/fake/FakePlatform.h"
 
 using namespace tulvane;
@@ -22,27 +23,8 @@ using ::testing::IsEmpty;
 
 namespace {
 
-void ResetProcessState() {
-    Singleton::ResetForTests();
-    Config::ResetForTests();
-    Debug::ResetForTests();
-    StageManager::ResetForTests();
-}
-
-class SessionDataTest : public ::testing::Test {
+class SessionDataTest : public tulvane::testing::CoreTestOf<GameSessionData> {
   protected:
-    void SetUp() override {
-        ResetProcessState();
-        Singleton::Init<GameSessionData>();
-        ErrorManager::Get().setDevMode(false);
-        watchErrors();
-    }
-    void TearDown() override { ResetProcessState(); }
-
-    void watchErrors() {
-        ErrorManager::Get().addLogErrorCallback(
-            Callback([this](std::string text) { errors.push_back(text); }));
-    }
     SessionData& session() { return SessionData::Get(); }
     GameSessionData& game() { return GameSessionData::Get(); }
     // A session object with a valid code plus the given members.
@@ -58,9 +40,6 @@ class SessionDataTest : public ::testing::Test {
         errors.clear();
     }
     static std::vector<std::string> Keys(const Value& bag) { return bag.asBag()->keys(); }
-
-    platform::FakePlatform platform;
-    std::vector<std::string> errors;
 };
 
 TEST_F(SessionDataTest, BaseAndGameAccessorsReachTheGameInstance) {
