@@ -10,6 +10,7 @@
 
 #include "platform/files/AtomicFileWriter.h"
 #include "platform/files/RelativePath.h"
+#include "platform/runtime/Runtime.h"
 
 namespace tulvane::platform {
 
@@ -58,7 +59,28 @@ bool ReadAll(int fd, std::string& out) {
     }
 }
 
+FileStore*& Installed() {
+    static FileStore* installed = nullptr;
+    return installed;
+}
+
 }  // namespace
+
+FileStore& FileStore::Default() {
+    if (FileStore* installed = Installed()) return *installed;
+    static std::unique_ptr<FileStore> made;
+    const std::filesystem::path storage = Runtime::application().storageDirectory();
+    const std::filesystem::path bundle = Runtime::application().bundleDirectory();
+    CompletionQueue& completions = Runtime::completions();
+    if (!made || &made->completions_ != &completions || made->storageRoot_ != storage ||
+        made->bundleRoot_ != bundle)
+        made = std::make_unique<FileStore>(storage, bundle, completions);
+    return *made;
+}
+
+void FileStore::Install(FileStore* store) {
+    Installed() = store;
+}
 
 FileStore::FileStore(std::filesystem::path storageRoot, std::filesystem::path bundleRoot,
                      CompletionQueue& completions)

@@ -27,10 +27,20 @@ namespace tulvane::platform {
 // loop drains it, never inside the call that started them and never on the worker.
 // Callbacks of a store that has been destroyed are dropped; the operations themselves
 // still finish. Synchronous calls do not wait for queued asynchronous ones.
+//
+// The program's own store is `Default()`: the one installed with `Install`, else one
+// made on first use over Runtime::application()'s storage and bundle folders and
+// Runtime::completions(), and made again when those have changed (another runtime was
+// installed). A test installs a store over its temporary folders and its fake
+// completion queue, and installs nullptr before they go.
 class FileStore {
-  public:
+public:
     using ReadDone = std::function<void(FileResult<std::string>)>;
     using Done = std::function<void(FileStatus)>;
+
+    static FileStore& Default();
+    // The store Default() gives from now on; nullptr goes back to the made one.
+    static void Install(FileStore* store);
 
     FileStore(std::filesystem::path storageRoot, std::filesystem::path bundleRoot,
               CompletionQueue& completions);
@@ -55,7 +65,7 @@ class FileStore {
     void writeAsync(Folder folder, std::string path, std::string bytes, Done done);
     void removeAsync(Folder folder, std::string path, Done done);
 
-  private:
+private:
     template <class Result>
     void submit(std::function<Result()> job, std::function<void(Result)> done);
     FileStatus refusal(Folder folder, std::string_view path, const std::string& reason) const;
