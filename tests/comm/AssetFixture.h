@@ -75,6 +75,7 @@ protected:
     }
     void restart() {
         cache.reset();
+        delivered.clear();
         startProgram();
     }
 

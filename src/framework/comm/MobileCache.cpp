@@ -253,6 +253,8 @@ void MobileCache::pauseCacheQueue(bool pause) {
 }
 
 void MobileCache::pump() {
+    // Before both manifests are there a written file could not be recorded.
+    if (!isReady()) return;
     while (queue_ && !queue_->empty() && writes_ < NUM_SIMULTANEOUS_CACHE_WRITES) writeNext();
 }
 
@@ -286,7 +288,13 @@ void MobileCache::write(Entry entry) {
 }
 
 void MobileCache::onWritten(const Entry& entry, std::uint64_t generation) {
-    if (generation != generation_ || !remote_) return;
+    if (generation != generation_) return;
+    if (remote_) record(entry);
+    --writes_;
+    writeNext();
+}
+
+void MobileCache::record(const Entry& entry) {
     AssetManager::Get().updateLoadedAssetKey(entry.url, getCachedAssetPath(entry.url));
     const std::string path = PathOf(entry.url);
     const auto* remote = HashIn(remote_, path);
@@ -298,8 +306,6 @@ void MobileCache::onWritten(const Entry& entry, std::uint64_t generation) {
         entry.data.bytes()->clear();
         entry.data.bytes()->shrink_to_fit();
     }
-    --writes_;
-    writeNext();
 }
 
 void MobileCache::onWriteFailed(const Entry& entry, std::uint64_t generation,

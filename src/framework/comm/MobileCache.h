@@ -79,6 +79,8 @@ private:
     void writeNext();
     void write(Entry entry);
     void onWritten(const Entry& entry, std::uint64_t generation);
+    // Notes a written file in the local manifest and frees the bytes of a package.
+    void record(const Entry& entry);
     void onWriteFailed(const Entry& entry, std::uint64_t generation, const std::string& reason);
     std::string remoteManifestUrl() const;
 
