@@ -152,6 +152,15 @@ TEST_F(MobileCacheTest, DataFileWhoseDigestDiffersIsFetchedAgain) {
     EXPECT_EQ(temp.get("storage/xml/a.xml"), "<a/>");
 }
 
+TEST_F(MobileCacheTest, SmallScreensUseTheLowManifest) {
+    platform.stage.resize(480, 800);
+    restart();
+    server.put(MobileCache::REMOTE_MANIFEST_PATH_LOW, Manifest(remote));
+    ASSERT_TRUE(bootCache());
+    EXPECT_EQ(server.requests("manifests/12__MobileCacheManifestLow.xml"), 1);
+    EXPECT_EQ(server.requests("manifests/12__MobileCacheManifestHigh.xml"), 0);
+}
+
 TEST_F(MobileCacheTest, Freshness) {
     temp.put("storage/" + MobileCache::LOCAL_MANIFEST_PATH,
              Manifest({{"same", "h"}, {"changed", "h"}, {"localOnly", "h"}, {"empty", "h"}}));
