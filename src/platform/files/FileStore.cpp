@@ -10,6 +10,7 @@
 
 #include "platform/files/AtomicFileWriter.h"
 #include "platform/files/RelativePath.h"
+#include "platform/runtime/Runtime.h"
 
 namespace tulvane::platform {
 
@@ -58,7 +59,28 @@ bool ReadAll(int fd, std::string& out) {
     }
 }
 
+FileStore*& Installed() {
+    static FileStore* installed = nullptr;
+    return installed;
+}
+
 }  // namespace
+
+FileStore& FileStore::Default() {
+    if (FileStore* installed = Installed()) return *installed;
+    static std::unique_ptr<FileStore> made;
+    const std::filesystem::path storage = Runtime::application().storageDirectory();
+    const std::filesystem::path bundle = Runtime::application().bundleDirectory();
+    CompletionQueue& completions = Runtime::completions();
+    if (!made || &made->completions_ != &completions || made->storageRoot_ != storage ||
+        made->bundleRoot_ != bundle)
+        made = std::make_unique<FileStore>(storage, bundle, completions);
+    return *made;
+}
+
+void FileStore::Install(FileStore* store) {
+    Installed() = store;
+}
 
 FileStore::FileStore(std::filesystem::path storageRoot, std::filesystem::path bundleRoot,
                      CompletionQueue& completions)
@@ -107,14 +129,22 @@ FileResult<std::uint64_t> FileStore::size(Folder folder, std::string_view path) 
 FileResult<std::string> FileStore::read(Folder folder, std::string_view path) const {
     auto file = resolve(folder, path);
     if (!file.ok()) return file.status();
-    struct stat info;
-    const int error = StatFile(file.value(), info);
-    if (error == ENOENT) return NotFound(folder, path);
-    if (error != 0) return IoFailure("read", folder, path, std::strerror(error));
-    const int fd = ::open(file.value().c_str(), O_RDONLY | O_CLOEXEC);
+    // Open first and look at what was opened: one walk of the path instead of two.
+    // Non-blocking, so that opening something that is not a file cannot wait.
+    const int fd = ::open(file.value().c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
     if (fd < 0) {
-        if (errno == ENOENT) return NotFound(folder, path);
+        if (errno == ENOENT || errno == ENOTDIR) return NotFound(folder, path);
         return IoFailure("read", folder, path, std::strerror(errno));
+    }
+    struct stat info;
+    if (::fstat(fd, &info) != 0) {
+        const int error = errno;
+        ::close(fd);
+        return IoFailure("read", folder, path, std::strerror(error));
+    }
+    if (!S_ISREG(info.st_mode)) {
+        ::close(fd);
+        return NotFound(folder, path);
     }
     std::string bytes;
     bytes.reserve(static_cast<std::size_t>(info.st_size));

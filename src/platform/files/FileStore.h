@@ -27,10 +27,20 @@ namespace tulvane::platform {
 // loop drains it, never inside the call that started them and never on the worker.
 // Callbacks of a store that has been destroyed are dropped; the operations themselves
 // still finish. Synchronous calls do not wait for queued asynchronous ones.
+//
+// The program's own store is `Default()`: the one installed with `Install`, else one
+// made on first use over Runtime::application()'s storage and bundle folders and
+// Runtime::completions(), and made again when those have changed (another runtime was
+// installed). A test installs a store over its temporary folders and its fake
+// completion queue, and installs nullptr before they go.
 class FileStore {
   public:
     using ReadDone = std::function<void(FileResult<std::string>)>;
     using Done = std::function<void(FileStatus)>;
+
+    static FileStore& Default();
+    // The store Default() gives from now on; nullptr goes back to the made one.
+    static void Install(FileStore* store);
 
     FileStore(std::filesystem::path storageRoot, std::filesystem::path bundleRoot,
               CompletionQueue& completions);

@@ -8,8 +8,11 @@
 namespace tulvane::platform {
 
 namespace {
+// Asked for every item on every report, so it must not allocate.
 bool IsFileAddress(const std::string& url) {
-    return FileAddress::Parse(url).has_value();
+    const std::string_view text(url);
+    return text.starts_with(FileAddress::kStoragePrefix) ||
+           text.starts_with(FileAddress::kBundlePrefix);
 }
 }  // namespace
 

@@ -3,11 +3,13 @@
 #include <curl/curl.h>
 
 #include <algorithm>
+#include <memory>
 #include <mutex>
 #include <utility>
 
 #include "platform/net/HttpTransfer.h"
 #include "platform/runtime/Dispatch.h"
+#include "platform/runtime/Runtime.h"
 
 namespace tulvane::platform {
 
@@ -18,7 +20,24 @@ void InitialiseCurlOnce() {
     std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
 }
 
+HttpClient*& Installed() {
+    static HttpClient* installed = nullptr;
+    return installed;
+}
+
 }  // namespace
+
+HttpClient& HttpClient::Default() {
+    if (HttpClient* installed = Installed()) return *installed;
+    static std::unique_ptr<HttpClient> made;
+    if (!made || &made->completions_ != &Runtime::completions())
+        made = std::make_unique<HttpClient>(Runtime::completions());
+    return *made;
+}
+
+void HttpClient::Install(HttpClient* client) {
+    Installed() = client;
+}
 
 HttpClient::HttpClient(CompletionQueue& completions) : completions_(completions) {
     InitialiseCurlOnce();

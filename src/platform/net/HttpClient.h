@@ -27,10 +27,19 @@ class HttpTransfer;
 // caller's callback runs from the pump, inside the dispatch boundary, so it may send,
 // cancel or throw. A callback never runs inside `send`, also for a request refused at
 // once, and every request gets exactly one callback unless it is cancelled.
+//
+// The program's own client is `Default()`: the one installed with `Install`, else one
+// made on first use over Runtime::completions(), and made again when that queue has
+// changed (another runtime was installed). A test installs its own client on its fake
+// completion queue, and installs nullptr before it goes.
 class HttpClient {
   public:
     using Id = std::uint64_t;
     using Callback = std::function<void(HttpResponse)>;
+
+    static HttpClient& Default();
+    // The client Default() gives from now on; nullptr goes back to the made one.
+    static void Install(HttpClient* client);
 
     explicit HttpClient(CompletionQueue& completions);
     // Drops every request in flight; none of their callbacks comes.

@@ -1,0 +1,115 @@
+#include "framework/native/ImageCodec.h"
+
+// libjpeg's header needs these before it.
+#include <csetjmp>
+#include <cstdio>
+
+#include <jpeglib.h>
+#include <png.h>
+
+#include <memory>
+#include <vector>
+
+#include "framework/core/debug/GameError.h"
+
+namespace tulvane {
+
+namespace {
+
+constexpr unsigned char kPngSignature[] = {0x89, 'P', 'N', 'G'};
+
+bool StartsWith(std::string_view bytes, const unsigned char* magic, std::size_t size) {
+    if (bytes.size() < size) return false;
+    for (std::size_t i = 0; i < size; ++i)
+        if (static_cast<unsigned char>(bytes[i]) != magic[i]) return false;
+    return true;
+}
+
+struct JpegFailure {
+    jpeg_error_mgr manager;
+    std::jmp_buf jump;
+    char message[JMSG_LENGTH_MAX];
+};
+
+void OnJpegError(j_common_ptr info) {
+    auto* failure = reinterpret_cast<JpegFailure*>(info->err);
+    (*info->err->format_message)(info, failure->message);
+    std::longjmp(failure->jump, 1);
+}
+
+}  // namespace
+
+std::shared_ptr<Bitmap> ImageCodec::Decode(std::string_view bytes) {
+    static constexpr unsigned char kJpeg[] = {0xFF, 0xD8, 0xFF};
+    if (StartsWith(bytes, kPngSignature, sizeof kPngSignature)) return DecodePng(bytes);
+    if (StartsWith(bytes, kJpeg, sizeof kJpeg)) return DecodeJpeg(bytes);
+    throw GameError("Image data is neither PNG nor JPEG (" + std::to_string(bytes.size()) +
+                    " bytes)");
+}
+
+std::shared_ptr<Bitmap> ImageCodec::DecodePng(std::string_view bytes) {
+    png_image image{};
+    image.version = PNG_IMAGE_VERSION;
+    if (!png_image_begin_read_from_memory(&image, bytes.data(), bytes.size()))
+        throw GameError(std::string("Unreadable PNG image: ") + image.message);
+    image.format = PNG_FORMAT_RGBA;
+    std::vector<std::uint8_t> pixels(PNG_IMAGE_SIZE(image));
+    if (!png_image_finish_read(&image, nullptr, pixels.data(), 0, nullptr)) {
+        const std::string reason = image.message;
+        png_image_free(&image);
+        throw GameError("Unreadable PNG image: " + reason);
+    }
+    return std::make_shared<Bitmap>(static_cast<int>(image.width), static_cast<int>(image.height),
+                                    std::move(pixels));
+}
+
+std::shared_ptr<Bitmap> ImageCodec::DecodeJpeg(std::string_view bytes) {
+    jpeg_decompress_struct info{};
+    JpegFailure failure{};
+    info.err = jpeg_std_error(&failure.manager);
+    failure.manager.error_exit = OnJpegError;
+    // Made before the jump point and not reassigned after it, so that its value is
+    // still good when a decoding error jumps back.
+    const auto rgba = std::make_unique<std::vector<std::uint8_t>>();
+    if (setjmp(failure.jump)) {
+        jpeg_destroy_decompress(&info);
+        throw GameError(std::string("Unreadable JPEG image: ") + failure.message);
+    }
+    jpeg_create_decompress(&info);
+    jpeg_mem_src(&info, reinterpret_cast<const unsigned char*>(bytes.data()),
+                 static_cast<unsigned long>(bytes.size()));
+    jpeg_read_header(&info, TRUE);
+    info.out_color_space = JCS_EXT_RGBA;
+    jpeg_start_decompress(&info);
+    const std::size_t stride = static_cast<std::size_t>(info.output_width) * 4;
+    rgba->resize(stride * info.output_height);
+    while (info.output_scanline < info.output_height) {
+        JSAMPROW row = rgba->data() + stride * info.output_scanline;
+        jpeg_read_scanlines(&info, &row, 1);
+    }
+    jpeg_finish_decompress(&info);
+    const int width = static_cast<int>(info.output_width);
+    const int height = static_cast<int>(info.output_height);
+    jpeg_destroy_decompress(&info);
+    return std::make_shared<Bitmap>(width, height, std::move(*rgba));
+}
+
+std::string ImageCodec::EncodePng(const Bitmap& bitmap) {
+    if (bitmap.disposed()) throw GameError("Cannot encode a disposed bitmap");
+    png_image image{};
+    image.version = PNG_IMAGE_VERSION;
+    image.width = static_cast<png_uint_32>(bitmap.width());
+    image.height = static_cast<png_uint_32>(bitmap.height());
+    image.format = PNG_FORMAT_RGBA;
+    png_alloc_size_t size = 0;
+    if (!png_image_write_to_memory(&image, nullptr, &size, 0, bitmap.pixels().data(), 0, nullptr))
+        throw GameError(std::string("Could not encode PNG: ") + image.message);
+    std::string out(size, '\0');
+    if (!png_image_write_to_memory(&image, out.data(), &size, 0, bitmap.pixels().data(), 0,
+                                   nullptr))
+        throw GameError(std::string("Could not encode PNG: ") + image.message);
+    out.resize(size);
+    return out;
+}
+
+}  // namespace tulvane

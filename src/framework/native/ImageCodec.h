@@ -1,0 +1,24 @@
+#pragma once
+
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "framework/native/Bitmap.h"
+
+namespace tulvane {
+
+// PNG and JPEG files to bitmaps, and bitmaps to PNG files.
+class ImageCodec {
+public:
+    // Throws GameError naming the problem when the bytes are no PNG or JPEG image.
+    static std::shared_ptr<Bitmap> Decode(std::string_view bytes);
+    // Throws GameError for a disposed bitmap.
+    static std::string EncodePng(const Bitmap& bitmap);
+
+private:
+    static std::shared_ptr<Bitmap> DecodePng(std::string_view bytes);
+    static std::shared_ptr<Bitmap> DecodeJpeg(std::string_view bytes);
+};
+
+}  // namespace tulvane

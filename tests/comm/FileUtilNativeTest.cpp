@@ -1,0 +1,147 @@
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "framework/core/Singleton.h"
+#include "framework/core/debug/Debug.h"
+#include "framework/native/FileUtilNative.h"
+#include "framework/native/ImageCodec.h"
+#include "platform/fake/FakePlatform.h"
+#include "platform/files/FileStore.h"
+#include "support/TempFolder.h"
+
+using namespace tulvane;
+using ::testing::Contains;
+using ::testing::HasSubstr;
+
+namespace {
+
+class FileUtilNativeTest : public ::testing::Test {
+protected:
+    FileUtilNativeTest() {
+        Singleton::ResetForTests();
+        platform::FileStore::Install(&store);
+    }
+    ~FileUtilNativeTest() override {
+        Singleton::ResetForTests();
+        platform::FileStore::Install(nullptr);
+    }
+
+    FileUtilNative& files() { return FileUtilNative::Get(); }
+    // Turns until the worker's completions have come back.
+    void settle() {
+        for (int i = 0; i < 200 && !done; ++i) {
+            platform.completions.waitFor(std::chrono::milliseconds(2));
+            platform.frame();
+        }
+    }
+    bool traced(const std::string& part) const {
+        for (const auto& line : platform.diagnostics.lines)
+            if (line.find(part) != std::string::npos) return true;
+        return false;
+    }
+
+    platform::FakePlatform platform;
+    tulvane::testing::TempFolder temp;
+    platform::FileStore store{temp / "storage", temp / "bundle", platform.completions};
+    bool done = false;
+    std::string failure;
+};
+
+TEST_F(FileUtilNativeTest, SavesReadsAndDeletesInStorage) {
+    files().saveTextFile("notes/a.txt", "hello", true, [&] { done = true; });
+    settle();
+    ASSERT_TRUE(done);
+    EXPECT_TRUE(files().exists("notes/a.txt"));
+    EXPECT_EQ(files().readTextFile("notes/a.txt"), "hello");
+
+    done = false;
+    FileUtilNative::Bytes seen;
+    const auto bytes =
+        files().readBinaryFile("notes/a.txt", true, [&](const FileUtilNative::Bytes& b) {
+            seen = b;
+            done = true;
+        });
+    EXPECT_TRUE(bytes->empty());
+    settle();
+    EXPECT_EQ(*bytes, "hello");
+    EXPECT_EQ(seen, bytes);
+
+    done = false;
+    files().deleteTextFile("notes/a.txt", true, [&] { done = true; });
+    settle();
+    EXPECT_TRUE(done);
+    EXPECT_FALSE(temp.has("storage/notes/a.txt"));
+}
+
+TEST_F(FileUtilNativeTest, ExistingFileWithoutOverwriteIsLeftAlone) {
+    temp.put("storage/a.txt", "old");
+    files().saveTextFile(
+        "a.txt", "new", false, [&] { done = true; }, FileUtilNative::DIR_APP_STORAGE, false);
+    EXPECT_FALSE(done);
+    EXPECT_EQ(temp.get("storage/a.txt"), "old");
+    files().saveTextFile("a.txt", "new", false, [&] { done = true; });
+    EXPECT_TRUE(done);
+    EXPECT_EQ(temp.get("storage/a.txt"), "new");
+}
+
+TEST_F(FileUtilNativeTest, CallbacksThatDoNotCome) {
+    temp.put("storage/a.txt", "x");
+    // A synchronous delete does not call back.
+    files().deleteTextFile("a.txt", false, [&] { done = true; });
+    EXPECT_FALSE(temp.has("storage/a.txt"));
+    // A missing file is not read.
+    const auto bytes = files().readBinaryFile("missing.txt", false,
+                                              [&](const FileUtilNative::Bytes&) { done = true; });
+    EXPECT_TRUE(bytes->empty());
+    EXPECT_EQ(files().readTextFile("missing.txt"), "");
+    EXPECT_FALSE(done);
+}
+
+TEST_F(FileUtilNativeTest, OnlyTheApplicationsOwnFoldersAreServed) {
+    temp.put("bundle/asset/a.txt", "shipped");
+    EXPECT_EQ(files().readTextFile("asset/a.txt", FileUtilNative::DIR_APP), "shipped");
+
+    struct Case {
+        const char* name;
+        FileUtilNative::BaseDirectory directory;
+    };
+    const Case refused[] = {{"a.txt", FileUtilNative::DIR_USER},
+                            {"a.txt", FileUtilNative::DIR_DESKTOP},
+                            {"a.txt", FileUtilNative::DIR_DOCUMENTS},
+                            {"a.txt", FileUtilNative::DIR_CACHE},
+                            {"../a.txt", FileUtilNative::DIR_APP_STORAGE},
+                            {"/tmp/a.txt", FileUtilNative::DIR_APP_STORAGE},
+                            {"asset/a.txt", FileUtilNative::DIR_APP}};  // read-only
+    for (const Case& c : refused) {
+        failure.clear();
+        files().saveBinaryFile(
+            c.name, "x", false, [&] { done = true; }, c.directory, true,
+            [&](const std::string& reason) { failure = reason; });
+        EXPECT_FALSE(done) << c.name;
+        EXPECT_FALSE(failure.empty()) << c.name;
+    }
+    EXPECT_TRUE(traced(": could not write file to local device"));
+    EXPECT_EQ(temp.get("bundle/asset/a.txt"), "shipped");
+}
+
+TEST_F(FileUtilNativeTest, ImagesAreSavedAsPng) {
+    const Bitmap image(1, 1, {1, 2, 3, 4});
+    files().saveImageFile("img/a.png", image, true, [&] { done = true; });
+    settle();
+    ASSERT_TRUE(done);
+    EXPECT_EQ(ImageCodec::Decode(temp.get("storage/img/a.png"))->pixels(), image.pixels());
+}
+
+TEST_F(FileUtilNativeTest, AttemptsGoToTheClassChannel) {
+    files().readTextFile("missing.txt");
+    EXPECT_FALSE(traced("Attempting to read:missing.txt"));
+    Debug::Get().setEnabled("FileUtilNative");
+    files().readTextFile("missing.txt");
+    EXPECT_TRUE(traced("[FileUtilNative] Attempting to read:missing.txt"));
+    EXPECT_TRUE(traced("[FileUtilNative] File Doesn't Exist: Aborting!"));
+}
+
+}  // namespace

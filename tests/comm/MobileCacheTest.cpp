@@ -1,0 +1,316 @@
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <pugixml.hpp>
+
+#include <algorithm>
+#include <filesystem>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "comm/AssetFixture.h"
+#include "framework/comm/CacheManifest.h"
+#include "framework/comm/CachePath.h"
+#include "framework/graphics/stf/StfManager.h"
+#include "framework/native/ImageCodec.h"
+#include "platform/runtime/Md5.h"
+
+using namespace tulvane;
+using ::testing::ElementsAre;
+using ::testing::HasSubstr;
+using ::testing::UnorderedElementsAre;
+
+namespace {
+
+std::string Manifest(const std::map<std::string, std::string>& entries) {
+    std::string text = "<manifest>";
+    for (const auto& [path, hash] : entries)
+        text += "<asset url=\"" + path + "\" hash=\"" + hash + "\"/>";
+    return text + "</manifest>";
+}
+
+std::string SmallPng() {
+    return ImageCodec::EncodePng(Bitmap(2, 1, {255, 0, 0, 255, 0, 0, 255, 128}));
+}
+
+// The content server holds a data file, an image and raw data; the bundle holds a
+// second data file. The remote manifest lists every path but the image.
+class MobileCacheTest : public tulvane::testing::AssetFixture {
+protected:
+    MobileCacheTest() {
+        server.put("xml/a.xml", "<a/>");
+        server.put("img/b.png", SmallPng());
+        server.put("data/c.bin", "ccc");
+        temp.put("bundle/asset/xml/d.xml", "<d/>");
+        remote = {{"xml/a.xml", platform::Md5::Hex("<a/>")},
+                  {"data/c.bin", "c1"},
+                  {"xml/d.xml", platform::Md5::Hex("<d/>")}};
+        publishRemote();
+    }
+
+    void publishRemote() { server.put(MobileCache::REMOTE_MANIFEST_PATH_HIGH, Manifest(remote)); }
+
+    void loadAll() {
+        delivered.clear();
+        assets().loadAsset("a", url("xml/a.xml"), record());
+        assets().loadAsset("b", url("img/b.png"), record());
+        assets().loadAsset("c", url("data/c.bin"), record(), -1, true, 10, "binary");
+        assets().loadAsset("d", url("xml/d.xml"), record());
+        assets().start();
+        ASSERT_TRUE(turnUntil([&] { return loadedAll(4); }));
+    }
+
+    // Turns until the write queue is empty and no write runs; the most writes seen
+    // at once.
+    int drainWrites() {
+        int most = 0;
+        turnUntil([&] {
+            most = std::max(most, cache->writesInProgress());
+            return cache->queuedWrites() == 0 && cache->writesInProgress() == 0;
+        });
+        return most;
+    }
+
+    int fileRequests() const {
+        return server.requests("xml/12__a.xml") + server.requests("img/12__b.png") +
+               server.requests("data/12__c.bin") + server.requests("xml/12__d.xml");
+    }
+
+    std::map<std::string, std::string> remote;
+};
+
+TEST_F(MobileCacheTest, FirstStartFillsTheCacheAndTheSecondServesFromIt) {
+    ASSERT_TRUE(bootCache());
+    EXPECT_EQ(server.requests("manifests/12__MobileCacheManifestHigh.xml"), 1);
+    loadAll();
+    // The bundle's file came from the bundle, the others from the server.
+    EXPECT_EQ(server.requests("xml/12__d.xml"), 0);
+    EXPECT_EQ(fileRequests(), 3);
+    EXPECT_EQ(assets().getAsset("b").bitmap()->width(), 2);
+
+    // Nothing is written before the per-second pump, then never more than two at once.
+    EXPECT_EQ(cache->queuedWrites(), 4u);
+    EXPECT_EQ(cache->writesInProgress(), 0);
+    EXPECT_EQ(drainWrites(), MobileCache::NUM_SIMULTANEOUS_CACHE_WRITES);
+    EXPECT_EQ(temp.get("storage/xml/a.xml"), "<a/>");
+    EXPECT_EQ(temp.get("storage/xml/d.xml"), "<d/>");
+    EXPECT_EQ(temp.get("storage/data/c.bin"), "ccc");
+    EXPECT_EQ(ImageCodec::Decode(temp.get("storage/img/b.png"))->pixels().size(), 8u);
+
+    // The local manifest follows at the timer's next tick.
+    EXPECT_FALSE(temp.has("storage/" + MobileCache::LOCAL_MANIFEST_PATH));
+    ASSERT_TRUE(turnUntil([&] { return temp.has("storage/" + MobileCache::LOCAL_MANIFEST_PATH); }));
+    const auto written =
+        CacheManifest::FromText(temp.get("storage/" + MobileCache::LOCAL_MANIFEST_PATH));
+    ASSERT_TRUE(written);
+    EXPECT_EQ(written->at("data/c.bin"), "c1");
+    EXPECT_EQ(written->at("img/b.png"), "null");
+    EXPECT_EQ(written->size(), 4u);
+
+    restart();
+    ASSERT_TRUE(bootCache());
+    loadAll();
+    EXPECT_EQ(fileRequests(), 3);
+    EXPECT_EQ(assets().getAsset("a").kind(), AssetContent::Kind::Xml);
+    EXPECT_EQ(*assets().getAsset("c").bytes(), "ccc");
+    EXPECT_EQ(cache->queuedWrites(), 0u);
+}
+
+TEST_F(MobileCacheTest, ChangedRemoteHashDownloadsAgainEvenWhenTheBundleHasIt) {
+    ASSERT_TRUE(bootCache());
+    loadAll();
+    drainWrites();
+    ASSERT_TRUE(turnUntil([&] { return temp.has("storage/" + MobileCache::LOCAL_MANIFEST_PATH); }));
+
+    server.put("xml/d.xml", "<d2/>");
+    remote["xml/d.xml"] = platform::Md5::Hex("<d2/>");
+    publishRemote();
+    restart();
+    ASSERT_TRUE(bootCache());
+    loadAll();
+    EXPECT_EQ(server.requests("xml/12__d.xml"), 1);
+    EXPECT_STREQ(assets().getAsset("d").xml()->document_element().name(), "d2");
+    drainWrites();
+    EXPECT_EQ(temp.get("storage/xml/d.xml"), "<d2/>");
+}
+
+TEST_F(MobileCacheTest, DataFileWhoseDigestDiffersIsFetchedAgain) {
+    ASSERT_TRUE(bootCache());
+    loadAll();
+    drainWrites();
+    temp.put("storage/xml/a.xml", "<tampered/>");
+    restart();
+    ASSERT_TRUE(bootCache());
+    const int before = server.requests("xml/12__a.xml");
+    assets().loadAsset("a", url("xml/a.xml"), record());
+    assets().start();
+    ASSERT_TRUE(turnUntil([&] { return loadedAll(1); }));
+    EXPECT_EQ(server.requests("xml/12__a.xml"), before + 1);
+    EXPECT_STREQ(assets().getAsset("a").xml()->document_element().name(), "a");
+    drainWrites();
+    EXPECT_EQ(temp.get("storage/xml/a.xml"), "<a/>");
+}
+
+TEST_F(MobileCacheTest, SmallScreensUseTheLowManifest) {
+    platform.stage.resize(480, 800);
+    restart();
+    server.put(MobileCache::REMOTE_MANIFEST_PATH_LOW, Manifest(remote));
+    ASSERT_TRUE(bootCache());
+    EXPECT_EQ(server.requests("manifests/12__MobileCacheManifestLow.xml"), 1);
+    EXPECT_EQ(server.requests("manifests/12__MobileCacheManifestHigh.xml"), 0);
+}
+
+TEST_F(MobileCacheTest, Freshness) {
+    temp.put("storage/" + MobileCache::LOCAL_MANIFEST_PATH,
+             Manifest({{"same", "h"}, {"changed", "h"}, {"localOnly", "h"}, {"empty", "h"}}));
+    for (const char* path : {"same", "changed", "localOnly", "remoteOnly"})
+        temp.put(std::string("storage/") + path, "x");
+    temp.put("storage/empty", "");
+    remote = {{"same", "h"}, {"changed", "h2"}, {"remoteOnly", "h"}, {"empty", "h"}};
+    publishRemote();
+    ASSERT_TRUE(bootCache());
+    struct Case {
+        const char* path;
+        bool stale;
+        bool useCache;  // to be cached: missing or stale
+    };
+    const Case cases[] = {{"same", false, false},      {"changed", true, true},
+                          {"localOnly", false, false}, {"remoteOnly", false, false},
+                          {"empty", false, true},      {"missing", false, true}};
+    for (const Case& c : cases) {
+        EXPECT_EQ(cache->shouldUpdateCachedAsset(url(c.path)), c.stale) << c.path;
+        EXPECT_EQ(cache->shouldUseCacheForAsset(url(c.path)), c.useCache) << c.path;
+    }
+    EXPECT_TRUE(cache->isValidHash(url("same"), "h"));
+    EXPECT_FALSE(cache->isValidHash(url("localOnly"), "h"));
+}
+
+TEST_F(MobileCacheTest, UnreadableLocalManifestCountsAsEmptyAndIsReplaced) {
+    temp.put("storage/" + MobileCache::LOCAL_MANIFEST_PATH, "<manifest><asset url=\"xml/a");
+    ASSERT_TRUE(bootCache());
+    ASSERT_EQ(warnings.size(), 1u);
+    EXPECT_THAT(warnings[0], HasSubstr("the local manifest cannot be read"));
+    ASSERT_TRUE(turnUntil([&] {
+        return CacheManifest::FromText(temp.get("storage/" + MobileCache::LOCAL_MANIFEST_PATH))
+            .has_value();
+    }));
+}
+
+TEST_F(MobileCacheTest, RemoteManifestThatIsNoManifestRetriesThenRestarts) {
+    server.put(MobileCache::REMOTE_MANIFEST_PATH_HIGH, "<other/>");
+    cache = std::make_shared<MobileCache>();
+    assets().setLocalCache(cache);
+    bool ready = false;
+    cache->init([&] { ready = true; });
+    ASSERT_TRUE(turnUntil([&] { return !errors.empty(); }));
+    EXPECT_FALSE(ready);
+    EXPECT_EQ(server.requests("manifests/12__MobileCacheManifestHigh.xml"), 5);
+    ASSERT_EQ(warnings.size(), 4u);
+    EXPECT_THAT(warnings[3], HasSubstr("Error while parsing remote manifest on attempt 4 "
+                                       "(the document is not a manifest), retrying"));
+    EXPECT_THAT(errors[0], HasSubstr("Error while parsing remote manifest on attempt 5 "
+                                     "(the document is not a manifest), restarting app"));
+}
+
+TEST_F(MobileCacheTest, RemoteManifestThatFailsToDownloadEndsInTheErrorReport) {
+    server.failWith(MobileCache::REMOTE_MANIFEST_PATH_HIGH, 500);
+    cache = std::make_shared<MobileCache>();
+    assets().setLocalCache(cache);
+    cache->init([] {});
+    ASSERT_TRUE(turnUntil([&] { return !errors.empty(); }));
+    EXPECT_THAT(errors[0], HasSubstr("AssetManager Error during asset:  at: " +
+                                     url("manifests/12__MobileCacheManifestHigh.xml")));
+}
+
+TEST_F(MobileCacheTest, FailedWriteGivesItsPlaceBack) {
+    // A folder where the file should go makes its write fail.
+    std::filesystem::create_directories(temp / "storage/data/c.bin");
+    ASSERT_TRUE(bootCache());
+    loadAll();
+    drainWrites();
+    EXPECT_EQ(cache->writesInProgress(), 0);
+    EXPECT_EQ(temp.get("storage/xml/a.xml"), "<a/>");
+    EXPECT_EQ(temp.get("storage/xml/d.xml"), "<d/>");
+    ASSERT_EQ(warnings.size(), 1u);
+    EXPECT_THAT(warnings[0], HasSubstr("MobileCache: could not cache " + url("data/c.bin")));
+}
+
+TEST_F(MobileCacheTest, QueueingTheSameUrlTwiceWritesOnce) {
+    ASSERT_TRUE(bootCache());
+    const AssetContent data = AssetContent::Bytes(std::make_shared<std::string>("x"));
+    cache->queueCacheFile("k", url("data/x.bin"), data, "binary");
+    cache->queueCacheFile("k", url("data/x.bin"), data, "binary");
+    EXPECT_TRUE(cache->assetQueuedForCache(url("data/x.bin")));
+    EXPECT_EQ(cache->queuedWrites(), 1u);
+}
+
+TEST_F(MobileCacheTest, PathsFromOutsideStayInsideTheStorageFolder) {
+    struct Case {
+        std::string url;
+        std::string path;  // "" when refused
+    };
+    const std::string foreign = "https://images.example/p/1.JPG";
+    const Case cases[] = {
+        {url("xml/a.xml"), "xml/a.xml"},
+        {url("../secret"), ""},
+        {url("a/../../secret"), ""},
+        {url("/etc/passwd"), ""},
+        {url("a\\b"), ""},
+        {foreign, "ext/" + platform::Md5::Hex(foreign) + ".jpg"},
+    };
+    for (const Case& c : cases) EXPECT_EQ(CachePath::ForUrl(c.url), c.path) << c.url;
+
+    ASSERT_TRUE(bootCache());
+    cache->queueCacheFile("k", url("../escape.bin"),
+                          AssetContent::Bytes(std::make_shared<std::string>("x")), "binary");
+    EXPECT_EQ(cache->queuedWrites(), 0u);
+    ASSERT_EQ(warnings.size(), 1u);
+    EXPECT_THAT(warnings[0], HasSubstr("is refused: it has a \"..\" segment"));
+    EXPECT_FALSE(cache->packagedAssetExists(url("../asset/xml/d.xml")));
+}
+
+// Stands in for the package registry: it holds every key.
+class HoldingStfManager : public StfManager {
+    TULVANE_SINGLETON(HoldingStfManager, StfManager)
+
+public:
+    explicit HoldingStfManager(Token token) : StfManager(token) {}
+    bool isLoaded(const std::string&) const override { return true; }
+};
+
+TEST_F(MobileCacheTest, PackageBytesAreFreedOnceWritten) {
+    Singleton::Init<HoldingStfManager>();
+    ASSERT_TRUE(bootCache());
+    assets().loadAsset("c", url("data/c.bin"), record(), -1, true, 10, "binary");
+    assets().start();
+    ASSERT_TRUE(turnUntil([&] { return loadedAll(1); }));
+    const auto bytes = assets().getAsset("c").bytes();
+    drainWrites();
+    EXPECT_FALSE(assets().hasAsset("c"));
+    EXPECT_TRUE(bytes->empty());
+    EXPECT_EQ(temp.get("storage/data/c.bin"), "ccc");
+}
+
+TEST_F(MobileCacheTest, WriteAfterResetChangesNothing) {
+    ASSERT_TRUE(bootCache());
+    loadAll();
+    turnUntil([&] { return cache->writesInProgress() > 0; });
+    cache->reset();
+    turns(30);
+    EXPECT_EQ(cache->writesInProgress(), 0);
+    EXPECT_FALSE(cache->isReady());
+    EXPECT_FALSE(temp.has("storage/" + MobileCache::LOCAL_MANIFEST_PATH));
+}
+
+TEST(CacheManifestTest, TextRoundTrip) {
+    const CacheManifest::Entries entries{{"xml/a.xml", "abc"}, {"img/b.png", std::nullopt}};
+    const auto read = CacheManifest::FromText(CacheManifest::ToText(entries));
+    ASSERT_TRUE(read);
+    EXPECT_EQ(read->at("xml/a.xml"), "abc");
+    EXPECT_EQ(read->at("img/b.png"), "null");
+    EXPECT_FALSE(CacheManifest::FromText("<manifest><asset"));
+    EXPECT_FALSE(CacheManifest::FromText("<other/>"));
+}
+
+}  // namespace
