@@ -11,6 +11,7 @@
 #include "framework/core/debug/Debug.h"
 #include "framework/core/debug/ErrorManager.h"
 #include "framework/core/debug/GameError.h"
+#include "framework/core/utils/ObjectUtil.h"
 #include "framework/core/utils/functionUtil/FunctionUtil.h"
 #include "framework/native/ImageCodec.h"
 #include "platform/net/HttpClient.h"
@@ -72,15 +73,6 @@ AssetContent Decode(const platform::LoadItem& item, const AssetRequest& request)
             break;
     }
     return AssetContent::Bytes(std::make_shared<std::string>(data));
-}
-
-// The parameter-file reading: each "data" child of the root element gives its "id"
-// as key and its "value" as text; a later row replaces an earlier one.
-Value ParameterFileToObject(const pugi::xml_document& document) {
-    Value bag = Value::NewBag();
-    for (const pugi::xml_node row : document.document_element().children("data"))
-        bag.set(row.attribute("id").value(), std::string(row.attribute("value").value()));
-    return bag;
 }
 
 }  // namespace
@@ -376,7 +368,7 @@ bool AssetManager::hasAsset(const std::string& key) const {
 Value AssetManager::getXMLAssetAsObject(const std::string& key) const {
     const AssetContent content = getAsset(key);
     if (content.kind() != AssetContent::Kind::Xml) return Value();
-    return ParameterFileToObject(*content.xml());
+    return ObjectUtil::XMLToObject(content.xml()->document_element());
 }
 
 std::string AssetManager::getAssetUrlFromKey(const std::string& key) const {
