@@ -41,8 +41,8 @@ std::string Main::ReadSigningKey(const std::string& bundleDir) {
 
 void Main::initSingletons() {
     BaseMain::initSingletons();
-    QualityManager::init(mStage);
-    QualityManager::setQuality("best");
+    QualityManager::Get().init(mStage);
+    QualityManager::Get().setQuality(QualityManager::QUALITY_BEST);
     Singleton::Init<GpuManager>();
     Singleton::Init<GameActionManager>();
     Singleton::Init<AssetManager>();
@@ -52,7 +52,7 @@ void Main::initSingletons() {
     Singleton::Init<GameUiManager>();
     Singleton::Init<GameResourceManager>();
     Singleton::Init<GameBootController>();
-    TextureManager::WarnOnGiantTexture = false;
+    TextureManager::WarnOnGiantTexture(false);
     GameBootController::Get().init(mLoaderInfo, "../../../config");
     CommUtil::SetHMACKey(ReadSigningKey(platform::Runtime::application().bundleDirectory()));
     GameUiManager::Get().init();
@@ -64,7 +64,7 @@ void Main::initSingletons() {
 void Main::initDisplay() {
     platform::Runtime::diagnostics().trace("GPU stage ready: boot starts");
     GameUiManager::Get().setup(GpuManager::Get().getLayer(GpuManager::LAYER_GAME_HUD));
-    GpuManager::Get().getGpuLayer()->setStageColor(0xFFFFFF);
+    GpuManager::Get().getGpuLayer()->setClearColor(0xFFFFFF);
     GameBootController::Get().startBootSequence();
 }
 

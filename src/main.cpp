@@ -1,12 +1,10 @@
-#include <GLES2/gl2.h>
-
 #include <cstdio>
 #include <cstdlib>
 #include <string>
 
 #include "Tulvane.h"
+#include "framework/core/Singleton.h"
 #include "framework/core/config/Config.h"
-#include "framework/graphics/renderer/pexa/GpuManager.h"
 #include "platform/desktop/DesktopHost.h"
 #include "platform/desktop/PngFile.h"
 #include "platform/runtime/Dispatch.h"
@@ -125,6 +123,9 @@ int main(int argc, char** argv) {
                                                                    : options.storage);
     host.application().setBundleDirectory(options.bundle);
 
+    // The GPU display list draws into the host's surface, which the stage offers.
+    platform::GlSurface* gl = host.graphics();
+    host.stage().setGpuSurface(gl);
     Tulvane game(host.stage(),
                  Value::BagOf({{"parameters", Value::NewBag()}, {"commandLine", options.params}}));
     // The start-up runs inside the boundary: nothing it throws ends the process.
@@ -132,24 +133,12 @@ int main(int argc, char** argv) {
     std::printf("Platform: %s, device name: %s, %s\n", Config::Platform.c_str(),
                 Config::DeviceName.c_str(), host.windowed() ? "windowed" : "headless");
 
-    platform::GlSurface* gl = host.graphics();
-    if (gl) {
-        std::printf("Graphics: %s\n", gl->description().c_str());
-        host.loop().render = [&] {
-            auto& gpu = GpuManager::Get();
-            if (!gpu.rendering()) return;
-            const unsigned colour = gpu.getGpuLayer()->stageColor();
-            gl->makeCurrent();
-            glBindFramebuffer(GL_FRAMEBUFFER, gl->framebuffer());
-            glViewport(0, 0, gl->width(), gl->height());
-            glClearColor(((colour >> 16) & 255) / 255.f, ((colour >> 8) & 255) / 255.f,
-                         (colour & 255) / 255.f, 1);
-            glClear(GL_COLOR_BUFFER_BIT);
-            gl->present();
-        };
-    }
+    if (gl) std::printf("Graphics: %s\n", gl->description().c_str());
     host.run(options.frames);
     std::printf("Ran %llu frames\n", static_cast<unsigned long long>(host.loop().turns()));
-    if (gl && !options.screenshot.empty() && !WriteScreenshot(*gl, options.screenshot)) return 1;
-    return 0;
+    const bool written =
+        !gl || options.screenshot.empty() || WriteScreenshot(*gl, options.screenshot);
+    // The managers hook into the host's stage, loop and surface: they go first.
+    Singleton::DestroyAll();
+    return written ? 0 : 1;
 }

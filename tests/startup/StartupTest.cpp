@@ -58,7 +58,7 @@ TEST(Startup, GpuReadyAndBootComeAfterTheStartUpReturns) {
 
     game.frames(1);
     EXPECT_TRUE(GpuManager::Get().isReady());
-    EXPECT_EQ(GpuManager::Get().getGpuLayer()->stageColor(), 0xFFFFFFu);
+    EXPECT_EQ(GpuManager::Get().getGpuLayer()->clearColor(), 0xFFFFFFu);
     EXPECT_EQ(GameUiManager::Get().container(),
               GpuManager::Get().getLayer(GpuManager::LAYER_GAME_HUD));
     EXPECT_TRUE(GameBootController::Get().isBootComplete());

@@ -6,6 +6,9 @@
 #include <stdexcept>
 
 #include "Tulvane.h"
+#include "framework/graphics/renderer/pexa/GpuManager.h"
+#include "platform/gpu/GpuGroup.h"
+#include "platform/gpu/GpuPng.h"
 #include "platform/runtime/Dispatch.h"
 #include "support/ProcessState.h"
 
@@ -36,6 +39,15 @@ GameDriver::GameDriver(const Options& options) {
     platform_->application.setBundleDirectory(bundleDir_);
     platform_->application.setStorageDirectory(storageDir_);
     platform_->stage.resize(options.stageWidth, options.stageHeight);
+    if (options.graphics) {
+        surface_ = platform::HeadlessGlSurface::Create(options.stageWidth, options.stageHeight,
+                                                       graphicsError_);
+        platform_->stage.setGpuSurface(surface_.get());
+        if (surface_) {
+            platform_->stage.resized.connect(
+                [this] { surface_->resize(platform_->stage.width(), platform_->stage.height()); });
+        }
+    }
     game_ = std::make_unique<Tulvane>(
         platform_->stage,
         Value::BagOf({{"parameters", Value::NewBag()}, {"commandLine", options.params}}));
@@ -46,6 +58,7 @@ GameDriver::~GameDriver() {
     // Managers first: they unhook from the platform's events while it still exists.
     ResetProcessState();
     platform_.reset();
+    surface_.reset();
     std::error_code ec;
     std::filesystem::remove_all(root_, ec);
 }
@@ -64,6 +77,54 @@ int GameDriver::traceIndex(std::string_view text) const {
         if (lines[i].find(text) != std::string::npos) return static_cast<int>(i);
     }
     return -1;
+}
+
+platform::gpu::GpuBitmap GameDriver::frame() const {
+    if (!surface_ || !Singleton::Exists<GpuManager>()) return platform::gpu::GpuBitmap();
+    auto* display = GpuManager::Get().current();
+    return display ? display->takeScreenshot() : platform::gpu::GpuBitmap();
+}
+
+bool GameDriver::saveFrame(const std::string& path, std::string& error) const {
+    const platform::gpu::GpuBitmap picture = frame();
+    if (picture.empty()) {
+        error = surface_ ? "the GPU stage has not been drawn yet"
+                         : "no GL surface: " + (graphicsError_.empty() ? std::string("graphics off")
+                                                                       : graphicsError_);
+        return false;
+    }
+    return platform::gpu::GpuPng::Write(path, picture, error);
+}
+
+void GameDriver::tap(double x, double y) {
+    using Phase = platform::PointerEvent::Phase;
+    platform_->stage.pointer.emit(platform::PointerEvent{0, Phase::Began, x, y});
+    platform_->stage.pointer.emit(platform::PointerEvent{0, Phase::Ended, x, y});
+}
+
+void GameDriver::drag(double fromX, double fromY, double toX, double toY, int steps) {
+    using Phase = platform::PointerEvent::Phase;
+    platform_->stage.pointer.emit(platform::PointerEvent{0, Phase::Began, fromX, fromY});
+    for (int i = 1; i <= steps; ++i) {
+        const double f = static_cast<double>(i) / steps;
+        platform_->stage.pointer.emit(platform::PointerEvent{
+            0, Phase::Moved, fromX + (toX - fromX) * f, fromY + (toY - fromY) * f});
+    }
+    platform_->stage.pointer.emit(platform::PointerEvent{0, Phase::Ended, toX, toY});
+}
+
+std::shared_ptr<platform::gpu::GpuNode> GameDriver::find(std::string_view path) const {
+    if (!Singleton::Exists<GpuManager>()) return nullptr;
+    std::shared_ptr<platform::gpu::GpuNode> node = GpuManager::Get().getGpuLayer();
+    while (node && !path.empty()) {
+        const auto slash = path.find('/');
+        const std::string_view name = path.substr(0, slash);
+        path = slash == std::string_view::npos ? std::string_view() : path.substr(slash + 1);
+        if (name.empty()) continue;
+        auto* group = dynamic_cast<platform::gpu::GpuGroup*>(node.get());
+        node = group ? group->childByName(name) : nullptr;
+    }
+    return node;
 }
 
 }  // namespace tulvane::testing

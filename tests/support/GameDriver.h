@@ -7,7 +7,10 @@
 #include <vector>
 
 #include "framework/core/datatypes/Value.h"
+#include "platform/desktop/HeadlessGlSurface.h"
 #include "platform/fake/FakePlatform.h"
+#include "platform/gpu/GpuBitmap.h"
+#include "platform/gpu/GpuNode.h"
 
 namespace tulvane {
 class Tulvane;
@@ -27,6 +30,9 @@ public:
         Value params = Value::NewBag();
         // The deployment's signing key, put in the bundle's settings file.
         std::string signingKey = "driver-signing-key-0123456789abcdefghijklmnop";
+        // A headless GL surface of the stage's size for the GPU stage to draw into
+        // (needed for frames as pictures); without one nothing is drawn.
+        bool graphics = false;
     };
 
     GameDriver();
@@ -40,6 +46,24 @@ public:
     void frames(int count, std::int64_t ms = 16);
 
     platform::FakePlatform& platform() { return *platform_; }
+    // Null without graphics, or where no headless GL context can be made (then
+    // `graphicsError` says why).
+    platform::GlSurface* surface() const { return surface_.get(); }
+    const std::string& graphicsError() const { return graphicsError_; }
+
+    // The GPU stage as it stands, drawn now; empty without a surface or a stage.
+    platform::gpu::GpuBitmap frame() const;
+    // That picture as a PNG file; false, with the reason in `error`, when there is none.
+    bool saveFrame(const std::string& path, std::string& error) const;
+
+    // Touch 0 through the stage's pointer, in stage pixels: a press and release at a
+    // point, or a press, `steps` moves along the line and a release at its end.
+    void tap(double x, double y);
+    void drag(double fromX, double fromY, double toX, double toY, int steps = 4);
+
+    // The GPU display object at a path of names from the stage root, separated by "/"
+    // (the GPU layers are "layer0" to "layer4"); null when any name is missing.
+    std::shared_ptr<platform::gpu::GpuNode> find(std::string_view path) const;
     // Temporary folders of this run, removed with the driver.
     const std::string& bundleDir() const { return bundleDir_; }
     const std::string& storageDir() const { return storageDir_; }
@@ -51,6 +75,8 @@ public:
 private:
     std::string root_, bundleDir_, storageDir_;
     std::unique_ptr<platform::FakePlatform> platform_;
+    std::unique_ptr<platform::HeadlessGlSurface> surface_;
+    std::string graphicsError_;
     std::unique_ptr<Tulvane> game_;
 };
 

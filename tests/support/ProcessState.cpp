@@ -5,7 +5,9 @@
 #include "framework/core/config/Config.h"
 #include "framework/core/debug/Debug.h"
 #include "framework/core/utils/CommUtil.h"
-#include "framework/graphics/QualityManager.h"
+#include "framework/graphics/renderer/pexa/AtlasManager.h"
+#include "framework/graphics/renderer/pexa/FontManager.h"
+#include "framework/graphics/renderer/pexa/GraphicsAssetSource.h"
 #include "framework/graphics/renderer/pexa/TextureManager.h"
 #include "framework/profile/Profile.h"
 #include "platform/runtime/Dispatch.h"
@@ -19,8 +21,10 @@ void ResetProcessState() {
     StageManager::ResetForTests();
     CommUtil::ResetForTests();
     Profile::ResetForTests();
-    TextureManager::WarnOnGiantTexture = true;
-    QualityManager::setQuality("high");
+    TextureManager::ResetForTests();
+    AtlasManager::ResetForTests();
+    FontManager::ResetForTests();
+    GraphicsAssetSource::Uninstall();
     platform::Dispatch::SetUncaughtHandler(nullptr);
 }
 

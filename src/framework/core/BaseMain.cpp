@@ -20,7 +20,7 @@ void BaseMain::start() {
 void BaseMain::initSingletons() {
     Singleton::Init<StageManager>();
     StageManager::Get().setStage(&mStage);
-    FullScreen::init(mStage);
+    FullScreen::Get().init(mStage);
     ErrorManager::Get().init();
 }
 

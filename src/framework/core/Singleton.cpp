@@ -24,7 +24,7 @@ void Singleton::ReportUninitialized(std::string_view className) {
                   Debug::LEVEL_ERROR);
 }
 
-void Singleton::ResetForTests() {
+void Singleton::DestroyAll() {
     auto& reg = Registry();
     // Taken out of the registry first: a destructor that looks a manager up gets a
     // fresh one instead of one already destroyed or a registry changing under it.

@@ -58,8 +58,11 @@ public:
         return Registry().lookup.count(std::type_index(typeid(T))) != 0;
     }
 
-    // Test isolation: destroys every instance and empties the registry.
-    static void ResetForTests();
+    // Destroys every instance, newest first, and empties the registry: the program's
+    // end, while the platform that managers hook into still exists.
+    static void DestroyAll();
+    // Test isolation: the same.
+    static void ResetForTests() { DestroyAll(); }
 
 protected:
     // The instance listed for the class, made on first use.

@@ -7,6 +7,8 @@
 
 namespace tulvane::platform {
 
+class GlSurface;
+
 // The native stage: the drawing area's size in pixels, the size it has in full
 // screen (the display's), and a resize event.
 class Stage {
@@ -21,12 +23,18 @@ public:
     virtual std::string scaleMode() const { return scaleMode_; }
     virtual void setScaleMode(const std::string& mode) { scaleMode_ = mode; }
 
+    // The GPU surface the host draws the stage's GPU content into; null where there
+    // is none (tests without graphics). The host keeps it alive.
+    GlSurface* gpuSurface() const { return gpuSurface_; }
+    void setGpuSurface(GlSurface* surface) { gpuSurface_ = surface; }
+
     Signal<> resized;
     // Touches on the stage, in stage pixels.
     Signal<const PointerEvent&> pointer;
 
 private:
     std::string scaleMode_ = "noScale";
+    GlSurface* gpuSurface_ = nullptr;
 };
 
 // A stage that is only a size: the headless host's and the tests'. `resize` changes

@@ -1,7 +1,9 @@
 #pragma once
 
+#include <memory>
+
 #include "framework/core/Singleton.h"
-#include "framework/graphics/renderer/pexa/GpuLayer.h"
+#include "platform/gpu/GpuGroup.h"
 
 namespace tulvane {
 
@@ -9,18 +11,20 @@ namespace tulvane {
 class GpuUiManager : public Singleton {
     TULVANE_SINGLETON(GpuUiManager, Singleton)
 
-  public:
+public:
     explicit GpuUiManager(Token token) : Singleton(token) {}
     static GpuUiManager& Get() { return Singleton::GetIfExists<GpuUiManager>(); }
 
     // Follows the stage's size from now on.
     virtual void init();
-    virtual void setup(GpuLayer* container) { container_ = container; }
-    GpuLayer* container() const { return container_; }
+    virtual void setup(std::shared_ptr<platform::gpu::GpuGroup> container) {
+        container_ = std::move(container);
+    }
+    const std::shared_ptr<platform::gpu::GpuGroup>& container() const { return container_; }
     bool initialised() const { return initialised_; }
 
-  private:
-    GpuLayer* container_ = nullptr;
+private:
+    std::shared_ptr<platform::gpu::GpuGroup> container_;
     bool initialised_ = false;
 };
 

@@ -1,0 +1,61 @@
+#include "framework/graphics/renderer/pexa/AtlasManager.h"
+
+#include "framework/core/debug/Debug.h"
+#include "framework/core/utils/functionUtil/FunctionUtil.h"
+#include "framework/graphics/renderer/pexa/GraphicsAssetSource.h"
+#include "framework/graphics/renderer/pexa/PairedArrival.h"
+#include "framework/graphics/renderer/pexa/TextureManager.h"
+
+namespace tulvane {
+
+std::map<std::string, AtlasManager::AtlasPtr>& AtlasManager::Atlases() {
+    static std::map<std::string, AtlasPtr> atlases;
+    return atlases;
+}
+
+void AtlasManager::ResetForTests() {
+    Atlases().clear();
+}
+
+void AtlasManager::LoadTextureAtlas(const std::string& key, const std::string& imgPath,
+                                    const std::string& xmlPath, Callback allLoadedCallback) {
+    PairedArrival::Load(imgPath, xmlPath, [=] { Build(key, imgPath, xmlPath, allLoadedCallback); });
+}
+
+void AtlasManager::Build(const std::string& key, const std::string& imgPath,
+                         const std::string& xmlPath, const Callback& allLoadedCallback) {
+    const std::string xml = GraphicsAssetSource::FindText(xmlPath);
+    GraphicsAssetSource::Drop(xmlPath);
+    const bool stored =
+        TextureManager::HasTexture(imgPath) || !GraphicsAssetSource::Find(imgPath).empty();
+    // The texture registry reports why it cannot make a texture of what is stored.
+    auto texture = stored ? TextureManager::GetUnscaledTexture(imgPath) : nullptr;
+    std::string error;
+    if (!stored) {
+        Debug::Error("Texture atlas " + key + " has no image: " + imgPath);
+    } else if (!texture) {
+    } else if (auto atlas = platform::gpu::GpuAtlas::Parse(xml, texture, error)) {
+        AddTextureAtlas(key, std::move(atlas));
+    } else {
+        Debug::Error("Texture atlas " + key + " not built from " + xmlPath + ": " + error);
+    }
+    FunctionUtil::CallWithOptionalArgs(allLoadedCallback, Value(key));
+}
+
+void AtlasManager::AddTextureAtlas(const std::string& key, AtlasPtr atlas) {
+    Atlases()[key] = std::move(atlas);
+}
+
+void AtlasManager::RemoveTextureAtlas(const std::string& key) {
+    auto it = Atlases().find(key);
+    if (it == Atlases().end()) return;
+    if (it->second) it->second->release();
+    Atlases().erase(it);
+}
+
+AtlasManager::AtlasPtr AtlasManager::GetTextureAtlas(const std::string& key) {
+    auto it = Atlases().find(key);
+    return it == Atlases().end() ? nullptr : it->second;
+}
+
+}  // namespace tulvane

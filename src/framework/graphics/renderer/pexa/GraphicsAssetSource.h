@@ -1,0 +1,57 @@
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "platform/gpu/GpuBitmap.h"
+
+namespace tulvane {
+
+// Where the texture, atlas and font registries get their files: the game's asset
+// manager plugs its keyed loading in here, tests plug in a fake. The hooks mirror
+// keyed loading: ask for a file under a key, look up what is stored under a key, and
+// forget it. Without hooks nothing ever arrives.
+class GraphicsAssetSource {
+public:
+    // What is stored under a key: a decoded image, or a file's bytes (an encoded
+    // image, or the text of a description).
+    struct Content {
+        std::shared_ptr<const platform::gpu::GpuBitmap> bitmap;
+        std::shared_ptr<const std::string> bytes;
+        bool empty() const { return !bitmap && !bytes; }
+    };
+    enum class Kind { Image, Text };
+    using Arrived = std::function<void(const std::string& key)>;
+
+    struct Hooks {
+        // Asks for the file at `url` under `key`, and calls `arrived` with the key once
+        // it is stored (before returning when it already is). A file that fails to
+        // arrive never calls back.
+        std::function<void(const std::string& key, const std::string& url, Kind kind,
+                           Arrived arrived)>
+            load;
+        // What is stored under the key; empty for nothing.
+        std::function<Content(const std::string& key)> find;
+        // Forgets what is stored under the key.
+        std::function<void(const std::string& key)> drop;
+    };
+
+    static void Install(Hooks hooks);
+    static void Uninstall() { Install(Hooks()); }
+    static bool Installed();
+
+    static void Load(const std::string& key, const std::string& url, Kind kind, Arrived arrived);
+    static Content Find(const std::string& key);
+    static void Drop(const std::string& key);
+    // The stored content as a bitmap (decoding encoded bytes); empty when nothing is
+    // stored or it is not an image, with the reason in `error`.
+    static platform::gpu::GpuBitmap FindImage(const std::string& key, std::string& error);
+    // The stored content as text; empty when nothing is stored.
+    static std::string FindText(const std::string& key);
+
+private:
+    static Hooks& Current();
+};
+
+}  // namespace tulvane

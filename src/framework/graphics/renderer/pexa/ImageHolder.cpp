@@ -1,0 +1,100 @@
+#include "framework/graphics/renderer/pexa/ImageHolder.h"
+
+#include <algorithm>
+
+#include "framework/graphics/renderer/pexa/GraphicsAssetSource.h"
+#include "framework/graphics/renderer/pexa/TextureManager.h"
+
+namespace tulvane {
+
+using platform::gpu::GpuMatrix;
+using platform::gpu::GpuPicture;
+using platform::gpu::GpuRect;
+
+ImageHolder::ImageHolder() = default;
+
+void ImageHolder::load(const std::string& url, bool, const std::shared_ptr<GpuNode>& loadingClip,
+                       bool, const std::string& bucketId) {
+    const std::uint64_t request = ++request_;
+    url_ = url;
+    loadingClip_ = loadingClip;
+    if (url.empty()) {
+        loading_ = false;
+        show(nullptr);
+        setLoadingClipVisible(false);
+        return;
+    }
+    loading_ = true;
+    setLoadingClipVisible(true);
+    std::weak_ptr<int> alive = alive_;
+    GraphicsAssetSource::Load(url, url, GraphicsAssetSource::Kind::Image,
+                              [this, alive, request, url, bucketId](const std::string&) {
+                                  if (alive.lock()) arrived(request, url, bucketId);
+                              });
+}
+
+void ImageHolder::arrived(std::uint64_t request, const std::string& url,
+                          const std::string& bucketId) {
+    if (request != request_) return;  // a later load or image has taken over
+    loading_ = false;
+    auto image = TextureManager::GetImage(url, false, false, bucketId);
+    // Fitted pictures are scaled: sample them smoothly.
+    if (image) image->setSmoothing(true);
+    show(std::move(image));
+    setLoadingClipVisible(false);
+}
+
+void ImageHolder::setImage(std::shared_ptr<GpuPicture> image) {
+    ++request_;
+    loading_ = false;
+    setLoadingClipVisible(false);
+    show(std::move(image));
+}
+
+void ImageHolder::show(std::shared_ptr<GpuPicture> image) {
+    if (image_ == image) return;
+    if (image_) removeChild(image_.get());
+    image_ = std::move(image);
+    if (!image_) return;
+    addChildAt(image_, 0);
+    fit();
+}
+
+void ImageHolder::fit() {
+    if (!image_) return;
+    image_->setScaleX(1);
+    image_->setScaleY(1);
+    const GpuRect own = image_->bounds(image_.get());
+    if (boxWidth_ <= 0 || boxHeight_ <= 0 || own.width <= 0 || own.height <= 0) {
+        image_->setPosition(0, 0);
+        return;
+    }
+    const double scale = std::min(boxWidth_ / own.width, boxHeight_ / own.height);
+    image_->setScaleX(scale);
+    image_->setScaleY(scale);
+    image_->setPivot(0, 0);
+    image_->setPosition((boxWidth_ - own.width * scale) / 2 - own.x * scale,
+                        (boxHeight_ - own.height * scale) / 2 - own.y * scale);
+}
+
+void ImageHolder::setLoadingClipVisible(bool on) {
+    if (auto clip = loadingClip_.lock()) clip->setVisible(on);
+}
+
+void ImageHolder::setWidth(double w) {
+    boxWidth_ = scaleX() == 0 ? 0 : w / scaleX();
+    fit();
+}
+
+void ImageHolder::setHeight(double h) {
+    boxHeight_ = scaleY() == 0 ? 0 : h / scaleY();
+    fit();
+}
+
+GpuRect ImageHolder::boundsIn(const GpuMatrix& toSpace) const {
+    const GpuRect box = toSpace.applyToRect(GpuRect{0, 0, boxWidth_, boxHeight_});
+    if (numChildren() == 0) return box;
+    return box.united(GpuGroup::boundsIn(toSpace));
+}
+
+}  // namespace tulvane
