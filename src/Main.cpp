@@ -10,6 +10,7 @@
 #include "data/GameSessionData.h"
 #include "data/manager/GameDataManager.h"
 #include "data/manager/GameStaticDataManager.h"
+#include "framework/comm/AssetGraphicsSource.h"
 #include "framework/comm/AssetManager.h"
 #include "framework/core/GameLoop.h"
 #include "framework/core/utils/CommUtil.h"
@@ -46,6 +47,7 @@ void Main::initSingletons() {
     Singleton::Init<GpuManager>();
     Singleton::Init<GameActionManager>();
     Singleton::Init<AssetManager>();
+    AssetGraphicsSource::Install();
     Singleton::Init<GameSessionData>();
     Singleton::Init<GameDataManager>();
     Singleton::Init<GameStaticDataManager>();

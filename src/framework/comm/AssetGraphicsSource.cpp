@@ -1,0 +1,49 @@
+#include "framework/comm/AssetGraphicsSource.h"
+
+#include <pugixml.hpp>
+
+#include <memory>
+#include <sstream>
+
+#include "framework/comm/AssetManager.h"
+#include "framework/graphics/renderer/pexa/GraphicsAssetSource.h"
+
+namespace tulvane {
+
+namespace {
+
+void Load(const std::string& key, const std::string& url, GraphicsAssetSource::Kind kind,
+          GraphicsAssetSource::Arrived arrived) {
+    auto& assets = AssetManager::Get();
+    const std::string& loader = kind == GraphicsAssetSource::Kind::Image
+                                    ? AssetManager::LOADER_IMAGE
+                                    : AssetManager::LOADER_TEXT;
+    assets.loadAsset(key, url, Callback([arrived, key] { arrived(key); }), -1, true, 10, loader);
+    assets.start();
+}
+
+GraphicsAssetSource::Content Find(const std::string& key) {
+    GraphicsAssetSource::Content content;
+    const AssetContent asset = AssetManager::Get().getAsset(key);
+    if (const auto& bitmap = asset.bitmap(); bitmap && !bitmap->disposed()) {
+        content.bitmap = std::make_shared<const platform::gpu::GpuBitmap>(
+            platform::gpu::GpuBitmap::FromStraightRgba(bitmap->width(), bitmap->height(),
+                                                       bitmap->pixels()));
+    } else if (const auto& bytes = asset.bytes()) {
+        content.bytes = bytes;
+    } else if (const auto& xml = asset.xml()) {
+        std::ostringstream text;
+        xml->save(text, "", pugi::format_raw);
+        content.bytes = std::make_shared<const std::string>(text.str());
+    }
+    return content;
+}
+
+}  // namespace
+
+void AssetGraphicsSource::Install() {
+    GraphicsAssetSource::Install(GraphicsAssetSource::Hooks{
+        Load, Find, [](const std::string& key) { AssetManager::Get().unloadAsset(key); }});
+}
+
+}  // namespace tulvane
