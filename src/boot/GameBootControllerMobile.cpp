@@ -5,8 +5,10 @@
 #include <string>
 
 #include "controller/Arbiter.h"
+#include "framework/comm/AMFManager.h"
 #include "framework/core/SessionData.h"
 #include "framework/core/config/Config.h"
+#include "framework/core/datatypes/Lang.h"
 #include "framework/core/debug/Debug.h"
 #include "framework/core/device/DeviceManager.h"
 #include "framework/core/utils/CommUtil.h"
@@ -46,6 +48,12 @@ void GameBootControllerMobile::initSession() {
     session.setAppName("Tulvane: The Game");
     session.setMyUserId(CommUtil::GenerateHMACFromString(device.deviceId()));
     Config::IsLocal = session.isLocal();
+    if (!Config::IsLocal) {
+        auto& gateway = AMFManager::Get();
+        gateway.addFailureCallback(
+            Callback::Member(this, &GameBootControllerMobile::onConnectionFailure));
+        gateway.connect();
+    }
     // Sign-in: this build has no social network, so the player goes on as a guest.
     mIsSilent = true;
     onPlatformConnected(true);
@@ -54,14 +62,20 @@ void GameBootControllerMobile::initSession() {
 void GameBootControllerMobile::onPlatformConnected(bool success) {
     SplashScreen::Get().hide();
     if (!success) return;
-    if (!Config::IsLocal) {
-        Debug::Warning("No game server connection in this build; going on without a session");
+    if (Config::IsLocal) {
+        mobileSessionSuccess(Value::BagOf({{"session", StringUtil::GenerateRandomString(10)}}));
+        return;
     }
-    mobileSessionSuccess(Value::BagOf({{"session", StringUtil::GenerateRandomString(10)}}));
+    AMFManager::Get().call("Comm.createMobileSession", Value::Null(),
+                           Callback::Member(this, &GameBootControllerMobile::mobileSessionSuccess),
+                           Callback::Member(this, &GameBootControllerMobile::onMobileSessionFault));
 }
 
 void GameBootControllerMobile::mobileSessionSuccess(const Value& result) {
-    if (result.isNone() || result.has("error") || !result.has("session")) return;
+    if (result.isNone() || result.has("error") || !result.has("session")) {
+        ReportServerError(result["error"]);
+        return;
+    }
     SessionData::Get().init(result["session"], mLoaderInfo);
     platform::Runtime::diagnostics().trace(Config::IsLocal ? "Boot: local session"
                                                            : "Boot: server session");
@@ -70,6 +84,32 @@ void GameBootControllerMobile::mobileSessionSuccess(const Value& result) {
 
 void GameBootControllerMobile::onLocalCacheReady() {
     startGame();
+}
+
+void GameBootControllerMobile::ReportServerError(const Value& error) {
+    std::string text = "The game server opened no session";
+    if (error.isBag() && error.has("errorCode")) {
+        text += ": error code " + Lang::ToText(error["errorCode"]);
+        if (error["errorText"].isText()) text += " (" + error["errorText"].asText() + ")";
+    } else if (error.isNone()) {
+        text += ": its answer holds neither a session nor an error";
+    } else {
+        text += ": its error carries no error code";
+    }
+    Debug::Assert(false, text, Debug::LEVEL_ERROR);
+}
+
+void GameBootControllerMobile::onMobileSessionFault(const Value& fault) {
+    Debug::Assert(false,
+                  "The game server's session call failed: " + Lang::ToText(fault["code"]) + " " +
+                      Lang::ToText(fault["description"]),
+                  Debug::LEVEL_ERROR);
+}
+
+void GameBootControllerMobile::onConnectionFailure(const Value& error) {
+    std::string text = "The game server cannot be reached";
+    if (error.has("errorCode")) text += ": error code " + Lang::ToText(error["errorCode"]);
+    Debug::Assert(false, text, Debug::LEVEL_ERROR);
 }
 
 bool GameBootControllerMobile::shouldForceReboot() const {

@@ -25,6 +25,12 @@ class GameBootControllerMobile : public GameBootController {
     void initSession() override;
 
   private:
+    // Until the server-error alerts exist, the server's refusals and connection
+    // failures end the boot in an error-severity assertion (the restart road).
+    void onMobileSessionFault(const Value& fault);
+    void onConnectionFailure(const Value& error);
+    static void ReportServerError(const Value& error);
+
     bool mIsSilent = false;
 };
 

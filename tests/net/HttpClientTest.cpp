@@ -178,6 +178,15 @@ TEST_F(HttpClientTest, SilentServerTimesOut) {
     EXPECT_EQ(r.failure, HttpFailure::Timeout) << r.error;
 }
 
+TEST_F(HttpClientTest, SilentServerAfterAnUploadTimesOutOnTheTotalTime) {
+    server.delay("gateway", 5000ms);
+    HttpRequest request =
+        HttpRequest::Post(server.url("gateway"), std::string(200, 'x'), "application/x-amf");
+    request.totalTimeoutMs = 200;
+    const HttpResponse r = fetch(request);
+    EXPECT_EQ(r.failure, HttpFailure::Timeout) << r.error;
+}
+
 TEST_F(HttpClientTest, UntrustedCertificateIsRefused) {
     ContentServer secure(temp / "content", ContentServer::Options{true});
     secure.put("a.xml", "<a/>");

@@ -25,6 +25,10 @@ struct HttpRequest {
     // lowSpeedSeconds in a row; waiting for an answer counts as moving nothing.
     long lowSpeedBytesPerSecond = 1;
     long lowSpeedSeconds = 30;
+    // Time allowed for the whole transfer; 0 for no limit. The low-speed rule alone
+    // is slow to notice a silent peer after an upload: curl averages speed over the
+    // last few seconds, so the bytes just sent keep the transfer "moving" for a while.
+    long totalTimeoutMs = 0;
     // Redirects followed before giving up; 0 hands back the redirect answer itself
     // (as a status failure, with its status and headers), as a reachability probe wants.
     long maxRedirects = 5;

@@ -125,6 +125,7 @@ CURLcode HttpTransfer::configure() {
     set(CURLOPT_CONNECTTIMEOUT_MS, request_.connectTimeoutMs);
     set(CURLOPT_LOW_SPEED_LIMIT, request_.lowSpeedBytesPerSecond);
     set(CURLOPT_LOW_SPEED_TIME, request_.lowSpeedSeconds);
+    set(CURLOPT_TIMEOUT_MS, request_.totalTimeoutMs);
     set(CURLOPT_SSL_VERIFYPEER, 1L);
     set(CURLOPT_SSL_VERIFYHOST, 2L);
     // A HEAD answer announces the length of a body that never comes.

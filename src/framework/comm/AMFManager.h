@@ -1,0 +1,76 @@
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "framework/core/Singleton.h"
+#include "framework/core/datatypes/Value.h"
+#include "framework/core/utils/functionUtil/Callback.h"
+#include "framework/core/utils/functionUtil/CallbackList.h"
+#include "platform/net/HttpClient.h"
+#include "platform/remoting/RemotingClient.h"
+#include "platform/remoting/RemotingStatus.h"
+
+namespace tulvane {
+
+// The one gateway to the game server: every remote call carries the session block
+// (with the call's parameters as its last member `params`), the parameters again and
+// the signature of the block's JSON text. It refuses to call in the error state (but
+// for calls made with `doOnError`), sends nothing in local mode, and is the server
+// log: it listens to the error manager's logged reports and switches itself off after
+// a handled error until `reset()`.
+//
+// The gateway owns the HTTP transport its connection runs on, made from the
+// runtime's completion queue at creation, so replies arrive through the frame pump.
+class AMFManager : public Singleton {
+    TULVANE_SINGLETON(AMFManager, Singleton)
+
+public:
+    explicit AMFManager(Token token);
+    static AMFManager& Get() { return Singleton::Get<AMFManager>(); }
+
+    // Creates the connection on the first call, then (re)connects it to the session's
+    // gateway url.
+    void connect();
+    // Sends one remote call; see the class comment. Dropped silently (no callback ever
+    // runs) when disabled, in the error state without `doOnError`, in local mode and
+    // before `connect()`. `successCallback(result)` gets the answer, `failCallback(fault)`
+    // a remote fault; a failure of the call itself reaches the failure callbacks.
+    void call(const std::string& method, const Value& params,
+              const Callback& successCallback = nullptr, const Callback& failCallback = nullptr,
+              bool doOnError = false);
+    // Traces the text, sends it as a log record (also in the error state) and, for a
+    // handled error, switches the gateway off and closes the connection.
+    void serverLog(const std::string& logString, bool isError);
+
+    // Connection-failure callbacks, each called with an error object: {errorCode: 300}
+    // when a call failed, an empty bag for any other connection error.
+    void addFailureCallback(Callback func) { mFailureCallbackList.add(std::move(func)); }
+    void removeFailureCallback(const Callback& func) { mFailureCallbackList.remove(func); }
+
+    bool enabled() const { return mEnabled; }
+    // Switching off also takes the gateway off the error manager's log callbacks.
+    void setEnabled(bool on);
+    // The in-app restart: drops the connection, switches on, clears the failure
+    // callbacks and listens to the error manager's logged reports again.
+    void reset();
+
+    // The transport under the connection; a host or a test that would otherwise sleep
+    // between main-loop turns can wait on it for network activity.
+    platform::HttpClient& http() { return *mHttp; }
+
+private:
+    void onConnectionStatus(const platform::remoting::RemotingStatus& status);
+    Callback logCallback() { return Callback::Member(this, &AMFManager::serverLog); }
+    static Value LogRecord(const std::string& logString, bool isError);
+
+    // Declared before the connection, which runs on it.
+    std::unique_ptr<platform::HttpClient> mHttp;
+    std::unique_ptr<platform::remoting::RemotingClient> mConnection;
+    CallbackList mFailureCallbackList;
+    bool mEnabled = true;
+    // A report raised while a log record is being sent is traced but not sent again.
+    bool mLogging = false;
+};
+
+}  // namespace tulvane

@@ -1,0 +1,110 @@
+#include "platform/remoting/RemotingClient.h"
+
+#include <utility>
+
+#include "platform/amf/AmfError.h"
+#include "platform/amf/AmfLimits.h"
+#include "platform/amf/AmfMessage.h"
+#include "platform/amf/AmfPacket.h"
+#include "platform/amf/AmfPacketCodec.h"
+
+namespace tulvane::platform::remoting {
+
+RemotingClient::RemotingClient(HttpClient& http) : http_(http) {}
+
+RemotingClient::~RemotingClient() {
+    for (const auto& [key, call] : pending_) http_.cancel(call.request);
+    for (const auto& [key, request] : abandoned_) http_.cancel(request);
+}
+
+void RemotingClient::connect(std::string url) {
+    url_ = std::move(url);
+    connected_ = true;
+    callCount_ = 0;
+}
+
+void RemotingClient::close() {
+    connected_ = false;
+    for (const auto& [key, call] : pending_) abandoned_.emplace(key, call.request);
+    pending_.clear();
+}
+
+bool RemotingClient::call(const std::string& method, RemotingHandlers handlers,
+                          std::vector<amf::AmfValue> arguments) {
+    if (!connected_) return false;
+    std::string responseUri = "/" + std::to_string(callCount_ + 1);
+    amf::AmfPacket packet;
+    packet.messages.push_back(amf::AmfMessage::Call(method, responseUri, std::move(arguments)));
+    std::string body = amf::AmfPacketCodec::Encode(packet);
+    ++callCount_;
+    const std::uint64_t key = ++lastKey_;
+    const HttpClient::Id request =
+        http_.send(requestFor(std::move(body)),
+                   [this, key](HttpResponse response) { onAnswer(key, std::move(response)); });
+    pending_.emplace(key, Pending{request, std::move(responseUri), std::move(handlers)});
+    return true;
+}
+
+HttpRequest RemotingClient::requestFor(std::string body) const {
+    HttpRequest request = HttpRequest::Post(url_, std::move(body), kContentType);
+    request.connectTimeoutMs = static_cast<long>(timeout_.count());
+    request.totalTimeoutMs = static_cast<long>(timeout_.count());
+    // The signed call goes to the configured gateway or nowhere.
+    request.maxRedirects = 0;
+    request.maxBodyBytes = amf::AmfLimits{}.maxInputBytes;
+    return request;
+}
+
+void RemotingClient::onAnswer(std::uint64_t key, HttpResponse response) {
+    if (abandoned_.erase(key) != 0) return;
+    auto it = pending_.find(key);
+    if (it == pending_.end()) return;
+    Pending call = std::move(it->second);
+    pending_.erase(it);
+    // Nothing of this client is touched after the handler or listener ran: either may
+    // close or destroy it.
+    deliver(call, response);
+}
+
+void RemotingClient::deliver(Pending& call, HttpResponse& response) {
+    if (response.failure == HttpFailure::TooLarge) {
+        report(RemotingStatus::kBadReply, "the answer is larger than a reply may be");
+        return;
+    }
+    if (!response.ok() || response.status != 200) {
+        report(RemotingStatus::kCallFailed,
+               response.ok() ? "HTTP " + std::to_string(response.status) + " for " + url_
+                             : response.error);
+        return;
+    }
+    amf::AmfPacket packet;
+    try {
+        packet = amf::AmfPacketCodec::Decode(response.body);
+    } catch (const amf::AmfError& e) {
+        report(RemotingStatus::kBadReply,
+               std::string("the answer is not a remoting packet: ") + e.what());
+        return;
+    }
+    if (packet.messages.size() != 1 ||
+        packet.messages.front().form != amf::AmfMessage::BodyForm::Value) {
+        report(RemotingStatus::kBadReply, "the answer is not one reply message");
+        return;
+    }
+    amf::AmfMessage& reply = packet.messages.front();
+    if (reply.targetUri == call.responseUri + "/onResult") {
+        if (call.handlers.result) call.handlers.result(std::move(reply.body));
+    } else if (reply.targetUri == call.responseUri + "/onStatus") {
+        if (call.handlers.fault) call.handlers.fault(std::move(reply.body));
+    } else {
+        report(RemotingStatus::kBadReply, "the answer is addressed to another call");
+    }
+}
+
+void RemotingClient::report(const std::string& code, const std::string& description) {
+    if (!statusListener_) return;
+    // A copy: the listener may replace itself or end this client.
+    const StatusListener listener = statusListener_;
+    listener(RemotingStatus{RemotingStatus::kLevelError, code, description, url_});
+}
+
+}  // namespace tulvane::platform::remoting
