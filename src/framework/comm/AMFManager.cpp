@@ -43,15 +43,13 @@ private:
 
 }  // namespace
 
-AMFManager::AMFManager(Token token)
-    : Singleton(token),
-      mHttp(std::make_unique<platform::HttpClient>(platform::Runtime::completions())) {
+AMFManager::AMFManager(Token token) : Singleton(token) {
     ErrorManager::Get().addLogErrorCallback(logCallback());
 }
 
 void AMFManager::connect() {
     if (!mConnection) {
-        mConnection = std::make_unique<RemotingClient>(*mHttp);
+        mConnection = std::make_unique<RemotingClient>(platform::HttpClient::Default());
         mConnection->setStatusListener(
             [this](const RemotingStatus& status) { onConnectionStatus(status); });
     }

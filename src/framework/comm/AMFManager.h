@@ -55,17 +55,15 @@ public:
     // callbacks and listens to the error manager's logged reports again.
     void reset();
 
-    // The transport under the connection; a host or a test that would otherwise sleep
-    // between main-loop turns can wait on it for network activity.
-    platform::HttpClient& http() { return *mHttp; }
+    // The transport under the connection (the program's one HTTP client); a host or a
+    // test that would otherwise sleep between main-loop turns can wait on it.
+    platform::HttpClient& http() { return platform::HttpClient::Default(); }
 
 private:
     void onConnectionStatus(const platform::remoting::RemotingStatus& status);
     Callback logCallback() { return Callback::Member(this, &AMFManager::serverLog); }
     static Value LogRecord(const std::string& logString, bool isError);
 
-    // Declared before the connection, which runs on it.
-    std::unique_ptr<platform::HttpClient> mHttp;
     std::unique_ptr<platform::remoting::RemotingClient> mConnection;
     CallbackList mFailureCallbackList;
     bool mEnabled = true;
