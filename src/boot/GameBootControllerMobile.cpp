@@ -6,6 +6,8 @@
 
 #include "controller/Arbiter.h"
 #include "framework/comm/AMFManager.h"
+#include "framework/comm/AssetManager.h"
+#include "framework/comm/MobileCache.h"
 #include "framework/core/SessionData.h"
 #include "framework/core/config/Config.h"
 #include "framework/core/datatypes/Lang.h"
@@ -79,7 +81,10 @@ void GameBootControllerMobile::mobileSessionSuccess(const Value& result) {
     SessionData::Get().init(result["session"], mLoaderInfo);
     platform::Runtime::diagnostics().trace(Config::IsLocal ? "Boot: local session"
                                                            : "Boot: server session");
-    onLocalCacheReady();
+    // A new device cache; the boot goes on once it has both of its manifests.
+    auto cache = std::make_shared<MobileCache>();
+    AssetManager::Get().setLocalCache(cache);
+    cache->init([this] { onLocalCacheReady(); });
 }
 
 void GameBootControllerMobile::onLocalCacheReady() {

@@ -29,7 +29,9 @@ class BootSessionTest : public ::testing::Test {
 protected:
     GameDriver::Options serverOptions() const {
         GameDriver::Options options;
-        options.params = Value::BagOf({{"is_local", "0"}, {"comm_path", gateway.url()}});
+        // The content comes from the bundle; the session from the gateway.
+        options.params = Value::BagOf(
+            {{"is_local", "0"}, {"comm_path", gateway.url()}, {"asset_path", "bundle:asset/"}});
         return options;
     }
     void answer(const Value& result) {

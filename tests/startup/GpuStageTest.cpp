@@ -1,10 +1,14 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <string>
 #include <vector>
 
+#include "framework/core/SessionData.h"
+#include "framework/core/debug/ErrorManager.h"
+#include "framework/graphics/renderer/pexa/AtlasManager.h"
 #include "framework/graphics/renderer/pexa/GpuManager.h"
 #include "framework/graphics/renderer/touch/TouchHelper.h"
 #include "platform/gpu/GpuPng.h"
@@ -104,3 +108,35 @@ TEST(GpuStage, TapsAndDragsReachTheStageThroughThePointer) {
 }
 
 }  // namespace
+
+TEST(GpuStage, AnAtlasFromTheBundleArrivesThroughTheAssetManager) {
+    GameDriver game(WithGraphics());
+    REQUIRE_SURFACE(game);
+    game.start();
+    ASSERT_TRUE(game.runUntilBooted());  // local mode: content from the bundle's "asset/"
+
+    // The bundle ships the atlas under the package folder.
+    std::filesystem::create_directories(game.bundleDir() + "/asset/atlas");
+    platform::gpu::GpuBitmap image(8, 4);
+    image.fill(0x336699);
+    std::string error;
+    ASSERT_TRUE(
+        platform::gpu::GpuPng::Write(game.bundleDir() + "/asset/atlas/icons.png", image, error))
+        << error;
+    std::ofstream(game.bundleDir() + "/asset/atlas/icons.xml")
+        << R"(<TextureAtlas imagePath="icons.png"><SubTexture name="dot" x="0" y="0" width="4" height="4"/>)"
+           R"(<SubTexture name="square" x="4" y="0" width="4" height="4"/></TextureAtlas>)";
+
+    bool arrived = false;
+    auto& session = SessionData::Get();
+    AtlasManager::LoadTextureAtlas("icons", session.addAssetPath("atlas/icons.png"),
+                                   session.addAssetPath("atlas/icons.xml"),
+                                   Callback([&] { arrived = true; }));
+    ASSERT_TRUE(game.runUntil([&] { return arrived; }));
+    const auto atlas = AtlasManager::GetTextureAtlas("icons");
+    ASSERT_NE(atlas, nullptr);
+    ASSERT_NE(atlas->region("square"), nullptr);
+    EXPECT_EQ(atlas->region("square")->width(), 4);
+    EXPECT_FALSE(game.traced("AssetManager Error"));
+    EXPECT_FALSE(ErrorManager::Get().errorOccured());
+}

@@ -58,6 +58,8 @@ TEST(Startup, GpuReadyAndBootComeAfterTheStartUpReturns) {
 
     game.frames(1);
     EXPECT_TRUE(GpuManager::Get().isReady());
+    // The boot waits for the device cache's two manifests.
+    ASSERT_TRUE(game.runUntilBooted());
     EXPECT_EQ(GpuManager::Get().getGpuLayer()->clearColor(), 0xFFFFFFu);
     EXPECT_EQ(GameUiManager::Get().container(),
               GpuManager::Get().getLayer(GpuManager::LAYER_GAME_HUD));

@@ -1,14 +1,17 @@
 #include "support/GameDriver.h"
 
 #include <stdlib.h>
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <stdexcept>
 
 #include "Tulvane.h"
+#include "controller/Arbiter.h"
 #include "framework/graphics/renderer/pexa/GpuManager.h"
 #include "platform/gpu/GpuGroup.h"
 #include "platform/gpu/GpuPng.h"
+#include "platform/net/HttpClient.h"
 #include "platform/runtime/Dispatch.h"
 #include "support/ProcessState.h"
 
@@ -35,6 +38,11 @@ GameDriver::GameDriver(const Options& options) {
     std::filesystem::create_directories(bundleDir_ + "/config");
     std::filesystem::create_directories(storageDir_);
     std::ofstream(bundleDir_ + "/config/signing-key.txt") << options.signingKey;
+    // The bundle's package folder with its content manifests, as the build makes it.
+    std::filesystem::create_directories(bundleDir_ + "/asset/manifests");
+    for (const char* name : {"MobileCacheManifestLow.xml", "MobileCacheManifestHigh.xml"}) {
+        std::ofstream(bundleDir_ + "/asset/manifests/" + name) << "<manifest/>";
+    }
     platform_ = std::make_unique<platform::FakePlatform>(options.profile);
     platform_->application.setBundleDirectory(bundleDir_);
     platform_->application.setStorageDirectory(storageDir_);
@@ -69,6 +77,23 @@ void GameDriver::start() {
 
 void GameDriver::frames(int count, std::int64_t ms) {
     platform_->frames(count, ms);
+}
+
+bool GameDriver::runUntil(const std::function<bool()>& done, int maxFrames, std::int64_t ms) {
+    for (int i = 0; i < maxFrames; ++i) {
+        platform_->frame(ms);
+        if (done()) return true;
+        auto& http = platform::HttpClient::Default();
+        if (http.inFlight() != 0)
+            http.waitForActivity(std::chrono::milliseconds(2));
+        else
+            platform_->completions.waitFor(std::chrono::milliseconds(2));
+    }
+    return false;
+}
+
+bool GameDriver::runUntilBooted() {
+    return runUntil([] { return Arbiter::Get().started(); });
 }
 
 int GameDriver::traceIndex(std::string_view text) const {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -44,6 +45,11 @@ public:
     // Runs the start-up (inside the dispatch boundary, as the host does).
     void start();
     void frames(int count, std::int64_t ms = 16);
+    // Frames of `ms` until the condition holds (at most maxFrames), waiting briefly for
+    // network and file completions between them; whether it came to hold.
+    bool runUntil(const std::function<bool()>& done, int maxFrames = 2000, std::int64_t ms = 16);
+    // Frames until the boot has handed over to the top-level controller.
+    bool runUntilBooted();
 
     platform::FakePlatform& platform() { return *platform_; }
     // Null without graphics, or where no headless GL context can be made (then
