@@ -1,0 +1,130 @@
+#include <sqlite3.h>
+
+#include <fstream>
+#include <sstream>
+
+#include "GameServerFixture.h"
+
+using namespace tulvane;
+using namespace tulvane::testing;
+
+namespace {
+
+using GameServerSession = GameServerFixture;
+
+std::string FileBytes(const std::filesystem::path& file) {
+    std::ifstream in(file, std::ios::binary);
+    std::ostringstream bytes;
+    bytes << in.rdbuf();
+    return bytes.str();
+}
+
+TEST_F(GameServerSession, CreateMobileSessionMakesTheUserAndAFreshSession) {
+    const auto answer =
+        client->call("Comm.createMobileSession", GatewayTestClient::Block("player-1"));
+    EXPECT_EQ(answer.target, "/1/onResult");
+    EXPECT_EQ(answer.responseUri, "null");
+    const Value& session = answer.body["session"];
+    ASSERT_TRUE(session["sessionCode"].isText());
+    EXPECT_EQ(session["sessionCode"].asText().size(), 32u);
+    EXPECT_EQ(session["timestamp"], Value(kNow));
+    EXPECT_EQ(session["new_user"], Value("1"));
+
+    ASSERT_EQ(server->users().size(), 1u);
+    EXPECT_EQ(server->users()[0].userId, "player-1");
+    EXPECT_EQ(server->users()[0].created, kNow);
+    ASSERT_EQ(server->sessions().size(), 1u);
+    EXPECT_EQ(server->sessions()[0].userId, "player-1");
+    EXPECT_FALSE(server->sessions()[0].superseded);
+
+    // Every session gets its own code.
+    EXPECT_NE(client->openSession("player-2"), session["sessionCode"].asText());
+}
+
+TEST_F(GameServerSession, SessionCodesAreNotKeptInTheClear) {
+    const std::string code = client->openSession("player-1");
+    ASSERT_EQ(server->sessions().size(), 1u);
+    const std::string stored =
+        FileBytes(folder / "server.db") + FileBytes(folder / "server.db-wal");
+    EXPECT_NE(stored.find("player-1"), std::string::npos);
+    EXPECT_EQ(stored.find(code), std::string::npos);
+}
+
+TEST_F(GameServerSession, AKnownUserWithARecordIsNoNewUser) {
+    client->openSession("player-1");
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open((folder / "server.db").c_str(), &db), SQLITE_OK);
+    sqlite3_busy_timeout(db, 5000);
+    EXPECT_EQ(sqlite3_exec(db,
+                           "INSERT INTO records (user_id, record_key, json, updated) "
+                           "VALUES ('player-1', 'user', '{}', 1)",
+                           nullptr, nullptr, nullptr),
+              SQLITE_OK);
+    sqlite3_close(db);
+
+    const auto again =
+        client->call("Comm.createMobileSession", GatewayTestClient::Block("player-1"));
+    EXPECT_EQ(again.body["session"]["new_user"], Value("0"));
+    EXPECT_EQ(server->users().size(), 1u);
+}
+
+TEST_F(GameServerSession, UnknownSessionsAndOtherUsersCodesGet204) {
+    const std::string code = client->openSession("player-1");
+    client->openSession("player-2");
+    struct Case {
+        const char* what;
+        std::string userId;
+        std::string sessionCode;
+    };
+    const Case cases[] = {
+        {"never issued", "player-1", "abcdefghijklmnopqrstuvwxyz234567"},
+        {"the placeholder", "player-1", "empty"},
+        {"another user's code", "player-2", code},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const auto answer = client->call("Comm.checkServerStatus",
+                                         GatewayTestClient::Block(c.userId, c.sessionCode));
+        EXPECT_EQ(ErrorCode(answer), CommUtil::ERROR_INVALID_SESSION_HASH);
+    }
+    // The owner still gets through.
+    EXPECT_TRUE(client->call("Comm.checkServerStatus", GatewayTestClient::Block("player-1", code))
+                    .body.isNull());
+}
+
+TEST_F(GameServerSession, ANewerSessionOfTheSameUserSupersedesTheOlder) {
+    const std::string first = client->openSession("player-1");
+    const std::string other = client->openSession("player-2");
+    const std::string second = client->openSession("player-1");
+
+    auto status = [&](const std::string& user, const std::string& code) {
+        return client->call("Comm.processActions",
+                            GatewayTestClient::Block(user, code, Value::NewBag()));
+    };
+    EXPECT_EQ(ErrorCode(status("player-1", first)), CommUtil::ERROR_SESSION_OUT_OF_DATE);
+    EXPECT_EQ(ErrorCode(status("player-1", second)), 0);
+    EXPECT_EQ(ErrorCode(status("player-2", other)), 0);
+}
+
+TEST_F(GameServerSession, AKickedSessionAnswers206) {
+    const std::string code = client->openSession("player-1");
+    EXPECT_TRUE(server->kickSession(code));
+    EXPECT_FALSE(server->kickSession("no-such-code"));
+    const auto answer =
+        client->call("Comm.clientLog", GatewayTestClient::Block("player-1", code, Value::NewBag()));
+    EXPECT_EQ(ErrorCode(answer), CommUtil::ERROR_SESSION_OUT_OF_DATE);
+    EXPECT_TRUE(server->clientLogs().empty());
+}
+
+TEST_F(GameServerSession, SessionsOutliveARestartOfTheServer) {
+    const std::string code = client->openSession("player-1");
+    server.reset();
+    server = makeServer();
+    server->start(0);
+    GatewayTestClient again(server->port(), "/gateway");
+    EXPECT_TRUE(again.call("Comm.checkServerStatus", GatewayTestClient::Block("player-1", code))
+                    .body.isNull());
+    EXPECT_EQ(server->users().size(), 1u);
+}
+
+}  // namespace

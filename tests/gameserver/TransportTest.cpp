@@ -1,0 +1,182 @@
+#include <httplib.h>
+
+#include <chrono>
+#include <future>
+
+#include "GameServerFixture.h"
+#include "platform/amf/AmfError.h"
+#include "platform/amf/AmfPacketCodec.h"
+
+using namespace tulvane;
+using namespace tulvane::testing;
+using namespace std::chrono_literals;
+using platform::amf::AmfMessage;
+using platform::amf::AmfPacket;
+using platform::amf::AmfPacketCodec;
+using platform::amf::AmfValue;
+
+namespace {
+
+using GameServerTransport = GameServerFixture;
+using gameserver::ReplyFault;
+
+std::string PacketOf(std::vector<AmfMessage> messages, std::uint16_t version = 3) {
+    AmfPacket packet;
+    packet.version = version;
+    packet.messages = std::move(messages);
+    return AmfPacketCodec::Encode(packet);
+}
+
+TEST_F(GameServerTransport, MalformedRequestsGetAnHttpErrorAndTheServerCarriesOn) {
+    const std::string good =
+        client->request("Comm.checkServerStatus", GatewayTestClient::Block("p"));
+    const AmfMessage call = AmfPacketCodec::Decode(good).messages.front();
+    AmfMessage badUri = call;
+    badUri.responseUri = "/1/../x";
+    struct Case {
+        const char* what;
+        std::string body;
+        std::string type;
+        int status;
+    };
+    const Case cases[] = {
+        {"not AMF", "hello, server", "application/x-amf", 400},
+        {"empty", "", "application/x-amf", 400},
+        {"truncated", good.substr(0, good.size() / 2), "application/x-amf", 400},
+        {"one byte short", good.substr(0, good.size() - 1), "application/x-amf", 400},
+        {"oversized", std::string(kMaxRequestBytes + 1, '\x11'), "application/x-amf", 413},
+        {"version 0", PacketOf({call}, 0), "application/x-amf", 400},
+        {"two messages", PacketOf({call, call}), "application/x-amf", 400},
+        {"no message", PacketOf({}), "application/x-amf", 400},
+        {"bad response uri", PacketOf({badUri}), "application/x-amf", 400},
+        {"other content type", good, "application/json", 415},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const auto reply = client->post(c.body, c.type);
+        ASSERT_TRUE(reply.answered);
+        EXPECT_EQ(reply.status, c.status);
+        EXPECT_TRUE(client->post(good).answered);
+    }
+}
+
+TEST_F(GameServerTransport, CallsThatAreNotGatewayCallsGetARemoteFault) {
+    const Value block = GatewayTestClient::Block("p");
+    const std::string sig = CommUtil::GenerateHMACFromObject(block);
+    AmfPacket oneValue;
+    oneValue.messages.push_back(
+        AmfMessage::Answer("Comm.checkServerStatus", "/9", AmfValue::String("x")));
+    struct Case {
+        const char* what;
+        std::string body;
+        const char* code;
+    };
+    const Case cases[] = {
+        {"unknown method", client->request("Comm.dropTables", block, Value::Null(), sig),
+         "Gateway.UnknownMethod"},
+        {"two arguments",
+         PacketOf({AmfMessage::Call("Comm.checkServerStatus", "/8",
+                                    {AmfValue::Null(), AmfValue::String(sig)})}),
+         "Gateway.BadCall"},
+        {"a value, not arguments", AmfPacketCodec::Encode(oneValue), "Gateway.BadCall"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const auto reply = client->post(c.body);
+        ASSERT_TRUE(reply.answered);
+        ASSERT_EQ(reply.status, 200);
+        const auto answer = GatewayTestClient::Decode(reply.body);
+        EXPECT_EQ(answer.target.substr(answer.target.rfind('/')), "/onStatus");
+        EXPECT_EQ(answer.body["code"], Value(c.code));
+        EXPECT_EQ(answer.body["level"], Value("error"));
+        EXPECT_TRUE(answer.body["description"].isText());
+    }
+}
+
+TEST_F(GameServerTransport, TheGatewayPathAnswersReachabilityProbes) {
+    httplib::Client http("127.0.0.1", server->port());
+    auto head = http.Head("/gateway");
+    ASSERT_TRUE(head);
+    EXPECT_EQ(head->status, 200);
+    auto get = http.Get("/gateway");
+    ASSERT_TRUE(get);
+    EXPECT_EQ(get->status, 200);
+    auto other = http.Get("/other");
+    ASSERT_TRUE(other);
+    EXPECT_EQ(other->status, 404);
+    auto otherPost = http.Post("/other", "x", "application/x-amf");
+    ASSERT_TRUE(otherPost);
+    EXPECT_EQ(otherPost->status, 404);
+}
+
+TEST_F(GameServerTransport, ADroppedReplyEndsTheConnectionAfterTheCallWasHandled) {
+    const std::string code = client->openSession("player-1");
+    server->addReplyFault("Comm.clientLog", ReplyFault::Dropped());
+    const Value block = GatewayTestClient::Block("player-1", code, Value::NewBag());
+    EXPECT_FALSE(client->post(client->request("Comm.clientLog", block)).answered);
+    EXPECT_EQ(server->clientLogs().size(), 1u);
+    // One fault per reply: the next one is whole.
+    EXPECT_TRUE(client->call("Comm.clientLog", block).body.isNull());
+}
+
+TEST_F(GameServerTransport, ACorruptedReplyIsNoPacket) {
+    server->addReplyFault("Comm.createMobileSession", ReplyFault::Corrupted());
+    const auto reply = client->post(
+        client->request("Comm.createMobileSession", GatewayTestClient::Block("player-1")));
+    ASSERT_TRUE(reply.answered);
+    EXPECT_EQ(reply.status, 200);
+    EXPECT_THROW(AmfPacketCodec::Decode(reply.body), platform::amf::AmfError);
+}
+
+TEST_F(GameServerTransport, ADelayedReplyWaitsUntilReleased) {
+    server->addReplyFault("Comm.createMobileSession", ReplyFault::Delayed(1h));
+    const std::string request =
+        client->request("Comm.createMobileSession", GatewayTestClient::Block("player-1"));
+    auto pending = std::async(std::launch::async, [&] { return client->post(request); });
+    ASSERT_TRUE(server->waitForHeldReplies(1, 10s));
+    EXPECT_EQ(pending.wait_for(0s), std::future_status::timeout);
+    server->releaseHeldReplies();
+    const auto reply = pending.get();
+    ASSERT_TRUE(reply.answered);
+    EXPECT_TRUE(GatewayTestClient::Decode(reply.body).body["session"].isBag());
+}
+
+TEST_F(GameServerTransport, StoppingEndsHeldRepliesWithoutAnAnswer) {
+    server->addReplyFault("Comm.createMobileSession", ReplyFault::Delayed(1h));
+    const std::string request =
+        client->request("Comm.createMobileSession", GatewayTestClient::Block("player-1"));
+    auto pending = std::async(std::launch::async, [&] { return client->post(request); });
+    ASSERT_TRUE(server->waitForHeldReplies(1, 10s));
+    server->stop();
+    EXPECT_FALSE(pending.get().answered);
+    EXPECT_FALSE(client->post(request).answered);
+
+    // The same port serves again after a new start.
+    const int port = server->port();
+    ASSERT_EQ(server->start(port), port);
+    EXPECT_TRUE(client->post(request).answered);
+}
+
+TEST_F(GameServerTransport, TheLogNamesCallsButNeverTheirContents) {
+    const std::string code = client->openSession("player-1");
+    Value block = GatewayTestClient::Block("player-1", code,
+                                           Value::BagOf({{"logString", "secret-log-text"}}));
+    block.set("fbAccessToken", "token-abc-123");
+    block.set("sessionHMAC", "hmac-xyz-789");
+    client->call("Comm.clientLog", block);
+    client->call("Comm.checkServerStatus", GatewayTestClient::Block("player-1", "wrong-code"));
+    client->post("garbage");
+
+    const auto lines = log();
+    EXPECT_GE(lines.size(), 4u);
+    for (const std::string& line : lines) {
+        SCOPED_TRACE(line);
+        for (const std::string& secret :
+             {code, std::string("token-abc-123"), std::string("hmac-xyz-789"),
+              std::string("secret-log-text"), std::string("wrong-code"), std::string(kKey)}) {
+            EXPECT_EQ(line.find(secret), std::string::npos);
+        }
+    }
+}
+
+}  // namespace

@@ -1,0 +1,94 @@
+#include "gameserver/GameServer.h"
+
+#include <stdexcept>
+
+#include "gameserver/GatewayHttp.h"
+#include "gameserver/GatewayService.h"
+#include "gameserver/ReplyFaults.h"
+#include "gameserver/ServerStore.h"
+#include "gameserver/SessionCode.h"
+
+namespace tulvane::gameserver {
+
+namespace {
+
+std::int64_t SystemSeconds() {
+    return std::chrono::duration_cast<std::chrono::seconds>(
+               std::chrono::system_clock::now().time_since_epoch())
+        .count();
+}
+
+}  // namespace
+
+GameServer::GameServer(Options options) : mOptions(std::move(options)) {
+    if (mOptions.signingKey.empty()) throw std::invalid_argument("game server: no signing key");
+    if (!mOptions.clock) mOptions.clock = SystemSeconds;
+    mStore = std::make_unique<ServerStore>(mOptions.database);
+    mFaults = std::make_unique<ReplyFaults>();
+    mService = std::make_unique<GatewayService>(*mStore, mOptions.signingKey, mOptions.clock);
+    mHttp = std::make_unique<GatewayHttp>(
+        *mService, *mFaults, GatewayHttp::Settings{mOptions.gatewayPath, mOptions.maxRequestBytes},
+        mOptions.log);
+}
+
+GameServer::~GameServer() {
+    stop();
+}
+
+int GameServer::start(int port) {
+    return mHttp->start(port);
+}
+
+void GameServer::stop() {
+    mHttp->stop();
+}
+
+int GameServer::port() const {
+    return mHttp->port();
+}
+
+std::string GameServer::gatewayUrl() const {
+    return "http://127.0.0.1:" + std::to_string(port()) + mOptions.gatewayPath;
+}
+
+void GameServer::setMaintenance(bool on) {
+    mStore->setMaintenance(on);
+}
+
+void GameServer::setVersionFloor(const VersionFloor& floor) {
+    mStore->setVersionFloor(floor);
+}
+
+bool GameServer::kickSession(const std::string& sessionCode) {
+    return mStore->supersedeSession(SessionCode::Digest(sessionCode));
+}
+
+void GameServer::addReplyFault(const std::string& method, ReplyFault fault) {
+    mFaults->add(method, fault);
+}
+
+void GameServer::clearReplyFaults() {
+    mFaults->clear();
+}
+
+bool GameServer::waitForHeldReplies(std::size_t count, std::chrono::milliseconds timeout) {
+    return mFaults->waitForHeld(count, timeout);
+}
+
+void GameServer::releaseHeldReplies() {
+    mFaults->release();
+}
+
+std::vector<StoredUser> GameServer::users() const {
+    return mStore->users();
+}
+
+std::vector<StoredSession> GameServer::sessions() const {
+    return mStore->sessions();
+}
+
+std::vector<StoredClientLog> GameServer::clientLogs() const {
+    return mStore->clientLogs();
+}
+
+}  // namespace tulvane::gameserver

@@ -1,0 +1,159 @@
+#include "gameserver/GatewayHttp.h"
+
+#include <httplib.h>
+
+#include <algorithm>
+#include <cctype>
+#include <stdexcept>
+
+#include "gameserver/ErrorAnswer.h"
+#include "gameserver/GatewayEnvelope.h"
+#include "gameserver/GatewayService.h"
+#include "platform/amf/AmfError.h"
+
+namespace tulvane::gameserver {
+
+namespace {
+
+constexpr const char* kAmfType = "application/x-amf";
+
+// What the log says of an answer: never its contents, which carry session secrets.
+std::string Outcome(const GatewayAnswer& answer) {
+    if (answer.fault) return "fault " + answer.faultCode;
+    const int code = ErrorAnswer::CodeOf(answer.result);
+    return code == 0 ? "ok" : "error " + std::to_string(code);
+}
+
+}  // namespace
+
+GatewayHttp::GatewayHttp(GatewayService& service, ReplyFaults& faults, Settings settings, Log log)
+    : mService(service), mFaults(faults), mSettings(std::move(settings)), mLog(std::move(log)) {
+    mLimits.maxInputBytes = mSettings.maxRequestBytes;
+}
+
+GatewayHttp::~GatewayHttp() {
+    stop();
+}
+
+int GatewayHttp::start(int port) {
+    if (mServer) throw std::logic_error("gateway: already listening");
+    mFaults.resume();
+    mServer = std::make_unique<httplib::Server>();
+    // One request per connection: no worker thread sits on an idle kept-alive
+    // connection while others wait.
+    mServer->set_keep_alive_max_count(1);
+    mServer->set_payload_max_length(mSettings.maxRequestBytes);
+    route();
+    mPort = port == 0 ? mServer->bind_to_any_port("127.0.0.1")
+                      : (mServer->bind_to_port("127.0.0.1", port) ? port : -1);
+    if (mPort <= 0) {
+        mServer.reset();
+        throw std::runtime_error("gateway: cannot listen on 127.0.0.1:" + std::to_string(port));
+    }
+    mListenEnded = false;
+    mThread = std::thread([this] {
+        mServer->listen_after_bind();
+        mListenEnded = true;
+    });
+    // stop() only reaches a server that runs, so be sure it does before handing out.
+    while (!mServer->is_running() && !mListenEnded) std::this_thread::yield();
+    if (!mServer->is_running()) {
+        mThread.join();
+        mServer.reset();
+        throw std::runtime_error("gateway: could not listen on 127.0.0.1");
+    }
+    return mPort;
+}
+
+void GatewayHttp::stop() {
+    if (!mServer) return;
+    mFaults.stop();
+    mServer->stop();
+    if (mThread.joinable()) mThread.join();
+    mServer.reset();
+}
+
+void GatewayHttp::route() {
+    auto probe = [this](const httplib::Request& req, httplib::Response& res) {
+        if (req.path != mSettings.gatewayPath) {
+            res.status = 404;
+            return;
+        }
+        res.set_content("", "text/plain");
+    };
+    mServer->Get(".*", probe);  // HEAD too
+    mServer->Post(".*", [this](const httplib::Request& req, httplib::Response& res) {
+        try {
+            handleCall(req, res);
+        } catch (const std::exception& e) {
+            if (mLog) mLog(std::string("call failed inside the server: ") + e.what());
+            reject(res, 500, "server failure");
+        }
+    });
+    mServer->set_exception_handler(
+        [this](const httplib::Request&, httplib::Response& res, std::exception_ptr) {
+            reject(res, 500, "server failure");
+        });
+}
+
+void GatewayHttp::handleCall(const httplib::Request& req, httplib::Response& res) {
+    if (req.path != mSettings.gatewayPath) {
+        res.status = 404;
+        return;
+    }
+    if (!IsAmf(req.get_header_value("Content-Type"))) {
+        reject(res, 415, "not an AMF request");
+        return;
+    }
+    GatewayCall call;
+    try {
+        call = GatewayEnvelope::ReadCall(req.body, mLimits);
+    } catch (const platform::amf::AmfError&) {
+        reject(res, 400, "not an AMF packet");
+        return;
+    } catch (const std::invalid_argument&) {
+        reject(res, 400, "not a gateway call");
+        return;
+    }
+    const GatewayAnswer answer = mService.answer(call);
+    if (mLog) mLog(call.method + ": " + Outcome(answer));
+    send(call.method, GatewayEnvelope::WriteAnswer(call.responseUri, answer), res);
+}
+
+void GatewayHttp::send(const std::string& method, std::string body, httplib::Response& res) {
+    const auto fault = mFaults.take(method);
+    if (fault && fault->kind == ReplyFault::Kind::Drop) {
+        Abort(res);
+        return;
+    }
+    if (fault && fault->kind == ReplyFault::Kind::Delay && !mFaults.hold(fault->delay)) {
+        Abort(res);
+        return;
+    }
+    if (fault && fault->kind == ReplyFault::Kind::Corrupt) body.resize(body.size() / 2);
+    res.set_content(body, kAmfType);
+}
+
+void GatewayHttp::reject(httplib::Response& res, int status, const std::string& why) {
+    if (mLog) mLog("request refused: " + std::to_string(status) + " " + why);
+    res.status = status;
+    res.set_content(why, "text/plain");
+}
+
+void GatewayHttp::Abort(httplib::Response& res) {
+    // Announces a byte and sends none: the connection ends without an answer.
+    res.set_content_provider(1, kAmfType,
+                             [](std::size_t, std::size_t, httplib::DataSink&) { return false; });
+}
+
+bool GatewayHttp::IsAmf(const std::string& contentType) {
+    std::string type = contentType.substr(0, contentType.find(';'));
+    type.erase(std::remove_if(type.begin(), type.end(),
+                              [](unsigned char c) { return std::isspace(c) != 0; }),
+               type.end());
+    std::transform(type.begin(), type.end(), type.begin(),
+                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    return type == kAmfType;
+}
+
+}  // namespace tulvane::gameserver

@@ -1,0 +1,157 @@
+#include "gameserver/GatewayService.h"
+
+#include <cmath>
+
+#include "framework/core/datatypes/Lang.h"
+#include "framework/core/utils/CommUtil.h"
+#include "gameserver/CallSignature.h"
+#include "gameserver/ErrorAnswer.h"
+#include "gameserver/ServerStore.h"
+#include "gameserver/SessionCode.h"
+
+namespace tulvane::gameserver {
+
+namespace {
+
+constexpr std::size_t kArgumentCount = 3;
+constexpr std::size_t kMaxUserIdBytes = 128;
+
+bool IsNonEmptyText(const Value& v) {
+    return v.isText() && !v.asText().empty();
+}
+
+// A version text or number; anything that is not a number counts as 0.
+double VersionOf(const Value& v) {
+    const double n = Lang::ToNumber(v);
+    return std::isnan(n) ? 0 : n;
+}
+
+std::string TextOf(const Value& v) {
+    return v.isNone() ? std::string() : Lang::ToText(v);
+}
+
+}  // namespace
+
+GatewayService::GatewayService(ServerStore& store, std::string signingKey, Clock clock)
+    : mStore(store), mSigningKey(std::move(signingKey)), mClock(std::move(clock)) {
+    mMethods = {{kCreateMobileSession, &GatewayService::createMobileSession},
+                {kCheckServerStatus, &GatewayService::checkServerStatus},
+                {kClientLog, &GatewayService::clientLog},
+                {kProcessActions, &GatewayService::processActions}};
+}
+
+GatewayAnswer GatewayService::answer(const GatewayCall& call) {
+    const auto method = mMethods.find(call.method);
+    if (method == mMethods.end()) {
+        return GatewayAnswer::Fault("Gateway.UnknownMethod", "no such method");
+    }
+    if (call.arguments.size() != kArgumentCount) {
+        return GatewayAnswer::Fault("Gateway.BadCall", "a call carries three arguments");
+    }
+    if (auto refused = refusalOfBlock(call)) return GatewayAnswer::Result(std::move(*refused));
+
+    const Value& block = call.arguments[0];
+    const std::string userId = *UserIdOf(block);
+    Value result;
+    mStore.transaction([&] {
+        if (auto refused = refusalOfServer(block)) {
+            result = std::move(*refused);
+            return;
+        }
+        if (call.method != kCreateMobileSession) {
+            if (auto refused = refusalOfSession(block, userId)) {
+                result = std::move(*refused);
+                return;
+            }
+        }
+        const CallContext context{mStore, block, block["params"], userId, mClock()};
+        result = (this->*(method->second))(context);
+    });
+    return GatewayAnswer::Result(std::move(result));
+}
+
+std::optional<Value> GatewayService::refusalOfBlock(const GatewayCall& call) const {
+    const Value& block = call.arguments[0];
+    const Value& signature = call.arguments[2];
+    if (!signature.isText() || !CallSignature::Matches(mSigningKey, block, signature.asText())) {
+        return ErrorAnswer::Of(CommUtil::ERROR_INVALID_COMM_HASH, "invalid signature");
+    }
+    const bool complete = block.isBag() && UserIdOf(block) && IsNonEmptyText(block["platform"]) &&
+                          IsNonEmptyText(block["sessionCode"]) &&
+                          block["currentTimeStamp"].isNumber() && block["device"].isBag() &&
+                          block.has("params");
+    if (!complete) {
+        return ErrorAnswer::Of(CommUtil::ERROR_INCOMPLETE_SESSION_DATA, "incomplete session data");
+    }
+    return std::nullopt;
+}
+
+std::optional<Value> GatewayService::refusalOfServer(const Value& block) {
+    if (mStore.maintenance()) {
+        return ErrorAnswer::Of(CommUtil::ERROR_GAME_DOWN, "the game is down for maintenance");
+    }
+    const VersionFloor floor = mStore.versionFloor();
+    const bool tooOld = VersionOf(block["forceVersion"]) < floor.forceVersion ||
+                        (block.has("forceMobileVersion") &&
+                         VersionOf(block["forceMobileVersion"]) < floor.forceMobileVersion);
+    if (tooOld) {
+        return ErrorAnswer::Of(CommUtil::ERROR_INCORRECT_FORCE_VERSION, "this version is too old");
+    }
+    return std::nullopt;
+}
+
+std::optional<Value> GatewayService::refusalOfSession(const Value& block,
+                                                      const std::string& userId) {
+    const auto session = mStore.session(SessionCode::Digest(block["sessionCode"].asText()));
+    // A session code only ever speaks for the user it was made for.
+    if (!session || session->userId != userId) {
+        return ErrorAnswer::Of(CommUtil::ERROR_INVALID_SESSION_HASH, "unknown session");
+    }
+    if (session->superseded) {
+        return ErrorAnswer::Of(CommUtil::ERROR_SESSION_OUT_OF_DATE,
+                               "a newer session of this user exists");
+    }
+    return std::nullopt;
+}
+
+Value GatewayService::createMobileSession(const CallContext& call) {
+    if (!mStore.hasUser(call.userId)) mStore.addUser(call.userId, call.now);
+    const bool newUser = !mStore.hasRecord(call.userId, "user");
+    mStore.supersedeSessionsOf(call.userId);
+    const std::string code = SessionCode::New();
+    mStore.addSession(SessionCode::Digest(code), call.userId, call.now);
+    return Value::BagOf({{"session", Value::BagOf({{"sessionCode", code},
+                                                   {"timestamp", call.now},
+                                                   {"new_user", newUser ? "1" : "0"}})}});
+}
+
+Value GatewayService::checkServerStatus(const CallContext&) {
+    return Value::Null();
+}
+
+Value GatewayService::clientLog(const CallContext& call) {
+    const Value& record = call.params;
+    if (!record.isBag()) {
+        return ErrorAnswer::Of(CommUtil::ERROR_INCOMPLETE_SESSION_DATA, "no log record");
+    }
+    mStore.addClientLog(StoredClientLog{
+        call.userId, call.now, TextOf(record["logString"]), Lang::ToBoolean(record["isError"]),
+        TextOf(record["appVersion"]), TextOf(record["platform"]), TextOf(record["userPlatform"])});
+    return Value::Null();
+}
+
+Value GatewayService::processActions(const CallContext& call) {
+    if (!call.params.isBag()) {
+        return ErrorAnswer::Of(CommUtil::ERROR_INCOMPLETE_SESSION_DATA, "the batch is not a map");
+    }
+    return mActions.answer(call, call.params);
+}
+
+std::optional<std::string> GatewayService::UserIdOf(const Value& block) {
+    const Value& id = block["userId"];
+    if (id.isNumber() && std::isfinite(id.asNumber())) return Lang::NumberToText(id.asNumber());
+    if (IsNonEmptyText(id) && id.asText().size() <= kMaxUserIdBytes) return id.asText();
+    return std::nullopt;
+}
+
+}  // namespace tulvane::gameserver

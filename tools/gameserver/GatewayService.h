@@ -1,0 +1,60 @@
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <optional>
+#include <string>
+
+#include "gameserver/ActionBatch.h"
+#include "gameserver/CallContext.h"
+#include "gameserver/GatewayAnswer.h"
+#include "gameserver/GatewayCall.h"
+
+namespace tulvane::gameserver {
+
+class ServerStore;
+
+// The four remote methods and the checks that every call passes first, in this order:
+// the signature of argument 1 (202), the members a session block must carry (203), the
+// maintenance switch (201), the version floor (209), and, for every method but
+// "Comm.createMobileSession", the session: known and of the block's user (204), not
+// superseded (206). A refusal is the answer {error: {errorCode, errorText}}. The
+// call's parameters are the signed block's `params`; a client-claimed `adminMode`
+// grants nothing. Each call runs as one transaction of the store.
+class GatewayService {
+public:
+    static constexpr const char* kCreateMobileSession = "Comm.createMobileSession";
+    static constexpr const char* kProcessActions = "Comm.processActions";
+    static constexpr const char* kCheckServerStatus = "Comm.checkServerStatus";
+    static constexpr const char* kClientLog = "Comm.clientLog";
+
+    using Clock = std::function<std::int64_t()>;
+
+    GatewayService(ServerStore& store, std::string signingKey, Clock clock);
+
+    GatewayAnswer answer(const GatewayCall& call);
+    ActionBatch& actions() { return mActions; }
+
+private:
+    using Method = Value (GatewayService::*)(const CallContext&);
+
+    std::optional<Value> refusalOfBlock(const GatewayCall& call) const;
+    std::optional<Value> refusalOfServer(const Value& block);
+    std::optional<Value> refusalOfSession(const Value& block, const std::string& userId);
+
+    Value createMobileSession(const CallContext& call);
+    Value checkServerStatus(const CallContext& call);
+    Value clientLog(const CallContext& call);
+    Value processActions(const CallContext& call);
+
+    static std::optional<std::string> UserIdOf(const Value& block);
+
+    ServerStore& mStore;
+    std::string mSigningKey;
+    Clock mClock;
+    ActionBatch mActions;
+    std::map<std::string, Method> mMethods;
+};
+
+}  // namespace tulvane::gameserver

@@ -1,0 +1,241 @@
+#include "gameserver/ServerStore.h"
+
+#include <array>
+#include <cmath>
+#include <string_view>
+
+#include "framework/core/datatypes/Lang.h"
+
+namespace tulvane::gameserver {
+
+namespace {
+
+// Schema steps, oldest first; step k leaves the file at user_version k. A step is
+// never changed once released: new tables and columns come as new steps.
+constexpr std::array<std::string_view, 1> kSchemaSteps = {
+    R"sql(
+    CREATE TABLE settings (
+        name  TEXT PRIMARY KEY,
+        value TEXT NOT NULL
+    );
+    CREATE TABLE users (
+        user_id TEXT PRIMARY KEY,
+        created INTEGER NOT NULL
+    );
+    CREATE TABLE sessions (
+        code_digest TEXT PRIMARY KEY,
+        user_id     TEXT NOT NULL REFERENCES users (user_id),
+        created     INTEGER NOT NULL,
+        superseded  INTEGER NOT NULL DEFAULT 0
+    );
+    CREATE INDEX sessions_by_user ON sessions (user_id);
+    CREATE TABLE records (
+        user_id    TEXT NOT NULL REFERENCES users (user_id),
+        record_key TEXT NOT NULL,
+        json       TEXT NOT NULL,
+        updated    INTEGER NOT NULL,
+        PRIMARY KEY (user_id, record_key)
+    );
+    CREATE TABLE client_logs (
+        id            INTEGER PRIMARY KEY AUTOINCREMENT,
+        user_id       TEXT NOT NULL,
+        received      INTEGER NOT NULL,
+        log_string    TEXT NOT NULL,
+        is_error      INTEGER NOT NULL,
+        app_version   TEXT NOT NULL,
+        platform      TEXT NOT NULL,
+        user_platform TEXT NOT NULL
+    );
+    PRAGMA user_version = 1;
+    )sql",
+};
+
+constexpr const char* kMaintenance = "maintenance";
+constexpr const char* kMinForceVersion = "min_force_version";
+constexpr const char* kMinForceMobileVersion = "min_force_mobile_version";
+
+}  // namespace
+
+ServerStore::ServerStore(const std::filesystem::path& file) : mDb(file) {
+    migrate();
+}
+
+void ServerStore::migrate() {
+    std::lock_guard lock(mMutex);
+    const std::int64_t at = mDb.userVersion();
+    if (at > static_cast<std::int64_t>(kSchemaSteps.size())) {
+        throw std::runtime_error("database schema " + std::to_string(at) +
+                                 " is newer than this server knows");
+    }
+    for (auto step = static_cast<std::size_t>(at); step < kSchemaSteps.size(); ++step) {
+        transaction([&] { mDb.runScript(kSchemaSteps[step]); });
+    }
+}
+
+void ServerStore::transaction(const std::function<void()>& work) {
+    std::lock_guard lock(mMutex);
+    if (mTransactionDepth > 0) {
+        work();
+        return;
+    }
+    mDb.runScript("BEGIN IMMEDIATE");
+    ++mTransactionDepth;
+    try {
+        work();
+    } catch (...) {
+        --mTransactionDepth;
+        mDb.runScript("ROLLBACK");
+        throw;
+    }
+    --mTransactionDepth;
+    mDb.runScript("COMMIT");
+}
+
+bool ServerStore::hasUser(const std::string& userId) {
+    std::lock_guard lock(mMutex);
+    return mDb.prepare("SELECT 1 FROM users WHERE user_id = ?1").bind(1, userId).step();
+}
+
+void ServerStore::addUser(const std::string& userId, std::int64_t now) {
+    std::lock_guard lock(mMutex);
+    mDb.prepare("INSERT INTO users (user_id, created) VALUES (?1, ?2)")
+        .bind(1, userId)
+        .bind(2, now)
+        .run();
+}
+
+bool ServerStore::hasRecord(const std::string& userId, const std::string& recordKey) {
+    std::lock_guard lock(mMutex);
+    return mDb.prepare("SELECT 1 FROM records WHERE user_id = ?1 AND record_key = ?2")
+        .bind(1, userId)
+        .bind(2, recordKey)
+        .step();
+}
+
+void ServerStore::addSession(const std::string& codeDigest, const std::string& userId,
+                             std::int64_t now) {
+    std::lock_guard lock(mMutex);
+    mDb.prepare("INSERT INTO sessions (code_digest, user_id, created) VALUES (?1, ?2, ?3)")
+        .bind(1, codeDigest)
+        .bind(2, userId)
+        .bind(3, now)
+        .run();
+}
+
+std::optional<StoredSession> ServerStore::session(const std::string& codeDigest) {
+    std::lock_guard lock(mMutex);
+    SqliteStatement row =
+        mDb.prepare("SELECT user_id, created, superseded FROM sessions WHERE code_digest = ?1");
+    row.bind(1, codeDigest);
+    if (!row.step()) return std::nullopt;
+    return StoredSession{codeDigest, row.text(0), row.integer(1), row.integer(2) != 0};
+}
+
+int ServerStore::supersedeSessionsOf(const std::string& userId) {
+    std::lock_guard lock(mMutex);
+    mDb.prepare("UPDATE sessions SET superseded = 1 WHERE user_id = ?1 AND superseded = 0")
+        .bind(1, userId)
+        .run();
+    return mDb.changes();
+}
+
+bool ServerStore::supersedeSession(const std::string& codeDigest) {
+    std::lock_guard lock(mMutex);
+    mDb.prepare("UPDATE sessions SET superseded = 1 WHERE code_digest = ?1")
+        .bind(1, codeDigest)
+        .run();
+    return mDb.changes() > 0;
+}
+
+void ServerStore::addClientLog(const StoredClientLog& log) {
+    std::lock_guard lock(mMutex);
+    mDb.prepare(
+           "INSERT INTO client_logs (user_id, received, log_string, is_error, app_version, "
+           "platform, user_platform) VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7)")
+        .bind(1, log.userId)
+        .bind(2, log.received)
+        .bind(3, log.logString)
+        .bind(4, std::int64_t{log.isError ? 1 : 0})
+        .bind(5, log.appVersion)
+        .bind(6, log.platform)
+        .bind(7, log.userPlatform)
+        .run();
+}
+
+bool ServerStore::maintenance() {
+    return setting(kMaintenance).value_or("0") == "1";
+}
+
+void ServerStore::setMaintenance(bool on) {
+    setSetting(kMaintenance, on ? "1" : "0");
+}
+
+VersionFloor ServerStore::versionFloor() {
+    std::lock_guard lock(mMutex);
+    return VersionFloor{numberSetting(kMinForceVersion), numberSetting(kMinForceMobileVersion)};
+}
+
+void ServerStore::setVersionFloor(const VersionFloor& floor) {
+    std::lock_guard lock(mMutex);
+    transaction([&] {
+        setSetting(kMinForceVersion, Lang::NumberToText(floor.forceVersion));
+        setSetting(kMinForceMobileVersion, Lang::NumberToText(floor.forceMobileVersion));
+    });
+}
+
+std::vector<StoredUser> ServerStore::users() {
+    std::lock_guard lock(mMutex);
+    std::vector<StoredUser> out;
+    SqliteStatement row = mDb.prepare("SELECT user_id, created FROM users ORDER BY rowid");
+    while (row.step()) out.push_back(StoredUser{row.text(0), row.integer(1)});
+    return out;
+}
+
+std::vector<StoredSession> ServerStore::sessions() {
+    std::lock_guard lock(mMutex);
+    std::vector<StoredSession> out;
+    SqliteStatement row = mDb.prepare(
+        "SELECT code_digest, user_id, created, superseded FROM sessions ORDER BY rowid");
+    while (row.step()) {
+        out.push_back(StoredSession{row.text(0), row.text(1), row.integer(2), row.integer(3) != 0});
+    }
+    return out;
+}
+
+std::vector<StoredClientLog> ServerStore::clientLogs() {
+    std::lock_guard lock(mMutex);
+    std::vector<StoredClientLog> out;
+    SqliteStatement row = mDb.prepare(
+        "SELECT user_id, received, log_string, is_error, app_version, platform, user_platform "
+        "FROM client_logs ORDER BY id");
+    while (row.step()) {
+        out.push_back(StoredClientLog{row.text(0), row.integer(1), row.text(2), row.integer(3) != 0,
+                                      row.text(4), row.text(5), row.text(6)});
+    }
+    return out;
+}
+
+std::optional<std::string> ServerStore::setting(const std::string& name) {
+    std::lock_guard lock(mMutex);
+    SqliteStatement row = mDb.prepare("SELECT value FROM settings WHERE name = ?1");
+    row.bind(1, name);
+    if (!row.step()) return std::nullopt;
+    return row.text(0);
+}
+
+void ServerStore::setSetting(const std::string& name, const std::string& value) {
+    std::lock_guard lock(mMutex);
+    mDb.prepare(
+           "INSERT INTO settings (name, value) VALUES (?1, ?2) "
+           "ON CONFLICT (name) DO UPDATE SET value = excluded.value")
+        .bind(1, name)
+        .bind(2, value)
+        .run();
+}
+
+double ServerStore::numberSetting(const std::string& name) {
+    const double number = Lang::TextToNumber(setting(name).value_or("0"));
+    return std::isfinite(number) ? number : 0;
+}
+
+}  // namespace tulvane::gameserver

@@ -1,0 +1,65 @@
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "gameserver/SqliteDatabase.h"
+#include "gameserver/StoredClientLog.h"
+#include "gameserver/StoredSession.h"
+#include "gameserver/StoredUser.h"
+#include "gameserver/VersionFloor.h"
+
+namespace tulvane::gameserver {
+
+// Everything the server keeps, in one SQLite file: users, sessions, the players'
+// records, client logs and the server's own switches. The schema grows by numbered
+// steps (the file's user_version says how far it went), so later tables join an
+// existing file without rebuilding it. Safe to use from several threads: every
+// operation, and every transaction as a whole, runs alone.
+class ServerStore {
+public:
+    explicit ServerStore(const std::filesystem::path& file);
+
+    // Runs the work as one transaction: all of it is kept, or none of it when it
+    // throws. Transactions inside a transaction join the outer one.
+    void transaction(const std::function<void()>& work);
+
+    bool hasUser(const std::string& userId);
+    void addUser(const std::string& userId, std::int64_t now);
+    bool hasRecord(const std::string& userId, const std::string& recordKey);
+
+    void addSession(const std::string& codeDigest, const std::string& userId, std::int64_t now);
+    std::optional<StoredSession> session(const std::string& codeDigest);
+    // Marks every session of the user as superseded; returns how many changed.
+    int supersedeSessionsOf(const std::string& userId);
+    // False when no such session exists.
+    bool supersedeSession(const std::string& codeDigest);
+
+    void addClientLog(const StoredClientLog& log);
+
+    bool maintenance();
+    void setMaintenance(bool on);
+    VersionFloor versionFloor();
+    void setVersionFloor(const VersionFloor& floor);
+
+    std::vector<StoredUser> users();
+    std::vector<StoredSession> sessions();
+    std::vector<StoredClientLog> clientLogs();
+
+private:
+    void migrate();
+    std::optional<std::string> setting(const std::string& name);
+    void setSetting(const std::string& name, const std::string& value);
+    double numberSetting(const std::string& name);
+
+    std::recursive_mutex mMutex;
+    SqliteDatabase mDb;
+    int mTransactionDepth = 0;
+};
+
+}  // namespace tulvane::gameserver

@@ -1,0 +1,19 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+namespace tulvane::gameserver {
+
+// One record that a client sent to the server log.
+struct StoredClientLog {
+    std::string userId;
+    std::int64_t received = 0;  // server time, whole seconds
+    std::string logString;
+    bool isError = false;
+    std::string appVersion;
+    std::string platform;
+    std::string userPlatform;
+};
+
+}  // namespace tulvane::gameserver

@@ -1,0 +1,16 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+namespace tulvane::gameserver {
+
+// A session as the server keeps it: the code itself is never stored, only its digest.
+struct StoredSession {
+    std::string codeDigest;
+    std::string userId;
+    std::int64_t created = 0;  // server time, whole seconds
+    bool superseded = false;
+};
+
+}  // namespace tulvane::gameserver
