@@ -124,8 +124,10 @@ TEST_F(AMFManagerTest, CallCarriesTheSignedBlockWithParamsLastAndTheParamsAgain)
     amf().call("Comm.processActions", Value::BagOf({{"2", "other"}}));
     settle();
 
-    const auto calls = gateway.calls();
+    auto calls = gateway.calls();
     ASSERT_EQ(calls.size(), 2u);
+    // Two calls in flight together reach the gateway in either order.
+    if (!Block(calls[0])["params"].has("1")) std::swap(calls[0], calls[1]);
     ASSERT_EQ(calls[0].arguments.size(), 3u);
     const Value block = Block(calls[0]);
     std::vector<std::string> expectedKeys = SessionData::Get().getCommObject().asBag()->keys();
