@@ -6,7 +6,7 @@
 #include "framework/core/Singleton.h"
 #include "framework/core/config/Config.h"
 #include "platform/desktop/DesktopHost.h"
-#include "platform/desktop/PngFile.h"
+#include "platform/runtime/PngCodec.h"
 #include "platform/runtime/Dispatch.h"
 
 using namespace tulvane;
@@ -104,7 +104,7 @@ int ParseArguments(int argc, char** argv, Options& options) {
 
 bool WriteScreenshot(platform::GlSurface& gl, const std::string& path) {
     std::string error;
-    if (!platform::PngFile::WriteRgba(path, gl.width(), gl.height(), gl.readPixels(), error)) {
+    if (!platform::PngCodec::WriteFile(path, gl.width(), gl.height(), gl.readPixels(), error)) {
         std::fprintf(stderr, "tulvane: screenshot not written: %s\n", error.c_str());
         return false;
     }

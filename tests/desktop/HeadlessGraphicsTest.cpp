@@ -5,7 +5,7 @@
 #include <filesystem>
 
 #include "platform/desktop/DesktopHost.h"
-#include "platform/desktop/PngFile.h"
+#include "platform/runtime/PngCodec.h"
 
 using namespace tulvane::platform;
 
@@ -51,13 +51,13 @@ TEST(HeadlessHost, RunsTheRequestedNumberOfTurns) {
     EXPECT_EQ(frames, 3);
 }
 
-TEST(PngFile, WritesAndRefusesBadInput) {
+TEST(PngCodec, WritesAndRefusesBadInput) {
     const auto path = std::filesystem::temp_directory_path() / "tulvane-png-test.png";
     std::vector<std::uint8_t> rgba(4 * 4 * 4, 200);
     std::string error;
-    ASSERT_TRUE(PngFile::WriteRgba(path.string(), 4, 4, rgba, error)) << error;
+    ASSERT_TRUE(PngCodec::WriteFile(path.string(), 4, 4, rgba, error)) << error;
     EXPECT_GT(std::filesystem::file_size(path), 8u);
     std::filesystem::remove(path);
-    EXPECT_FALSE(PngFile::WriteRgba(path.string(), 5, 5, rgba, error));
-    EXPECT_FALSE(PngFile::WriteRgba("/nonexistent-dir/x.png", 4, 4, rgba, error));
+    EXPECT_FALSE(PngCodec::WriteFile(path.string(), 5, 5, rgba, error));
+    EXPECT_FALSE(PngCodec::WriteFile("/nonexistent-dir/x.png", 4, 4, rgba, error));
 }

@@ -7,7 +7,7 @@
 #include "GoldenScene.h"
 #include "platform/desktop/DesktopHost.h"
 #include "platform/desktop/HeadlessGlSurface.h"
-#include "platform/desktop/PngFile.h"
+#include "platform/runtime/PngCodec.h"
 #include "platform/fake/FakePlatform.h"
 #include "platform/gpu/GpuDisplay.h"
 #include "platform/gpu/GpuFontRegistry.h"
@@ -35,9 +35,9 @@ void ExpectMatchesReference(const std::vector<std::uint8_t>& frame, const char* 
         // Left for a look: what was drawn and what was expected.
         const auto dir = std::filesystem::temp_directory_path();
         std::string error;
-        PngFile::WriteRgba((dir / (std::string(where) + "-frame.png")).string(), GoldenScene::WIDTH,
+        PngCodec::WriteFile((dir / (std::string(where) + "-frame.png")).string(), GoldenScene::WIDTH,
                            GoldenScene::HEIGHT, frame, error);
-        PngFile::WriteRgba((dir / (std::string(where) + "-reference.png")).string(),
+        PngCodec::WriteFile((dir / (std::string(where) + "-reference.png")).string(),
                            GoldenScene::WIDTH, GoldenScene::HEIGHT, reference, error);
     }
     std::printf("%s: %d of %d pixels beyond the tolerance\n", where, bad,

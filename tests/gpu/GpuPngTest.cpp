@@ -4,7 +4,7 @@
 #include <fstream>
 #include <iterator>
 
-#include "platform/desktop/PngFile.h"
+#include "platform/runtime/PngCodec.h"
 #include "platform/gpu/GpuPng.h"
 
 using namespace tulvane::platform;
@@ -63,7 +63,7 @@ TEST(Png, RefusesImagesLargerThanTheLimitsBeforeDecoding) {
     std::vector<std::uint8_t> row(static_cast<std::size_t>(width) * 4, 255);
     const auto path = TempPng("tulvane-gpu-wide.png");
     std::string error;
-    ASSERT_TRUE(PngFile::WriteRgba(path.string(), width, 1, row, error)) << error;
+    ASSERT_TRUE(PngCodec::WriteFile(path.string(), width, 1, row, error)) << error;
     const auto bytes = ReadAll(path);
     std::filesystem::remove(path);
     EXPECT_TRUE(GpuPng::Decode(bytes, error).empty());

@@ -5,12 +5,12 @@
 #include <cstdio>
 
 #include <jpeglib.h>
-#include <png.h>
 
 #include <memory>
 #include <vector>
 
 #include "framework/core/debug/GameError.h"
+#include "platform/runtime/PngCodec.h"
 
 namespace tulvane {
 
@@ -48,19 +48,13 @@ std::shared_ptr<Bitmap> ImageCodec::Decode(std::string_view bytes) {
 }
 
 std::shared_ptr<Bitmap> ImageCodec::DecodePng(std::string_view bytes) {
-    png_image image{};
-    image.version = PNG_IMAGE_VERSION;
-    if (!png_image_begin_read_from_memory(&image, bytes.data(), bytes.size()))
-        throw GameError(std::string("Unreadable PNG image: ") + image.message);
-    image.format = PNG_FORMAT_RGBA;
-    std::vector<std::uint8_t> pixels(PNG_IMAGE_SIZE(image));
-    if (!png_image_finish_read(&image, nullptr, pixels.data(), 0, nullptr)) {
-        const std::string reason = image.message;
-        png_image_free(&image);
-        throw GameError("Unreadable PNG image: " + reason);
+    platform::PngCodec::Image image;
+    std::string error;
+    if (!platform::PngCodec::Decode(reinterpret_cast<const std::uint8_t*>(bytes.data()),
+                                    bytes.size(), image, error)) {
+        throw GameError("Unreadable PNG image: " + error);
     }
-    return std::make_shared<Bitmap>(static_cast<int>(image.width), static_cast<int>(image.height),
-                                    std::move(pixels));
+    return std::make_shared<Bitmap>(image.width, image.height, std::move(image.rgba));
 }
 
 std::shared_ptr<Bitmap> ImageCodec::DecodeJpeg(std::string_view bytes) {
@@ -79,6 +73,14 @@ std::shared_ptr<Bitmap> ImageCodec::DecodeJpeg(std::string_view bytes) {
     jpeg_mem_src(&info, reinterpret_cast<const unsigned char*>(bytes.data()),
                  static_cast<unsigned long>(bytes.size()));
     jpeg_read_header(&info, TRUE);
+    // The header alone must not make us allocate gigabytes: image bytes come from the
+    // network.
+    if (!platform::PngCodec::WithinLimits(info.image_width, info.image_height)) {
+        const std::string size =
+            std::to_string(info.image_width) + "x" + std::to_string(info.image_height);
+        jpeg_destroy_decompress(&info);
+        throw GameError("Unreadable JPEG image: " + size + " is too large");
+    }
     info.out_color_space = JCS_EXT_RGBA;
     jpeg_start_decompress(&info);
     const std::size_t stride = static_cast<std::size_t>(info.output_width) * 4;
@@ -96,19 +98,10 @@ std::shared_ptr<Bitmap> ImageCodec::DecodeJpeg(std::string_view bytes) {
 
 std::string ImageCodec::EncodePng(const Bitmap& bitmap) {
     if (bitmap.disposed()) throw GameError("Cannot encode a disposed bitmap");
-    png_image image{};
-    image.version = PNG_IMAGE_VERSION;
-    image.width = static_cast<png_uint_32>(bitmap.width());
-    image.height = static_cast<png_uint_32>(bitmap.height());
-    image.format = PNG_FORMAT_RGBA;
-    png_alloc_size_t size = 0;
-    if (!png_image_write_to_memory(&image, nullptr, &size, 0, bitmap.pixels().data(), 0, nullptr))
-        throw GameError(std::string("Could not encode PNG: ") + image.message);
-    std::string out(size, '\0');
-    if (!png_image_write_to_memory(&image, out.data(), &size, 0, bitmap.pixels().data(), 0,
-                                   nullptr))
-        throw GameError(std::string("Could not encode PNG: ") + image.message);
-    out.resize(size);
+    std::string out, error;
+    if (!platform::PngCodec::Encode(bitmap.width(), bitmap.height(), bitmap.pixels(), out, error)) {
+        throw GameError("Could not encode PNG: " + error);
+    }
     return out;
 }
 

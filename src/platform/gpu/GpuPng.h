@@ -5,16 +5,16 @@
 #include <vector>
 
 #include "platform/gpu/GpuBitmap.h"
+#include "platform/runtime/PngCodec.h"
 
 namespace tulvane::platform::gpu {
 
 // PNG images to bitmaps and back.
 class GpuPng {
-  public:
-    // The largest edge and pixel count a decode accepts: image bytes come from the
-    // network, and their header alone must not make us allocate gigabytes.
-    static constexpr int MAX_EDGE = 16384;
-    static constexpr std::int64_t MAX_PIXELS = std::int64_t{8192} * 8192;
+public:
+    // The largest image a decode accepts (see PngCodec).
+    static constexpr int MAX_EDGE = PngCodec::MAX_EDGE;
+    static constexpr std::int64_t MAX_PIXELS = PngCodec::MAX_PIXELS;
 
     // Any PNG colour type and depth; an empty bitmap, with the reason in `error`, for
     // bytes that are not a whole PNG image or one larger than the limits.
