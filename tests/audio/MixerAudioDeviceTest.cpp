@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include "support/ToneWav.h"
+
 #include <chrono>
 #include <cmath>
 #include <cstdint>
@@ -20,36 +22,6 @@
 using namespace tulvane::platform;
 
 namespace {
-
-void PutLittleEndian(std::string& out, std::uint32_t value, int bytes) {
-    for (int i = 0; i < bytes; ++i) out.push_back(static_cast<char>((value >> (8 * i)) & 0xFF));
-}
-
-// A mono 16-bit PCM WAV file of a 440 Hz sine.
-std::string SineWav(int milliseconds) {
-    constexpr std::uint32_t kRate = 22050;
-    const std::uint32_t samples = kRate * static_cast<std::uint32_t>(milliseconds) / 1000;
-    std::string data;
-    for (std::uint32_t i = 0; i < samples; ++i) {
-        const double t = static_cast<double>(i) / kRate;
-        const auto sample = static_cast<std::int16_t>(
-            std::lround(9000.0 * std::sin(2 * std::numbers::pi * 440 * t)));
-        PutLittleEndian(data, static_cast<std::uint16_t>(sample), 2);
-    }
-    std::string wav = "RIFF";
-    PutLittleEndian(wav, 36 + static_cast<std::uint32_t>(data.size()), 4);
-    wav += "WAVEfmt ";
-    PutLittleEndian(wav, 16, 4);
-    PutLittleEndian(wav, 1, 2);  // PCM
-    PutLittleEndian(wav, 1, 2);  // mono
-    PutLittleEndian(wav, kRate, 4);
-    PutLittleEndian(wav, kRate * 2, 4);
-    PutLittleEndian(wav, 2, 2);
-    PutLittleEndian(wav, 16, 2);
-    wav += "data";
-    PutLittleEndian(wav, static_cast<std::uint32_t>(data.size()), 4);
-    return wav + data;
-}
 
 class MixerAudioDeviceTest : public ::testing::Test {
 protected:
@@ -80,7 +52,7 @@ protected:
 };
 
 TEST_F(MixerAudioDeviceTest, DecodedSoundPlaysToItsEndAndReportsItOnTheMainThread) {
-    auto clip = audio->decode(SineWav(50));
+    auto clip = audio->decode(tulvane::testing::ToneWav(50));
     std::vector<std::thread::id> threads;
     auto once = audio->play(clip, 0, 0.5, -0.5);
     once->completed.connect([&] { threads.push_back(std::this_thread::get_id()); });
@@ -99,7 +71,7 @@ TEST_F(MixerAudioDeviceTest, DecodedSoundPlaysToItsEndAndReportsItOnTheMainThrea
 }
 
 TEST_F(MixerAudioDeviceTest, StoppedSoundGivesNoCompletionAndItsChannelServesTheNextPlay) {
-    auto clip = audio->decode(SineWav(50));
+    auto clip = audio->decode(tulvane::testing::ToneWav(50));
     int stoppedEnds = 0;
     auto stopped = play(clip, 500, stoppedEnds);
     stopped->stop();
@@ -154,7 +126,7 @@ TEST_F(MixerAudioDeviceTest, RefusesWhatItCannotDecodeOrPlay) {
     EXPECT_THROW(audio->play(fake.decode("x"), 0, 1, 0), AudioError);
     EXPECT_THROW(audio->play(nullptr, 0, 1, 0), AudioError);
 
-    auto clip = audio->decode(SineWav(50));
+    auto clip = audio->decode(tulvane::testing::ToneWav(50));
     std::vector<std::shared_ptr<AudioChannel>> all;
     for (int i = 0; i < MixerAudioDevice::kChannels; ++i)
         all.push_back(audio->play(clip, 500, 1, 0));
@@ -169,7 +141,7 @@ TEST_F(MixerAudioDeviceTest, RefusesWhatItCannotDecodeOrPlay) {
 }
 
 TEST_F(MixerAudioDeviceTest, ChannelsAndClipsOutliveTheirDeviceHarmlessly) {
-    auto clip = audio->decode(SineWav(50));
+    auto clip = audio->decode(tulvane::testing::ToneWav(50));
     int ends = 0;
     auto channel = play(clip, 500, ends);
     audio.reset();
@@ -181,7 +153,7 @@ TEST_F(MixerAudioDeviceTest, ChannelsAndClipsOutliveTheirDeviceHarmlessly) {
     audio = std::make_unique<MixerAudioDevice>(platform.completions);
     EXPECT_THROW(audio->play(clip, 0, 1, 0), AudioError) << "decoded for the closed device";
     int freshEnds = 0;
-    play(audio->decode(SineWav(20)), 0, freshEnds);
+    play(audio->decode(tulvane::testing::ToneWav(20)), 0, freshEnds);
     ASSERT_TRUE(pumpUntil([&] { return freshEnds == 1; }));
 }
 

@@ -24,20 +24,14 @@ void AtlasManager::LoadTextureAtlas(const std::string& key, const std::string& i
 
 void AtlasManager::Build(const std::string& key, const std::string& imgPath,
                          const std::string& xmlPath, const Callback& allLoadedCallback) {
-    const std::string xml = GraphicsAssetSource::FindText(xmlPath);
-    GraphicsAssetSource::Drop(xmlPath);
-    const bool stored =
-        TextureManager::HasTexture(imgPath) || !GraphicsAssetSource::Find(imgPath).empty();
-    // The texture registry reports why it cannot make a texture of what is stored.
-    auto texture = stored ? TextureManager::GetUnscaledTexture(imgPath) : nullptr;
-    std::string error;
-    if (!stored) {
-        Debug::Error("Texture atlas " + key + " has no image: " + imgPath);
-    } else if (!texture) {
-    } else if (auto atlas = platform::gpu::GpuAtlas::Parse(xml, texture, error)) {
-        AddTextureAtlas(key, std::move(atlas));
-    } else {
-        Debug::Error("Texture atlas " + key + " not built from " + xmlPath + ": " + error);
+    std::string xml, error;
+    auto texture = PairedArrival::Take("Texture atlas", key, imgPath, xmlPath, xml);
+    if (texture) {
+        if (auto atlas = platform::gpu::GpuAtlas::Parse(xml, texture, error)) {
+            AddTextureAtlas(key, std::move(atlas));
+        } else {
+            Debug::Error("Texture atlas " + key + " not built from " + xmlPath + ": " + error);
+        }
     }
     FunctionUtil::CallWithOptionalArgs(allLoadedCallback, Value(key));
 }

@@ -31,20 +31,14 @@ void FontManager::LoadBitmapFont(const std::string& key, const std::string& imgP
 
 void FontManager::Build(const std::string& key, const std::string& imgPath,
                         const std::string& xmlPath, const Callback& allLoadedCallback) {
-    const std::string xml = GraphicsAssetSource::FindText(xmlPath);
-    GraphicsAssetSource::Drop(xmlPath);
-    const bool stored =
-        TextureManager::HasTexture(imgPath) || !GraphicsAssetSource::Find(imgPath).empty();
-    // The texture registry reports why it cannot make a texture of what is stored.
-    auto texture = stored ? TextureManager::GetUnscaledTexture(imgPath) : nullptr;
-    std::string error;
-    if (!stored) {
-        Debug::Error("Bitmap font " + key + " has no image: " + imgPath);
-    } else if (!texture) {
-    } else if (auto font = GpuBitmapFont::Parse(xml, texture, error)) {
-        AddFont(key, font);
-    } else {
-        Debug::Error("Bitmap font " + key + " not built from " + xmlPath + ": " + error);
+    std::string xml, error;
+    auto texture = PairedArrival::Take("Bitmap font", key, imgPath, xmlPath, xml);
+    if (texture) {
+        if (auto font = GpuBitmapFont::Parse(xml, texture, error)) {
+            AddFont(key, font);
+        } else {
+            Debug::Error("Bitmap font " + key + " not built from " + xmlPath + ": " + error);
+        }
     }
     FunctionUtil::CallWithOptionalArgs(allLoadedCallback, Value(key));
 }

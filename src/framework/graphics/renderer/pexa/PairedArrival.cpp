@@ -2,6 +2,7 @@
 
 #include <memory>
 
+#include "framework/core/debug/Debug.h"
 #include "framework/graphics/renderer/pexa/GraphicsAssetSource.h"
 
 namespace tulvane {
@@ -34,6 +35,20 @@ void PairedArrival::Load(const std::string& imgPath, const std::string& xmlPath,
                               [pending](const std::string&) { pending->arrived(true); });
     GraphicsAssetSource::Load(xmlPath, xmlPath, Kind::Text,
                               [pending](const std::string&) { pending->arrived(false); });
+}
+
+TextureManager::TexturePtr PairedArrival::Take(const std::string& what, const std::string& key,
+                                               const std::string& imgPath,
+                                               const std::string& xmlPath, std::string& xml) {
+    xml = GraphicsAssetSource::FindText(xmlPath);
+    GraphicsAssetSource::Drop(xmlPath);
+    const bool stored =
+        TextureManager::HasTexture(imgPath) || !GraphicsAssetSource::Find(imgPath).empty();
+    if (!stored) {
+        Debug::Error(what + " " + key + " has no image: " + imgPath);
+        return nullptr;
+    }
+    return TextureManager::GetUnscaledTexture(imgPath);
 }
 
 }  // namespace tulvane

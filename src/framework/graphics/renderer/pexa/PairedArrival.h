@@ -3,6 +3,8 @@
 #include <functional>
 #include <string>
 
+#include "framework/graphics/renderer/pexa/TextureManager.h"
+
 namespace tulvane {
 
 // An image and its description, asked for together from the asset source: `both`
@@ -11,6 +13,13 @@ class PairedArrival {
 public:
     static void Load(const std::string& imgPath, const std::string& xmlPath,
                      std::function<void()> both);
+    // Once both arrived: takes the description's text (dropping it from the source) and
+    // the image's unscaled texture. Null, reported as an error naming `what` and `key`,
+    // when there is no image; null, reported by the texture registry, when no texture
+    // can be made of it.
+    static TextureManager::TexturePtr Take(const std::string& what, const std::string& key,
+                                           const std::string& imgPath, const std::string& xmlPath,
+                                           std::string& xml);
 };
 
 }  // namespace tulvane
