@@ -39,31 +39,48 @@ TEST_F(GameServerMethods, ClientLogStoresTheRecordUnderTheSessionsUser) {
     EXPECT_EQ(server->clientLogs().size(), 1u);
 }
 
-TEST_F(GameServerMethods, ProcessActionsAnswersEveryActionIdInOrder) {
+TEST_F(GameServerMethods, ProcessActionsAnswersEveryActionIdInNumericOrder) {
     const std::string code = client->openSession("player-1");
-    Value wrongId = Action("Empty", 4);
     const Value batch = Value::BagOf({{"10", Action("Empty", 10)},
-                                      {"2", Action("GetField", 2)},
-                                      {"1", Action("Empty", 1)},
-                                      {"3", wrongId},
-                                      {"5", "not an action"},
-                                      {"x", Action("Empty", 6)}});
+                                      {"2", Action("Empty", 2)},
+                                      {"x", Action("Empty", 6)},
+                                      {"1", Action("Empty", 1)}});
     now = kNow + 5;
     const auto answer =
         client->call("Comm.processActions", GatewayTestClient::Block("player-1", code, batch));
     EXPECT_EQ(answer.body["timestamp"], Value(kNow + 5));
     const Value list = answer.body["actionReturnList"];
     ASSERT_TRUE(list.isBag());
-    EXPECT_EQ(list.asBag()->keys(), (std::vector<std::string>{"1", "2", "3", "5", "10", "x"}));
+    EXPECT_EQ(list.asBag()->keys(), (std::vector<std::string>{"1", "2", "10", "x"}));
+    for (const char* id : {"1", "2", "10"}) {
+        EXPECT_TRUE(list[id].isBag() && list[id].size() == 0) << id;
+    }
+    EXPECT_EQ(list["x"]["error"]["errorText"], Value("malformed action"));
+}
 
-    EXPECT_TRUE(list["1"].isBag() && list["1"].size() == 0);
-    EXPECT_TRUE(list["10"].isBag() && list["10"].size() == 0);
-    EXPECT_EQ(list["2"]["error"]["errorCode"], Value(200));
-    EXPECT_EQ(list["2"]["error"]["errorText"], Value("unknown action type"));
-    for (const char* malformed : {"3", "5", "x"}) {
-        SCOPED_TRACE(malformed);
-        EXPECT_EQ(list[malformed]["error"]["errorCode"], Value(200));
-        EXPECT_EQ(list[malformed]["error"]["errorText"], Value("malformed action"));
+TEST_F(GameServerMethods, ActionsThatCannotRunGetAnError) {
+    const std::string code = client->openSession("player-1");
+    struct Case {
+        const char* what;
+        const char* id;
+        Value action;
+        const char* text;
+    };
+    const Case cases[] = {
+        {"another id inside", "3", Action("Empty", 4), "malformed action"},
+        {"not a map", "5", "not an action", "malformed action"},
+        {"no type", "7", Value::BagOf({{"actionId", 7}}), "malformed action"},
+        {"an id with a leading zero", "07", Action("Empty", 7), "malformed action"},
+        {"an unknown type", "8", Action("NoSuchAction", 8), "unknown action type"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const auto answer = client->call(
+            "Comm.processActions",
+            GatewayTestClient::Block("player-1", code, Value::BagOf({{c.id, c.action}})));
+        const Value& entry = answer.body["actionReturnList"][c.id];
+        EXPECT_EQ(entry["error"]["errorCode"], Value(200));
+        EXPECT_EQ(entry["error"]["errorText"], Value(c.text));
     }
 }
 

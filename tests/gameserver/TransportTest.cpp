@@ -164,16 +164,25 @@ TEST_F(GameServerTransport, TheLogNamesCallsButNeverTheirContents) {
     block.set("fbAccessToken", "token-abc-123");
     block.set("sessionHMAC", "hmac-xyz-789");
     client->call("Comm.clientLog", block);
+    const Value record = Value::BagOf({{"name", "secret-record-text"}});
+    const Value batch = Value::BagOf({{"1", Value::BagOf({{"key", "client"},
+                                                          {"fieldKey", "secret-field-key"},
+                                                          {"value", record},
+                                                          {"type", "UpdateHashField"},
+                                                          {"platform", "mb"},
+                                                          {"actionId", 1}})}});
+    client->call("Comm.processActions", GatewayTestClient::Block("player-1", code, batch));
     client->call("Comm.checkServerStatus", GatewayTestClient::Block("player-1", "wrong-code"));
     client->post("garbage");
 
     const auto lines = log();
-    EXPECT_GE(lines.size(), 4u);
+    EXPECT_GE(lines.size(), 5u);
     for (const std::string& line : lines) {
         SCOPED_TRACE(line);
         for (const std::string& secret :
              {code, std::string("token-abc-123"), std::string("hmac-xyz-789"),
-              std::string("secret-log-text"), std::string("wrong-code"), std::string(kKey)}) {
+              std::string("secret-log-text"), std::string("secret-record-text"),
+              std::string("secret-field-key"), std::string("wrong-code"), std::string(kKey)}) {
             EXPECT_EQ(line.find(secret), std::string::npos);
         }
     }

@@ -1,10 +1,12 @@
 #include "gameserver/ActionBatch.h"
 
 #include <algorithm>
+#include <cctype>
 #include <optional>
 #include <vector>
 
 #include "framework/core/utils/CommUtil.h"
+#include "gameserver/ActionFaults.h"
 #include "gameserver/ErrorAnswer.h"
 
 namespace tulvane::gameserver {
@@ -34,13 +36,41 @@ std::vector<std::string> IdsInOrder(const Bag& batch) {
 }
 
 Value ActionError(const std::string& text) {
-    return Value::BagOf(
-        {{"error", ErrorAnswer::ErrorObject(CommUtil::ERROR_USER_NOT_ALLOWED, text)}});
+    return ErrorAnswer::Of(CommUtil::ERROR_USER_NOT_ALLOWED, text);
+}
+
+bool IsError(const Value& entry) {
+    return !entry["error"].isNone();
+}
+
+// One character other than it was: the first digit or letter moves on by one within its
+// kind, so that the text stays JSON where it was; the last character where it has none.
+void AlterOneCharacter(std::string& text) {
+    for (char& c : text) {
+        const auto u = static_cast<unsigned char>(c);
+        if (std::isdigit(u)) {
+            c = c == '9' ? '0' : static_cast<char>(c + 1);
+            return;
+        }
+        if (std::islower(u)) {
+            c = c == 'z' ? 'a' : static_cast<char>(c + 1);
+            return;
+        }
+    }
+    if (!text.empty()) text.back() = text.back() == '}' ? ']' : '}';
+}
+
+void AlterHashedData(Value& entry) {
+    const Value& data = entry["hashedData"];
+    if (!data.isText()) return;
+    std::string text = data.asText();
+    AlterOneCharacter(text);
+    entry.set("hashedData", std::move(text));
 }
 
 }  // namespace
 
-ActionBatch::ActionBatch() {
+ActionBatch::ActionBatch(ActionFaults& faults) : mFaults(faults) {
     addHandler("Empty", [](const CallContext&, const Value&) { return Value::NewBag(); });
 }
 
@@ -49,9 +79,18 @@ void ActionBatch::addHandler(const std::string& type, Handler handler) {
 }
 
 Value ActionBatch::answer(const CallContext& call, const Value& batch) const {
+    if (auto refused = mFaults.takeBatchError())
+        return ErrorAnswer::Of(refused->code, refused->text);
     Value entries = Value::NewBag();
+    std::optional<std::string> failed;
     for (const std::string& id : IdsInOrder(*batch.asBag())) {
-        entries.set(id, entryFor(call, id, batch[id]));
+        if (failed) {
+            entries.set(id, ActionError("not applied: action " + *failed + " failed before it"));
+            continue;
+        }
+        Value entry = entryFor(call, id, batch[id]);
+        if (IsError(entry)) failed = id;
+        entries.set(id, std::move(entry));
     }
     return Value::BagOf({{"timestamp", call.now}, {"actionReturnList", entries}});
 }
@@ -64,9 +103,16 @@ Value ActionBatch::entryFor(const CallContext& call, const std::string& id,
         actionId.asNumber() != static_cast<double>(*number) || !action["type"].isText()) {
         return ActionError("malformed action");
     }
-    const auto handler = mHandlers.find(action["type"].asText());
+    const std::string& type = action["type"].asText();
+    const auto fault = mFaults.take(type);
+    if (fault && fault->kind == ActionFault::Kind::Error) {
+        return ErrorAnswer::Of(fault->errorCode, fault->errorText);
+    }
+    const auto handler = mHandlers.find(type);
     if (handler == mHandlers.end()) return ActionError("unknown action type");
-    return handler->second(call, action);
+    Value entry = handler->second(call, action);
+    if (fault && fault->kind == ActionFault::Kind::AlteredHashedData) AlterHashedData(entry);
+    return entry;
 }
 
 }  // namespace tulvane::gameserver

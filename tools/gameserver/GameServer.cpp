@@ -2,6 +2,7 @@
 
 #include <stdexcept>
 
+#include "gameserver/ActionFaults.h"
 #include "gameserver/GatewayHttp.h"
 #include "gameserver/GatewayService.h"
 #include "gameserver/ReplyFaults.h"
@@ -25,7 +26,9 @@ GameServer::GameServer(Options options) : mOptions(std::move(options)) {
     if (!mOptions.clock) mOptions.clock = SystemSeconds;
     mStore = std::make_unique<ServerStore>(mOptions.database);
     mFaults = std::make_unique<ReplyFaults>();
-    mService = std::make_unique<GatewayService>(*mStore, mOptions.signingKey, mOptions.clock);
+    mActionFaults = std::make_unique<ActionFaults>();
+    mService = std::make_unique<GatewayService>(*mStore, *mActionFaults, mOptions.signingKey,
+                                                mOptions.clock);
     mHttp = std::make_unique<GatewayHttp>(
         *mService, *mFaults, GatewayHttp::Settings{mOptions.gatewayPath, mOptions.maxRequestBytes},
         mOptions.log);
@@ -77,6 +80,43 @@ bool GameServer::waitForHeldReplies(std::size_t count, std::chrono::milliseconds
 
 void GameServer::releaseHeldReplies() {
     mFaults->release();
+}
+
+void GameServer::addActionFault(const std::string& type, ActionFault fault) {
+    mActionFaults->add(type, std::move(fault));
+}
+
+void GameServer::failNextBatch(int errorCode, std::string errorText) {
+    mActionFaults->failNextBatch({errorCode, std::move(errorText)});
+}
+
+void GameServer::clearActionFaults() {
+    mActionFaults->clear();
+}
+
+Value GameServer::storedRecord(const std::string& userId, const std::string& key) const {
+    return mStore->record(userId, key);
+}
+
+Value GameServer::storedFields(const std::string& userId, const std::string& key) const {
+    return mStore->fields(userId, key);
+}
+
+void GameServer::storeRecord(const std::string& userId, const std::string& key, const Value& data) {
+    mStore->transaction([&] {
+        const std::int64_t now = mOptions.clock();
+        if (!mStore->hasUser(userId)) mStore->addUser(userId, now);
+        mStore->putRecord(userId, key, data, now);
+    });
+}
+
+void GameServer::storeField(const std::string& userId, const std::string& key,
+                            const std::string& fieldKey, const Value& data) {
+    mStore->transaction([&] {
+        const std::int64_t now = mOptions.clock();
+        if (!mStore->hasUser(userId)) mStore->addUser(userId, now);
+        mStore->putField(userId, key, fieldKey, data, now);
+    });
 }
 
 std::vector<StoredUser> GameServer::users() const {

@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+#include "framework/core/datatypes/Value.h"
+#include "gameserver/ActionFault.h"
 #include "gameserver/ReplyFault.h"
 #include "gameserver/StoredClientLog.h"
 #include "gameserver/StoredSession.h"
@@ -17,6 +19,7 @@
 
 namespace tulvane::gameserver {
 
+class ActionFaults;
 class GatewayHttp;
 class GatewayService;
 class ReplyFaults;
@@ -25,7 +28,7 @@ class ServerStore;
 // The stand-in game server: the signed remoting gateway over HTTP on 127.0.0.1 and its
 // SQLite store. The same class runs in the `tulvane-server` program and inside tests,
 // where its hooks switch maintenance on, raise the version floor, kick sessions, make
-// replies go wrong and read back what was stored.
+// replies, batches and actions go wrong and read back what was stored.
 class GameServer {
 public:
     struct Options {
@@ -68,6 +71,23 @@ public:
     // The replies held now go out at once.
     void releaseHeldReplies();
 
+    // The next action of the type goes wrong this way (one fault per action, in order).
+    void addActionFault(const std::string& type, ActionFault fault);
+    // The next "Comm.processActions" answers this batch-wide error, and nothing of its
+    // batch is applied (one refusal per batch, in order).
+    void failNextBatch(int errorCode, std::string errorText = "the server refused this batch");
+    void clearActionFaults();
+
+    // A player's top-level record as stored (unset when none) and a keyed collection as
+    // a map from field key to entry (empty when none).
+    Value storedRecord(const std::string& userId, const std::string& key) const;
+    Value storedFields(const std::string& userId, const std::string& key) const;
+    // Stores as the server itself does, what no client may write (another player's
+    // interactions, the server's discount codes); makes the user when unknown.
+    void storeRecord(const std::string& userId, const std::string& key, const Value& data);
+    void storeField(const std::string& userId, const std::string& key, const std::string& fieldKey,
+                    const Value& data);
+
     std::vector<StoredUser> users() const;
     std::vector<StoredSession> sessions() const;
     std::vector<StoredClientLog> clientLogs() const;
@@ -76,6 +96,7 @@ private:
     Options mOptions;
     std::unique_ptr<ServerStore> mStore;
     std::unique_ptr<ReplyFaults> mFaults;
+    std::unique_ptr<ActionFaults> mActionFaults;
     std::unique_ptr<GatewayService> mService;
     std::unique_ptr<GatewayHttp> mHttp;
 };

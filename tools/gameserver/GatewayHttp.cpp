@@ -115,13 +115,19 @@ void GatewayHttp::handleCall(const httplib::Request& req, httplib::Response& res
         reject(res, 400, "not a gateway call");
         return;
     }
+    const auto fault = mFaults.take(call.method);
+    if (fault && fault->kind == ReplyFault::Kind::Lose) {
+        if (mLog) mLog(call.method + ": lost before it was handled");
+        Abort(res);
+        return;
+    }
     const GatewayAnswer answer = mService.answer(call);
     if (mLog) mLog(call.method + ": " + Outcome(answer));
-    send(call.method, GatewayEnvelope::WriteAnswer(call.responseUri, answer), res);
+    send(fault, GatewayEnvelope::WriteAnswer(call.responseUri, answer), res);
 }
 
-void GatewayHttp::send(const std::string& method, std::string body, httplib::Response& res) {
-    const auto fault = mFaults.take(method);
+void GatewayHttp::send(const std::optional<ReplyFault>& fault, std::string body,
+                       httplib::Response& res) {
     if (fault && fault->kind == ReplyFault::Kind::Drop) {
         Abort(res);
         return;

@@ -4,6 +4,7 @@
 #include <cstddef>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <thread>
 
@@ -49,7 +50,7 @@ public:
 private:
     void route();
     void handleCall(const httplib::Request& req, httplib::Response& res);
-    void send(const std::string& method, std::string body, httplib::Response& res);
+    void send(const std::optional<ReplyFault>& fault, std::string body, httplib::Response& res);
     void reject(httplib::Response& res, int status, const std::string& why);
     static void Abort(httplib::Response& res);
     static bool IsAmf(const std::string& contentType);

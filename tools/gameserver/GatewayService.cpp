@@ -8,6 +8,7 @@
 #include "gameserver/ErrorAnswer.h"
 #include "gameserver/ServerStore.h"
 #include "gameserver/SessionCode.h"
+#include "gameserver/StorageActions.h"
 
 namespace tulvane::gameserver {
 
@@ -32,8 +33,13 @@ std::string TextOf(const Value& v) {
 
 }  // namespace
 
-GatewayService::GatewayService(ServerStore& store, std::string signingKey, Clock clock)
-    : mStore(store), mSigningKey(std::move(signingKey)), mClock(std::move(clock)) {
+GatewayService::GatewayService(ServerStore& store, ActionFaults& faults, std::string signingKey,
+                               Clock clock)
+    : mStore(store),
+      mSigningKey(std::move(signingKey)),
+      mClock(std::move(clock)),
+      mActions(faults) {
+    StorageActions::AddTo(mActions);
     mMethods = {{kCreateMobileSession, &GatewayService::createMobileSession},
                 {kCheckServerStatus, &GatewayService::checkServerStatus},
                 {kClientLog, &GatewayService::clientLog},

@@ -13,6 +13,7 @@
 
 namespace tulvane::gameserver {
 
+class ActionFaults;
 class ServerStore;
 
 // The four remote methods and the checks that every call passes first, in this order:
@@ -31,7 +32,7 @@ public:
 
     using Clock = std::function<std::int64_t()>;
 
-    GatewayService(ServerStore& store, std::string signingKey, Clock clock);
+    GatewayService(ServerStore& store, ActionFaults& faults, std::string signingKey, Clock clock);
 
     GatewayAnswer answer(const GatewayCall& call);
     ActionBatch& actions() { return mActions; }

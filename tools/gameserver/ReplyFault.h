@@ -6,11 +6,13 @@
 namespace tulvane::gameserver {
 
 // A way for the reply to a call to go wrong. The call itself is handled as usual (what
-// it stores stays stored); only its reply misbehaves.
+// it stores stays stored) and only its reply misbehaves, except when the call is lost.
 struct ReplyFault {
     enum class Kind : std::uint8_t {
         // The connection closes before any answer body arrives.
         Drop,
+        // The connection closes before the call is handled: nothing of it is applied.
+        Lose,
         // The reply waits this long (or until released, or the server stops, which
         // drops it).
         Delay,
@@ -22,6 +24,7 @@ struct ReplyFault {
     std::chrono::milliseconds delay{0};
 
     static ReplyFault Dropped() { return {Kind::Drop, {}}; }
+    static ReplyFault Lost() { return {Kind::Lose, {}}; }
     static ReplyFault Delayed(std::chrono::milliseconds wait) { return {Kind::Delay, wait}; }
     static ReplyFault Corrupted() { return {Kind::Corrupt, {}}; }
 };

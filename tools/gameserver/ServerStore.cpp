@@ -5,6 +5,7 @@
 #include <string_view>
 
 #include "framework/core/datatypes/Lang.h"
+#include "framework/core/utils/CompatibilityUtil.h"
 
 namespace tulvane::gameserver {
 
@@ -12,7 +13,7 @@ namespace {
 
 // Schema steps, oldest first; step k leaves the file at user_version k. A step is
 // never changed once released: new tables and columns come as new steps.
-constexpr std::array<std::string_view, 1> kSchemaSteps = {
+constexpr std::array<std::string_view, 2> kSchemaSteps = {
     R"sql(
     CREATE TABLE settings (
         name  TEXT PRIMARY KEY,
@@ -47,6 +48,17 @@ constexpr std::array<std::string_view, 1> kSchemaSteps = {
         user_platform TEXT NOT NULL
     );
     PRAGMA user_version = 1;
+    )sql",
+    R"sql(
+    CREATE TABLE fields (
+        user_id        TEXT NOT NULL REFERENCES users (user_id),
+        collection_key TEXT NOT NULL,
+        field_key      TEXT NOT NULL,
+        json           TEXT NOT NULL,
+        updated        INTEGER NOT NULL,
+        PRIMARY KEY (user_id, collection_key, field_key)
+    );
+    PRAGMA user_version = 2;
     )sql",
 };
 
@@ -110,6 +122,82 @@ bool ServerStore::hasRecord(const std::string& userId, const std::string& record
         .bind(1, userId)
         .bind(2, recordKey)
         .step();
+}
+
+Value ServerStore::record(const std::string& userId, const std::string& recordKey) {
+    std::lock_guard lock(mMutex);
+    SqliteStatement row =
+        mDb.prepare("SELECT json FROM records WHERE user_id = ?1 AND record_key = ?2");
+    row.bind(1, userId).bind(2, recordKey);
+    return row.step() ? CompatibilityUtil::JSONDecode(row.text(0)) : Value();
+}
+
+void ServerStore::putRecord(const std::string& userId, const std::string& recordKey,
+                            const Value& data, std::int64_t now) {
+    std::lock_guard lock(mMutex);
+    mDb.prepare(
+           "INSERT INTO records (user_id, record_key, json, updated) VALUES (?1, ?2, ?3, ?4) "
+           "ON CONFLICT (user_id, record_key) DO UPDATE SET json = excluded.json, "
+           "updated = excluded.updated")
+        .bind(1, userId)
+        .bind(2, recordKey)
+        .bind(3, CompatibilityUtil::JSONEncode(data))
+        .bind(4, now)
+        .run();
+}
+
+void ServerStore::deleteRecord(const std::string& userId, const std::string& recordKey) {
+    std::lock_guard lock(mMutex);
+    mDb.prepare("DELETE FROM records WHERE user_id = ?1 AND record_key = ?2")
+        .bind(1, userId)
+        .bind(2, recordKey)
+        .run();
+}
+
+Value ServerStore::fields(const std::string& userId, const std::string& collectionKey) {
+    std::lock_guard lock(mMutex);
+    SqliteStatement row = mDb.prepare(
+        "SELECT field_key, json FROM fields WHERE user_id = ?1 AND collection_key = ?2 "
+        "ORDER BY rowid");
+    row.bind(1, userId).bind(2, collectionKey);
+    Value out = Value::NewBag();
+    while (row.step()) out.set(row.text(0), CompatibilityUtil::JSONDecode(row.text(1)));
+    return out;
+}
+
+Value ServerStore::field(const std::string& userId, const std::string& collectionKey,
+                         const std::string& fieldKey) {
+    std::lock_guard lock(mMutex);
+    SqliteStatement row = mDb.prepare(
+        "SELECT json FROM fields WHERE user_id = ?1 AND collection_key = ?2 AND field_key = ?3");
+    row.bind(1, userId).bind(2, collectionKey).bind(3, fieldKey);
+    return row.step() ? CompatibilityUtil::JSONDecode(row.text(0)) : Value();
+}
+
+void ServerStore::putField(const std::string& userId, const std::string& collectionKey,
+                           const std::string& fieldKey, const Value& data, std::int64_t now) {
+    std::lock_guard lock(mMutex);
+    mDb.prepare(
+           "INSERT INTO fields (user_id, collection_key, field_key, json, updated) "
+           "VALUES (?1, ?2, ?3, ?4, ?5) "
+           "ON CONFLICT (user_id, collection_key, field_key) DO UPDATE SET json = excluded.json, "
+           "updated = excluded.updated")
+        .bind(1, userId)
+        .bind(2, collectionKey)
+        .bind(3, fieldKey)
+        .bind(4, CompatibilityUtil::JSONEncode(data))
+        .bind(5, now)
+        .run();
+}
+
+void ServerStore::deleteField(const std::string& userId, const std::string& collectionKey,
+                              const std::string& fieldKey) {
+    std::lock_guard lock(mMutex);
+    mDb.prepare("DELETE FROM fields WHERE user_id = ?1 AND collection_key = ?2 AND field_key = ?3")
+        .bind(1, userId)
+        .bind(2, collectionKey)
+        .bind(3, fieldKey)
+        .run();
 }
 
 void ServerStore::addSession(const std::string& codeDigest, const std::string& userId,

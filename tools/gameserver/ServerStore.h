@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "framework/core/datatypes/Value.h"
 #include "gameserver/SqliteDatabase.h"
 #include "gameserver/StoredClientLog.h"
 #include "gameserver/StoredSession.h"
@@ -17,10 +18,10 @@
 namespace tulvane::gameserver {
 
 // Everything the server keeps, in one SQLite file: users, sessions, the players'
-// records, client logs and the server's own switches. The schema grows by numbered
-// steps (the file's user_version says how far it went), so later tables join an
-// existing file without rebuilding it. Safe to use from several threads: every
-// operation, and every transaction as a whole, runs alone.
+// records and keyed collections, client logs and the server's own switches. The schema
+// grows by numbered steps (the file's user_version says how far it went), so later
+// tables join an existing file without rebuilding it. Safe to use from several
+// threads: every operation, and every transaction as a whole, runs alone.
 class ServerStore {
 public:
     explicit ServerStore(const std::filesystem::path& file);
@@ -32,6 +33,23 @@ public:
     bool hasUser(const std::string& userId);
     void addUser(const std::string& userId, std::int64_t now);
     bool hasRecord(const std::string& userId, const std::string& recordKey);
+
+    // A player's top-level record by key and the entries of a keyed collection by
+    // field key, each a property bag kept as its JSON text. Reads give unset for what
+    // is not stored; a put replaces what the key held.
+    Value record(const std::string& userId, const std::string& recordKey);
+    void putRecord(const std::string& userId, const std::string& recordKey, const Value& data,
+                   std::int64_t now);
+    void deleteRecord(const std::string& userId, const std::string& recordKey);
+    // The collection as a map from field key to entry, in the order the entries were
+    // stored (a replaced entry keeps its place); an empty map when it holds nothing.
+    Value fields(const std::string& userId, const std::string& collectionKey);
+    Value field(const std::string& userId, const std::string& collectionKey,
+                const std::string& fieldKey);
+    void putField(const std::string& userId, const std::string& collectionKey,
+                  const std::string& fieldKey, const Value& data, std::int64_t now);
+    void deleteField(const std::string& userId, const std::string& collectionKey,
+                     const std::string& fieldKey);
 
     void addSession(const std::string& codeDigest, const std::string& userId, std::int64_t now);
     std::optional<StoredSession> session(const std::string& codeDigest);
