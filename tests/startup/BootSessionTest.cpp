@@ -39,15 +39,9 @@ protected:
             return Reply::Result(ValueAmf::ToAmf(result));
         });
     }
-    // Frames until the condition holds, waiting for network activity between them.
-    bool runUntil(GameDriver& game, const std::function<bool()>& done) {
-        for (int i = 0; i < 2000; ++i) {
-            game.frames(1);
-            if (done()) return true;
-            if (AMFManager::Get().http().inFlight() != 0)
-                AMFManager::Get().http().waitForActivity(5ms);
-        }
-        return false;
+    // Frames until the condition holds, waiting for network and file completions.
+    static bool runUntil(GameDriver& game, const std::function<bool()>& done) {
+        return game.runUntil(done);
     }
 
     LoopbackGateway gateway;

@@ -34,13 +34,12 @@ std::unique_ptr<MixerAudioDevice> OpenMixer(CompletionQueue& completions) {
 AudioDevice& AudioDevice::Default() {
     if (AudioDevice* installed = Installed()) return *installed;
     static std::unique_ptr<MixerAudioDevice> made;
-    static CompletionQueue* madeFor = nullptr;
-    CompletionQueue& completions = Runtime::completions();
-    if (!made || madeFor != &completions) {
+    static std::uint64_t madeFor = 0;
+    if (!made || madeFor != Runtime::generation()) {
         // The mixer opens one device at a time: the old one closes first.
         made.reset();
-        made = OpenMixer(completions);
-        madeFor = &completions;
+        made = OpenMixer(Runtime::completions());
+        madeFor = Runtime::generation();
     }
     return *made;
 }

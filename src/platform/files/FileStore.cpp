@@ -69,12 +69,15 @@ FileStore*& Installed() {
 FileStore& FileStore::Default() {
     if (FileStore* installed = Installed()) return *installed;
     static std::unique_ptr<FileStore> made;
+    static std::uint64_t madeFor = 0;
     const std::filesystem::path storage = Runtime::application().storageDirectory();
     const std::filesystem::path bundle = Runtime::application().bundleDirectory();
-    CompletionQueue& completions = Runtime::completions();
-    if (!made || &made->completions_ != &completions || made->storageRoot_ != storage ||
-        made->bundleRoot_ != bundle)
-        made = std::make_unique<FileStore>(storage, bundle, completions);
+    if (!made || madeFor != Runtime::generation() || made->storageRoot_ != storage ||
+        made->bundleRoot_ != bundle) {
+        made.reset();
+        made = std::make_unique<FileStore>(storage, bundle, Runtime::completions());
+        madeFor = Runtime::generation();
+    }
     return *made;
 }
 

@@ -30,8 +30,12 @@ HttpClient*& Installed() {
 HttpClient& HttpClient::Default() {
     if (HttpClient* installed = Installed()) return *installed;
     static std::unique_ptr<HttpClient> made;
-    if (!made || &made->completions_ != &Runtime::completions())
+    static std::uint64_t madeFor = 0;
+    if (!made || madeFor != Runtime::generation()) {
+        made.reset();
         made = std::make_unique<HttpClient>(Runtime::completions());
+        madeFor = Runtime::generation();
+    }
     return *made;
 }
 

@@ -56,8 +56,21 @@ CompletionQueue& Runtime::completions() {
 
 FrameLoop& Runtime::loop() { return Installed().loop ? *Installed().loop : Defaults().loop; }
 
-void Runtime::Install(const Services& services) { Installed() = services; }
+std::uint64_t& Runtime::Generation() {
+    static std::uint64_t generation = 0;
+    return generation;
+}
 
-void Runtime::Restore() { Installed() = Services{}; }
+std::uint64_t Runtime::generation() { return Generation(); }
+
+void Runtime::Install(const Services& services) {
+    Installed() = services;
+    ++Generation();
+}
+
+void Runtime::Restore() {
+    Installed() = Services{};
+    ++Generation();
+}
 
 }  // namespace tulvane::platform

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cstdint>
+
 #include "platform/runtime/Application.h"
 #include "platform/runtime/Clock.h"
 #include "platform/runtime/CompletionQueue.h"
@@ -38,9 +40,14 @@ public:
     static void Install(const Services& services);
     // Back to the built-in services.
     static void Restore();
+    // Counts installs and restores: what was made for one set of services (an HTTP
+    // client bound to its completion queue, say) is made again for the next, even when
+    // the new services happen to live at the same addresses.
+    static std::uint64_t generation();
 
 private:
     static Services& Installed();
+    static std::uint64_t& Generation();
 };
 
 }  // namespace tulvane::platform
