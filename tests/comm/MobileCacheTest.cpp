@@ -58,7 +58,9 @@ protected:
         assets().loadAsset("c", url("data/c.bin"), record(), -1, true, 10, "binary");
         assets().loadAsset("d", url("xml/d.xml"), record());
         assets().start();
-        ASSERT_TRUE(turnUntil([&] { return loadedAll(4); }));
+        // Frames of no time: the per-second write pump must not run while the files
+        // are on their way, however long the network takes.
+        ASSERT_TRUE(turnUntil([&] { return loadedAll(4); }, 0));
     }
 
     // Turns until the write queue is empty and no write runs; the most writes seen
