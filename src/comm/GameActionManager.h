@@ -1,16 +1,42 @@
 #pragma once
 
+#include <memory>
+#include <string>
+
 #include "framework/comm/ActionManager.h"
 
 namespace tulvane {
 
-// The game's actions.
+class DataObject;
+
+// The game's own actions: the catalogue for a location, the category tree, discount
+// codes and their refunds, and the reward history. In local mode nothing is queued:
+// each answers its callback at once. Outside it, the discount and reward actions ask
+// the data store for a save pass on the next frame, so that they leave at once.
 class GameActionManager : public ActionManager {
     TULVANE_SINGLETON(GameActionManager, ActionManager)
 
-  public:
+public:
+    // The code of every discount code made in local mode.
+    static inline const std::string LOCAL_DISCOUNT_CODE = "inffwews359";
+
     explicit GameActionManager(Token token) : ActionManager(token) {}
     static GameActionManager& Get() { return Singleton::GetIfExists<GameActionManager>(); }
+
+    void getItems(const Value& lat, const Value& lng, const Value& location = Value::Null(),
+                  const Callback& callback = nullptr);
+    void getCategoryTree(const Callback& callback = nullptr);
+    void getDiscountCode(const Value& rewardId, const Callback& callback = nullptr);
+    void refundDiscountCode(const std::shared_ptr<DataObject>& discountCode,
+                            const Callback& callback = nullptr);
+    void reloadRewardHistory(const Callback& callback = nullptr);
+
+private:
+    static bool AnswerLocally(const Callback& callback);
+    static void SaveSoon();
+    // A code record for the reward in the player's "discountCode" collection; its
+    // field key, or none.
+    static Value MakeLocalDiscountCode(const Value& rewardId);
 };
 
 }  // namespace tulvane

@@ -1,9 +1,440 @@
 #include "framework/data/DataManager.h"
 
+#include <cmath>
+#include <utility>
+
+#include "framework/core/GameLoop.h"
+#include "framework/core/SessionData.h"
+#include "framework/core/config/Config.h"
+#include "framework/core/datatypes/Lang.h"
+#include "framework/core/debug/Debug.h"
+#include "framework/core/debug/ErrorManager.h"
+#include "framework/core/utils/ObjectUtil.h"
+#include "framework/core/utils/functionUtil/FunctionUtil.h"
+#include "framework/data/NetStorageInterface.h"
+#include "platform/runtime/Runtime.h"
+
 namespace tulvane {
 
-bool DataManager::getIsUserLoaded(const Value&) const {
-    return false;
+namespace {
+
+std::string Joined(const std::vector<std::string>& texts) {
+    std::string out;
+    for (const std::string& text : texts) {
+        if (!out.empty()) out += ",";
+        out += text;
+    }
+    return out;
+}
+
+std::shared_ptr<DataContainer> ContainerIn(const Value& value) {
+    return std::dynamic_pointer_cast<DataContainer>(value.asInstance());
+}
+
+std::shared_ptr<DataContainer> CopyOf(const DataContainer& container) {
+    auto copy = container.newInstance();
+    copy->cloneFrom(container);
+    return copy;
+}
+
+}  // namespace
+
+DataManager::DataManager(Token token) : Singleton(token) {
+    mStorageInterface = sStorageInterfaceClass
+                            ? sStorageInterfaceClass(sStorageLocation)
+                            : std::make_unique<NetStorageInterface>(sStorageLocation);
+    reset();
+}
+
+void DataManager::setStorageMode(StorageClass storageInterfaceClass, std::string storageLocation) {
+    sStorageInterfaceClass = std::move(storageInterfaceClass);
+    sStorageLocation = std::move(storageLocation);
+}
+
+void DataManager::reset() {
+    mLastSaveTime = RunTimer();
+    GameLoop::Get().registerUpdate(Callback::Member(this, &DataManager::update), Value(), false, 0,
+                                   "DataManager");
+    stopAutoSave();
+    mSaveStarted = false;
+    mSavePaused = false;
+    mData = Value::NewBag();
+    mSnapshot = Value();
+    mAllLoadedCallbackList.clear();
+    mStalledSaveCount = 0;
+    mCurrentSaveCountdown = 0;
+    mFirstSaveComplete = false;
+    mNetworkDownCallbackList.clear();
+    mNetworkCheckFunctionList.clear();
+    ++mGeneration;
+    auto& errors = ErrorManager::Get();
+    const Callback pause = Callback::Member(this, &DataManager::stopAutoSave);
+    errors.removeHandleErrorCallback(pause);
+    errors.addHandleErrorCallback(pause);
+}
+
+void DataManager::init() {
+    mStorageInterface->initStorage();
+}
+
+std::int32_t DataManager::RunTimer() {
+    return platform::Runtime::clock().runTimerMs();
+}
+
+void DataManager::load(const Value&, const Callback&) {
+    Debug::Error("You must override this function in your game!");
+}
+
+std::int32_t DataManager::myLevel() const {
+    Debug::Warning("get myLevel must be overridden");
+    return 0;
+}
+
+// ---- The save timer ----
+
+void DataManager::update(double dt, const Value&) {
+    if (!mSaveStarted || mSavePaused) return;
+    // Whole milliseconds of the clamped tick; the small allowance keeps a tick of
+    // exactly n ms from counting as n + 1 through rounding of the seconds.
+    mCurrentSaveCountdown -= static_cast<std::int32_t>(std::ceil(dt * 1000.0 - 1e-6));
+    if (mCurrentSaveCountdown < 0) {
+        ErrorManager::Get().tryFunction("DataManager.save error:", [this] { save(); });
+    }
+}
+
+void DataManager::startAutoSave(std::int32_t saveCooldown, std::int32_t pollDelay) {
+    if (Config::IsLocal) return;
+    mSaveStarted = true;
+    mSaveCooldown = saveCooldown;
+    mPollDelay = pollDelay;
+}
+
+void DataManager::stopAutoSave(const Value&) {
+    mSavePaused = true;
+}
+
+// ---- The save pass ----
+
+void DataManager::save() {
+    if (Config::IsLocal) return;
+    if (mSnapshot.isNone()) {
+        Debug::Warning("Snapshot should be created before first save is called");
+        return;
+    }
+    const Value mine = playerData();
+    if (!readyToCompare(mine)) return;
+    if (!mStorageInterface->shouldSave(mine, mSnapshot)) {
+        mCurrentSaveCountdown = mPollDelay;
+        return;
+    }
+    if (!networkReachable()) return;
+    mCurrentSaveCountdown = mSaveCooldown;
+    if (mStorageInterface->isBusy()) {
+        reportStall();
+        return;
+    }
+    sendSave(mine);
+}
+
+bool DataManager::readyToCompare(const Value& mine) {
+    if (!validate()) {
+        stopAutoSave();
+        return false;
+    }
+    if (!mine.isBag()) return true;
+    ObjectUtil::RemoveNulls(mine);
+    for (const auto& [key, value] : *mine.asBag()) {
+        const auto container = ContainerIn(value);
+        if (!container) continue;
+        if (!container->validate()) {
+            stopAutoSave();
+            return false;
+        }
+        container->cleanup();
+    }
+    return true;
+}
+
+bool DataManager::networkReachable() {
+    for (const Callback& check : mNetworkCheckFunctionList) {
+        if (!Lang::ToBoolean(FunctionUtil::CallWithOptionalArgs(check))) {
+            stopAutoSave();
+            mNetworkDownCallbackList.call();
+            return false;
+        }
+    }
+    return true;
+}
+
+void DataManager::reportStall() {
+    const bool tolerated = mStalledSaveCount < mStallCount;
+    ++mStalledSaveCount;
+    if (tolerated) return;
+    const auto sinceSend =
+        static_cast<std::uint32_t>(RunTimer()) - static_cast<std::uint32_t>(mLastSaveTime);
+    if (sinceSend > static_cast<std::uint32_t>(mStallTimer)) {
+        ErrorManager::Get().triggerError(
+            "Save timeout exceeded, current actions: " +
+                Joined(mStorageInterface->currentActionTypes()) +
+                " pending actions: " + Joined(mStorageInterface->pendingActionTypes()),
+            false, true);
+    } else {
+        Debug::Warning("Save timeout would've exeeded if not for checking the timer");
+    }
+}
+
+void DataManager::sendSave(const Value& mine) {
+    mStalledSaveCount = 0;
+    mLastSaveTime = RunTimer();
+    presave();
+    const std::uint64_t generation = mGeneration;
+    auto sent = recordsToAcknowledge(mine);
+    start({Callback([this, generation, sent] { acknowledge(generation, sent); })});
+}
+
+std::vector<DataManager::SentRecord> DataManager::recordsToAcknowledge(const Value& mine) {
+    std::vector<SentRecord> sent;
+    // The newest write of a record stands for it: the batch carries its state now.
+    std::map<std::pair<std::string, std::string>, std::size_t> place;
+    for (RecordWrite& write : mStorageInterface->queuedRecordWrites()) {
+        const bool inCollection = !write.fieldKey().isNone();
+        const std::string fieldKey = inCollection ? Lang::ToText(write.fieldKey()) : std::string();
+        const auto live = ContainerIn(mine[write.key()]);
+        std::shared_ptr<DataContainer> current;
+        if (inCollection) {
+            const auto hash = std::dynamic_pointer_cast<DataHash>(live);
+            if (!hash) continue;
+            current = hash->getField(fieldKey);
+        } else {
+            if (std::dynamic_pointer_cast<DataHash>(live)) continue;
+            current = live;
+        }
+        SentRecord record{write.key(), inCollection ? Value(fieldKey) : Value::Null(),
+                          current ? CopyOf(*current) : nullptr, std::move(write)};
+        const auto id = std::make_pair(record.key, fieldKey + (inCollection ? "#" : ""));
+        if (auto it = place.find(id); it != place.end()) {
+            sent[it->second] = std::move(record);
+        } else {
+            place.emplace(id, sent.size());
+            sent.push_back(std::move(record));
+        }
+    }
+    return sent;
+}
+
+void DataManager::acknowledge(std::uint64_t generation, const std::vector<SentRecord>& sent) {
+    if (generation != mGeneration || mSnapshot.isNone()) return;
+    for (const SentRecord& record : sent) {
+        if (record.write.acknowledged()) acknowledgeRecord(record);
+    }
+}
+
+void DataManager::acknowledgeRecord(const SentRecord& record) {
+    const auto held = ContainerIn(mSnapshot[record.key]);
+    if (record.fieldKey.isNone()) {
+        if (std::dynamic_pointer_cast<DataHash>(held)) return;
+        if (record.copy) {
+            mSnapshot.set(record.key, Value(std::static_pointer_cast<Instance>(record.copy)));
+        } else {
+            mSnapshot.asBag()->remove(record.key);
+        }
+        return;
+    }
+    const auto hash = std::dynamic_pointer_cast<DataHash>(held);
+    if (!hash) return;
+    const std::string fieldKey = Lang::ToText(record.fieldKey);
+    if (record.copy) {
+        hash->setField(fieldKey, std::static_pointer_cast<DataObject>(record.copy));
+    } else {
+        hash->deleteField(fieldKey);
+    }
+}
+
+void DataManager::start(std::vector<Callback> first) {
+    std::vector<Callback> success = std::move(first);
+    for (Callback& callback : mAllLoadedCallbackList) success.push_back(std::move(callback));
+    mAllLoadedCallbackList.clear();
+    mStorageInterface->doSave(playerData(), std::move(success));
+}
+
+void DataManager::snapshot() {
+    const Value copies = Value::NewBag();
+    const Value mine = playerData();
+    if (const auto& bag = mine.asBag()) {
+        for (const auto& [key, value] : *bag) {
+            if (const auto container = ContainerIn(value)) copies.set(key, CopyOf(*container));
+        }
+    }
+    mSnapshot = copies;
+    if (mFirstSaveComplete || !mine.isBag()) return;
+    mFirstSaveComplete = true;
+    for (const auto& [key, value] : *mine.asBag()) {
+        const auto container = ContainerIn(value);
+        if (const auto hash = std::dynamic_pointer_cast<DataHash>(container)) {
+            for (const auto& [fieldKey, record] : *hash->objectList().asBag()) {
+                if (auto* object = record.as<DataObject>()) object->onReady();
+            }
+        } else if (container) {
+            container->onReady();
+        }
+    }
+}
+
+// ---- The comparison ----
+
+void DataManager::AddDataHelper(DataContainer* newData) {
+    if (newData) newData->queueAddActions();
+}
+
+void DataManager::DeleteDataHelper(DataContainer* oldData) {
+    if (oldData) oldData->queueDeleteActions();
+}
+
+void DataManager::CompareDataHelper(DataContainer* newData, DataContainer* oldData) {
+    if (newData && oldData) newData->queueDifferenceActions(*oldData);
+}
+
+const Callback& DataManager::AddHelper() {
+    static const Callback helper(&DataManager::AddDataHelper);
+    return helper;
+}
+
+const Callback& DataManager::DeleteHelper() {
+    static const Callback helper(&DataManager::DeleteDataHelper);
+    return helper;
+}
+
+const Callback& DataManager::CompareHelper() {
+    static const Callback helper(&DataManager::CompareDataHelper);
+    return helper;
+}
+
+// ---- Reads ----
+
+std::string DataManager::UidKey(const Value& uid) {
+    return Lang::ToText(uid);
+}
+
+Value DataManager::userMap(const Value& uid) const {
+    return mData[UidKey(uid)];
+}
+
+Value DataManager::playerData() const {
+    return userMap(SessionData::Get().myUserId());
+}
+
+std::shared_ptr<DataContainer> DataManager::get(const Value& uid, const std::string& key) const {
+    return ContainerIn(userMap(uid)[key]);
+}
+
+std::shared_ptr<DataHash> DataManager::getHash(const Value& uid, const std::string& key) const {
+    return std::dynamic_pointer_cast<DataHash>(get(uid, key));
+}
+
+std::shared_ptr<DataObject> DataManager::getField(const Value& uid, const std::string& key,
+                                                  const std::string& fieldKey) const {
+    const auto hash = getHash(uid, key);
+    return hash ? hash->getField(fieldKey) : nullptr;
+}
+
+bool DataManager::getIsUserLoaded(const Value& userId) const {
+    return userMap(userId).isBag();
+}
+
+void DataManager::registerDataClass(const std::string& key, RecordFactory objectClass) {
+    mRegisteredDataClasses[key] = std::move(objectClass);
+}
+
+RecordFactory DataManager::registeredDataClass(const std::string& key) const {
+    const auto it = mRegisteredDataClasses.find(key);
+    return it == mRegisteredDataClasses.end() ? RecordFactory() : it->second;
+}
+
+// ---- Writes ----
+
+void DataManager::set(const std::shared_ptr<DataContainer>& value) {
+    if (!value) {
+        Debug::Assert(false, "Set called with null value", Debug::LEVEL_ERROR);
+        return;
+    }
+    const std::string uid = UidKey(value->uid());
+    if (!mData[uid].isBag()) mData.set(uid, Value::NewBag());
+    mData[uid].set(value->key(), Value(std::static_pointer_cast<Instance>(value)));
+}
+
+void DataManager::addObjectToHash(const std::shared_ptr<DataObject>& value) {
+    if (!value) {
+        Debug::Assert(false, "Set Field called with null value", Debug::LEVEL_ERROR);
+        return;
+    }
+    const auto hash = getHash(value->uid(), value->key());
+    if (!hash) {
+        Debug::Warning("Set Field called for a collection the store does not hold: " +
+                       value->key());
+        return;
+    }
+    hash->setField(Lang::ToText(value->fieldKey()), value);
+}
+
+void DataManager::createHash(const Value& uid, const std::string& key) {
+    auto hash = std::make_shared<DataHash>();
+    hash->setupNew(uid, key);
+    set(hash);
+}
+
+void DataManager::deleteObject(const std::shared_ptr<DataObject>& dataObject) {
+    if (!dataObject) return;
+    if (dataObject->fieldKey().isNone()) {
+        deleteKey(dataObject->uid(), dataObject->key());
+    } else {
+        deleteField(dataObject->uid(), dataObject->key(), Lang::ToText(dataObject->fieldKey()));
+    }
+    dataObject->destroy();
+}
+
+void DataManager::deleteKey(const Value& uid, const std::string& key) {
+    const Value user = userMap(uid);
+    if (user.isBag() && user.has(key)) user.set(key, Value::Null());
+}
+
+void DataManager::deleteField(const Value& uid, const std::string& key,
+                              const std::string& fieldKey) {
+    if (const auto hash = getHash(uid, key)) hash->deleteField(fieldKey);
+}
+
+void DataManager::deleteObjectKeys(const Value& uid, const std::string& key) {
+    if (const auto hash = getHash(uid, key)) hash->deleteAll();
+}
+
+// ---- Loading ----
+
+void DataManager::loadDataObject(const Value& uid, const std::string& key,
+                                 const RecordFactory& objectClass, const Value& hashCode) {
+    mStorageInterface->loadDataObject(
+        uid, key, hashCode, Callback([this, uid, key, objectClass](Value data) {
+            auto record = objectClass ? objectClass() : nullptr;
+            if (record && record->setupFromData(uid, key, Value::Null(), data)) set(record);
+        }));
+}
+
+void DataManager::loadHashObject(const Value& uid, const std::string& key,
+                                 const RecordFactory& objectClass) {
+    mStorageInterface->loadHashObject(uid, key, Callback([this, uid, key, objectClass](Value data) {
+                                          auto hash = std::make_shared<DataHash>();
+                                          hash->setupFromData(uid, key, data, objectClass);
+                                          set(hash);
+                                      }));
+}
+
+void DataManager::loadHashField(const Value& uid, const std::string& key,
+                                const std::string& fieldKey, const RecordFactory& objectClass) {
+    mStorageInterface->loadHashField(
+        uid, key, Value(fieldKey), Callback([this, uid, key, fieldKey, objectClass](Value data) {
+            auto record = objectClass ? objectClass() : nullptr;
+            if (record && record->setupFromData(uid, key, Value(fieldKey), data)) {
+                addObjectToHash(record);
+            }
+        }));
 }
 
 }  // namespace tulvane

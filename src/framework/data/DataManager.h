@@ -1,20 +1,180 @@
 #pragma once
 
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
 #include "framework/core/Singleton.h"
 #include "framework/core/datatypes/Value.h"
+#include "framework/core/utils/functionUtil/Callback.h"
+#include "framework/core/utils/functionUtil/CallbackList.h"
+#include "framework/data/DataContainer.h"
+#include "framework/data/DataHash.h"
+#include "framework/data/DataObject.h"
+#include "framework/data/IStorageInterface.h"
+#include "framework/data/RecordWrite.h"
 
 namespace tulvane {
 
-// The player-data store.
+// The player-data store: every loaded record and collection by user id and record key.
+// It loads the player's records (or makes them for a new player), keeps a snapshot of
+// the player's data as the server has acknowledged it, and runs the save pass from the
+// frame loop: the comparison with the snapshot lets each container queue its changes,
+// and everything queued leaves as one batch.
+//
+// The snapshot moves forward only for what the server acknowledged: when a batch has
+// been answered without an error, each record it wrote takes its place in the
+// snapshot as it was sent. A batch that fails leaves the snapshot as it was, so the
+// next pass finds those changes again and sends the records again, whole.
 class DataManager : public Singleton {
     TULVANE_SINGLETON(DataManager, Singleton)
 
-  public:
-    explicit DataManager(Token token) : Singleton(token) {}
+public:
+    static constexpr std::int32_t DEFAULT_SAVE_COOLDOWN = 8000;
+    static constexpr std::int32_t DEFAULT_POLL_DELAY = 1000;
+    static constexpr std::int32_t mStallCount = 3;
+    static constexpr std::int32_t mStallTimer = DEFAULT_SAVE_COOLDOWN * mStallCount;
+    static inline const std::string INTERACTION_TYPE_LINK = "link";
+
+    using StorageClass = std::function<std::unique_ptr<IStorageInterface>(const std::string&)>;
+
+    explicit DataManager(Token token);
     static DataManager& Get() { return Singleton::GetIfExists<DataManager>(); }
 
-    // Whether the records of that player have loaded.
+    // The storage of stores made from now on; none for the server's. The game keeps
+    // the default.
+    static void setStorageMode(StorageClass storageInterfaceClass, std::string storageLocation);
+
+    void reset();
+    // The tick callback: counts the save timer down in clamped frame time.
+    void update(double dt, const Value& context = Value());
+
+    // Loads or makes a user's records, then calls onLoad without arguments.
+    virtual void load(const Value& userId, const Callback& onLoad);
+
+    void startAutoSave(std::int32_t saveCooldown = DEFAULT_SAVE_COOLDOWN,
+                       std::int32_t pollDelay = DEFAULT_POLL_DELAY);
+    // The message is ignored: this is also a handle callback of the error manager.
+    void stopAutoSave(const Value& errorMessage = Value());
+    void resumeAutoSave() { mSavePaused = false; }
+    void triggerSaveNow() { mCurrentSaveCountdown = 0; }
+    // One save pass.
+    void save();
+
+    std::shared_ptr<DataContainer> get(const Value& uid, const std::string& key) const;
+    // None when the container is a record.
+    std::shared_ptr<DataHash> getHash(const Value& uid, const std::string& key) const;
+    std::shared_ptr<DataObject> getField(const Value& uid, const std::string& key,
+                                         const std::string& fieldKey) const;
+    // Whether the store holds a map for that user id.
     virtual bool getIsUserLoaded(const Value& userId) const;
+    // User id to (record key to container).
+    const Value& data() const { return mData; }
+    void setData(const Value& data) { mData = data.isBag() ? data : Value::NewBag(); }
+
+    void addObjectToHash(const std::shared_ptr<DataObject>& value);
+    // Removes the record from the store (a top-level one leaves a null entry); the next
+    // pass queues its deletion.
+    void deleteObject(const std::shared_ptr<DataObject>& dataObject);
+
+    // Functions without arguments called when the next batch the store starts succeeds.
+    void addAllLoadedCallback(Callback callback) {
+        mAllLoadedCallbackList.push_back(std::move(callback));
+    }
+    // Functions returning whether the network can be reached; asked before each send.
+    void addNetworkCheck(Callback checkFunction) {
+        mNetworkCheckFunctionList.push_back(std::move(checkFunction));
+    }
+    void addNetworkDownCallback(Callback callback) {
+        mNetworkDownCallbackList.add(std::move(callback));
+    }
+
+    // The record class of pushed records under a record key.
+    void registerDataClass(const std::string& key, RecordFactory objectClass);
+    RecordFactory registeredDataClass(const std::string& key) const;
+
+    // The comparison's three steps; each only forwards to the containers.
+    static void AddDataHelper(DataContainer* newData);
+    static void DeleteDataHelper(DataContainer* oldData);
+    static void CompareDataHelper(DataContainer* newData, DataContainer* oldData);
+    static const Callback& AddHelper();
+    static const Callback& DeleteHelper();
+    static const Callback& CompareHelper();
+
+    void init();
+    virtual std::int32_t myLevel() const;
+
+protected:
+    virtual void presave() {}
+    virtual bool validate() { return true; }
+
+    void createHash(const Value& uid, const std::string& key);
+    void set(const std::shared_ptr<DataContainer>& value);
+    void deleteKey(const Value& uid, const std::string& key);
+    void deleteField(const Value& uid, const std::string& key, const std::string& fieldKey);
+    void deleteObjectKeys(const Value& uid, const std::string& key);
+
+    void loadDataObject(const Value& uid, const std::string& key, const RecordFactory& objectClass,
+                        const Value& hashCode = Value());
+    void loadHashObject(const Value& uid, const std::string& key, const RecordFactory& objectClass);
+    void loadHashField(const Value& uid, const std::string& key, const std::string& fieldKey,
+                       const RecordFactory& objectClass);
+
+    // Starts a batch whose success callbacks are `first` and then the all-loaded list.
+    void start(std::vector<Callback> first = {});
+    // Copies the player's containers as the snapshot; the first time also readies every
+    // record of the player.
+    void snapshot();
+    // The map of the session's own user, or none.
+    Value playerData() const;
+    IStorageInterface& storageInterface() { return *mStorageInterface; }
+
+private:
+    // A record as one batch wrote it: its copy at the send (none when it was gone)
+    // and the write whose acknowledgement moves it into the snapshot.
+    struct SentRecord {
+        std::string key;
+        Value fieldKey;
+        std::shared_ptr<DataContainer> copy;
+        RecordWrite write;
+    };
+
+    static std::string UidKey(const Value& uid);
+    static std::int32_t RunTimer();
+    Value userMap(const Value& uid) const;
+    // The checks and clean-up before the comparison; false ends the pass.
+    bool readyToCompare(const Value& mine);
+    bool networkReachable();
+    void reportStall();
+    void sendSave(const Value& mine);
+    std::vector<SentRecord> recordsToAcknowledge(const Value& mine);
+    void acknowledge(std::uint64_t generation, const std::vector<SentRecord>& sent);
+    void acknowledgeRecord(const SentRecord& record);
+
+    static inline StorageClass sStorageInterfaceClass;
+    static inline std::string sStorageLocation;
+
+    Value mData = Value::NewBag();
+    Value mSnapshot;
+    std::map<std::string, RecordFactory> mRegisteredDataClasses;
+    std::unique_ptr<IStorageInterface> mStorageInterface;
+    std::vector<Callback> mAllLoadedCallbackList;
+
+    bool mSaveStarted = false;
+    bool mSavePaused = false;
+    std::int32_t mStalledSaveCount = 0;
+    std::int32_t mCurrentSaveCountdown = 0;
+    std::int32_t mLastSaveTime = 0;
+    std::int32_t mSaveCooldown = DEFAULT_SAVE_COOLDOWN;
+    std::int32_t mPollDelay = DEFAULT_POLL_DELAY;
+    bool mFirstSaveComplete = false;
+    std::vector<Callback> mNetworkCheckFunctionList;
+    CallbackList mNetworkDownCallbackList;
+    // Raised by every reset: an acknowledgement of a batch from before it is dropped.
+    std::uint64_t mGeneration = 0;
 };
 
 }  // namespace tulvane

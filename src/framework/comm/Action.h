@@ -1,0 +1,43 @@
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <string>
+
+#include "framework/core/datatypes/Value.h"
+#include "framework/core/utils/functionUtil/Callback.h"
+
+namespace tulvane {
+
+// One queued server action: its data as sent, the function that gets its answer and
+// whether an error answer of the server is passed over. The queue owns it.
+class Action {
+public:
+    // Actions by id; ids ascend in the order of queueing.
+    using Map = std::map<std::int32_t, std::shared_ptr<Action>>;
+
+    Action(Value data, Callback callback, bool ignoreError = false);
+
+    const Value& data() const { return mData; }
+    const Callback& callback() const { return mCallback; }
+    void setCallback(Callback callback) { mCallback = std::move(callback); }
+    bool ignoreError() const { return mIgnoreError; }
+    void setIgnoreError(bool on) { mIgnoreError = on; }
+    // `data.actionId`.
+    std::int32_t id() const;
+    // `data.type`.
+    std::string type() const;
+
+    // Whether its reply entry arrived without an error: what the server acknowledged.
+    bool answered() const { return mAnswered; }
+    void setAnswered() { mAnswered = true; }
+
+private:
+    Value mData;
+    Callback mCallback;
+    bool mIgnoreError;
+    bool mAnswered = false;
+};
+
+}  // namespace tulvane

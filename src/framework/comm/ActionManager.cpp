@@ -1,0 +1,492 @@
+#include "framework/comm/ActionManager.h"
+
+#include <algorithm>
+#include <cmath>
+#include <exception>
+#include <utility>
+
+#include "framework/comm/AMFManager.h"
+#include "framework/core/SessionData.h"
+#include "framework/core/datatypes/Lang.h"
+#include "framework/core/debug/Debug.h"
+#include "framework/core/debug/ErrorManager.h"
+#include "framework/core/utils/CompatibilityUtil.h"
+#include "framework/core/utils/StringUtil.h"
+#include "framework/core/utils/functionUtil/FunctionUtil.h"
+#include "platform/runtime/Md5.h"
+
+namespace tulvane {
+
+namespace {
+
+constexpr int kCodeLength = 10;
+
+// Reply entry keys in ascending numeric order: "10" after "2". Keys that are not
+// numbers come last, in the reply's order.
+std::vector<std::string> NumericOrder(const Value& list) {
+    std::vector<std::pair<double, std::string>> keys;
+    if (const auto& bag = list.asBag()) {
+        for (const auto& [key, value] : *bag) keys.emplace_back(Lang::TextToNumber(key), key);
+    }
+    std::stable_sort(keys.begin(), keys.end(), [](const auto& a, const auto& b) {
+        if (std::isnan(a.first)) return false;
+        return std::isnan(b.first) || a.first < b.first;
+    });
+    std::vector<std::string> ordered;
+    for (auto& [number, key] : keys) ordered.push_back(std::move(key));
+    return ordered;
+}
+
+bool HasHash(const Value& entry) {
+    const Value& hash = entry["hash"];
+    return !hash.isNone() && !(hash.isText() && hash.asText().empty());
+}
+
+std::string ErrorText(const Value& error) {
+    return "Server Return Error: " + Lang::ToText(error["errorCode"]) + " - " +
+           Lang::ToText(error["errorText"]);
+}
+
+}  // namespace
+
+ActionManager::ActionManager(Token token) : Singleton(token) {
+    reset();
+}
+
+void ActionManager::reset() {
+    mNextId = 0;
+    mFailureCallbackList.clear();
+    mIsBusy = false;
+    mPendingActions.reset();
+    mCurrentSendObject.reset();
+    mPendingSendObjectList.clear();
+}
+
+bool ActionManager::AdminMode() {
+    return SessionData::Get().adminMode();
+}
+
+// ---- Queueing ----
+
+std::shared_ptr<Action> ActionManager::queueAction(const std::string& actionType,
+                                                   const Value& actionData,
+                                                   const Callback& callback, const Value& hashCode,
+                                                   bool ignoreError) {
+    if (!mPendingActions) mPendingActions = std::make_shared<Action::Map>();
+    const Value data = actionData.isBag() ? actionData : Value::NewBag();
+    const std::int32_t id = ++mNextId;
+    Callback answer = callback;
+    if (!hashCode.isNone()) {
+        data.set("hashCode", hashCode);
+        answer = NonceCheck(Lang::ToText(hashCode), callback, id);
+    }
+    data.set("type", actionType);
+    data.set("platform", SessionData::Get().platform());
+    data.set("actionId", id);
+    auto action = std::make_shared<Action>(data, std::move(answer), ignoreError);
+    (*mPendingActions)[id] = action;
+    return action;
+}
+
+void ActionManager::PutValue(const Value& data, const Value& value, bool createHash) {
+    if (!createHash) {
+        data.set("value", value.isUnset() ? Value::Null() : value);
+        return;
+    }
+    const std::string text = CompatibilityUtil::JSONEncode(value);
+    const std::string code = StringUtil::GenerateRandomString(kCodeLength);
+    data.set("hashedValue", text);
+    data.set("hashCode", code);
+    data.set("hash", platform::Md5::Hex(code + text));
+}
+
+Callback ActionManager::NonceCheck(const std::string& nonce, const Callback& callback,
+                                   std::int32_t actionId) {
+    return Callback([nonce, callback, actionId](Value entry) {
+        const Value& hashedData = entry["hashedData"];
+        const Value& hash = entry["hash"];
+        const bool valid = !nonce.empty() && hashedData.isText() && hash.isText() &&
+                           platform::Md5::Hex(nonce + hashedData.asText()) == hash.asText();
+        if (!valid) {
+            Debug::Error("Guarded answer of action " + std::to_string(actionId) +
+                         " failed its check; its data was not taken");
+            return;
+        }
+        const Value data = CompatibilityUtil::JSONDecode(hashedData.asText(), true);
+        entry.set("data", data);
+        if (callback) FunctionUtil::CallWithOptionalArgs(callback, data);
+    });
+}
+
+std::shared_ptr<Action> ActionManager::queueGetAction(const std::string& actionType,
+                                                      const Value& uid, const Value& key,
+                                                      const Value& fieldKey,
+                                                      const Callback& callback,
+                                                      const Value& hashCode) {
+    const Value data = Value::BagOf({{"uid", uid}, {"key", key}});
+    if (!fieldKey.isNone()) data.set("fieldKey", fieldKey);
+    return queueAction(actionType, data, callback, hashCode);
+}
+
+std::shared_ptr<Action> ActionManager::queueEmptyAction(const Callback& callback) {
+    return queueAction("Empty", Value::NewBag(), callback);
+}
+
+std::shared_ptr<Action> ActionManager::queueUpdateAction(const Value& key, const Value& fieldKey,
+                                                         const Value& value,
+                                                         const Callback& callback,
+                                                         bool createHash) {
+    if (key.isNone()) {
+        Debug::Assert(false, "Action queued with null key.", Debug::LEVEL_ERROR);
+        return nullptr;
+    }
+    if (AdminMode()) return nullptr;
+    const Value data = Value::BagOf({{"key", key}});
+    if (!fieldKey.isNone()) data.set("fieldKey", fieldKey);
+    PutValue(data, value, createHash);
+    return queueAction(fieldKey.isNone() ? "UpdateField" : "UpdateHashField", data, callback);
+}
+
+std::shared_ptr<Action> ActionManager::queueGetFieldAction(const Value& uid, const Value& key,
+                                                           const Callback& callback,
+                                                           const Value& hashCode) {
+    return queueGetAction("GetField", uid, key, Value(), callback, hashCode);
+}
+
+std::shared_ptr<Action> ActionManager::queueGetHashObjectAction(const Value& uid, const Value& key,
+                                                                const Callback& callback) {
+    return queueGetAction("GetHashObject", uid, key, Value(), callback);
+}
+
+std::shared_ptr<Action> ActionManager::queueGetHashFieldAction(const Value& uid, const Value& key,
+                                                               const Value& fieldKey,
+                                                               const Callback& callback) {
+    return queueGetAction("GetHashField", uid, key, fieldKey, callback);
+}
+
+std::shared_ptr<Action> ActionManager::queueGetLeaderboardCountAction(
+    const Value& name, bool isGlobal, const Callback& callback, double minScore, double maxScore) {
+    return queueAction("GetLeaderboardCount",
+                       Value::BagOf({{"key", name},
+                                     {"isGlobal", isGlobal},
+                                     {"minScore", minScore},
+                                     {"maxScore", maxScore}}),
+                       callback);
+}
+
+std::shared_ptr<Action> ActionManager::queueGetLeaderboardMemberRankAction(
+    const Value& name, bool isGlobal, const Value& member, bool reverse, const Callback& callback) {
+    return queueAction(
+        "GetLeaderboardMemberRank",
+        Value::BagOf(
+            {{"key", name}, {"isGlobal", isGlobal}, {"member", member}, {"reverse", reverse}}),
+        callback);
+}
+
+std::shared_ptr<Action> ActionManager::queueGetLeaderboardMemberScoreAction(
+    const Value& name, bool isGlobal, const Value& member, const Callback& callback) {
+    return queueAction("GetLeaderboardMemberScore",
+                       Value::BagOf({{"key", name}, {"isGlobal", isGlobal}, {"member", member}}),
+                       callback);
+}
+
+std::shared_ptr<Action> ActionManager::queueGetLeaderboardRangeAction(
+    const Value& name, bool isGlobal, double min, double max, bool byScore,
+    const Callback& callback, bool reverse, bool includeNames, bool includeScores, double offset,
+    double count) {
+    return queueAction("GetLeaderboardRange",
+                       Value::BagOf({{"key", name},
+                                     {"isGlobal", isGlobal},
+                                     {"min", min},
+                                     {"max", max},
+                                     {"byScore", byScore},
+                                     {"reverse", reverse},
+                                     {"includeNames", includeNames},
+                                     {"includeScores", includeScores},
+                                     {"offset", offset},
+                                     {"count", count}}),
+                       callback);
+}
+
+std::shared_ptr<Action> ActionManager::queueUpdateLeaderboardAction(const Value& name,
+                                                                    bool isGlobal,
+                                                                    const Value& score,
+                                                                    const Callback& callback,
+                                                                    bool createHash) {
+    if (name.isNone()) {
+        Debug::Assert(false, "Action queued with null name.", Debug::LEVEL_ERROR);
+        return nullptr;
+    }
+    if (AdminMode()) return nullptr;
+    const Value data = Value::BagOf({{"key", name}, {"isGlobal", isGlobal}});
+    PutValue(data, score, createHash);
+    return queueAction("UpdateLeaderboard", data, callback);
+}
+
+std::shared_ptr<Action> ActionManager::queueCheckNameAction(const Value& name,
+                                                            const Callback& callback) {
+    return queueAction("CheckName", Value::BagOf({{"name", name}}), callback);
+}
+
+std::shared_ptr<Action> ActionManager::queueSetNameAction(const Value& name,
+                                                          const Callback& callback,
+                                                          bool checkName) {
+    return queueAction("SetName", Value::BagOf({{"name", name}, {"checkName", checkName}}),
+                       callback);
+}
+
+std::shared_ptr<Action> ActionManager::queueAssignKongNameAction(const Callback& callback) {
+    return queueAction("AssignKongName", Value::NewBag(), callback);
+}
+
+std::shared_ptr<Action> ActionManager::queueGetFriendsInfoAction(const Callback& callback,
+                                                                 bool ignoreError) {
+    return queueAction("GetFriendsInfo", Value::NewBag(), callback, Value(), ignoreError);
+}
+
+std::shared_ptr<Action> ActionManager::queueGetPendingBuyListAction(const Callback& callback) {
+    return queueAction("GetPendingBuyList", Value::NewBag(), callback);
+}
+
+std::shared_ptr<Action> ActionManager::queueClearPendingBuyListAction(const Callback& callback) {
+    if (AdminMode()) return nullptr;
+    return queueAction("ClearPendingBuyList", Value::NewBag(), callback);
+}
+
+std::shared_ptr<Action> ActionManager::queueCurrencyBuyConfirmationAction(
+    const Value& currencyObject, const Callback& callback) {
+    return queueAction("CurrencyBuyConfirmation", currencyObject, callback);
+}
+
+std::shared_ptr<Action> ActionManager::queueAddInteractionAction(const Value& toUid,
+                                                                 const Value& value,
+                                                                 const Callback& callback,
+                                                                 bool ignoreError) {
+    if (AdminMode()) return nullptr;
+    return queueAction("AddInteraction", Value::BagOf({{"value", value}, {"toUid", toUid}}),
+                       callback, Value(), ignoreError);
+}
+
+std::shared_ptr<Action> ActionManager::queueAddOpenGraphAction(const Value& graphData,
+                                                               const Callback& callback) {
+    if (AdminMode()) return nullptr;
+    return queueAction("PostOpenGraph",
+                       Value::BagOf({{"graphType", graphData["type"]},
+                                     {"id", graphData["id"]},
+                                     {"score", graphData["score"]}}),
+                       callback, Value(), true);
+}
+
+std::shared_ptr<Action> ActionManager::postHighScore(const Value& score) {
+    if (AdminMode()) return nullptr;
+    return queueAction("PostOpenGraph", Value::BagOf({{"graphType", "score"}, {"score", score}}),
+                       nullptr, Value(), true);
+}
+
+std::shared_ptr<Action> ActionManager::queueSendFBRequest(const Value& toUid, const Value& message,
+                                                          const Callback& callback) {
+    if (AdminMode()) return nullptr;
+    return queueAction(
+        "PostOpenGraph",
+        Value::BagOf({{"graphType", "request"}, {"message", message}, {"recipient", toUid}}),
+        callback, Value(), true);
+}
+
+std::shared_ptr<Action> ActionManager::queueSendFBNotification(const Value& toUid,
+                                                               const Value& message,
+                                                               const Value& href,
+                                                               const Callback& callback) {
+    if (AdminMode()) return nullptr;
+    return queueAction("PostOpenGraph",
+                       Value::BagOf({{"graphType", "notification"},
+                                     {"message", message},
+                                     {"recipient", toUid},
+                                     {"href", href}}),
+                       callback, Value(), true);
+}
+
+std::shared_ptr<Action> ActionManager::queueCheckFacebookUserAction(const Value& userFields,
+                                                                    const Callback& callback) {
+    return queueAction("CheckFacebookUser", Value::BagOf({{"userFields", userFields}}), callback,
+                       Value(), true);
+}
+
+std::shared_ptr<Action> ActionManager::queueReplaceFacebookDataAction(const Callback& callback) {
+    return queueAction("ReplaceFacebookData", Value::NewBag(), callback);
+}
+
+// ---- Batches ----
+
+void ActionManager::start(std::vector<Callback> successCallbackList,
+                          std::vector<Callback> failCallbackList) {
+    auto batch =
+        std::make_shared<SendObject>(std::move(mPendingActions), std::move(successCallbackList),
+                                     std::move(failCallbackList), ++mLastSerial);
+    mPendingActions.reset();
+    // Behind any batch still waiting: a batch never overtakes an older one.
+    mPendingSendObjectList.push_back(std::move(batch));
+    if (!mIsBusy) sendNext();
+}
+
+void ActionManager::sendNext() {
+    mCurrentSendObject = std::move(mPendingSendObjectList.front());
+    mPendingSendObjectList.pop_front();
+    mIsBusy = true;
+    send();
+}
+
+void ActionManager::send() {
+    if (!mCurrentSendObject) {
+        Debug::Assert(false, "Send called with no send object ready", Debug::LEVEL_ERROR);
+        return;
+    }
+    listenForConnectionFailures();
+    const std::uint64_t serial = mCurrentSendObject->serial();
+    try {
+        AMFManager::Get().call("Comm.processActions", mCurrentSendObject->params(),
+                               Callback([this, serial](Value result) { onResult(serial, result); }),
+                               Callback([this, serial](Value fault) { onFault(serial, fault); }));
+    } catch (const std::exception& e) {
+        // A batch that cannot be written never leaves: it fails at once instead of
+        // holding the queue.
+        const auto failed = advance();
+        RunFailCallbacks(*failed);
+        ErrorManager::Get().triggerError(std::string("AMF Comm failure: ") + e.what(), false, true);
+    }
+}
+
+std::shared_ptr<SendObject> ActionManager::advance() {
+    std::shared_ptr<SendObject> done = std::move(mCurrentSendObject);
+    mCurrentSendObject.reset();
+    if (mPendingSendObjectList.empty()) {
+        mIsBusy = false;
+    } else {
+        sendNext();
+    }
+    return done;
+}
+
+bool ActionManager::inFlight(std::uint64_t serial) const {
+    return mCurrentSendObject && mCurrentSendObject->serial() == serial;
+}
+
+void ActionManager::listenForConnectionFailures() {
+    // Called from the gateway's failure list, the listener is listed already; listed
+    // anew there, the same report would reach it again for the batch just sent.
+    if (mInConnectionFailure) return;
+    // The gateway forgets its failure callbacks when it is reset: listed again before
+    // every send, once.
+    AMFManager& gateway = AMFManager::Get();
+    const Callback listener = Callback::Member(this, &ActionManager::onConnectionFailure);
+    gateway.removeFailureCallback(listener);
+    gateway.addFailureCallback(listener);
+}
+
+// ---- Answers ----
+
+void ActionManager::onResult(std::uint64_t serial, const Value& answer) {
+    if (!inFlight(serial)) {
+        Debug::DTrace("ActionManager", "Answer to a batch that already failed dropped");
+        return;
+    }
+    if (answer.isBag() && !answer["error"].isNone()) {
+        const auto failed = advance();
+        reportServerError(*failed, answer["error"], false);
+        return;
+    }
+    ErrorManager::Get().tryFunction("ActionManager Error",
+                                    [this, &answer] { handleReply(answer); });
+}
+
+void ActionManager::onFault(std::uint64_t serial, const Value& fault) {
+    if (!inFlight(serial)) return;
+    const auto failed = advance();
+    RunFailCallbacks(*failed);
+    ErrorManager::Get().triggerError("AMF Comm failure: " + StringUtil::DeepString(fault), false,
+                                     true);
+}
+
+void ActionManager::onConnectionFailure(const Value&) {
+    // The gateway reports the failure itself (its own failure callbacks); here the
+    // batch only gives up its place.
+    if (!mCurrentSendObject || mInConnectionFailure) return;
+    struct Mark {
+        bool& flag;
+        explicit Mark(bool& f) : flag(f) { flag = true; }
+        ~Mark() { flag = false; }
+    } mark(mInConnectionFailure);
+    const auto failed = advance();
+    RunFailCallbacks(*failed);
+}
+
+void ActionManager::handleReply(const Value& answer) {
+    if (answer.isNone()) {
+        const auto failed = advance();
+        RunFailCallbacks(*failed);
+        Debug::Assert(
+            false,
+            "NULL result returned to ActionManager! sendObject: " + StringUtil::DeepString(answer),
+            Debug::LEVEL_ERROR);
+        return;
+    }
+    // The next batch leaves before this reply is handled.
+    const auto answered = advance();
+    const Value& timestamp = answer["timestamp"];
+    if (!timestamp.isNone()) {
+        const double seconds = Lang::ToNumber(timestamp);
+        if (std::isfinite(seconds)) {
+            SessionData::Get().setCurrentTimeStamp(static_cast<std::int64_t>(seconds));
+        }
+    }
+    const Value& list = answer["actionReturnList"];
+    for (const std::string& id : NumericOrder(list)) {
+        if (!handleEntry(*answered, id, list[id])) return;
+    }
+    for (const Callback& callback : answered->successCallbackList()) {
+        FunctionUtil::CallWithOptionalArgs(callback);
+    }
+}
+
+bool ActionManager::handleEntry(const SendObject& batch, const std::string& id,
+                                const Value& entry) {
+    const auto action = batch.action(id);
+    if (entry.isNone()) {
+        Debug::Assert(false,
+                      "NULL reply object for key " + id +
+                          ", action: " + StringUtil::DeepString(action ? action->data() : Value()),
+                      Debug::LEVEL_ERROR);
+        return true;
+    }
+    if (!action) {
+        Debug::Assert(
+            false, "NULL reply action for key " + id + ", reply: " + StringUtil::DeepString(entry),
+            Debug::LEVEL_ERROR);
+        return true;
+    }
+    if (!entry["error"].isNone()) {
+        reportServerError(batch, entry["error"], action->ignoreError());
+        return false;
+    }
+    action->setAnswered();
+    if (mStaticDataReceiver) FunctionUtil::CallWithOptionalArgs(mStaticDataReceiver, entry);
+    if (mDataObjectsReceiver) FunctionUtil::CallWithOptionalArgs(mDataObjectsReceiver, entry);
+    if (action->callback()) {
+        FunctionUtil::CallWithOptionalArgs(action->callback(),
+                                           HasHash(entry) ? entry : entry["data"]);
+    }
+    return true;
+}
+
+void ActionManager::reportServerError(const SendObject& batch, const Value& error, bool quietly) {
+    RunFailCallbacks(batch);
+    mFailureCallbackList.callWithContext(error);
+    if (!quietly) ErrorManager::Get().triggerError(ErrorText(error), false, true);
+}
+
+void ActionManager::RunFailCallbacks(const SendObject& batch) {
+    for (const Callback& callback : batch.failCallbackList()) {
+        FunctionUtil::CallWithOptionalArgs(callback);
+    }
+}
+
+}  // namespace tulvane

@@ -1,0 +1,74 @@
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include <pugixml.hpp>
+
+#include "framework/core/datatypes/BitField.h"
+#include "framework/core/datatypes/Instance.h"
+#include "framework/core/datatypes/Value.h"
+#include "framework/core/list/LiveList.h"
+#include "framework/core/utils/functionUtil/Callback.h"
+#include "framework/data/WatcherData.h"
+
+namespace tulvane {
+
+// What the data store holds under a record key for a user id: a record or a keyed
+// collection of records. A container copies itself for the snapshot of the last save,
+// compares itself with such a copy and queues the actions that bring the server to
+// its state, and tells its change watchers about changes.
+class DataContainer : public Instance, public std::enable_shared_from_this<DataContainer> {
+public:
+    static constexpr int CHANGE_TYPE_ANY = 0;
+    static constexpr int CHANGE_TYPE_RENDER = 1;
+    static constexpr int CHANGE_TYPE_UI = 2;
+
+    DataContainer() = default;
+    ~DataContainer() override = default;
+    DataContainer(const DataContainer&) = delete;
+    DataContainer& operator=(const DataContainer&) = delete;
+
+    // A new, empty container of this one's own class: the start of its copy.
+    virtual std::shared_ptr<DataContainer> newInstance() const;
+
+    virtual void cloneFrom(const DataContainer& from);
+    virtual void cleanup();
+    virtual std::string dataType() const;
+    // The record key.
+    virtual std::string key() const;
+    // The owner's user id; none for a copy.
+    virtual Value uid() const;
+    virtual bool validate() const { return true; }
+    virtual void queueDeleteActions();
+    virtual void queueAddActions();
+    virtual void queueDifferenceActions(const DataContainer& from);
+
+    virtual void registerWatcherByBits(const Callback& callback, const BitField& bitField);
+    // Type 0 listens to every change type, any other type only to its own.
+    virtual void registerWatcher(const Callback& callback, int type = CHANGE_TYPE_ANY);
+    virtual void unregisterAllWatchers();
+    virtual void unregisterWatcherByBits(const Callback& callback, const BitField& bitField);
+    virtual void unregisterWatcher(const Callback& callback, int type = CHANGE_TYPE_ANY);
+    // Calls, in registration order, every watcher that listens to the change type.
+    virtual void onChange(int type = CHANGE_TYPE_ANY);
+
+    // Called once for every record at the data store's first snapshot.
+    virtual void onReady() {}
+    virtual bool setupFromXML(const Value& uid, const pugi::xml_node& xml);
+
+    // The container as a value: the store, collections and watchers pass it so.
+    Value asValue();
+
+protected:
+    virtual void onChangeByBits(const BitField& bitField);
+    // The assertion of an operation that a container class must provide.
+    static void MustBeOverridden();
+
+private:
+    static BitField BitsOf(int type);
+
+    std::unique_ptr<LiveList<WatcherData>> mWatcherList;
+};
+
+}  // namespace tulvane

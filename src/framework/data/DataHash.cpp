@@ -1,0 +1,117 @@
+#include "framework/data/DataHash.h"
+
+#include <algorithm>
+
+#include "framework/core/datatypes/Lang.h"
+#include "framework/core/debug/Debug.h"
+#include "framework/core/utils/ObjectUtil.h"
+#include "framework/data/DataManager.h"
+
+namespace tulvane {
+
+std::shared_ptr<DataContainer> DataHash::newInstance() const {
+    return std::make_shared<DataHash>();
+}
+
+bool DataHash::setupFromData(const Value& uid, const std::string& key, const Value& data,
+                             const RecordFactory& objectClass) {
+    mUid = uid.isNone() ? Value::Null() : uid;
+    mKey = key;
+    const auto& members = data.asBag();
+    if (!members || !objectClass) return true;
+    for (const auto& [fieldKey, bag] : *members) {
+        auto record = objectClass();
+        if (record && record->setupFromData(uid, key, Value(fieldKey), bag))
+            setField(fieldKey, record);
+    }
+    return true;
+}
+
+void DataHash::setupNew(const Value& uid, const std::string& key) {
+    mUid = uid.isNone() ? Value::Null() : uid;
+    mKey = key;
+    mObjectList = Value::NewBag();
+}
+
+std::string DataHash::nextObjectId() const {
+    std::int32_t largest = 0;
+    for (const auto& [fieldKey, record] : *mObjectList.asBag()) {
+        largest = std::max(largest, Lang::ToInt32(Lang::TextToNumber(fieldKey)));
+    }
+    // Wraps like the 32-bit count it is.
+    return std::to_string(static_cast<std::int32_t>(static_cast<std::uint32_t>(largest) + 1u));
+}
+
+void DataHash::cloneFrom(const DataContainer& from) {
+    const auto* hash = dynamic_cast<const DataHash*>(&from);
+    if (!hash) {
+        Debug::Assert(false, "DataHash cloned from wrong type of DataContainer",
+                      Debug::LEVEL_ERROR);
+        return;
+    }
+    mKey = hash->mKey;
+    mObjectList = Value::NewBag();
+    for (const auto& [fieldKey, value] : *hash->mObjectList.asBag()) {
+        const auto* record = value.as<DataObject>();
+        if (!record) continue;
+        auto copy = std::static_pointer_cast<DataObject>(record->newInstance());
+        copy->cloneFrom(*record);
+        mObjectList.set(fieldKey, copy);
+    }
+}
+
+void DataHash::cleanup() {
+    ObjectUtil::RemoveNulls(mObjectList);
+}
+
+void DataHash::queueAddActions() {
+    Debug::Assert(false, "we should never be creating a hash object from the client.",
+                  Debug::LEVEL_ERROR);
+}
+
+void DataHash::queueDeleteActions() {
+    Debug::Assert(false, "we should never be deleting a hash object from the client.",
+                  Debug::LEVEL_ERROR);
+}
+
+void DataHash::queueDifferenceActions(const DataContainer& from) {
+    const auto* copy = dynamic_cast<const DataHash*>(&from);
+    if (!copy) {
+        Debug::Assert(false, "DataHash compared with wrong type of DataContainer",
+                      Debug::LEVEL_ERROR);
+        return;
+    }
+    ObjectUtil::RunDiffFunctions(mObjectList, copy->mObjectList, DataManager::CompareHelper(),
+                                 DataManager::DeleteHelper(), DataManager::AddHelper());
+}
+
+void DataHash::deleteField(const std::string& fieldKey) {
+    mObjectList.asBag()->remove(fieldKey);
+    onChange();
+}
+
+void DataHash::deleteAll() {
+    mObjectList = Value::NewBag();
+    onChange();
+}
+
+std::shared_ptr<DataObject> DataHash::getField(const std::string& fieldKey) const {
+    return std::dynamic_pointer_cast<DataObject>(mObjectList[fieldKey].asInstance());
+}
+
+void DataHash::setField(const std::string& fieldKey, const std::shared_ptr<DataObject>& val) {
+    mObjectList.set(fieldKey, val ? Value(val) : Value::Null());
+    onChange();
+}
+
+Value DataHash::serializedObject() const {
+    return Value::BagOf({{"objList", mObjectList}, {"key", mKey}, {"id", mUid}});
+}
+
+void DataHash::setSerializedObject(const Value& serialized) {
+    mObjectList = serialized["objList"].isBag() ? serialized["objList"] : Value::NewBag();
+    mKey = serialized["key"].isNone() ? std::string() : Lang::ToText(serialized["key"]);
+    mUid = serialized["id"].isNone() ? Value::Null() : serialized["id"];
+}
+
+}  // namespace tulvane

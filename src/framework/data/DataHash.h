@@ -1,0 +1,56 @@
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "framework/data/DataContainer.h"
+#include "framework/data/DataObject.h"
+
+namespace tulvane {
+
+// A keyed collection of records: field key to record, in the order the records came.
+// The client never adds or deletes a whole collection; it compares record by record.
+class DataHash : public DataContainer {
+public:
+    static inline const std::string TYPE = "hash";
+
+    std::shared_ptr<DataContainer> newInstance() const override;
+
+    // One record of the class per member of `data` (field key to bag); records that
+    // refuse their bag are left out. Always true.
+    virtual bool setupFromData(const Value& uid, const std::string& key, const Value& data,
+                               const RecordFactory& objectClass);
+    virtual void setupNew(const Value& uid, const std::string& key);
+    // One more than the largest field key read as an integer, as text; "1" when empty.
+    std::string nextObjectId() const;
+
+    // Copies of every record, each of its own class; not the user id.
+    void cloneFrom(const DataContainer& from) override;
+    // Drops the field keys whose record is none.
+    void cleanup() override;
+    void queueAddActions() override;
+    void queueDeleteActions() override;
+    void queueDifferenceActions(const DataContainer& from) override;
+    std::string key() const override { return mKey; }
+    Value uid() const override { return mUid; }
+    std::string dataType() const override { return TYPE; }
+
+    void deleteField(const std::string& fieldKey);
+    void deleteAll();
+    // The record, or none.
+    std::shared_ptr<DataObject> getField(const std::string& fieldKey) const;
+    void setField(const std::string& fieldKey, const std::shared_ptr<DataObject>& val);
+    // The live map of field key to record.
+    const Value& objectList() const { return mObjectList; }
+
+    // {objList: the field map, key, id: user id}.
+    virtual Value serializedObject() const;
+    virtual void setSerializedObject(const Value& serialized);
+
+private:
+    Value mObjectList = Value::NewBag();
+    std::string mKey;
+    Value mUid = Value::Null();
+};
+
+}  // namespace tulvane

@@ -1,0 +1,312 @@
+#include "framework/data/DataObject.h"
+
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
+#include "framework/comm/ActionManager.h"
+#include "framework/core/AsyncManager.h"
+#include "framework/core/SessionData.h"
+#include "framework/core/datatypes/Lang.h"
+#include "framework/core/debug/Debug.h"
+#include "framework/core/utils/ObjectUtil.h"
+
+namespace tulvane {
+
+namespace {
+
+Value NoneAsNull(const Value& v) {
+    return v.isNone() ? Value::Null() : v;
+}
+
+double NumberIn(const Value& entry, const std::string& name) {
+    return Lang::ToNumber(entry[name]);
+}
+
+}  // namespace
+
+std::shared_ptr<DataContainer> DataObject::newInstance() const {
+    return std::make_shared<DataObject>();
+}
+
+// ---- Set-up and copies ----
+
+bool DataObject::setupFromData(const Value& uid, const std::string& key, const Value& fieldKey,
+                               const Value& data) {
+    mUid = NoneAsNull(uid);
+    mKey = key;
+    mFieldKey = NoneAsNull(fieldKey);
+    mData = data;
+    return true;
+}
+
+void DataObject::setupNew(const Value& uid, const std::string& key, const Value& fieldKey) {
+    setupFromData(uid, key, fieldKey, Value::NewBag());
+}
+
+void DataObject::destroy() {
+    if (!mData.has(COUNTDOWNS)) return;
+    if (const auto& list = mData[COUNTDOWNS].asBag()) {
+        for (const std::string& id : list->keys()) clearCountdown(id);
+    }
+}
+
+void DataObject::onReady() {
+    if (!mData.has(COUNTDOWNS)) return;
+    const auto& list = mData[COUNTDOWNS].asBag();
+    if (!list) return;
+    for (const std::string& id : list->keys()) {
+        if (isCountdownComplete(id)) {
+            finishedCountdown(Value(id));
+        } else if (!isCountdownPaused(id)) {
+            registerCountdown(id);
+        }
+    }
+}
+
+void DataObject::cloneFrom(const DataContainer& from) {
+    const auto* record = dynamic_cast<const DataObject*>(&from);
+    if (!record) {
+        Debug::Assert(false, "DataObject cloned from wrong type of DataContainer",
+                      Debug::LEVEL_ERROR);
+        return;
+    }
+    mData = ObjectUtil::Copy(record->mData);
+    mKey = record->mKey;
+    mFieldKey = record->mFieldKey;
+    mNoUpdate = record->mNoUpdate;
+}
+
+// ---- Save actions ----
+
+void DataObject::queueAddActions() {
+    if (mNoUpdate) return;
+    ActionManager::Get().queueUpdateAction(Value(mKey), mFieldKey, mData, nullptr, hashable());
+}
+
+void DataObject::queueDeleteActions() {
+    if (mNoUpdate) return;
+    // A deletion never travels guarded.
+    ActionManager::Get().queueUpdateAction(Value(mKey), mFieldKey, Value::Null(), nullptr, false);
+}
+
+void DataObject::queueDifferenceActions(const DataContainer& from) {
+    const auto* copy = dynamic_cast<const DataObject*>(&from);
+    if (!copy) {
+        Debug::Assert(false, "DataObject compared with wrong type of DataContainer",
+                      Debug::LEVEL_ERROR);
+        return;
+    }
+    if (mNoUpdate) return;
+    if (copy->mNoUpdate || !ObjectUtil::Compare(mData, copy->mData)) queueAddActions();
+}
+
+// ---- Countdowns ----
+
+double DataObject::Now() {
+    return SessionData::Get().milliTimeStamp() / 1000.0;
+}
+
+double DataObject::Elapsed(const Value& entry, double now) {
+    const double remaining = NumberIn(entry, COUNTDOWN_REMANING_SUFFIX);
+    const double progress = (now - NumberIn(entry, COUNTDOWN_LAST_STORED_SUFFIX)) *
+                            NumberIn(entry, COUNTDOWN_SPEED_SUFFIX);
+    return std::min(remaining, progress);
+}
+
+Value DataObject::countdowns() {
+    if (!mData.isBag()) return Value();
+    if (!mData.has(COUNTDOWNS)) mData.set(COUNTDOWNS, Value::NewBag());
+    return mData[COUNTDOWNS];
+}
+
+Value DataObject::countdown(const std::string& id) {
+    const Value& entry = countdowns()[id];
+    return entry.isBag() ? entry : Value();
+}
+
+void DataObject::setCountdown(const std::string& id, double seconds, double speed) {
+    const Value list = countdowns();
+    if (!list.isBag()) return;
+    Value entry = countdown(id);
+    if (entry.isNone()) {
+        entry = Value::NewBag();
+        list.set(id, entry);
+    }
+    // A countdown set anew keeps no completion call of its earlier run, also when it
+    // starts paused.
+    unregisterCountdown(id);
+    entry.set(COUNTDOWN_TOTAL_SUFFIX, seconds);
+    entry.set(COUNTDOWN_REMANING_SUFFIX, seconds);
+    entry.set(COUNTDOWN_LAST_STORED_SUFFIX, Now());
+    entry.set(COUNTDOWN_COMPLETED_SUFFIX, 0);
+    entry.set(COUNTDOWN_SPEED_SUFFIX, 0);
+    setCountdownSpeed(id, speed);
+}
+
+void DataObject::setCountdownSpeed(const std::string& id, double speed) {
+    const Value entry = countdown(id);
+    if (entry.isNone() || speed == NumberIn(entry, COUNTDOWN_SPEED_SUFFIX)) return;
+    const double now = Now();
+    const double elapsed = Elapsed(entry, now);
+    entry.set(COUNTDOWN_COMPLETED_SUFFIX, NumberIn(entry, COUNTDOWN_COMPLETED_SUFFIX) + elapsed);
+    entry.set(COUNTDOWN_REMANING_SUFFIX, NumberIn(entry, COUNTDOWN_REMANING_SUFFIX) - elapsed);
+    entry.set(COUNTDOWN_LAST_STORED_SUFFIX, now);
+    entry.set(COUNTDOWN_SPEED_SUFFIX, speed);
+    if (speed == 0) {
+        unregisterCountdown(id);
+    } else {
+        registerCountdown(id);
+    }
+}
+
+void DataObject::clearCountdown(const std::string& id) {
+    if (const auto& list = countdowns().asBag()) list->remove(id);
+    unregisterCountdown(id);
+}
+
+double DataObject::getCountdownRemainingRaw(const std::string& id) {
+    const Value entry = countdown(id);
+    if (entry.isNone()) return 0;
+    return NumberIn(entry, COUNTDOWN_REMANING_SUFFIX) - Elapsed(entry, Now());
+}
+
+double DataObject::getCountdownRemainingTime(const std::string& id) {
+    const Value entry = countdown(id);
+    if (entry.isNone()) return 0;
+    return getCountdownRemainingRaw(id) / NumberIn(entry, COUNTDOWN_SPEED_SUFFIX);
+}
+
+double DataObject::getCountdownProgress(const std::string& id) {
+    const Value entry = countdown(id);
+    if (entry.isNone()) return 0;
+    return (NumberIn(entry, COUNTDOWN_COMPLETED_SUFFIX) + Elapsed(entry, Now())) /
+           NumberIn(entry, COUNTDOWN_TOTAL_SUFFIX);
+}
+
+bool DataObject::hasCountdown(const std::string& id) {
+    return !countdown(id).isNone();
+}
+
+bool DataObject::isCountdownComplete(const std::string& id) {
+    return !hasCountdown(id) || getCountdownRemainingRaw(id) <= 0;
+}
+
+bool DataObject::isCountdownPaused(const std::string& id) {
+    const Value entry = countdown(id);
+    return !entry.isNone() && NumberIn(entry, COUNTDOWN_SPEED_SUFFIX) == 0;
+}
+
+double DataObject::getCountdownSpeed(const std::string& id) {
+    const Value entry = countdown(id);
+    return entry.isNone() ? 0 : NumberIn(entry, COUNTDOWN_SPEED_SUFFIX);
+}
+
+Callback DataObject::finishedCallback() {
+    // The delayed call must not reach a record that the store has already dropped.
+    std::weak_ptr<DataContainer> weak = weak_from_this();
+    DataObject* raw = weak.expired() ? this : nullptr;
+    return Callback::Keyed(this, [weak, raw](Value context) {
+        if (raw) {
+            raw->finishedCountdown(context);
+        } else if (auto self = weak.lock()) {
+            static_cast<DataObject*>(self.get())->finishedCountdown(context);
+        }
+    });
+}
+
+void DataObject::registerCountdown(const std::string& id) {
+    if (!hasCountdown(id)) {
+        Debug::Assert(false, "non existant countdown registered", Debug::LEVEL_ERROR);
+        return;
+    }
+    if (isCountdownComplete(id)) {
+        Debug::Assert(false, "completed countdown registered", Debug::LEVEL_ERROR);
+        return;
+    }
+    if (isCountdownPaused(id)) {
+        Debug::Assert(false, "pause countdown registered", Debug::LEVEL_ERROR);
+        return;
+    }
+    unregisterCountdown(id);
+    AsyncManager::Get().registerDelayedFunction(finishedCallback(), Value(id),
+                                                getCountdownRemainingTime(id), COUNTDOWNS);
+}
+
+void DataObject::unregisterCountdown(const std::string& id) {
+    AsyncManager::Get().unregisterDelayedFunction(finishedCallback(), Value(id), COUNTDOWNS);
+}
+
+void DataObject::finishedCountdown(const Value& context) {
+    clearCountdown(Lang::ToText(context));
+    countdownComplete(context);
+}
+
+// ---- Values ----
+
+Value DataObject::getValue(const std::string& property) const {
+    return mData[property];
+}
+
+void DataObject::setValue(const std::string& property, const Value& val) {
+    if (!mData.isBag()) {
+        Debug::Assert(false, "setValue called on a record without data", Debug::LEVEL_ERROR);
+        return;
+    }
+    mData.set(property, val);
+}
+
+void DataObject::createIfNull(const std::string& property, const Value& val) {
+    if (!mData.has(property)) setValue(property, val);
+}
+
+void DataObject::storeUnlessNumber(const std::string& property, const Value& initVal) {
+    if (!mData.has(property) || std::isnan(Lang::ToNumber(mData[property]))) {
+        setValue(property, initVal);
+    }
+}
+
+std::int32_t DataObject::getOrCreate(const std::string& property, double initVal) {
+    storeUnlessNumber(property, initVal);
+    return Lang::ToInt32(Lang::ToNumber(mData[property]));
+}
+
+double DataObject::getOrCreateNumber(const std::string& property, double initVal) {
+    storeUnlessNumber(property, initVal);
+    return Lang::ToNumber(mData[property]);
+}
+
+bool DataObject::getOrCreateBoolean(const std::string& property, bool initVal) {
+    storeUnlessNumber(property, initVal);
+    return Lang::ToNumber(mData[property]) != 0;
+}
+
+Value DataObject::getOrCreateString(const std::string& property, const Value& initVal) {
+    if (!mData.has(property)) setValue(property, initVal);
+    return mData[property];
+}
+
+Value DataObject::getOrCreateObject(const std::string& property, const Value& initVal) {
+    if (!mData.has(property)) setValue(property, initVal.isNone() ? Value::NewBag() : initVal);
+    return mData[property];
+}
+
+// ---- Serialised form ----
+
+Value DataObject::serializedObject() const {
+    return Value::BagOf({{"id", mUid},
+                         {"key", mKey},
+                         {"data", mData},
+                         {"fieldKey", mFieldKey},
+                         {"update", mNoUpdate}});
+}
+
+void DataObject::setSerializedObject(const Value& serialized) {
+    mUid = NoneAsNull(serialized["id"]);
+    mKey = serialized["key"].isNone() ? std::string() : Lang::ToText(serialized["key"]);
+    mData = serialized["data"];
+    mFieldKey = NoneAsNull(serialized["fieldKey"]);
+    mNoUpdate = Lang::ToBoolean(serialized["update"]);
+}
+
+}  // namespace tulvane

@@ -1,0 +1,116 @@
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "framework/data/DataContainer.h"
+
+namespace tulvane {
+
+class DataObject;
+
+// Makes a new, empty record of one record class.
+using RecordFactory = std::function<std::shared_ptr<DataObject>()>;
+
+// A saved record: one property bag of values, which is what the server stores, filed
+// under a record key (and, inside a collection, a field key) for a user id. Record
+// classes keep all their saved state in the bag. The record also keeps countdowns in
+// its bag under "countdownList", so that they are saved with it.
+class DataObject : public DataContainer {
+public:
+    static inline const std::string TYPE = "object";
+    static inline const std::string COUNTDOWNS = "countdownList";
+    static inline const std::string COUNTDOWN_TOTAL_SUFFIX = "total";
+    static inline const std::string COUNTDOWN_REMANING_SUFFIX = "remaining";
+    static inline const std::string COUNTDOWN_SPEED_SUFFIX = "speed";
+    static inline const std::string COUNTDOWN_LAST_STORED_SUFFIX = "lastStored";
+    static inline const std::string COUNTDOWN_COMPLETED_SUFFIX = "completed";
+
+    std::shared_ptr<DataContainer> newInstance() const override;
+    // A factory of a record class T.
+    template <class T>
+    static RecordFactory Factory() {
+        return [] { return std::make_shared<T>(); };
+    }
+
+    // Keeps the bag it is given (no copy). False refuses the record.
+    virtual bool setupFromData(const Value& uid, const std::string& key, const Value& fieldKey,
+                               const Value& data);
+    virtual void setupNew(const Value& uid, const std::string& key, const Value& fieldKey);
+    // The record is removed from the store: its countdowns end.
+    virtual void destroy();
+    void onReady() override;
+    // A deep copy of the bag, the key, the field key and the no-update flag; not the
+    // user id.
+    void cloneFrom(const DataContainer& from) override;
+    void cleanup() override {}
+    void queueDeleteActions() override;
+    void queueAddActions() override;
+    void queueDifferenceActions(const DataContainer& from) override;
+
+    // Countdowns: seconds of progress at a speed, counted on the session clock.
+    virtual void setCountdown(const std::string& id, double seconds, double speed = 1);
+    virtual void clearCountdown(const std::string& id);
+    double getCountdownRemainingRaw(const std::string& id);
+    double getCountdownRemainingTime(const std::string& id);
+    bool hasCountdown(const std::string& id);
+    bool isCountdownComplete(const std::string& id);
+    bool isCountdownPaused(const std::string& id);
+    double getCountdownSpeed(const std::string& id);
+    void pauseCountdown(const std::string& id) { setCountdownSpeed(id, 0); }
+    double getCountdownProgress(const std::string& id);
+    virtual void setCountdownSpeed(const std::string& id, double speed);
+
+    bool noUpdate() const { return mNoUpdate; }
+    void setNoUpdate(bool on) { mNoUpdate = on; }
+    std::string key() const override { return mKey; }
+    Value uid() const override { return mUid; }
+    std::string dataType() const override { return TYPE; }
+    // The live bag itself.
+    const Value& persistentData() const { return mData; }
+    const Value& data() const { return mData; }
+    // None for a top-level record.
+    const Value& fieldKey() const { return mFieldKey; }
+    // Whether its additions and changes travel as guarded values.
+    virtual bool hashable() const { return false; }
+
+    // {id: user id, key, data, fieldKey, update: the no-update flag}.
+    virtual Value serializedObject() const;
+    virtual void setSerializedObject(const Value& serialized);
+
+protected:
+    void unregisterCountdown(const std::string& id);
+    void registerCountdown(const std::string& id);
+    void finishedCountdown(const Value& context);
+    virtual void countdownComplete(const Value& context) { (void)context; }
+
+    virtual void createIfNull(const std::string& property, const Value& val);
+    Value getValue(const std::string& property) const;
+    virtual void setValue(const std::string& property, const Value& val);
+    virtual std::int32_t getOrCreate(const std::string& property, double initVal = 0);
+    virtual Value getOrCreateString(const std::string& property, const Value& initVal = "");
+    virtual double getOrCreateNumber(const std::string& property, double initVal = 0);
+    virtual Value getOrCreateObject(const std::string& property, const Value& initVal = Value());
+    virtual bool getOrCreateBoolean(const std::string& property, bool initVal = false);
+
+private:
+    // The "countdownList" bag, made when missing; and one countdown's entry, or none.
+    Value countdowns();
+    Value countdown(const std::string& id);
+    // min(remaining, (now - lastStored) x speed).
+    static double Elapsed(const Value& entry, double now);
+    static double Now();
+    Callback finishedCallback();
+    // Stores initVal when the value under the property does not read as a number.
+    void storeUnlessNumber(const std::string& property, const Value& initVal);
+
+    Value mData;
+    std::string mKey;
+    Value mFieldKey = Value::Null();
+    Value mUid = Value::Null();
+    bool mNoUpdate = false;
+};
+
+}  // namespace tulvane

@@ -1,0 +1,77 @@
+#include "framework/data/NetStorageInterface.h"
+
+#include "framework/comm/ActionManager.h"
+#include "framework/core/SessionData.h"
+#include "framework/core/config/Config.h"
+#include "framework/core/datatypes/Lang.h"
+#include "framework/core/utils/ObjectUtil.h"
+#include "framework/data/DataManager.h"
+
+namespace tulvane {
+
+NetStorageInterface::NetStorageInterface(const std::string&) {}
+
+bool NetStorageInterface::hasData() const {
+    return !SessionData::Get().isNewUser() && !Config::IsLocal;
+}
+
+bool NetStorageInterface::isBusy() const {
+    return ActionManager::Get().isBusy();
+}
+
+std::vector<std::string> NetStorageInterface::pendingActionTypes() const {
+    std::vector<std::string> types;
+    if (const auto& pending = ActionManager::Get().pendingActions()) {
+        for (const auto& [id, action] : *pending) types.push_back(action->type());
+    }
+    return types;
+}
+
+std::vector<std::string> NetStorageInterface::currentActionTypes() const {
+    const auto& current = ActionManager::Get().currentSendObject();
+    return current ? current->actionTypes() : std::vector<std::string>();
+}
+
+void NetStorageInterface::loadDataObject(const Value& uid, const std::string& key,
+                                         const Value& hashCode, const Callback& callback) {
+    ActionManager::Get().queueGetFieldAction(uid, Value(key), callback, hashCode);
+}
+
+void NetStorageInterface::loadHashObject(const Value& uid, const std::string& key,
+                                         const Callback& callback) {
+    ActionManager::Get().queueGetHashObjectAction(uid, Value(key), callback);
+}
+
+void NetStorageInterface::loadHashField(const Value& uid, const std::string& key,
+                                        const Value& fieldKey, const Callback& callback) {
+    ActionManager::Get().queueGetHashFieldAction(uid, Value(key), fieldKey, callback);
+}
+
+bool NetStorageInterface::shouldSave(const Value& savableData, const Value& snapshot) {
+    ObjectUtil::RunDiffFunctions(savableData, snapshot, DataManager::CompareHelper(),
+                                 DataManager::DeleteHelper(), DataManager::AddHelper());
+    return ActionManager::Get().hasPendingActions();
+}
+
+void NetStorageInterface::doSave(const Value&, std::vector<Callback> successCallbackList,
+                                 std::vector<Callback> failCallbackList) {
+    ActionManager::Get().start(std::move(successCallbackList), std::move(failCallbackList));
+}
+
+std::vector<RecordWrite> NetStorageInterface::queuedRecordWrites() const {
+    std::vector<RecordWrite> writes;
+    const auto& pending = ActionManager::Get().pendingActions();
+    if (!pending) return writes;
+    for (const auto& [id, action] : *pending) {
+        const std::string type = action->type();
+        if (type != "UpdateField" && type != "UpdateHashField") continue;
+        const Value& key = action->data()["key"];
+        const Value& fieldKey = action->data()["fieldKey"];
+        writes.emplace_back(key.isNone() ? std::string() : Lang::ToText(key),
+                            fieldKey.isNone() ? Value::Null() : fieldKey,
+                            [action = action] { return action->answered(); });
+    }
+    return writes;
+}
+
+}  // namespace tulvane
