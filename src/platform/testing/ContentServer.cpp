@@ -1,7 +1,9 @@
 #include "platform/testing/ContentServer.h"
 
 #include <httplib.h>
+
 #include <sys/socket.h>
+#include "platform/testing/WideBacklogServer.h"
 
 #include <algorithm>
 #include <fstream>
@@ -53,16 +55,6 @@ std::optional<std::string> ReadFile(const std::filesystem::path& file) {
     return bytes.str();
 }
 
-// The server listens with a backlog of only a few connections; a burst of parallel
-// connects beyond it has its handshakes dropped and retried a second later. A second
-// listen() on the bound socket widens the queue.
-template <class Base>
-class WideBacklogServer final : public Base {
-  public:
-    using Base::Base;
-    void widenBacklog() { ::listen(this->svr_sock_, 256); }
-};
-
 }  // namespace
 
 ContentServer::ContentServer(std::filesystem::path folder)
@@ -86,19 +78,7 @@ ContentServer::ContentServer(std::filesystem::path folder, Options options)
     // connection while other connections wait for a thread.
     server_->set_keep_alive_max_count(1);
     route();
-    port_ = server_->bind_to_any_port("127.0.0.1");
-    if (port_ <= 0) throw std::runtime_error("content server: no port on 127.0.0.1");
-    widen();
-    thread_ = std::thread([this] {
-        server_->listen_after_bind();
-        listenEnded_ = true;
-    });
-    // stop() only works on a running server, so be sure it runs before handing out.
-    while (!server_->is_running() && !listenEnded_) std::this_thread::yield();
-    if (!server_->is_running()) {
-        thread_.join();
-        throw std::runtime_error("content server: could not listen on 127.0.0.1");
-    }
+    port_ = listener_.start(*server_, widen, "content server");
 }
 
 ContentServer::~ContentServer() {
@@ -111,9 +91,7 @@ void ContentServer::stop() {
         stopping_ = true;
     }
     stopped_.notify_all();
-    if (!thread_.joinable()) return;
-    server_->stop();
-    thread_.join();
+    listener_.stop();
 }
 
 std::string ContentServer::baseUrl() const {

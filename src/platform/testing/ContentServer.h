@@ -13,6 +13,8 @@
 #include <string_view>
 #include <thread>
 
+#include "platform/testing/LoopbackListener.h"
+
 namespace httplib {
 class Server;
 struct Response;
@@ -35,7 +37,7 @@ class SelfSignedCertificate;
 // names. Stopping (or destroying) the server wakes delayed answers, which then end
 // without a body, and joins the thread.
 class ContentServer {
-  public:
+public:
     struct Options {
         // Serve https with a self-signed certificate that no client trusts.
         bool tls = false;
@@ -72,7 +74,7 @@ class ContentServer {
     // The body of the last POST to the path ("" when none came).
     std::string lastPost(const std::string& path) const;
 
-  private:
+private:
     struct Rule {
         int status = 0;
         std::chrono::milliseconds delay{0};
@@ -95,8 +97,7 @@ class ContentServer {
     std::unique_ptr<httplib::Server> server_;
     int port_ = 0;
     bool tls_ = false;
-    std::thread thread_;
-    std::atomic<bool> listenEnded_{false};
+    LoopbackListener listener_;
 
     mutable std::mutex mutex_;
     std::condition_variable stopped_;

@@ -1,7 +1,6 @@
 #include "platform/testing/LoopbackGateway.h"
 
 #include <httplib.h>
-#include <sys/socket.h>
 
 #include <stdexcept>
 #include <utility>
@@ -12,22 +11,11 @@
 #include "platform/amf/AmfObject.h"
 #include "platform/amf/AmfPacket.h"
 #include "platform/amf/AmfPacketCodec.h"
+#include "platform/testing/WideBacklogServer.h"
 
 namespace tulvane::platform {
 
 using amf::AmfValue;
-
-namespace {
-
-// The server listens with a backlog of only a few connections; a burst of parallel
-// connects beyond it has its handshakes dropped and retried a second later. A second
-// listen() on the bound socket widens the queue.
-class WideBacklogServer final : public httplib::Server {
-public:
-    void widenBacklog() { ::listen(this->svr_sock_, 256); }
-};
-
-}  // namespace
 
 LoopbackGateway::Reply LoopbackGateway::Reply::Result(AmfValue value) {
     Reply reply;
@@ -67,8 +55,8 @@ LoopbackGateway::Reply LoopbackGateway::Reply::after(std::chrono::milliseconds w
 }
 
 LoopbackGateway::LoopbackGateway() {
-    auto server = std::make_unique<WideBacklogServer>();
-    WideBacklogServer* wide = server.get();
+    auto server = std::make_unique<WideBacklogServer<httplib::Server>>();
+    auto* wide = server.get();
     server_ = std::move(server);
     server_->set_keep_alive_max_count(1);
     server_->Post("/gateway", [this](const httplib::Request& req, httplib::Response& res) {
@@ -88,18 +76,8 @@ LoopbackGateway::LoopbackGateway() {
         res.status = 200;
         res.set_content(reply.bytes, "application/x-amf");
     });
-    port_ = server_->bind_to_any_port("127.0.0.1");
-    if (port_ <= 0) throw std::runtime_error("loopback gateway: no port on 127.0.0.1");
-    wide->widenBacklog();
-    thread_ = std::thread([this] {
-        server_->listen_after_bind();
-        listenEnded_ = true;
-    });
-    while (!server_->is_running() && !listenEnded_) std::this_thread::yield();
-    if (!server_->is_running()) {
-        thread_.join();
-        throw std::runtime_error("loopback gateway: could not listen on 127.0.0.1");
-    }
+    port_ = listener_.start(
+        *server_, [wide] { wide->widenBacklog(); }, "loopback gateway");
 }
 
 LoopbackGateway::~LoopbackGateway() {
@@ -112,9 +90,7 @@ void LoopbackGateway::stop() {
         stopping_ = true;
     }
     stopped_.notify_all();
-    if (!thread_.joinable()) return;
-    server_->stop();
-    thread_.join();
+    listener_.stop();
 }
 
 std::string LoopbackGateway::url() const {

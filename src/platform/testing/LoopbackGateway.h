@@ -13,6 +13,8 @@
 
 #include "platform/amf/AmfValue.h"
 
+#include "platform/testing/LoopbackListener.h"
+
 namespace httplib {
 class Server;
 }  // namespace httplib
@@ -81,8 +83,7 @@ private:
 
     std::unique_ptr<httplib::Server> server_;
     int port_ = 0;
-    std::thread thread_;
-    std::atomic<bool> listenEnded_{false};
+    LoopbackListener listener_;
 
     mutable std::mutex mutex_;
     std::condition_variable stopped_;

@@ -8,7 +8,7 @@ namespace tulvane::platform {
 // A throw-away certificate for 127.0.0.1 signed by its own key: a TLS peer that no
 // client trusts, for checking that clients verify their peers.
 class SelfSignedCertificate {
-  public:
+public:
     SelfSignedCertificate();
     ~SelfSignedCertificate();
     SelfSignedCertificate(const SelfSignedCertificate&) = delete;
@@ -17,7 +17,7 @@ class SelfSignedCertificate {
     X509* certificate() const { return certificate_; }
     EVP_PKEY* key() const { return key_; }
 
-  private:
+private:
     EVP_PKEY* key_ = nullptr;
     X509* certificate_ = nullptr;
 };
