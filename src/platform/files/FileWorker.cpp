@@ -14,11 +14,14 @@ FileWorker::~FileWorker() {
 }
 
 void FileWorker::post(std::function<void()> job) {
+    bool wasEmpty;
     {
         std::lock_guard lock(mutex_);
+        wasEmpty = jobs_.empty();
         jobs_.push_back(std::move(job));
     }
-    wake_.notify_one();
+    // The worker only waits on an empty queue.
+    if (wasEmpty) wake_.notify_one();
 }
 
 void FileWorker::run() {

@@ -5,11 +5,14 @@
 namespace tulvane::platform {
 
 void CompletionQueue::post(std::function<void()> completion) {
+    bool wasEmpty;
     {
         std::lock_guard lock(mutex_);
+        wasEmpty = queue_.empty();
         queue_.push_back(std::move(completion));
     }
-    posted_.notify_one();
+    // A waiter only waits on an empty queue: later posts of a burst need not wake it again.
+    if (wasEmpty) posted_.notify_one();
 }
 
 std::size_t CompletionQueue::drain() {
