@@ -37,6 +37,19 @@ std::shared_ptr<DataContainer> CopyOf(const DataContainer& container) {
     return copy;
 }
 
+// The record as a write carries it, of the live record's class when there is one; none
+// for a deletion.
+std::shared_ptr<DataContainer> CopyAsWritten(const std::shared_ptr<DataContainer>& live,
+                                             const std::string& key, const Value& fieldKey,
+                                             const Value& value) {
+    if (!value.isBag()) return nullptr;
+    auto written = std::make_shared<DataObject>();
+    written->setupFromData(Value::Null(), key, fieldKey, value);
+    auto copy = live ? live->newInstance() : written->newInstance();
+    copy->cloneFrom(*written);
+    return copy;
+}
+
 }  // namespace
 
 DataManager::DataManager(Token token) : Singleton(token) {
@@ -189,12 +202,13 @@ void DataManager::sendSave(const Value& mine) {
     presave();
     const std::uint64_t generation = mGeneration;
     auto sent = recordsToAcknowledge(mine);
-    start({Callback([this, generation, sent] { acknowledge(generation, sent); })});
+    start({Callback([this, generation, sent] { saveEnded(generation, sent, true); })},
+          {Callback([this, generation, sent] { saveEnded(generation, sent, false); })});
 }
 
 std::vector<DataManager::SentRecord> DataManager::recordsToAcknowledge(const Value& mine) {
     std::vector<SentRecord> sent;
-    // The newest write of a record stands for it: the batch carries its state now.
+    // The newest write of a record stands for it: the server applies the batch in order.
     std::map<std::pair<std::string, std::string>, std::size_t> place;
     for (RecordWrite& write : mStorageInterface->queuedRecordWrites()) {
         const bool inCollection = !write.fieldKey().isNone();
@@ -209,8 +223,10 @@ std::vector<DataManager::SentRecord> DataManager::recordsToAcknowledge(const Val
             if (std::dynamic_pointer_cast<DataHash>(live)) continue;
             current = live;
         }
-        SentRecord record{write.key(), inCollection ? Value(fieldKey) : Value::Null(),
-                          current ? CopyOf(*current) : nullptr, std::move(write)};
+        const Value recordFieldKey = inCollection ? Value(fieldKey) : Value::Null();
+        SentRecord record{write.key(), recordFieldKey,
+                          CopyAsWritten(current, write.key(), recordFieldKey, write.value()),
+                          std::move(write)};
         const auto id = std::make_pair(record.key, fieldKey + (inCollection ? "#" : ""));
         if (auto it = place.find(id); it != place.end()) {
             sent[it->second] = std::move(record);
@@ -222,19 +238,30 @@ std::vector<DataManager::SentRecord> DataManager::recordsToAcknowledge(const Val
     return sent;
 }
 
-void DataManager::acknowledge(std::uint64_t generation, const std::vector<SentRecord>& sent) {
+void DataManager::saveEnded(std::uint64_t generation, const std::vector<SentRecord>& sent,
+                            bool answered) {
     if (generation != mGeneration || mSnapshot.isNone()) return;
     for (const SentRecord& record : sent) {
-        if (record.write.acknowledged()) acknowledgeRecord(record);
+        const bool held = answered && record.write.acknowledged();
+        placeInSnapshot(record, held ? record.copy : InDoubt(record));
     }
 }
 
-void DataManager::acknowledgeRecord(const SentRecord& record) {
+std::shared_ptr<DataContainer> DataManager::InDoubt(const SentRecord& record) {
+    auto doubt = std::make_shared<DataObject>();
+    doubt->setupNew(Value::Null(), record.key, record.fieldKey);
+    // Not a number is equal to nothing, itself included.
+    doubt->data().set("inDoubt", std::nan(""));
+    return doubt;
+}
+
+void DataManager::placeInSnapshot(const SentRecord& record,
+                                  const std::shared_ptr<DataContainer>& copy) {
     const auto held = ContainerIn(mSnapshot[record.key]);
     if (record.fieldKey.isNone()) {
         if (std::dynamic_pointer_cast<DataHash>(held)) return;
-        if (record.copy) {
-            mSnapshot.set(record.key, Value(std::static_pointer_cast<Instance>(record.copy)));
+        if (copy) {
+            mSnapshot.set(record.key, Value(std::static_pointer_cast<Instance>(copy)));
         } else {
             mSnapshot.asBag()->remove(record.key);
         }
@@ -243,18 +270,18 @@ void DataManager::acknowledgeRecord(const SentRecord& record) {
     const auto hash = std::dynamic_pointer_cast<DataHash>(held);
     if (!hash) return;
     const std::string fieldKey = Lang::ToText(record.fieldKey);
-    if (record.copy) {
-        hash->setField(fieldKey, std::static_pointer_cast<DataObject>(record.copy));
+    if (copy) {
+        hash->setField(fieldKey, std::static_pointer_cast<DataObject>(copy));
     } else {
         hash->deleteField(fieldKey);
     }
 }
 
-void DataManager::start(std::vector<Callback> first) {
+void DataManager::start(std::vector<Callback> first, std::vector<Callback> failed) {
     std::vector<Callback> success = std::move(first);
     for (Callback& callback : mAllLoadedCallbackList) success.push_back(std::move(callback));
     mAllLoadedCallbackList.clear();
-    mStorageInterface->doSave(playerData(), std::move(success));
+    mStorageInterface->doSave(playerData(), std::move(success), std::move(failed));
 }
 
 void DataManager::snapshot() {

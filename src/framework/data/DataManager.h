@@ -25,10 +25,12 @@ namespace tulvane {
 // frame loop: the comparison with the snapshot lets each container queue its changes,
 // and everything queued leaves as one batch.
 //
-// The snapshot moves forward only for what the server acknowledged: when a batch has
-// been answered without an error, each record it wrote takes its place in the
-// snapshot as it was sent. A batch that fails leaves the snapshot as it was, so the
-// next pass finds those changes again and sends the records again, whole.
+// The snapshot stands for what the server holds, and moves forward only for what the
+// server acknowledged: when a batch has been answered without an error, each record it
+// wrote takes its place in the snapshot as the batch carried it. A record whose write
+// failed or went unanswered may or may not have reached the server: the snapshot marks
+// it in doubt, so that the next pass sends it again, whole (or its deletion), even
+// when it has been changed back meanwhile.
 class DataManager : public Singleton {
     TULVANE_SINGLETON(DataManager, Singleton)
 
@@ -123,8 +125,9 @@ protected:
     void loadHashField(const Value& uid, const std::string& key, const std::string& fieldKey,
                        const RecordFactory& objectClass);
 
-    // Starts a batch whose success callbacks are `first` and then the all-loaded list.
-    void start(std::vector<Callback> first = {});
+    // Starts a batch whose success callbacks are `first` and then the all-loaded list,
+    // and whose failure callbacks are `failed`.
+    void start(std::vector<Callback> first = {}, std::vector<Callback> failed = {});
     // Copies the player's containers as the snapshot; the first time also readies every
     // record of the player.
     void snapshot();
@@ -133,8 +136,8 @@ protected:
     IStorageInterface& storageInterface() { return *mStorageInterface; }
 
 private:
-    // A record as one batch wrote it: its copy at the send (none when it was gone)
-    // and the write whose acknowledgement moves it into the snapshot.
+    // A record as one batch wrote it: its copy as the batch carried it (none for a
+    // deletion) and the write whose acknowledgement moves it into the snapshot.
     struct SentRecord {
         std::string key;
         Value fieldKey;
@@ -151,8 +154,12 @@ private:
     void reportStall();
     void sendSave(const Value& mine);
     std::vector<SentRecord> recordsToAcknowledge(const Value& mine);
-    void acknowledge(std::uint64_t generation, const std::vector<SentRecord>& sent);
-    void acknowledgeRecord(const SentRecord& record);
+    // The end of a save batch: `answered` when its reply was handled to its end.
+    void saveEnded(std::uint64_t generation, const std::vector<SentRecord>& sent, bool answered);
+    // The record's copy in the snapshot becomes `copy`; none removes it.
+    void placeInSnapshot(const SentRecord& record, const std::shared_ptr<DataContainer>& copy);
+    // A copy that equals no record: the next comparison sends the record, or its deletion.
+    static std::shared_ptr<DataContainer> InDoubt(const SentRecord& record);
 
     static inline StorageClass sStorageInterfaceClass;
     static inline std::string sStorageLocation;

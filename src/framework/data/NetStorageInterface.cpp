@@ -4,10 +4,24 @@
 #include "framework/core/SessionData.h"
 #include "framework/core/config/Config.h"
 #include "framework/core/datatypes/Lang.h"
+#include "framework/core/utils/CompatibilityUtil.h"
 #include "framework/core/utils/ObjectUtil.h"
 #include "framework/data/DataManager.h"
 
 namespace tulvane {
+
+namespace {
+
+// The record an update action carries: its value, or its guarded value read back.
+Value WrittenValue(const Value& data) {
+    if (data["hashedValue"].isText()) {
+        return CompatibilityUtil::JSONDecode(data["hashedValue"].asText(), true);
+    }
+    const Value& value = data["value"];
+    return value.isNone() ? Value::Null() : value;
+}
+
+}  // namespace
 
 NetStorageInterface::NetStorageInterface(const std::string&) {}
 
@@ -69,6 +83,7 @@ std::vector<RecordWrite> NetStorageInterface::queuedRecordWrites() const {
         const Value& fieldKey = action->data()["fieldKey"];
         writes.emplace_back(key.isNone() ? std::string() : Lang::ToText(key),
                             fieldKey.isNone() ? Value::Null() : fieldKey,
+                            WrittenValue(action->data()),
                             [action = action] { return action->answered(); });
     }
     return writes;

@@ -9,22 +9,28 @@
 namespace tulvane {
 
 // A write of one record that is queued for the server: the record it names (record key
-// and, inside a collection, field key) and whether the server has acknowledged it yet.
+// and, inside a collection, field key), the record as the write carries it and whether
+// the server has acknowledged it yet.
 class RecordWrite {
 public:
-    RecordWrite(std::string key, Value fieldKey, std::function<bool()> acknowledged)
+    RecordWrite(std::string key, Value fieldKey, Value value, std::function<bool()> acknowledged)
         : mKey(std::move(key)),
           mFieldKey(std::move(fieldKey)),
+          mValue(std::move(value)),
           mAcknowledged(std::move(acknowledged)) {}
 
     const std::string& key() const { return mKey; }
     // None for a top-level record.
     const Value& fieldKey() const { return mFieldKey; }
+    // The record's bag as the server gets it; null for a deletion. A write queued by an
+    // earlier pass may carry an older state than the record has now.
+    const Value& value() const { return mValue; }
     bool acknowledged() const { return mAcknowledged && mAcknowledged(); }
 
 private:
     std::string mKey;
     Value mFieldKey;
+    Value mValue;
     std::function<bool()> mAcknowledged;
 };
 

@@ -1,0 +1,260 @@
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <vector>
+
+#include "comm/GameActionManager.h"
+#include "data/manager/GameDataManager.h"
+#include "e2e/TestPlayerRecord.h"
+#include "framework/comm/AMFManager.h"
+#include "framework/core/SessionData.h"
+#include "framework/core/datatypes/Lang.h"
+#include "framework/core/debug/ErrorManager.h"
+#include "framework/core/utils/CompatibilityUtil.h"
+#include "framework/core/utils/ObjectUtil.h"
+#include "framework/data/DataHash.h"
+#include "framework/data/DataObject.h"
+#include "gameserver/GameServer.h"
+#include "platform/net/HttpClient.h"
+#include "support/GameDriver.h"
+#include "support/TempFolder.h"
+
+namespace tulvane::testing {
+
+// The whole program in-process against the stand-in game server on loopback, with the
+// player's records plugged into the data store: the test record for "user" and plain
+// records in the collection "client". The game's start-up load does not exist yet, so
+// the test loads the records itself once the boot has opened its server session, and
+// starts saving when they are in.
+//
+// Frames move the virtual clock, which alone drives the save timer; the tests wait in
+// real time only for network replies, and only for a bounded while.
+class PlayerDataTest : public ::testing::Test {
+public:
+    static constexpr std::int64_t kFrameMs = 100;
+    // Frames of kFrameMs from a send to the next save pass: 8000 ms counted down
+    // below zero.
+    static constexpr int kFramesPerCooldown = 81;
+    static constexpr std::chrono::seconds kNetworkWait{10};
+
+    static GameDataManager& store() { return GameDataManager::Get(); }
+    static GameActionManager& queue() { return GameActionManager::Get(); }
+    static std::string me() { return Lang::ToText(SessionData::Get().myUserId()); }
+    static std::string Json(const Value& value) { return CompatibilityUtil::JSONEncode(value); }
+
+protected:
+    PlayerDataTest() : server(ServerOptions()) { server.start(0); }
+
+    // ---- The client process ----
+
+    // Starts a client on the device of every earlier one: it boots, opens its server
+    // session, plugs the record classes in, loads or makes the player's records and
+    // starts saving.
+    void startClient() {
+        handled.clear();
+        connectionFailures.clear();
+        sent.clear();
+        lastSerial_ = 0;
+        GameDriver::Options options;
+        options.params = Value::BagOf({{"is_local", "0"},
+                                       {"comm_path", server.gatewayUrl()},
+                                       {"asset_path", "bundle:asset/"}});
+        game_ = std::make_unique<GameDriver>(options);
+        game_->start();
+        ASSERT_TRUE(game_->runUntilBooted());
+        ASSERT_FALSE(ErrorManager::Get().errorOccured());
+        ErrorManager::Get().addHandleErrorCallback(
+            Callback([this](std::string text) { handled.push_back(std::move(text)); }));
+        store().setUserDataClass(DataObject::Factory<TestPlayerRecord>(),
+                                 &TestPlayerRecord::GenerateNew);
+        store().addGameObjectClass("client", DataObject::Factory<DataObject>());
+        loaded_ = false;
+        store().load(Value(me()), Callback([this] {
+                         loaded_ = true;
+                         store().startAutoSave();
+                     }));
+        ASSERT_TRUE(networkUntil([this] { return loaded_; }));
+    }
+    // A lost connection taken as the server-error alerts of the device will take it:
+    // saving stops until the player's retry finds the server again, and the game goes
+    // on. Those alerts are not built yet; the boot's stand-in makes every connection
+    // failure a handled error, so the gateway is restarted without it first.
+    void takeLostConnectionsAsTheAlertsWill() {
+        auto& gateway = AMFManager::Get();
+        gateway.reset();
+        gateway.connect();
+        gateway.addFailureCallback(Callback([this](Value error) {
+            connectionFailures.push_back(Json(error));
+            store().stopAutoSave();
+        }));
+    }
+    // The alert's retry: asks for the server's status, in the error state too, and
+    // resumes saving when the server answers without an error.
+    void retryAfterLostConnection() {
+        bool answered = false;
+        AMFManager::Get().call("Comm.checkServerStatus", Value::Null(),
+                               Callback([&answered](Value answer) {
+                                   answered = true;
+                                   if (!answer.isBag() || answer["error"].isNone())
+                                       store().resumeAutoSave();
+                               }),
+                               nullptr, true);
+        ASSERT_TRUE(networkUntil([&answered] { return answered; }));
+    }
+    // Ends the client at once, as a killed process ends: no stop, no last save.
+    void killClient() { game_.reset(); }
+    GameDriver& game() { return *game_; }
+
+    // ---- Time ----
+
+    void frame(std::int64_t ms = kFrameMs) {
+        game_->platform().frame(ms);
+        recordSent();
+    }
+    void frames(int count, std::int64_t ms = kFrameMs) {
+        for (int i = 0; i < count; ++i) frame(ms);
+    }
+    // Main-loop turns without frames, waiting for network replies, until done() holds;
+    // false when it did not within kNetworkWait.
+    bool networkUntil(const std::function<bool()>& done) {
+        const auto deadline = std::chrono::steady_clock::now() + kNetworkWait;
+        for (;;) {
+            game_->platform().completions.drain();
+            recordSent();
+            if (done()) return true;
+            if (std::chrono::steady_clock::now() > deadline) return false;
+            auto& http = platform::HttpClient::Default();
+            if (http.inFlight() != 0) {
+                http.waitForActivity(std::chrono::milliseconds(5));
+            } else {
+                game_->platform().completions.waitFor(std::chrono::milliseconds(5));
+            }
+        }
+    }
+    // Until the server holds this many delayed replies at once.
+    bool untilHeld(std::size_t count) {
+        return networkUntil([this, count] {
+            return server.waitForHeldReplies(count, std::chrono::milliseconds(0));
+        });
+    }
+    // Until no batch is in flight.
+    void settle() {
+        ASSERT_TRUE(networkUntil([] { return !queue().isBusy(); }));
+    }
+    // The next save pass now, and the answer of what it sent.
+    void passNow() {
+        store().triggerSaveNow();
+        frame();
+        settle();
+    }
+    // Frames until the next save pass; how many it took, or -1.
+    int framesToNextPass(int limit = 4 * kFramesPerCooldown) {
+        const int before = TestPlayerRecord::validations;
+        for (int i = 1; i <= limit; ++i) {
+            frame();
+            if (TestPlayerRecord::validations != before) return i;
+        }
+        return -1;
+    }
+
+    // ---- What left the client ----
+
+    // "type key/fieldKey" of each action of a batch, in the order sent.
+    static std::vector<std::string> Writes(const Value& batch) {
+        std::vector<std::string> out;
+        for (const Value& action : ActionsOf(batch)) {
+            std::string text = Lang::ToText(action["type"]);
+            if (action.has("key")) text += " " + Lang::ToText(action["key"]);
+            if (action.has("fieldKey")) text += "/" + Lang::ToText(action["fieldKey"]);
+            out.push_back(text);
+        }
+        return out;
+    }
+    static std::vector<Value> ActionsOf(const Value& batch) {
+        std::vector<Value> out;
+        if (const auto& bag = batch.asBag())
+            for (const auto& [id, action] : *bag) out.push_back(action);
+        return out;
+    }
+    static std::vector<std::int32_t> IdsOf(const Value& batch) {
+        std::vector<std::int32_t> out;
+        for (const Value& action : ActionsOf(batch))
+            out.push_back(Lang::ToInt32(Lang::ToNumber(action["actionId"])));
+        return out;
+    }
+    // Batches handled by the server so far.
+    int serverBatches() {
+        std::lock_guard lock(serverLogMutex_);
+        int count = 0;
+        for (const std::string& line : serverLog_)
+            if (line.rfind("Comm.processActions:", 0) == 0) ++count;
+        return count;
+    }
+
+    // ---- The player ----
+
+    std::shared_ptr<DataObject> user() const {
+        return std::dynamic_pointer_cast<DataObject>(store().get(Value(me()), "user"));
+    }
+    std::shared_ptr<DataHash> clients() const { return store().getHash(Value(me()), "client"); }
+    std::shared_ptr<DataObject> addClient(const std::string& fieldKey, const Value& bag) {
+        auto record = std::make_shared<DataObject>();
+        record->setupFromData(Value(me()), "client", Value(fieldKey), bag);
+        store().addObjectToHash(record);
+        return record;
+    }
+    // The client's record of the collection as JSON, "" when it holds none.
+    std::string clientJson(const std::string& fieldKey) const {
+        const auto record = clients() ? clients()->getField(fieldKey) : nullptr;
+        return record ? Json(record->data()) : std::string();
+    }
+    Value storedUser() const { return server.storedRecord(me(), "user"); }
+    Value storedClients() const { return server.storedFields(me(), "client"); }
+
+    TempFolder folder;
+
+private:
+    // Before the server: its threads log until it has stopped.
+    std::mutex serverLogMutex_;
+    std::vector<std::string> serverLog_;
+
+protected:
+    gameserver::GameServer server;
+    // Batches as they left the client, copied when they left.
+    std::vector<Value> sent;
+    // Texts of the handled errors of the running client.
+    std::vector<std::string> handled;
+    // Error objects of the connection failures, once taken as the alerts will.
+    std::vector<std::string> connectionFailures;
+
+private:
+    gameserver::GameServer::Options ServerOptions() {
+        gameserver::GameServer::Options options;
+        options.database = folder / "server.db";
+        options.signingKey = GameDriver::Options().signingKey;
+        options.log = [this](const std::string& line) {
+            std::lock_guard lock(serverLogMutex_);
+            serverLog_.push_back(line);
+        };
+        return options;
+    }
+    void recordSent() {
+        const auto& current = queue().currentSendObject();
+        if (!current || current->serial() == lastSerial_) return;
+        lastSerial_ = current->serial();
+        sent.push_back(ObjectUtil::Copy(current->params()));
+    }
+
+    std::unique_ptr<GameDriver> game_;
+    std::uint64_t lastSerial_ = 0;
+    bool loaded_ = false;
+};
+
+}  // namespace tulvane::testing
