@@ -9,7 +9,7 @@ namespace tulvane {
 // The game's start-up: registers the managers, wires the frame loop and the splash,
 // and starts the boot once the GPU stage is ready.
 class Main : public BaseMain {
-  public:
+public:
     using BaseMain::BaseMain;
 
     // The signing key is a deployment setting: the file named by
@@ -17,7 +17,7 @@ class Main : public BaseMain {
     // (and said so) when neither can be read.
     static std::string ReadSigningKey(const std::string& bundleDir);
 
-  protected:
+protected:
     void initSingletons() override;
     void initDisplay();
 };

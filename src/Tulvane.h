@@ -6,10 +6,10 @@ namespace tulvane {
 
 // The device build's root object: the program presents itself as a phone.
 class Tulvane : public Main {
-  public:
+public:
     Tulvane(platform::Stage& stage, Value loaderInfo);
 
-  protected:
+protected:
     void initSingletons() override;
 };
 

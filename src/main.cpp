@@ -6,8 +6,8 @@
 #include "framework/core/Singleton.h"
 #include "framework/core/config/Config.h"
 #include "platform/desktop/DesktopHost.h"
-#include "platform/runtime/PngCodec.h"
 #include "platform/runtime/Dispatch.h"
+#include "platform/runtime/PngCodec.h"
 
 using namespace tulvane;
 

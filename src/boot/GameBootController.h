@@ -8,14 +8,14 @@ namespace tulvane {
 class GameBootController : public BootController {
     TULVANE_SINGLETON(GameBootController, BootController)
 
-  public:
+public:
     explicit GameBootController(Token token) : BootController(token) {}
     static GameBootController& Get() { return Singleton::Get<GameBootController>(); }
 
     void startBootSequence() override;
     bool isBootComplete() const { return mIsBootComplete; }
 
-  protected:
+protected:
     virtual void initSession();
     void startGame();
 

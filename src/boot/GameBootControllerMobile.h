@@ -9,7 +9,7 @@ namespace tulvane {
 class GameBootControllerMobile : public GameBootController {
     TULVANE_SINGLETON(GameBootControllerMobile, GameBootController)
 
-  public:
+public:
     explicit GameBootControllerMobile(Token token) : GameBootController(token) {}
     static GameBootControllerMobile& Get() { return Singleton::Get<GameBootControllerMobile>(); }
 
@@ -21,10 +21,10 @@ class GameBootControllerMobile : public GameBootController {
     // The launch-parameter document as one flat bag: each data row's id and value text.
     static Value ReadLaunchParameters(std::string_view document);
 
-  protected:
+protected:
     void initSession() override;
 
-  private:
+private:
     // Until the server-error alerts exist, the server's refusals and connection
     // failures end the boot in an error-severity assertion (the restart road).
     void onMobileSessionFault(const Value& fault);

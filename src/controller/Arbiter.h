@@ -8,7 +8,7 @@ namespace tulvane {
 class Arbiter : public Singleton {
     TULVANE_SINGLETON(Arbiter, Singleton)
 
-  public:
+public:
     explicit Arbiter(Token token) : Singleton(token) {}
     static Arbiter& Get() { return Singleton::Get<Arbiter>(); }
 
@@ -16,7 +16,7 @@ class Arbiter : public Singleton {
     void start();
     bool started() const { return started_; }
 
-  private:
+private:
     bool started_ = false;
 };
 

@@ -9,7 +9,7 @@ namespace tulvane {
 class GameDeviceManager : public DeviceManager {
     TULVANE_SINGLETON(GameDeviceManager, DeviceManager)
 
-  public:
+public:
     explicit GameDeviceManager(Token token) : DeviceManager(token) {}
     static GameDeviceManager& Get() { return Singleton::Get<GameDeviceManager>(); }
 

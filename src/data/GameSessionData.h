@@ -10,7 +10,7 @@ namespace tulvane {
 class GameSessionData : public SessionData {
     TULVANE_SINGLETON(GameSessionData, SessionData)
 
-  public:
+public:
     explicit GameSessionData(Token token) : SessionData(token) {}
     static GameSessionData& Get() { return Singleton::GetIfExists<GameSessionData>(); }
 

@@ -10,7 +10,7 @@ namespace tulvane {
 class GameResourceManager : public ResourceManager {
     TULVANE_SINGLETON(GameResourceManager, ResourceManager)
 
-  public:
+public:
     static inline const std::string LOGO_SPLASH = "logo_splash";
     static inline const std::string LOGO_SPLASH_MOBILE = "logo_splash_mobile";
     static inline const std::string LOADING_SCREEN = "loadingScreen_stf";

@@ -10,7 +10,7 @@ namespace tulvane {
 class GameResourceManagerMobile : public GameResourceManager {
     TULVANE_SINGLETON(GameResourceManagerMobile, GameResourceManager)
 
-  public:
+public:
     static inline const std::string LOADPARAMS = "loadParams";
 
     explicit GameResourceManagerMobile(Token token) : GameResourceManager(token) {}

@@ -11,14 +11,14 @@ namespace tulvane {
 class ResourceManager : public Singleton {
     TULVANE_SINGLETON(ResourceManager, Singleton)
 
-  public:
+public:
     explicit ResourceManager(Token token) : Singleton(token) {}
     static ResourceManager& Get() { return Singleton::GetIfExists<ResourceManager>(); }
 
     // A copy of the resource's bytes; asserts when the key names none.
     std::string getResource(std::string_view key) const;
 
-  protected:
+protected:
     virtual bool hasResource(std::string_view key) const;
 };
 

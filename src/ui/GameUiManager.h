@@ -8,7 +8,7 @@ namespace tulvane {
 class GameUiManager : public GpuUiManager {
     TULVANE_SINGLETON(GameUiManager, GpuUiManager)
 
-  public:
+public:
     explicit GameUiManager(Token token) : GpuUiManager(token) {}
     static GameUiManager& Get() { return Singleton::GetIfExists<GameUiManager>(); }
 };

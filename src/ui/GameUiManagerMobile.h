@@ -8,7 +8,7 @@ namespace tulvane {
 class GameUiManagerMobile : public GameUiManager {
     TULVANE_SINGLETON(GameUiManagerMobile, GameUiManager)
 
-  public:
+public:
     explicit GameUiManagerMobile(Token token) : GameUiManager(token) {}
     static GameUiManagerMobile& Get() { return Singleton::Get<GameUiManagerMobile>(); }
 };

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "core/CoreTest.h"
 #include "framework/core/AsyncManager.h"
 #include "framework/core/GameLoop.h"
 #include "framework/core/SessionData.h"
@@ -14,7 +15,6 @@
 #include "framework/core/config/Config.h"
 #include "framework/core/debug/Debug.h"
 #include "framework/core/debug/ErrorManager.h"
-#include "core/CoreTest.h"
 #include "platform/fake/FakePlatform.h"
 
 using namespace tulvane;
@@ -25,7 +25,7 @@ using ::testing::StartsWith;
 namespace {
 
 class AsyncManagerTest : public tulvane::testing::CoreTest {
-  protected:
+protected:
     AsyncManager& async() { return AsyncManager::Get(); }
     // Delayed calls counted by the frame loop, as in the game.
     void startFrameLoop() {

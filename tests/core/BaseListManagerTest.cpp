@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "core/CoreTest.h"
 #include "framework/core/GameLoop.h"
 #include "framework/core/SessionData.h"
 #include "framework/core/Singleton.h"
@@ -15,7 +16,6 @@
 #include "framework/core/debug/ErrorManager.h"
 #include "framework/core/list/BaseListManager.h"
 #include "framework/core/list/ListElement.h"
-#include "core/CoreTest.h"
 #include "platform/fake/FakePlatform.h"
 
 using namespace tulvane;
@@ -25,7 +25,7 @@ using ::testing::IsEmpty;
 namespace {
 
 class NamedElement : public ListElement {
-  public:
+public:
     NamedElement(std::string name, std::vector<std::string>& log)
         : name_(std::move(name)), log_(log) {}
     void update(double dt) override {
@@ -34,7 +34,7 @@ class NamedElement : public ListElement {
     }
     std::function<void()> onUpdate;
 
-  private:
+private:
     std::string name_;
     std::vector<std::string>& log_;
 };
@@ -43,17 +43,17 @@ class NamedElement : public ListElement {
 class RecordingListManager : public BaseListManager {
     TULVANE_SINGLETON(RecordingListManager, BaseListManager)
 
-  public:
+public:
     explicit RecordingListManager(Token token) : BaseListManager(token) {}
     static RecordingListManager& Get() { return Singleton::Get<RecordingListManager>(); }
     std::vector<std::string>* log = nullptr;
 
-  protected:
+protected:
     void customUpdate(double dt) override { log->push_back("custom " + std::to_string(dt)); }
 };
 
 class BaseListManagerTest : public tulvane::testing::CoreTest {
-  protected:
+protected:
     BaseListManager& manager() { return BaseListManager::Get(); }
     std::shared_ptr<NamedElement> element(const std::string& name) {
         auto e = std::make_shared<NamedElement>(name, log);

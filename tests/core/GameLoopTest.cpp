@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "core/CoreTest.h"
 #include "framework/core/GameLoop.h"
 #include "framework/core/SessionData.h"
 #include "framework/core/Singleton.h"
@@ -12,7 +13,6 @@
 #include "framework/core/config/Config.h"
 #include "framework/core/debug/Debug.h"
 #include "framework/core/debug/ErrorManager.h"
-#include "core/CoreTest.h"
 #include "platform/fake/FakePlatform.h"
 
 using namespace tulvane;
@@ -22,7 +22,7 @@ using ::testing::StartsWith;
 namespace {
 
 class GameLoopTest : public tulvane::testing::CoreTest {
-  protected:
+protected:
     GameLoop& loop() { return GameLoop::Get(); }
     void start(bool earlyExit = false) {
         loop().setupAutoUpdate(platform::Runtime::loop().frame, 0.01, 0.1, earlyExit);

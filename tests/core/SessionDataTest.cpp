@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "core/CoreTest.h"
 #include "data/GameSessionData.h"
 #include "framework/core/SessionData.h"
 #include "framework/core/Singleton.h"
@@ -13,7 +14,6 @@
 #include "framework/core/config/Config.h"
 #include "framework/core/debug/Debug.h"
 #include "framework/core/debug/ErrorManager.h"
-#include "core/CoreTest.h"
 #include "platform/fake/FakePlatform.h"
 
 using namespace tulvane;
@@ -24,7 +24,7 @@ using ::testing::IsEmpty;
 namespace {
 
 class SessionDataTest : public tulvane::testing::CoreTestOf<GameSessionData> {
-  protected:
+protected:
     SessionData& session() { return SessionData::Get(); }
     GameSessionData& game() { return GameSessionData::Get(); }
     // A session object with a valid code plus the given members.

@@ -20,7 +20,7 @@ int gConstructed = 0;
 class Planner : public Singleton {
     TULVANE_SINGLETON(Planner, Singleton)
 
-  public:
+public:
     explicit Planner(Token token) : Singleton(token) { ++gConstructed; }
     static Planner& Get() { return Singleton::Get<Planner>(); }
     static Planner& GetIfExists() { return Singleton::GetIfExists<Planner>(); }
@@ -30,7 +30,7 @@ class Planner : public Singleton {
 class DevicePlanner : public Planner {
     TULVANE_SINGLETON(DevicePlanner, Planner)
 
-  public:
+public:
     explicit DevicePlanner(Token token) : Planner(token) {}
     static DevicePlanner& Get() { return Singleton::Get<DevicePlanner>(); }
     std::string kind() const override { return "device"; }
@@ -39,14 +39,14 @@ class DevicePlanner : public Planner {
 class TabletPlanner : public DevicePlanner {
     TULVANE_SINGLETON(TabletPlanner, DevicePlanner)
 
-  public:
+public:
     explicit TabletPlanner(Token token) : DevicePlanner(token) {}
     static TabletPlanner& Get() { return Singleton::Get<TabletPlanner>(); }
     std::string kind() const override { return "tablet"; }
 };
 
 class SingletonTest : public ::testing::Test {
-  protected:
+protected:
     void SetUp() override { ResetAll(); }
     void TearDown() override { ResetAll(); }
     static void ResetAll() {

@@ -17,7 +17,7 @@ using platform::MemoryStage;
 namespace {
 
 class StageManagerTest : public ::testing::Test {
-  protected:
+protected:
     void SetUp() override {
         ResetAll();
         Singleton::Init<StageManager>();

@@ -17,7 +17,7 @@ using namespace std::chrono_literals;
 namespace {
 
 class FileStoreTest : public ::testing::Test {
-  protected:
+protected:
     // Waits (briefly, bounded) for the worker to post, without draining.
     void waitForPosted() {
         for (int i = 0; i < 500 && platform.completions.empty(); ++i)

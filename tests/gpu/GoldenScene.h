@@ -14,7 +14,7 @@
 // frame pixel by pixel from the same pattern functions and its own geometry, without
 // the display list.
 class GoldenScene {
-  public:
+public:
     static constexpr int WIDTH = 400;
     static constexpr int HEIGHT = 300;
 

@@ -96,7 +96,7 @@ struct LayoutCase {
 };
 
 class LabelLayout : public testing::TestWithParam<LayoutCase> {
-  protected:
+protected:
     void SetUp() override { GpuFontRegistry::Register("test20", Font()); }
     void TearDown() override { GpuFontRegistry::Clear(); }
 };

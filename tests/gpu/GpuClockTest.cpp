@@ -14,7 +14,7 @@ namespace {
 
 // A member that records its advances into a shared log and runs an action once.
 class Member : public GpuAnimatable {
-  public:
+public:
     Member(std::string name, std::vector<std::string>& log) : name_(std::move(name)), log_(log) {}
     void advanceTime(double) override {
         log_.push_back(name_);
@@ -22,7 +22,7 @@ class Member : public GpuAnimatable {
     }
     std::function<void()> action;
 
-  private:
+private:
     std::string name_;
     std::vector<std::string>& log_;
 };

@@ -12,12 +12,12 @@ using namespace tulvane::platform::gpu;
 namespace {
 
 class StageRoot : public GpuRoot {
-  public:
+public:
     bool fromFactory = true;
 };
 
 class Recorder : public GpuAnimatable {
-  public:
+public:
     std::vector<double> steps;
     void advanceTime(double s) override { steps.push_back(s); }
 };
@@ -131,7 +131,7 @@ TEST(Display, PointerReportsBecomeTouchesInRootCoordinates) {
 
 // A clock member that takes its own picture out of the tree and leaves the clock.
 class SelfRemover : public GpuAnimatable {
-  public:
+public:
     SelfRemover(GpuClock& clock, std::shared_ptr<GpuNode> node)
         : clock_(clock), node_(std::move(node)) {}
     void advanceTime(double) override {
@@ -139,7 +139,7 @@ class SelfRemover : public GpuAnimatable {
         clock_.leave(this);
     }
 
-  private:
+private:
     GpuClock& clock_;
     std::shared_ptr<GpuNode> node_;
 };

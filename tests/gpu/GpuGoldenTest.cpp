@@ -7,12 +7,12 @@
 #include "GoldenScene.h"
 #include "platform/desktop/DesktopHost.h"
 #include "platform/desktop/HeadlessGlSurface.h"
-#include "platform/runtime/PngCodec.h"
 #include "platform/fake/FakePlatform.h"
 #include "platform/gpu/GpuDisplay.h"
 #include "platform/gpu/GpuFontRegistry.h"
 #include "platform/gpu/GpuPng.h"
 #include "platform/gpu/GpuQuad.h"
+#include "platform/runtime/PngCodec.h"
 
 using namespace tulvane::platform;
 using namespace tulvane::platform::gpu;
@@ -35,10 +35,10 @@ void ExpectMatchesReference(const std::vector<std::uint8_t>& frame, const char* 
         // Left for a look: what was drawn and what was expected.
         const auto dir = std::filesystem::temp_directory_path();
         std::string error;
-        PngCodec::WriteFile((dir / (std::string(where) + "-frame.png")).string(), GoldenScene::WIDTH,
-                           GoldenScene::HEIGHT, frame, error);
+        PngCodec::WriteFile((dir / (std::string(where) + "-frame.png")).string(),
+                            GoldenScene::WIDTH, GoldenScene::HEIGHT, frame, error);
         PngCodec::WriteFile((dir / (std::string(where) + "-reference.png")).string(),
-                           GoldenScene::WIDTH, GoldenScene::HEIGHT, reference, error);
+                            GoldenScene::WIDTH, GoldenScene::HEIGHT, reference, error);
     }
     std::printf("%s: %d of %d pixels beyond the tolerance\n", where, bad,
                 GoldenScene::WIDTH * GoldenScene::HEIGHT);

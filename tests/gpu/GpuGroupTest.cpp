@@ -135,7 +135,7 @@ TEST(GroupLifetime, ChildrenOutliveTheirGroupAndDisposeCascades) {
 
 // Kinds of group that notice changes of their child list, as timeline clips do.
 class CountingGroup : public GpuGroup {
-  public:
+public:
     int changes = 0;
     NodePtr addChildAt(NodePtr child, int index) override {
         ++changes;

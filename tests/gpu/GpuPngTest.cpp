@@ -4,8 +4,8 @@
 #include <fstream>
 #include <iterator>
 
-#include "platform/runtime/PngCodec.h"
 #include "platform/gpu/GpuPng.h"
+#include "platform/runtime/PngCodec.h"
 
 using namespace tulvane::platform;
 using namespace tulvane::platform::gpu;

@@ -22,7 +22,7 @@ std::string Fraction(double value) {
 }
 
 class BulkLoaderTest : public tulvane::testing::NetFixture {
-  protected:
+protected:
     BulkLoaderTest() {
         loader.addProgressListener(
             [this](double p) { events.push_back("progress " + Fraction(p)); });

@@ -11,7 +11,7 @@ using namespace std::chrono_literals;
 namespace {
 
 class ContentServerTest : public tulvane::testing::NetFixture {
-  protected:
+protected:
     HttpResponse fetch(const std::string& path) {
         std::optional<HttpResponse> answer;
         http.send(HttpRequest::Get(server.url(path)), [&](HttpResponse r) { answer = r; });

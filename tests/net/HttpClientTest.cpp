@@ -16,7 +16,7 @@ using namespace std::chrono_literals;
 namespace {
 
 class HttpClientTest : public tulvane::testing::NetFixture {
-  protected:
+protected:
     // Sends and turns the loop until the answer is there.
     HttpResponse fetch(HttpRequest request) {
         std::optional<HttpResponse> answer;

@@ -16,7 +16,7 @@ namespace tulvane::testing {
 // turns they wait for network or worker activity, never longer than a few
 // milliseconds at a time, and give up after a bounded number of turns.
 class NetFixture : public ::testing::Test {
-  protected:
+protected:
     static constexpr int kMaxTurns = 2000;
 
     template <class Done>

@@ -13,7 +13,7 @@ using tulvane::platform::FakePlatform;
 namespace {
 
 class CompletionQueueTest : public ::testing::Test {
-  protected:
+protected:
     FakePlatform platform;  // traces of failing completions go to its diagnostics
     CompletionQueue queue;
 };

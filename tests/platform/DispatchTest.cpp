@@ -14,7 +14,7 @@ namespace {
 
 // The platform's fakes are installed, and no uncaught handler is left behind.
 class DispatchTest : public ::testing::Test {
-  protected:
+protected:
     FakePlatform platform;
 };
 

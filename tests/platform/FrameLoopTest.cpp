@@ -11,7 +11,7 @@ using tulvane::platform::FakePlatform;
 namespace {
 
 class FrameLoopTest : public ::testing::Test {
-  protected:
+protected:
     FrameLoopTest() {
         platform.loop.pollEvents = [this] { order.push_back("events"); };
         platform.loop.render = [this] { order.push_back("render"); };

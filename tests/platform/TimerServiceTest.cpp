@@ -15,7 +15,7 @@ using tulvane::platform::TimerService;
 namespace {
 
 class TimerServiceTest : public ::testing::Test {
-  protected:
+protected:
     // Moves the clock and runs one turn's timer pass.
     void turn(std::int64_t ms) {
         platform.advance(ms);

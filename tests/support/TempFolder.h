@@ -14,7 +14,7 @@ namespace tulvane::testing {
 // A fresh folder under the system's temporary folder, removed with everything in it
 // when the object goes away.
 class TempFolder {
-  public:
+public:
     TempFolder() {
         std::string pattern = (std::filesystem::temp_directory_path() / "tulvane-XXXXXX").string();
         if (!::mkdtemp(pattern.data())) throw std::runtime_error("mkdtemp failed");
@@ -46,7 +46,7 @@ class TempFolder {
     }
     bool has(std::string_view relative) const { return std::filesystem::exists(*this / relative); }
 
-  private:
+private:
     std::filesystem::path path_;
 };
 

@@ -30,7 +30,8 @@ int main(int argc, char** argv) {
             std::cerr << "tulvane-embed: cannot read " << arg.substr(eq + 1) << "\n";
             return 1;
         }
-        const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        const std::string bytes((std::istreambuf_iterator<char>(in)),
+                                std::istreambuf_iterator<char>());
         out << "const unsigned char kData" << names.size() << "[] = {";
         for (std::size_t b = 0; b < bytes.size(); ++b) {
             if (b % 24 == 0) out << "\n";
@@ -52,7 +53,8 @@ int main(int argc, char** argv) {
     // Rewrite only when the text changed, so the build does not redo what follows.
     const std::string text = out.str();
     std::ifstream old(argv[1], std::ios::binary);
-    const std::string previous((std::istreambuf_iterator<char>(old)), std::istreambuf_iterator<char>());
+    const std::string previous((std::istreambuf_iterator<char>(old)),
+                               std::istreambuf_iterator<char>());
     if (previous == text) return 0;
     std::ofstream file(argv[1], std::ios::binary);
     file << text;

@@ -32,11 +32,20 @@ std::string Escaped(const std::string& text) {
     std::string out;
     for (char c : text) {
         switch (c) {
-            case '&': out += "&amp;"; break;
-            case '<': out += "&lt;"; break;
-            case '>': out += "&gt;"; break;
-            case '"': out += "&quot;"; break;
-            default: out += c;
+            case '&':
+                out += "&amp;";
+                break;
+            case '<':
+                out += "&lt;";
+                break;
+            case '>':
+                out += "&gt;";
+                break;
+            case '"':
+                out += "&quot;";
+                break;
+            default:
+                out += c;
         }
     }
     return out;
@@ -63,7 +72,8 @@ int main(int argc, char** argv) {
     std::string xml = "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<manifest>\n";
     for (const auto& rel : paths) {
         std::ifstream in(root / rel, std::ios::binary);
-        const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        const std::string bytes((std::istreambuf_iterator<char>(in)),
+                                std::istreambuf_iterator<char>());
         xml += "  <asset url=\"" + Escaped(rel) + "\" hash=\"" + Md5Hex(bytes) + "\"/>\n";
     }
     xml += "</manifest>\n";

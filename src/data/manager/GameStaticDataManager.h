@@ -8,7 +8,7 @@ namespace tulvane {
 class GameStaticDataManager : public StaticDataManager {
     TULVANE_SINGLETON(GameStaticDataManager, StaticDataManager)
 
-  public:
+public:
     explicit GameStaticDataManager(Token token) : StaticDataManager(token) {}
     static GameStaticDataManager& Get() { return Singleton::GetIfExists<GameStaticDataManager>(); }
 };

@@ -9,7 +9,7 @@ namespace tulvane {
 class Swrve : public Singleton {
     TULVANE_SINGLETON(Swrve, Singleton)
 
-  public:
+public:
     explicit Swrve(Token token) : Singleton(token) {}
     static Swrve& Get() { return Singleton::Get<Swrve>(); }
 
@@ -18,7 +18,7 @@ class Swrve : public Singleton {
     int sessionStarts() const { return sessionStarts_; }
     int sessionEnds() const { return sessionEnds_; }
 
-  private:
+private:
     int sessionStarts_ = 0;
     int sessionEnds_ = 0;
 };

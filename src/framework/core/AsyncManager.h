@@ -17,7 +17,7 @@ namespace tulvane {
 class AsyncManager : public Singleton {
     TULVANE_SINGLETON(AsyncManager, Singleton)
 
-  public:
+public:
     static constexpr double kDesiredFrameTime = 1.0 / 24.0;
 
     explicit AsyncManager(Token token);
@@ -42,7 +42,7 @@ class AsyncManager : public Singleton {
 
     std::size_t pendingCount(const std::string& type = "") const;
 
-  private:
+private:
     struct Entry {
         Callback fn;
         Value context;

@@ -8,7 +8,7 @@ namespace tulvane {
 // The start-up base. Construction only keeps the stage and the loader information;
 // `start` then finds the platform facts and runs the most-derived initSingletons.
 class BaseMain {
-  public:
+public:
     BaseMain(platform::Stage& stage, Value loaderInfo);
     virtual ~BaseMain() = default;
     BaseMain(const BaseMain&) = delete;
@@ -20,7 +20,7 @@ class BaseMain {
     static double ScaleFactorFor(double w, double h, int minWidth, int minHeight, int maxWidth,
                                  int maxHeight);
 
-  protected:
+protected:
     virtual void initSingletons();
     double getDefaultScaleFactor(int minWidth = 0, int minHeight = 0, int maxWidth = 0,
                                  int maxHeight = 0) const;

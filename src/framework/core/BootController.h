@@ -13,7 +13,7 @@ namespace tulvane {
 class BootController : public Singleton {
     TULVANE_SINGLETON(BootController, Singleton)
 
-  public:
+public:
     explicit BootController(Token token) : Singleton(token) {}
     static BootController& Get() { return Singleton::Get<BootController>(); }
 
@@ -25,7 +25,7 @@ class BootController : public Singleton {
     const std::string& loadParamsPath() const { return mLoadParamsPath; }
     bool initialised() const { return !mLoaderInfo.isUnset(); }
 
-  protected:
+protected:
     void readLoadParameters(const Callback& callback = Callback());
     void onLoadParametersLoaded(const std::string& key, const Callback& callback);
     Value loadParameters() const;

@@ -17,7 +17,7 @@ namespace tulvane {
 class GameLoop : public Singleton {
     TULVANE_SINGLETON(GameLoop, Singleton)
 
-  public:
+public:
     static constexpr double kAverageFrameTimeSeed = 1000.0 / 30.0;
 
     explicit GameLoop(Token token);
@@ -44,7 +44,7 @@ class GameLoop : public Singleton {
     std::size_t tickCount() const { return ticks_.size(); }
     std::size_t secondCount() const { return seconds_.size(); }
 
-  private:
+private:
     struct Entry {
         Callback update;
         int order;

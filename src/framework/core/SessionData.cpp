@@ -63,7 +63,8 @@ void SessionData::init(const Value& launchParams, const Value&) {
     mLaunchParams = merged;
 
     // 2. The test user id -1 stands for a random one of ten.
-    if (Lang::LooseEquals(param("userId"), Value(-1))) setParam("userId", GameMath::RandRangeInt(1, 10));
+    if (Lang::LooseEquals(param("userId"), Value(-1)))
+        setParam("userId", GameMath::RandRangeInt(1, 10));
 
     // 3. A server time stamp in these parameters sets the clock.
     const Value& stamp =

@@ -17,7 +17,7 @@ namespace tulvane {
 class SessionData : public Singleton {
     TULVANE_SINGLETON(SessionData, Singleton)
 
-  public:
+public:
     static inline const std::string PLATFORM_FACEBOOK = "fb";
     static inline const std::string PLATFORM_KONGREGATE = "kg";
     static inline const std::string PLATFORM_MOBILE = "mb";
@@ -141,11 +141,11 @@ class SessionData : public Singleton {
     // A new session block, members in the server's order.
     Value getCommObject() const;
 
-  protected:
+protected:
     virtual std::string assetPath() const;
     virtual std::string lazyAssetPath() const;
 
-  private:
+private:
     static Value noneAsNull(const Value& v) { return v.isNone() ? Value::Null() : v; }
     std::int64_t storedTimestamp() const;
     std::int64_t msSinceClockSet() const;

@@ -8,7 +8,8 @@ namespace tulvane {
 
 Singleton::Singleton(Token token) {
     if (!token.valid_ && Config::Platform != Config::PLATFORM_IPHONE) {
-        throw GameError("Invalid singleton construction - constructor must not be called directly.");
+        throw GameError(
+            "Invalid singleton construction - constructor must not be called directly.");
     }
 }
 

@@ -14,13 +14,15 @@ namespace tulvane {
 
 // Declares a manager's place in the registry: its name and its direct base (Singleton
 // or another manager). Every class that the registry creates carries this line.
-#define TULVANE_SINGLETON(ClassName, BaseName)                   \
-public:                                                          \
-    using Self = ClassName;                                      \
-    using SingletonBase = BaseName;                              \
-    static constexpr std::string_view kClassName = #ClassName;   \
-    std::string className() const override { return #ClassName; } \
-                                                                 \
+#define TULVANE_SINGLETON(ClassName, BaseName)                 \
+public:                                                        \
+    using Self = ClassName;                                    \
+    using SingletonBase = BaseName;                            \
+    static constexpr std::string_view kClassName = #ClassName; \
+    std::string className() const override {                   \
+        return #ClassName;                                     \
+    }                                                          \
+                                                               \
 private:
 
 // The registry's creation token; only the registry makes valid ones.

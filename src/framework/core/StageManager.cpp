@@ -44,7 +44,9 @@ void StageManager::classify() {
     sScreenSize = ClassifySize(static_cast<int>(width_), static_cast<int>(height_));
 }
 
-void StageManager::addResizeFunction(Callback fn) { resizeFunctions_.add(std::move(fn)); }
+void StageManager::addResizeFunction(Callback fn) {
+    resizeFunctions_.add(std::move(fn));
+}
 
 void StageManager::removeResizeFunction(const Callback& fn) {
     resizeFunctions_.removeFirst([&](const Callback& c) { return c.sameFunction(fn); });
@@ -59,7 +61,9 @@ void StageManager::setDefaultDimensions(int width, int height) {
     }
 }
 
-void StageManager::forceResize() { onResize(); }
+void StageManager::forceResize() {
+    onResize();
+}
 
 void StageManager::onResize() {
     if (!stage_) return;
@@ -68,7 +72,8 @@ void StageManager::onResize() {
     heightRatio_ = stageHeight / defaultHeight_;
     classify();
     const Value w(stageWidth), h(stageHeight);
-    resizeFunctions_.forEach([&](const Callback& fn) { FunctionUtil::CallWithOptionalArgs(fn, w, h); });
+    resizeFunctions_.forEach(
+        [&](const Callback& fn) { FunctionUtil::CallWithOptionalArgs(fn, w, h); });
 }
 
 }  // namespace tulvane

@@ -8,7 +8,7 @@ namespace tulvane {
 class StaticDataManager : public Singleton {
     TULVANE_SINGLETON(StaticDataManager, Singleton)
 
-  public:
+public:
     explicit StaticDataManager(Token token) : Singleton(token) {}
     static StaticDataManager& Get() { return Singleton::GetIfExists<StaticDataManager>(); }
 };

@@ -5,7 +5,7 @@
 namespace tulvane {
 
 class AppUtil {
-  public:
+public:
     // The application descriptor's name.
     static std::string getAppName();
 };

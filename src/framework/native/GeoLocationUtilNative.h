@@ -8,7 +8,7 @@ namespace tulvane {
 class GeoLocationUtilNative : public GeoLocationUtil {
     TULVANE_SINGLETON(GeoLocationUtilNative, GeoLocationUtil)
 
-  public:
+public:
     explicit GeoLocationUtilNative(Token token) : GeoLocationUtil(token) {}
     static GeoLocationUtilNative& Get() { return Singleton::Get<GeoLocationUtilNative>(); }
 };

@@ -8,7 +8,7 @@ namespace tulvane {
 class PurchaseManager : public Singleton {
     TULVANE_SINGLETON(PurchaseManager, Singleton)
 
-  public:
+public:
     explicit PurchaseManager(Token token) : Singleton(token) {}
     static PurchaseManager& Get() { return Singleton::Get<PurchaseManager>(); }
 };

@@ -8,7 +8,7 @@ namespace tulvane {
 class PurchaseManagerMobile : public PurchaseManager {
     TULVANE_SINGLETON(PurchaseManagerMobile, PurchaseManager)
 
-  public:
+public:
     explicit PurchaseManagerMobile(Token token) : PurchaseManager(token) {}
     static PurchaseManagerMobile& Get() { return Singleton::Get<PurchaseManagerMobile>(); }
 };

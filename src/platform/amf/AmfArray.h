@@ -11,7 +11,7 @@ namespace tulvane::platform::amf {
 // An AMF 3 array: the dense part (a list, indexes 0..n-1) and the associative part
 // (named members, in their order).
 class AmfArray {
-  public:
+public:
     std::vector<AmfValue> dense;
     std::vector<AmfMember> associative;
 

@@ -20,13 +20,13 @@ namespace tulvane::platform::amf {
 // refused. A reference to an earlier object decodes to a copy of it (values own their
 // children); a reference to an object that is still being read (a cycle) is refused.
 class AmfDecoder {
-  public:
+public:
     // One value that must take the whole input.
     static AmfValue Decode(std::string_view bytes, const AmfLimits& limits = {});
     // One value at the reader's position; the reader ends up just after it.
     static AmfValue DecodeFrom(AmfReader& reader);
 
-  private:
+private:
     struct Traits {
         std::string_view className;
         bool dynamic = false;

@@ -24,12 +24,12 @@ class AmfObject;
 // are not UTF-8, an empty dynamic member name, lengths beyond 29 bits, nesting deeper
 // than `maxDepth`.
 class AmfEncoder {
-  public:
+public:
     static std::string Encode(const AmfValue& value, std::size_t maxDepth = AmfLimits{}.maxDepth);
     static void EncodeInto(std::string& out, const AmfValue& value,
                            std::size_t maxDepth = AmfLimits{}.maxDepth);
 
-  private:
+private:
     AmfEncoder(std::string& out, std::size_t maxDepth) : out_(out), maxDepth_(maxDepth) {}
 
     void writeValue(const AmfValue& value, std::size_t depth);

@@ -13,7 +13,7 @@ namespace tulvane::platform::amf {
 // typed object with a class alias, sealed members (their names travel in the traits)
 // and, when dynamic, further members.
 class AmfObject {
-  public:
+public:
     std::string className;  // the class alias; empty for an anonymous object
     bool dynamic = true;
     std::vector<AmfMember> sealedMembers;

@@ -20,11 +20,11 @@ class AmfWriter;
 // reference tables; a call's body is an AMF 0 strict array of such values. The reader
 // accepts the length 0xFFFFFFFF ("unknown") and otherwise requires the exact length.
 class AmfPacketCodec {
-  public:
+public:
     static std::string Encode(const AmfPacket& packet, std::size_t maxDepth = AmfLimits{}.maxDepth);
     static AmfPacket Decode(std::string_view bytes, const AmfLimits& limits = {});
 
-  private:
+private:
     static void WriteUtf8(AmfWriter& out, std::string_view text, const char* what);
     static void WriteSwitched(std::string& out, const AmfValue& value, std::size_t maxDepth);
     static void WriteBody(std::string& out, const AmfMessage& message, std::size_t maxDepth);

@@ -13,7 +13,7 @@ namespace tulvane::platform::amf {
 // budget of the limits (values and text bytes produced) is charged here, so one budget
 // covers a whole packet. Every failure is an AmfError at the current position.
 class AmfReader {
-  public:
+public:
     // Refuses input longer than the limit at once.
     AmfReader(std::string_view input, const AmfLimits& limits);
 
@@ -40,7 +40,7 @@ class AmfReader {
 
     [[noreturn]] void fail(const std::string& message) const;
 
-  private:
+private:
     void need(std::size_t count) const;
 
     std::string_view input_;

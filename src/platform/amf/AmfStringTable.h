@@ -11,7 +11,7 @@ namespace tulvane::platform::amf {
 // so it has to cost little more than one hash per text. Holds views: the texts must
 // outlive the table.
 class AmfStringTable {
-  public:
+public:
     static constexpr std::uint32_t kAbsent = 0xFFFFFFFF;
 
     // The number of a non-empty text when it was entered before; otherwise enters it
@@ -19,7 +19,7 @@ class AmfStringTable {
     std::uint32_t findOrEnter(std::string_view text);
     std::uint32_t size() const noexcept { return count_; }
 
-  private:
+private:
     struct Slot {
         const char* data = nullptr;  // null: free
         std::uint32_t length = 0;

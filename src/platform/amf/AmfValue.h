@@ -16,7 +16,7 @@ class AmfObject;
 // arrays and children can be moved out through the mutable accessors, which keeps the
 // conversion to and from other value models free of needless copies.
 class AmfValue {
-  public:
+public:
     enum class Kind : std::uint8_t {
         Undefined,
         Null,
@@ -83,7 +83,7 @@ class AmfValue {
     // for bit (so NaN equals NaN and negative zero differs from zero), members in order.
     friend bool operator==(const AmfValue& a, const AmfValue& b) noexcept;
 
-  private:
+private:
     struct NullTag {};
     struct DateTag {
         double milliseconds;

@@ -9,7 +9,7 @@ namespace tulvane::platform::amf {
 
 // Appends big-endian fields and AMF 3 variable-length integers to a byte buffer.
 class AmfWriter {
-  public:
+public:
     explicit AmfWriter(std::string& out) : out_(out) {}
 
     void u8(std::uint8_t value) { out_.push_back(static_cast<char>(value)); }
@@ -24,7 +24,7 @@ class AmfWriter {
     // Overwrites four bytes written earlier (a length known only afterwards).
     void patchU32(std::size_t at, std::uint32_t value);
 
-  private:
+private:
     std::string& out_;
 };
 

@@ -25,7 +25,7 @@ struct HostOptions {
 // with SDL's dummy drivers), the real clock, timers and completions, and one main
 // loop paced at 60 turns a second. Installs its services while it lives.
 class DesktopHost {
-  public:
+public:
     explicit DesktopHost(const HostOptions& options);
     ~DesktopHost();
     DesktopHost(const DesktopHost&) = delete;
@@ -48,7 +48,7 @@ class DesktopHost {
     DesktopApplication& application() { return application_; }
     FrameLoop& loop() { return loop_; }
 
-  private:
+private:
     void pollEvents();
     void onWindowEvent(const SDL_WindowEvent& event);
     void sendPointer(PointerEvent::Phase phase, int windowX, int windowY);

@@ -9,7 +9,7 @@ namespace tulvane::platform {
 // An OpenGL ES 2 context and the framebuffer that frames are drawn into: the
 // window's own, or one of our own when there is no window.
 class GlSurface {
-  public:
+public:
     virtual ~GlSurface() = default;
     virtual bool makeCurrent() = 0;
     // Shows the frame (a window swaps buffers; headless does nothing).

@@ -12,7 +12,7 @@ namespace tulvane::platform {
 // OpenGL ES 2 without a window: EGL's surfaceless platform (Mesa's software
 // rasteriser where there is no GPU) and a framebuffer of our own with a stencil.
 class HeadlessGlSurface final : public GlSurface {
-  public:
+public:
     // Null, with the reason in `error`, when no such context can be made here.
     static std::unique_ptr<HeadlessGlSurface> Create(int width, int height, std::string& error);
     ~HeadlessGlSurface() override;
@@ -25,7 +25,7 @@ class HeadlessGlSurface final : public GlSurface {
     unsigned framebuffer() const override { return fbo_; }
     bool headless() const override { return true; }
 
-  private:
+private:
     HeadlessGlSurface() = default;
     bool makeFramebuffer(std::string& error);
     void dropFramebuffer();

@@ -9,7 +9,7 @@ namespace tulvane::platform {
 // The stage of a window: its drawable size, the desktop's size as the full-screen
 // size, and full screen through the window.
 class SdlStage final : public Stage {
-  public:
+public:
     explicit SdlStage(SDL_Window* window);
     int width() const override { return width_; }
     int height() const override { return height_; }
@@ -23,7 +23,7 @@ class SdlStage final : public Stage {
     // Window coordinates to stage pixels (they differ on high-density displays).
     void toStage(int windowX, int windowY, double& x, double& y) const;
 
-  private:
+private:
     void readSize();
     SDL_Window* window_;
     int width_ = 0, height_ = 0;

@@ -11,7 +11,7 @@ namespace tulvane::platform {
 
 // OpenGL ES 2 in the SDL window, with an 8-bit stencil.
 class WindowGlSurface final : public GlSurface {
-  public:
+public:
     // Null, with the reason in `error`, when the window gives no ES2 context.
     static std::unique_ptr<WindowGlSurface> Create(SDL_Window* window, std::string& error);
     ~WindowGlSurface() override;
@@ -27,7 +27,7 @@ class WindowGlSurface final : public GlSurface {
     // Set before the window is created.
     static void RequestAttributes();
 
-  private:
+private:
     WindowGlSurface(SDL_Window* window, SDL_GLContext context)
         : window_(window), context_(context) {}
     SDL_Window* window_;

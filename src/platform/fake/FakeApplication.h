@@ -5,7 +5,7 @@
 namespace tulvane::platform {
 
 class FakeApplication final : public Application {
-  public:
+public:
     explicit FakeApplication(DeviceProfile profile = DeviceProfile::Device)
         : caps(DesktopApplication::CapabilitiesFor(profile)) {}
     Capabilities capabilities() const override { return caps; }

@@ -3,8 +3,8 @@
 namespace tulvane::platform {
 
 FakePlatform::FakePlatform(DeviceProfile profile) : application(profile) {
-    Runtime::Install(Runtime::Services{&clock, &diagnostics, &random, &stage, &application,
-                                       &timers, &completions, &loop});
+    Runtime::Install(Runtime::Services{&clock, &diagnostics, &random, &stage, &application, &timers,
+                                       &completions, &loop});
 }
 
 FakePlatform::~FakePlatform() {

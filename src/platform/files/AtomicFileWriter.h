@@ -15,7 +15,7 @@ namespace tulvane::platform {
 //
 // Failures carry only the operating system's reason; the caller names the file.
 class AtomicFileWriter {
-  public:
+public:
     explicit AtomicFileWriter(std::filesystem::path target);
 
     // All steps; on failure the temporary file is removed and the target untouched.
@@ -29,7 +29,7 @@ class AtomicFileWriter {
 
     const std::filesystem::path& temporaryPath() const { return temporary_; }
 
-  private:
+private:
     std::filesystem::path target_;
     std::filesystem::path temporary_;
 };

@@ -12,7 +12,7 @@ namespace tulvane::platform {
 // urls: "storage:" or "bundle:" followed by the path relative to that folder, e.g.
 // "storage:xml/strings.xml". Keeps absolute paths out of keys and manifests.
 class FileAddress {
-  public:
+public:
     static constexpr std::string_view kStoragePrefix = "storage:";
     static constexpr std::string_view kBundlePrefix = "bundle:";
 
@@ -27,7 +27,7 @@ class FileAddress {
     const std::string& path() const { return path_; }
     std::string text() const { return Of(folder_, path_); }
 
-  private:
+private:
     Folder folder_;
     std::string path_;
 };

@@ -9,7 +9,7 @@ namespace tulvane::platform {
 // A value read from a file, or the status that says why there is none.
 template <class T>
 class FileResult {
-  public:
+public:
     FileResult(T value) : value_(std::move(value)) {}
     FileResult(FileStatus failure) : status_(std::move(failure)) {}
 
@@ -21,7 +21,7 @@ class FileResult {
     const T& value() const { return value_; }
     T& value() { return value_; }
 
-  private:
+private:
     T value_{};
     FileStatus status_;
 };

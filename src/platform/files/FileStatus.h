@@ -16,7 +16,7 @@ enum class FileError {
 // The outcome of a file operation: success, or an error kind with a message that
 // names the file and the reason.
 class FileStatus {
-  public:
+public:
     FileStatus() = default;
     static FileStatus Failure(FileError error, std::string message) {
         FileStatus status;
@@ -29,7 +29,7 @@ class FileStatus {
     FileError error() const { return error_; }
     const std::string& message() const { return message_; }
 
-  private:
+private:
     FileError error_ = FileError::None;
     std::string message_;
 };

@@ -34,7 +34,7 @@ namespace tulvane::platform {
 // installed). A test installs a store over its temporary folders and its fake
 // completion queue, and installs nullptr before they go.
 class FileStore {
-  public:
+public:
     using ReadDone = std::function<void(FileResult<std::string>)>;
     using Done = std::function<void(FileStatus)>;
 
@@ -65,7 +65,7 @@ class FileStore {
     void writeAsync(Folder folder, std::string path, std::string bytes, Done done);
     void removeAsync(Folder folder, std::string path, Done done);
 
-  private:
+private:
     template <class Result>
     void submit(std::function<Result()> job, std::function<void(Result)> done);
     FileStatus refusal(Folder folder, std::string_view path, const std::string& reason) const;

@@ -38,8 +38,7 @@ void FileWorker::run() {
         // alive should one still escape.
         try {
             job();
-        } catch (...) {
-        }
+        } catch (...) {}
     }
 }
 

@@ -12,7 +12,7 @@ namespace tulvane::platform {
 // Going away, it finishes the jobs already posted (so an accepted write is not lost)
 // and then joins.
 class FileWorker {
-  public:
+public:
     FileWorker();
     ~FileWorker();
     FileWorker(const FileWorker&) = delete;
@@ -21,7 +21,7 @@ class FileWorker {
     // Any thread.
     void post(std::function<void()> job);
 
-  private:
+private:
     void run();
 
     std::mutex mutex_;

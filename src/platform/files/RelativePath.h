@@ -11,7 +11,7 @@ namespace tulvane::platform {
 // no backslash and no NUL. Each file then has exactly one spelling, and no accepted
 // path can leave its folder.
 class RelativePath {
-  public:
+public:
     // Names ending in this are the unfinished writes of atomic replacement.
     static constexpr std::string_view kReservedSuffix = ".tmp~";
 

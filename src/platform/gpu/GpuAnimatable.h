@@ -4,7 +4,7 @@ namespace tulvane::platform::gpu {
 
 // A member of the animation clock.
 class GpuAnimatable {
-  public:
+public:
     virtual ~GpuAnimatable() = default;
     // Called once per rendered frame with the seconds since the previous one.
     virtual void advanceTime(double seconds) = 0;

@@ -19,7 +19,7 @@ namespace tulvane::platform::gpu {
 // the view's height and width); the frame attributes describe trimming (the region's
 // pixels lie at (-frameX, -frameY) inside a frameWidth x frameHeight view).
 class GpuAtlas {
-  public:
+public:
     struct Entry {
         GpuRect region;
         bool rotated = false;
@@ -44,7 +44,7 @@ class GpuAtlas {
     // Releases the atlas texture, and with it every view of it.
     void release();
 
-  private:
+private:
     std::shared_ptr<GpuTexture> texture_;
     std::string imagePath_;
     std::map<std::string, Entry> entries_;

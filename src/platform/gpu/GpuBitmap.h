@@ -8,7 +8,7 @@ namespace tulvane::platform::gpu {
 // Pixels in memory: RGBA, 8 bits a channel, rows top first, colour premultiplied by
 // alpha (as textures and render targets hold them, so that they blend correctly).
 class GpuBitmap {
-  public:
+public:
     GpuBitmap() = default;
     // Transparent; a size below 0 counts as 0.
     GpuBitmap(int width, int height);
@@ -31,7 +31,7 @@ class GpuBitmap {
     // Straight RGBA rows, for image files.
     std::vector<std::uint8_t> toStraightRgba() const;
 
-  private:
+private:
     int width_ = 0;
     int height_ = 0;
     std::vector<std::uint8_t> pixels_;

@@ -17,7 +17,7 @@ namespace tulvane::platform::gpu {
 //     <kernings><kerning first="" second="" amount=""/>...</kernings></font>
 // Fonts of one page only: the texture is that page.
 class GpuBitmapFont {
-  public:
+public:
     struct Glyph {
         std::uint32_t id = 0;
         GpuRect rect;  // in the texture
@@ -43,7 +43,7 @@ class GpuBitmapFont {
     double kerning(std::uint32_t first, std::uint32_t second) const;
     std::size_t glyphCount() const { return glyphs_.size(); }
 
-  private:
+private:
     static std::uint64_t PairKey(std::uint32_t a, std::uint32_t b) {
         return (std::uint64_t{a} << 32) | b;
     }

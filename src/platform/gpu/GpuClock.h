@@ -15,7 +15,7 @@ namespace tulvane::platform::gpu {
 // and one that joins is first advanced by the next advance. The clock holds its
 // members until they leave (or report themselves finished).
 class GpuClock {
-  public:
+public:
     void join(const std::shared_ptr<GpuAnimatable>& member);
     void leave(const GpuAnimatable* member);
     bool contains(const GpuAnimatable* member) const;
@@ -26,7 +26,7 @@ class GpuClock {
     // Seconds advanced so far.
     double elapsed() const { return elapsed_; }
 
-  private:
+private:
     void compact();
 
     std::vector<std::shared_ptr<GpuAnimatable>> slots_;  // null where one left mid-advance

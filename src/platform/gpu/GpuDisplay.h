@@ -34,7 +34,7 @@ namespace tulvane::platform::gpu {
 // everything else works. A GPU context is never lost on the desktop, so lost-context
 // handling only decides whether decoded pixels stay in memory.
 class GpuDisplay {
-  public:
+public:
     using RootFactory = std::function<std::shared_ptr<GpuRoot>()>;
 
     // `surface` (may be null) and `stage` must outlive the display. The display
@@ -85,7 +85,7 @@ class GpuDisplay {
     // `scale`, on a transparent background.
     GpuBitmap copyToBitmap(const GpuNode& node, double scale = 1);
 
-  private:
+private:
     void onTurn();
     void createRoot();
     void onPointer(const PointerEvent& event);

@@ -8,7 +8,7 @@ namespace tulvane::platform::gpu {
 // "easeInOut" (cubic in the first half, mirrored in the second). Each maps 0..1 to
 // 0..1, with 0 at 0 and 1 at 1.
 class GpuEasing {
-  public:
+public:
     using Function = double (*)(double);
     // Null for a name that is not one of these.
     static Function Find(std::string_view name);

@@ -11,7 +11,7 @@ namespace tulvane::platform::gpu {
 // Bitmap fonts by the names that text labels use. A later registration under a name
 // replaces the earlier one.
 class GpuFontRegistry {
-  public:
+public:
     static void Register(const std::string& name, std::shared_ptr<GpuBitmapFont> font);
     static void Unregister(const std::string& name);
     static std::shared_ptr<GpuBitmapFont> Find(const std::string& name);

@@ -15,7 +15,7 @@ namespace tulvane::platform::gpu {
 // Indices out of range throw std::out_of_range; adding a group into itself or into
 // one of its own descendants throws std::invalid_argument.
 class GpuGroup : public GpuNode {
-  public:
+public:
     using NodePtr = std::shared_ptr<GpuNode>;
 
     // On top. A child of another group leaves that group first; a child of this
@@ -53,11 +53,11 @@ class GpuGroup : public GpuNode {
 
     ~GpuGroup() override;
 
-  protected:
+protected:
     // The child (top first) that takes a touch at the point, or null.
     GpuNode* hitChildren(const GpuPoint& local);
 
-  private:
+private:
     void checkIndex(int index, int limit) const;
     void adopt(const NodePtr& child);
 

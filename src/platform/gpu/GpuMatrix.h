@@ -18,7 +18,7 @@ namespace tulvane::platform::gpu {
 // the common angle is the rotation and the skews are 0, otherwise the rotation is 0
 // and the skews keep their angles (a mirrored matrix reads back as skews).
 class GpuMatrix {
-  public:
+public:
     struct Parts {
         double x = 0, y = 0;
         double scaleX = 1, scaleY = 1;

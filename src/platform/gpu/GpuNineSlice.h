@@ -13,7 +13,7 @@ namespace tulvane::platform::gpu {
 // the corners shrink in proportion. Setting width or height sets that size (divided
 // by the object's scale), not the scale.
 class GpuNineSlice : public GpuNode {
-  public:
+public:
     GpuNineSlice(std::shared_ptr<GpuTexture> texture, const GpuRect& grid);
 
     const std::shared_ptr<GpuTexture>& texture() const { return texture_; }
@@ -32,7 +32,7 @@ class GpuNineSlice : public GpuNode {
     bool covers(const GpuPoint& local) const override;
     void draw(GpuRenderer& renderer, const GpuDrawState& state) const override;
 
-  private:
+private:
     std::shared_ptr<GpuTexture> texture_;
     GpuRect grid_;
     double boxWidth_ = 0, boxHeight_ = 0;

@@ -20,7 +20,7 @@ class GpuRenderer;
 // whether it is drawn and takes touches. Objects are held by shared pointers; a
 // group owns its children and a child knows its group without owning it.
 class GpuNode : public std::enable_shared_from_this<GpuNode> {
-  public:
+public:
     GpuNode();
     virtual ~GpuNode();
     GpuNode(const GpuNode&) = delete;
@@ -108,10 +108,10 @@ class GpuNode : public std::enable_shared_from_this<GpuNode> {
     // Adds this object's own quads (children are drawn through the renderer).
     virtual void draw(GpuRenderer& renderer, const GpuDrawState& state) const;
 
-  protected:
+protected:
     void transformChanged() { matrixDirty_ = true; }
 
-  private:
+private:
     friend class GpuGroup;
     GpuMatrix toTop() const;
 

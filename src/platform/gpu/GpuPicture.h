@@ -13,7 +13,7 @@ namespace tulvane::platform::gpu {
 // default; beyond that range a repeating texture tiles and any other stretches its
 // edge. A picture without a texture, or on a released one, draws nothing.
 class GpuPicture : public GpuNode {
-  public:
+public:
     enum Corner { TopLeft = 0, TopRight = 1, BottomLeft = 2, BottomRight = 3 };
 
     explicit GpuPicture(std::shared_ptr<GpuTexture> texture = nullptr);
@@ -31,7 +31,7 @@ class GpuPicture : public GpuNode {
     bool covers(const GpuPoint& local) const override;
     void draw(GpuRenderer& renderer, const GpuDrawState& state) const override;
 
-  private:
+private:
     GpuRect frame() const;
 
     std::shared_ptr<GpuTexture> texture_;

@@ -9,7 +9,7 @@ namespace tulvane::platform::gpu {
 // A rectangle of one colour, width x height at the origin (scaled like any object).
 // A quad of no size is allowed: it draws nothing and takes no touch.
 class GpuQuad : public GpuNode {
-  public:
+public:
     GpuQuad(double width, double height, std::uint32_t rgb = 0xFFFFFF);
 
     std::uint32_t color() const { return rgb_; }
@@ -19,7 +19,7 @@ class GpuQuad : public GpuNode {
     bool covers(const GpuPoint& local) const override;
     void draw(GpuRenderer& renderer, const GpuDrawState& state) const override;
 
-  private:
+private:
     GpuRect rect_;
     std::uint32_t rgb_;
 };

@@ -10,7 +10,7 @@ namespace tulvane::platform::gpu {
 // fragments below a cut-off alpha discarded (mask drawing uses that to be pixel
 // accurate). Needs a current OpenGL ES 2 context.
 class GpuQuadProgram {
-  public:
+public:
     // Null, with the reason in `error`, when the shaders do not build.
     static std::unique_ptr<GpuQuadProgram> Create(std::string& error);
     ~GpuQuadProgram();
@@ -25,7 +25,7 @@ class GpuQuadProgram {
     // Fragments whose alpha is below this are discarded (-1 discards none).
     void setCutoff(float alpha) const;
 
-  private:
+private:
     GpuQuadProgram() = default;
 
     unsigned program_ = 0;

@@ -15,7 +15,7 @@ class GpuNode;
 // Drawing needs the active renderer; without one the calls do nothing and return
 // false. Its pixels live only in GPU memory: a new GPU context starts it empty.
 class GpuRenderTarget : public GpuTexture {
-  public:
+public:
     // At least 1x1 pixels.
     static std::shared_ptr<GpuRenderTarget> Create(int width, int height, bool repeat = false);
 
@@ -24,7 +24,7 @@ class GpuRenderTarget : public GpuTexture {
     bool draw(const GpuNode& node, const GpuMatrix* transform = nullptr, double alpha = 1);
     bool clear(std::uint32_t rgb = 0x000000, double alpha = 0);
 
-  private:
+private:
     GpuRenderTarget(std::shared_ptr<GpuTextureSource> source, bool repeat);
 };
 

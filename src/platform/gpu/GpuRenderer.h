@@ -27,7 +27,7 @@ class GpuTextureSource;
 // fragments below half alpha left out), the content is drawn where the stencil
 // matches, and the mask is drawn again to take it out; masks nest.
 class GpuRenderer {
-  public:
+public:
     // Null, with the reason in `error`, when the context cannot serve.
     static std::unique_ptr<GpuRenderer> Create(std::string& error);
     ~GpuRenderer();
@@ -70,7 +70,7 @@ class GpuRenderer {
                  const GpuTexture* texture = nullptr, const GpuPoint* uv = nullptr,
                  bool smoothing = true);
 
-  private:
+private:
     GpuRenderer() = default;
     bool init(std::string& error);
     void beginPass(unsigned framebuffer, int width, int height);

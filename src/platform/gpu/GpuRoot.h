@@ -11,7 +11,7 @@ namespace tulvane::platform::gpu {
 // stage's coordinate space (not the bounds of what it holds); a frame starts by
 // clearing to the clear colour. A touch that no child takes falls on the root.
 class GpuRoot : public GpuGroup {
-  public:
+public:
     GpuRoot() = default;
 
     double width() const override { return stageWidth_; }
@@ -31,7 +31,7 @@ class GpuRoot : public GpuGroup {
     // Once per rendered frame, with the seconds since the previous one.
     Signal<double> frameEntered;
 
-  private:
+private:
     double stageWidth_ = 0;
     double stageHeight_ = 0;
     std::uint32_t clearColor_ = 0x000000;

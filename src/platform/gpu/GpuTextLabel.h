@@ -19,7 +19,7 @@ namespace tulvane::platform::gpu {
 // registered font the label draws nothing. The box is the label's shape: setting
 // width or height sets the box (divided by the scale).
 class GpuTextLabel : public GpuNode {
-  public:
+public:
     enum class HAlign { Left, Center, Right };
     enum class VAlign { Top, Center, Bottom };
     // One glyph as laid out, in the label's coordinates.
@@ -67,7 +67,7 @@ class GpuTextLabel : public GpuNode {
     bool covers(const GpuPoint& local) const override;
     void draw(GpuRenderer& renderer, const GpuDrawState& state) const override;
 
-  private:
+private:
     void changed() { layoutVersion_ = 0; }
     void relayout() const;
     std::vector<std::vector<std::uint32_t>> breakLines(const GpuBitmapFont& font,

@@ -20,7 +20,7 @@ namespace tulvane::platform::gpu {
 // A repeating view tiles when it is drawn with texture coordinates beyond 0..1; the
 // renderer repeats in the shader, so regions of an atlas repeat too.
 class GpuTexture {
-  public:
+public:
     // A texture that owns a new source made from the bitmap.
     static std::shared_ptr<GpuTexture> FromBitmap(GpuBitmap pixels, bool repeat = false);
     // A view of a region of `parent` (in the parent's pixels, stored orientation).
@@ -48,11 +48,11 @@ class GpuTexture {
     void release();
     bool isReleased() const { return released_ || source_->released(); }
 
-  protected:
+protected:
     GpuTexture(std::shared_ptr<GpuTextureSource> source, const GpuRect& region, bool rotated,
                std::optional<GpuRect> frame, bool repeat, bool ownsSource);
 
-  private:
+private:
     std::shared_ptr<GpuTextureSource> source_;
     GpuRect region_;
     bool rotated_ = false;

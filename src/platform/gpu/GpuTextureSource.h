@@ -13,7 +13,7 @@ namespace tulvane::platform::gpu {
 // first time something on it is drawn, so textures can be made (and tested) without
 // a GPU context.
 class GpuTextureSource {
-  public:
+public:
     // What the renderer keeps of this source in one GPU context.
     struct GlState {
         std::uint64_t context = 0;  // the renderer's context id; 0: not in GPU memory
@@ -55,7 +55,7 @@ class GpuTextureSource {
     // context (GL objects can only be deleted with their context current).
     static std::vector<GlState> TakeDeadGl();
 
-  private:
+private:
     void bury();
 
     int width_ = 0;

@@ -11,13 +11,13 @@ namespace tulvane::platform::gpu {
 // target is that object or lies inside it (the one that changed, and the others as
 // stationary), in the order of their ids.
 class GpuTouchEvent {
-  public:
+public:
     explicit GpuTouchEvent(std::vector<GpuTouch> touches) : touches_(std::move(touches)) {}
     const std::vector<GpuTouch>& touches() const { return touches_; }
     // The first touch in that phase, or null.
     const GpuTouch* touch(GpuTouch::Phase phase) const;
 
-  private:
+private:
     std::vector<GpuTouch> touches_;
 };
 

@@ -17,7 +17,7 @@ class GpuRoot;
 // stationary. Ended touches are forgotten after their report; hovering touches are
 // not kept at all.
 class GpuTouchInput {
-  public:
+public:
     void setRoot(std::shared_ptr<GpuRoot> root) { root_ = std::move(root); }
     // `global` in the root's coordinates. Reports that do not fit (a move of a touch
     // that never began, a second begin of a touch that is down, a hover of a touch
@@ -26,7 +26,7 @@ class GpuTouchInput {
     // The touches that are down.
     const std::vector<GpuTouch>& active() const { return active_; }
 
-  private:
+private:
     std::shared_ptr<GpuNode> hit(const GpuPoint& global) const;
     void dispatch(const GpuTouch& changed);
 

@@ -14,7 +14,7 @@ namespace tulvane::platform::gpu {
 // hands it exactly the end. A tween finishes (and leaves the clock) once its time,
 // after an optional delay, has run; a time of 0 finishes at the first advance.
 class GpuTween : public GpuAnimatable {
-  public:
+public:
     // Throws std::invalid_argument for an easing name GpuEasing does not know.
     explicit GpuTween(double seconds, const std::string& easing = "linear");
 
@@ -31,7 +31,7 @@ class GpuTween : public GpuAnimatable {
     void advanceTime(double seconds) override;
     bool finished() const override { return finished_; }
 
-  private:
+private:
     struct Value {
         double from, to;
         std::function<void(double)> apply;

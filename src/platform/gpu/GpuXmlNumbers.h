@@ -10,7 +10,7 @@ namespace tulvane::platform::gpu {
 // Strict reading of numeric XML attributes: descriptions come from downloads, and a
 // malformed number must be an error rather than a silent 0.
 class GpuXmlNumbers {
-  public:
+public:
     // None when the attribute is missing; sets `bad` when present but not a number.
     static std::optional<double> Read(const pugi::xml_node& node, const char* name, bool& bad);
     // The attribute, `fallback` when missing; sets `bad` when present but not a number.

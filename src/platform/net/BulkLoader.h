@@ -35,7 +35,7 @@ namespace tulvane::platform {
 // queue's drain, never inside a call of the loader; each listener runs inside the
 // dispatch boundary, so one that throws does not stop the loader.
 class BulkLoader {
-  public:
+public:
     using ListenerId = std::uint64_t;
     static constexpr int kDefaultWeight = 1;
     static constexpr std::size_t kDefaultParallel = 4;
@@ -80,7 +80,7 @@ class BulkLoader {
     ListenerId addCompleteListener(std::function<void()> listener);
     void removeListener(ListenerId id);
 
-  private:
+private:
     void launch();
     void begin(const std::shared_ptr<LoadItem>& item);
     void finish(const std::string& url, std::uint64_t ticket, bool ok, std::string dataOrError,

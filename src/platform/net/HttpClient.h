@@ -33,7 +33,7 @@ class HttpTransfer;
 // changed (another runtime was installed). A test installs its own client on its fake
 // completion queue, and installs nullptr before it goes.
 class HttpClient {
-  public:
+public:
     using Id = std::uint64_t;
     using Callback = std::function<void(HttpResponse)>;
 
@@ -59,7 +59,7 @@ class HttpClient {
     // sleep between main-loop turns.
     void waitForActivity(std::chrono::milliseconds timeout);
 
-  private:
+private:
     struct Active {
         std::unique_ptr<HttpTransfer> transfer;
         Callback done;

@@ -16,7 +16,7 @@ namespace tulvane::platform {
 // Its callbacks run inside curl, on the thread that pumps the multi handle, and only
 // append to buffers.
 class HttpTransfer {
-  public:
+public:
     HttpTransfer(std::uint64_t id, HttpRequest request);
     ~HttpTransfer();
     HttpTransfer(const HttpTransfer&) = delete;
@@ -37,7 +37,7 @@ class HttpTransfer {
     static HttpResponse Rejected(const std::string& url, HttpFailure failure,
                                  const std::string& reason);
 
-  private:
+private:
     static std::size_t OnBody(char* data, std::size_t size, std::size_t count, void* self);
     static std::size_t OnHeader(char* data, std::size_t size, std::size_t count, void* self);
     void setFailure(HttpResponse& response, CURLcode result) const;

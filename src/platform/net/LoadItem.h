@@ -18,7 +18,7 @@ class BulkLoader;
 // dispatch boundary, so one that throws does not keep the others from running.
 // Listeners may be added and removed while the item reports.
 class LoadItem {
-  public:
+public:
     enum class State { Waiting, Loading, Loaded, Failed };
     using Listener = std::function<void(LoadItem&)>;
     using ListenerId = std::uint64_t;
@@ -46,7 +46,7 @@ class LoadItem {
     ListenerId addErrorListener(Listener listener);
     void removeListener(ListenerId id);
 
-  private:
+private:
     friend class BulkLoader;
 
     void begin(std::uint64_t ticket);

@@ -21,7 +21,7 @@ enum class DeviceProfile { Device, Simulator };
 // The application's life cycle and facts: activate / deactivate / suspend events,
 // keep-awake, the descriptor's name and version and the capability texts.
 class Application {
-  public:
+public:
     // The runtime's own name; a manufacturer text holding it marks a simulator.
     static constexpr const char* kRuntimeVendor = "Tulvane Runtime";
 
@@ -47,7 +47,7 @@ class Application {
     Signal<> deactivated;
     Signal<> suspended;
 
-  private:
+private:
     std::string storageDir_;
     std::string bundleDir_;
     bool keepAwake_ = false;
@@ -56,7 +56,7 @@ class Application {
 
 // Linux: texts of this runtime, by profile.
 class DesktopApplication final : public Application {
-  public:
+public:
     explicit DesktopApplication(DeviceProfile profile = DeviceProfile::Device);
     Capabilities capabilities() const override { return caps_; }
     std::string version() const override;
@@ -70,7 +70,7 @@ class DesktopApplication final : public Application {
 
     static Capabilities CapabilitiesFor(DeviceProfile profile);
 
-  private:
+private:
     DeviceProfile profile_;
     Capabilities caps_;
     std::string deviceId_;

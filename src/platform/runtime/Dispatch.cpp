@@ -13,7 +13,9 @@ Dispatch::UncaughtHandler& Handler() {
 }
 }  // namespace
 
-void Dispatch::SetUncaughtHandler(UncaughtHandler handler) { Handler() = std::move(handler); }
+void Dispatch::SetUncaughtHandler(UncaughtHandler handler) {
+    Handler() = std::move(handler);
+}
 
 std::string Dispatch::MessageOf(std::exception_ptr error) {
     try {
@@ -43,8 +45,7 @@ void Dispatch::Run(const std::function<void()>& fn) noexcept {
             try {
                 Runtime::diagnostics().trace("Uncaught error rethrown: " +
                                              MessageOf(std::current_exception()));
-            } catch (...) {
-            }
+            } catch (...) {}
         }
     }
 }

@@ -8,7 +8,7 @@ namespace tulvane::platform {
 // package). The table is generated at build time from the content folder and linked
 // in with the game; programs that link none find nothing.
 class Embedded {
-  public:
+public:
     // The bytes of the named file; empty when there is none of that name.
     static std::string_view Find(std::string_view name);
     static bool Has(std::string_view name);

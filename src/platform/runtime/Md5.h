@@ -7,7 +7,7 @@ namespace tulvane::platform {
 
 // MD5 digests as 32 lower-case hexadecimal digits.
 class Md5 {
-  public:
+public:
     static std::string Hex(std::string_view bytes);
 };
 

@@ -30,7 +30,9 @@ Runtime::Services& Runtime::Installed() {
     return services;
 }
 
-Clock& Runtime::clock() { return Installed().clock ? *Installed().clock : Defaults().clock; }
+Clock& Runtime::clock() {
+    return Installed().clock ? *Installed().clock : Defaults().clock;
+}
 
 Diagnostics& Runtime::diagnostics() {
     return Installed().diagnostics ? *Installed().diagnostics : Defaults().diagnostics;
@@ -40,7 +42,9 @@ RandomSource& Runtime::random() {
     return Installed().random ? *Installed().random : Defaults().random;
 }
 
-Stage& Runtime::stage() { return Installed().stage ? *Installed().stage : Defaults().stage; }
+Stage& Runtime::stage() {
+    return Installed().stage ? *Installed().stage : Defaults().stage;
+}
 
 Application& Runtime::application() {
     return Installed().application ? *Installed().application : Defaults().application;
@@ -54,14 +58,18 @@ CompletionQueue& Runtime::completions() {
     return Installed().completions ? *Installed().completions : Defaults().completions;
 }
 
-FrameLoop& Runtime::loop() { return Installed().loop ? *Installed().loop : Defaults().loop; }
+FrameLoop& Runtime::loop() {
+    return Installed().loop ? *Installed().loop : Defaults().loop;
+}
 
 std::uint64_t& Runtime::Generation() {
     static std::uint64_t generation = 0;
     return generation;
 }
 
-std::uint64_t Runtime::generation() { return Generation(); }
+std::uint64_t Runtime::generation() {
+    return Generation();
+}
 
 void Runtime::Install(const Services& services) {
     Installed() = services;

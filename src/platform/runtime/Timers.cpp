@@ -28,9 +28,9 @@ TimerService::Id TimerService::start(int intervalMs, std::function<void()> tick,
 }
 
 void TimerService::stop(Id id) {
-    timers_.erase(std::remove_if(timers_.begin(), timers_.end(),
-                                 [id](const Entry& e) { return e.id == id; }),
-                  timers_.end());
+    timers_.erase(
+        std::remove_if(timers_.begin(), timers_.end(), [id](const Entry& e) { return e.id == id; }),
+        timers_.end());
 }
 
 bool TimerService::running(Id id) const {
@@ -64,7 +64,9 @@ std::int64_t TimerService::msUntilNext() const {
 RepeatingTimer::RepeatingTimer(TimerService& service, int intervalMs, std::function<void()> tick)
     : service_(service), interval_(intervalMs), tick_(std::move(tick)) {}
 
-RepeatingTimer::~RepeatingTimer() { stop(); }
+RepeatingTimer::~RepeatingTimer() {
+    stop();
+}
 
 void RepeatingTimer::start() {
     if (running()) return;
@@ -76,6 +78,8 @@ void RepeatingTimer::stop() {
     id_ = 0;
 }
 
-bool RepeatingTimer::running() const { return id_ != 0 && service_.running(id_); }
+bool RepeatingTimer::running() const {
+    return id_ != 0 && service_.running(id_);
+}
 
 }  // namespace tulvane::platform

@@ -10,7 +10,7 @@ namespace tulvane {
 class SplashScreen : public Singleton {
     TULVANE_SINGLETON(SplashScreen, Singleton)
 
-  public:
+public:
     static constexpr int STAGE_SHOW_SPLASH = 1;
     static constexpr int STAGE_SHOW_GAME = 3;
     static constexpr double TIME_SHOW_SPLASH = 3;
@@ -35,7 +35,7 @@ class SplashScreen : public Singleton {
     static constexpr double kImageWidth = 512;
     static constexpr double kImageHeight = 512;
 
-  private:
+private:
     void centre();
     void check();
 

@@ -12,7 +12,7 @@ using platform::DeviceProfile;
 namespace {
 
 class ConfigTest : public ::testing::Test {
-  protected:
+protected:
     void SetUp() override { Config::ResetForTests(); }
     void TearDown() override { Config::ResetForTests(); }
 

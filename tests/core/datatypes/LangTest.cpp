@@ -23,7 +23,7 @@ class Probe : public Instance {};
 
 // Doubles spread over every exponent and mantissa pattern, the same on every run.
 class DoubleStream {
-  public:
+public:
     double next() {
         for (;;) {
             state_ += 0x9E3779B97F4A7C15ull;
@@ -37,7 +37,7 @@ class DoubleStream {
         }
     }
 
-  private:
+private:
     std::uint64_t state_ = 0;
 };
 

@@ -18,7 +18,7 @@ using ::testing::UnorderedElementsAre;
 namespace {
 
 class SetTest : public HelperFixture {
-  protected:
+protected:
     static Set Of(std::initializer_list<Value> keys) { return Set(Value::ListOf(keys)); }
 
     // The keys in iteration order, as text.

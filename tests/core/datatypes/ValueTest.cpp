@@ -243,7 +243,7 @@ TEST(BagTest, ClearEmptiesAnIndexedBag) {
 // Small bags are searched in place, large ones through a hash index; every size on
 // either side of the switch must find, overwrite and remove alike.
 class BagBySizeTest : public ::testing::TestWithParam<int> {
-  protected:
+protected:
     static std::string Key(int i) { return "key" + std::to_string(i); }
 
     void SetUp() override {

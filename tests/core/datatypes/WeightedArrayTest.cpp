@@ -16,7 +16,7 @@ namespace {
 const double kAlmostOne = std::nextafter(1.0, 0.0);
 
 class WeightedArrayTest : public HelperFixture {
-  protected:
+protected:
     // A draw of r gives the weight total - total x r, in (0, total].
     static double DrawFor(double weight, double total) { return (total - weight) / total; }
 

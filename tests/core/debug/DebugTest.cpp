@@ -27,7 +27,7 @@ std::string ReportOf(const std::string& message) {
 class Seating : public Instance {};
 
 class DebugTest : public ::testing::Test {
-  protected:
+protected:
     void SetUp() override {
         ResetAll();
         platform.diagnostics.stack = kStack;

@@ -16,7 +16,7 @@ using namespace tulvane;
 namespace {
 
 class ErrorManagerTest : public ::testing::Test {
-  protected:
+protected:
     void SetUp() override {
         ResetAll();
         errors().setDevMode(false);

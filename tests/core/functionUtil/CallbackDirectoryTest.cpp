@@ -11,7 +11,7 @@ namespace {
 
 // Entries that write "name:argument" (argument "-" when none arrived) to a log.
 class CallbackDirectoryTest : public ::testing::Test {
-  protected:
+protected:
     Callback entry(const char* name) {
         return Callback([this, name](const Value& v) {
             log.push_back(std::string(name) + ":" + (v.isUnset() ? "-" : v.asText()));

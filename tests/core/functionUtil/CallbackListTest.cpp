@@ -18,14 +18,14 @@ std::string Show(const Value& v) {
 }
 
 class Listener {
-  public:
+public:
     void onEvent() { ++calls; }
     int calls = 0;
 };
 
 // A list of named steps whose calls are written to a log, for the pass tests.
 class CallbackListPass : public ::testing::Test {
-  protected:
+protected:
     Callback step(const char* name) {
         return Callback::Keyed(key(name), [this, name]() { log.push_back(name); });
     }

@@ -17,7 +17,7 @@ void FreeA() {
 void FreeB() {}
 
 class Counter {
-  public:
+public:
     void bump() { ++count; }
     void add(double n) { count += static_cast<int>(n); }
     int read() const { return count; }
@@ -25,7 +25,7 @@ class Counter {
 };
 
 class Thing : public Instance {
-  public:
+public:
     std::string name;
 };
 

@@ -11,7 +11,7 @@ using namespace tulvane;
 namespace {
 
 class FunctionContainerTest : public ::testing::Test {
-  protected:
+protected:
     Callback step(const char* name) {
         return Callback([this, name]() { log.push_back(name); });
     }

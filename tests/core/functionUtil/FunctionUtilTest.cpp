@@ -198,7 +198,7 @@ TEST(FunctionUtil, PairSkipsAMissingFunction) {
 
 // A function declaring more than three parameters is refused and reported.
 class TooManyArgs : public ::testing::Test {
-  protected:
+protected:
     void SetUp() override {
         Singleton::ResetForTests();
         ErrorManager::Get().setDevMode(false);

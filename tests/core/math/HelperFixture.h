@@ -18,7 +18,7 @@ namespace tulvane::fixtures {
 // the reports of assertions split into handled errors and warnings. Errors do not
 // throw here, so a test sees what the call does after its assertion.
 class HelperFixture : public ::testing::Test {
-  protected:
+protected:
     HelperFixture() {
         ResetState();
         ErrorManager::Get().setDevMode(false);

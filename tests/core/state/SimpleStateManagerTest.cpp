@@ -18,7 +18,7 @@ namespace {
 // A machine whose states write what runs into one log, with hooks for the cases
 // that request transitions from inside a state function.
 class SimpleStateManagerTest : public ::testing::Test {
-  protected:
+protected:
     void TearDown() override {
         Singleton::ResetForTests();
         Debug::ResetForTests();

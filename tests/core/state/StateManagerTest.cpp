@@ -16,7 +16,7 @@ using namespace tulvane;
 namespace {
 
 class RecordingState : public State {
-  public:
+public:
     RecordingState(std::string name, std::vector<std::string>& log, bool& destroyed)
         : name_(std::move(name)), log_(log), destroyed_(destroyed) {}
     ~RecordingState() override { destroyed_ = true; }
@@ -34,14 +34,14 @@ class RecordingState : public State {
 
     std::function<void()> onEnter;
 
-  private:
+private:
     std::string name_;
     std::vector<std::string>& log_;
     bool& destroyed_;
 };
 
 class StateManagerTest : public ::testing::Test {
-  protected:
+protected:
     void TearDown() override {
         Singleton::ResetForTests();
         Debug::ResetForTests();

@@ -47,7 +47,7 @@ std::shared_ptr<const pugi::xml_document> Parse(const char* text) {
 }
 
 class StringManagerTest : public ::testing::Test {
-  protected:
+protected:
     void TearDown() override {
         StringManager::ResetForTests();
         Singleton::ResetForTests();

@@ -74,7 +74,7 @@ double Bits(std::uint64_t bits) {
 
 // Failures throw GameError; the fake platform keeps their stack text empty.
 class CompatibilityUtilTest : public ::testing::Test {
-  protected:
+protected:
     // The message of the GameError the call throws, or a note that it threw none.
     template <class F>
     static std::string ErrorOf(F&& call) {

@@ -25,16 +25,16 @@ const double kNaN = std::numeric_limits<double>::quiet_NaN();
 
 // Equal to anything whose "id" matches its own.
 class ById final : public Instance, public CustomComparable {
-  public:
+public:
     explicit ById(int id) : id_(id) {}
     bool customCompare(const Value& other) const override { return other["id"].same(id_); }
 
-  private:
+private:
     int id_;
 };
 
 class Point final : public Instance, public PublicData {
-  public:
+public:
     Value publicData() const override { return Value::BagOf({{"x", 1}, {"y", 2}}); }
 };
 

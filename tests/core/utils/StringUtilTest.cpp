@@ -289,7 +289,7 @@ TEST_F(StringUtilTest, XorCryptCombinesSignedBytesWithTheKey) {
 
 // Dates are read in the local time zone; these run in UTC.
 class StringUtilDateTest : public StringUtilTest {
-  protected:
+protected:
     void SetUp() override {
         StringUtilTest::SetUp();
         if (const char* tz = std::getenv("TZ")) saved_ = tz;

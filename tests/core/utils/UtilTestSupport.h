@@ -9,8 +9,8 @@
 #include "framework/core/Singleton.h"
 #include "framework/core/debug/Debug.h"
 #include "framework/core/debug/ErrorManager.h"
-#include "framework/core/utils/ArrayUtil.h"
 #include "framework/core/math/GameMath.h"
+#include "framework/core/utils/ArrayUtil.h"
 #include "framework/core/utils/VectorUtil.h"
 #include "platform/fake/FakePlatform.h"
 
@@ -20,7 +20,7 @@ namespace tulvane::testing {
 // error-severity assertions caught as reports (outside developer mode, so they do not
 // throw and the code under test goes on as it would in the field).
 class UtilTest : public ::testing::Test {
-  protected:
+protected:
     void SetUp() override {
         Singleton::ResetForTests();
         Debug::ResetForTests();

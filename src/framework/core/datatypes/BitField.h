@@ -7,7 +7,7 @@ namespace tulvane {
 
 // A 32-bit flag word. Bit numbers are taken modulo 32 (bit 33 is bit 1).
 class BitField {
-  public:
+public:
     explicit BitField(std::uint32_t rawBits = 0) : bits_(rawBits) {}
     // A word with each listed bit set.
     static BitField FromArray(const std::vector<std::int32_t>& bitIndexArray);
@@ -27,7 +27,7 @@ class BitField {
     // 0 .. 32.
     std::uint32_t countBits() const;
 
-  private:
+private:
     // What setAllBits(true) sets: bits 0 to 27, not all 32. Change watchers rely on
     // it: a watcher for every change type holds this word.
     static constexpr std::uint32_t kAllBits = 0x0FFFFFFFu;

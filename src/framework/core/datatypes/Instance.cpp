@@ -8,7 +8,9 @@
 
 namespace tulvane {
 
-std::string Instance::className() const { return ClassNameOf(typeid(*this)); }
+std::string Instance::className() const {
+    return ClassNameOf(typeid(*this));
+}
 
 std::string Instance::ClassNameOf(const std::type_info& type) {
     int status = 0;

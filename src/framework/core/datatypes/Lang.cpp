@@ -17,21 +17,31 @@ bool IsBlank(unsigned char c) {
 std::string_view Trim(std::string_view s) {
     // ASCII blanks, plus U+00A0 and U+FEFF in UTF-8.
     for (;;) {
-        if (!s.empty() && IsBlank(static_cast<unsigned char>(s.front()))) s.remove_prefix(1);
-        else if (s.substr(0, 2) == "\xC2\xA0") s.remove_prefix(2);
-        else if (s.substr(0, 3) == "\xEF\xBB\xBF") s.remove_prefix(3);
-        else break;
+        if (!s.empty() && IsBlank(static_cast<unsigned char>(s.front())))
+            s.remove_prefix(1);
+        else if (s.substr(0, 2) == "\xC2\xA0")
+            s.remove_prefix(2);
+        else if (s.substr(0, 3) == "\xEF\xBB\xBF")
+            s.remove_prefix(3);
+        else
+            break;
     }
     for (;;) {
-        if (!s.empty() && IsBlank(static_cast<unsigned char>(s.back()))) s.remove_suffix(1);
-        else if (s.size() >= 2 && s.substr(s.size() - 2) == "\xC2\xA0") s.remove_suffix(2);
-        else if (s.size() >= 3 && s.substr(s.size() - 3) == "\xEF\xBB\xBF") s.remove_suffix(3);
-        else break;
+        if (!s.empty() && IsBlank(static_cast<unsigned char>(s.back())))
+            s.remove_suffix(1);
+        else if (s.size() >= 2 && s.substr(s.size() - 2) == "\xC2\xA0")
+            s.remove_suffix(2);
+        else if (s.size() >= 3 && s.substr(s.size() - 3) == "\xEF\xBB\xBF")
+            s.remove_suffix(3);
+        else
+            break;
     }
     return s;
 }
 
-bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+bool IsDigit(char c) {
+    return c >= '0' && c <= '9';
+}
 
 // Checks the decimal literal grammar: digits with an optional point, at least one
 // digit, then an optional exponent with at least one digit.
@@ -58,10 +68,14 @@ double ParseHex(std::string_view s) {
     double value = 0;
     for (char c : s) {
         int d;
-        if (c >= '0' && c <= '9') d = c - '0';
-        else if (c >= 'a' && c <= 'f') d = c - 'a' + 10;
-        else if (c >= 'A' && c <= 'F') d = c - 'A' + 10;
-        else return std::numeric_limits<double>::quiet_NaN();
+        if (c >= '0' && c <= '9')
+            d = c - '0';
+        else if (c >= 'a' && c <= 'f')
+            d = c - 'a' + 10;
+        else if (c >= 'A' && c <= 'F')
+            d = c - 'A' + 10;
+        else
+            return std::numeric_limits<double>::quiet_NaN();
         value = value * 16 + d;
     }
     return value;
@@ -75,8 +89,10 @@ void AppendJoined(std::string& out, const List& list, std::vector<const List*>& 
     for (std::size_t i = 0; i < list.size(); ++i) {
         if (i) out += ',';
         const Value& item = list[i];
-        if (item.isList()) AppendJoined(out, *item.asList(), open);
-        else if (!item.isNone()) out += Lang::ToText(item);
+        if (item.isList())
+            AppendJoined(out, *item.asList(), open);
+        else if (!item.isNone())
+            out += Lang::ToText(item);
     }
     open.pop_back();
 }
@@ -194,26 +210,41 @@ double Lang::TextToNumber(std::string_view text) {
 
 double Lang::ToNumber(const Value& v) {
     switch (v.kind()) {
-        case Value::Kind::Unset: return std::numeric_limits<double>::quiet_NaN();
-        case Value::Kind::Null: return 0;
-        case Value::Kind::Number: return v.asNumber();
-        case Value::Kind::Flag: return v.asFlag() ? 1 : 0;
-        case Value::Kind::Text: return TextToNumber(v.asText());
-        case Value::Kind::List: return TextToNumber(JoinList(*v.asList()));
-        default: return std::numeric_limits<double>::quiet_NaN();
+        case Value::Kind::Unset:
+            return std::numeric_limits<double>::quiet_NaN();
+        case Value::Kind::Null:
+            return 0;
+        case Value::Kind::Number:
+            return v.asNumber();
+        case Value::Kind::Flag:
+            return v.asFlag() ? 1 : 0;
+        case Value::Kind::Text:
+            return TextToNumber(v.asText());
+        case Value::Kind::List:
+            return TextToNumber(JoinList(*v.asList()));
+        default:
+            return std::numeric_limits<double>::quiet_NaN();
     }
 }
 
 std::string Lang::ToText(const Value& v) {
     switch (v.kind()) {
-        case Value::Kind::Unset: return "undefined";
-        case Value::Kind::Null: return "null";
-        case Value::Kind::Number: return NumberToText(v.asNumber());
-        case Value::Kind::Flag: return v.asFlag() ? "true" : "false";
-        case Value::Kind::Text: return v.asText();
-        case Value::Kind::List: return JoinList(*v.asList());
-        case Value::Kind::Bag: return "[object Object]";
-        case Value::Kind::Instance: return "[object " + v.asInstance()->className() + "]";
+        case Value::Kind::Unset:
+            return "undefined";
+        case Value::Kind::Null:
+            return "null";
+        case Value::Kind::Number:
+            return NumberToText(v.asNumber());
+        case Value::Kind::Flag:
+            return v.asFlag() ? "true" : "false";
+        case Value::Kind::Text:
+            return v.asText();
+        case Value::Kind::List:
+            return JoinList(*v.asList());
+        case Value::Kind::Bag:
+            return "[object Object]";
+        case Value::Kind::Instance:
+            return "[object " + v.asInstance()->className() + "]";
     }
     return {};
 }
@@ -221,15 +252,22 @@ std::string Lang::ToText(const Value& v) {
 bool Lang::ToBoolean(const Value& v) {
     switch (v.kind()) {
         case Value::Kind::Unset:
-        case Value::Kind::Null: return false;
-        case Value::Kind::Number: return v.asNumber() != 0 && !std::isnan(v.asNumber());
-        case Value::Kind::Flag: return v.asFlag();
-        case Value::Kind::Text: return !v.asText().empty();
-        default: return true;
+        case Value::Kind::Null:
+            return false;
+        case Value::Kind::Number:
+            return v.asNumber() != 0 && !std::isnan(v.asNumber());
+        case Value::Kind::Flag:
+            return v.asFlag();
+        case Value::Kind::Text:
+            return !v.asText().empty();
+        default:
+            return true;
     }
 }
 
-std::int32_t Lang::ToInt32(double number) { return static_cast<std::int32_t>(ToUint32(number)); }
+std::int32_t Lang::ToInt32(double number) {
+    return static_cast<std::int32_t>(ToUint32(number));
+}
 
 std::uint32_t Lang::ToUint32(double number) {
     if (!std::isfinite(number)) return 0;

@@ -7,7 +7,7 @@ namespace tulvane {
 // A position in degrees as the device reports it: the latitude in x, the longitude
 // in y, so every point operation works on it.
 class LatLong : public Point {
-  public:
+public:
     explicit LatLong(double lat = 0, double lon = 0);
 
     double lat() const { return x; }

@@ -4,7 +4,7 @@ namespace tulvane {
 
 // A 2D point (or vector) of two 64-bit reals.
 class Point {
-  public:
+public:
     constexpr Point() = default;
     constexpr Point(double x, double y) : x(x), y(y) {}
 

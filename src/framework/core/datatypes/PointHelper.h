@@ -11,7 +11,7 @@ namespace tulvane {
 // Operations on 2D points, in place unless a result is returned, and a pool of
 // scratch points for per-frame code that should not allocate.
 class PointHelper {
-  public:
+public:
     static constexpr std::int32_t SCRATCH_POINTS_WARNING_THRESHOLD = 1000;
 
     // The most recently returned point (with the coordinates it had), or a new (0, 0);
@@ -54,7 +54,7 @@ class PointHelper {
     // Test isolation: empties the pool and the count of points out.
     static void ResetForTests();
 
-  private:
+private:
     static bool InsideOn(double value, double bound1, double bound2, bool inclusive);
 
     static inline std::vector<std::shared_ptr<Point>> sPool;

@@ -15,7 +15,7 @@ namespace tulvane {
 // keys by value, lists, bags and instances by identity. Keys are not none: putting
 // unset or null stores nothing.
 class Set {
-  public:
+public:
     using const_iterator = std::vector<Value>::const_iterator;
 
     Set() = default;
@@ -65,7 +65,7 @@ class Set {
     const_iterator begin() const { return keys_.begin(); }
     const_iterator end() const { return keys_.end(); }
 
-  private:
+private:
     struct KeyHash {
         std::size_t operator()(const Value& key) const noexcept;
     };

@@ -11,27 +11,39 @@ const std::shared_ptr<Instance> kNoInstance;
 }  // namespace
 
 Value::Value(const char* text) {
-    if (text) data_ = std::string(text);
-    else data_ = NullTag{};
+    if (text)
+        data_ = std::string(text);
+    else
+        data_ = NullTag{};
 }
 
 Value::Value(std::shared_ptr<List> list) {
-    if (list) data_ = std::move(list);
-    else data_ = NullTag{};
+    if (list)
+        data_ = std::move(list);
+    else
+        data_ = NullTag{};
 }
 
 Value::Value(std::shared_ptr<Bag> bag) {
-    if (bag) data_ = std::move(bag);
-    else data_ = NullTag{};
+    if (bag)
+        data_ = std::move(bag);
+    else
+        data_ = NullTag{};
 }
 
 Value::Value(std::shared_ptr<Instance> instance) {
-    if (instance) data_ = std::move(instance);
-    else data_ = NullTag{};
+    if (instance)
+        data_ = std::move(instance);
+    else
+        data_ = NullTag{};
 }
 
-Value Value::NewList() { return Value(std::make_shared<List>()); }
-Value Value::NewBag() { return Value(std::make_shared<Bag>()); }
+Value Value::NewList() {
+    return Value(std::make_shared<List>());
+}
+Value Value::NewBag() {
+    return Value(std::make_shared<Bag>());
+}
 
 Value Value::ListOf(std::initializer_list<Value> items) {
     return Value(std::make_shared<List>(items));
@@ -109,20 +121,29 @@ bool Value::same(const Value& other) const noexcept {
     if (data_.index() != other.data_.index()) return false;
     switch (kind()) {
         case Kind::Unset:
-        case Kind::Null: return true;
-        case Kind::Number: return asNumber() == other.asNumber();
-        case Kind::Text: return asText() == other.asText();
-        case Kind::Flag: return asFlag() == other.asFlag();
-        default: return identity() == other.identity();
+        case Kind::Null:
+            return true;
+        case Kind::Number:
+            return asNumber() == other.asNumber();
+        case Kind::Text:
+            return asText() == other.asText();
+        case Kind::Flag:
+            return asFlag() == other.asFlag();
+        default:
+            return identity() == other.identity();
     }
 }
 
 const void* Value::identity() const noexcept {
     switch (kind()) {
-        case Kind::List: return asList().get();
-        case Kind::Bag: return asBag().get();
-        case Kind::Instance: return asInstance().get();
-        default: return nullptr;
+        case Kind::List:
+            return asList().get();
+        case Kind::Bag:
+            return asBag().get();
+        case Kind::Instance:
+            return asInstance().get();
+        default:
+            return nullptr;
     }
 }
 

@@ -29,7 +29,8 @@ public:
     Value() noexcept = default;
     Value(std::nullptr_t) noexcept : data_(NullTag{}) {}
     Value(bool flag) noexcept : data_(flag) {}
-    template <class N, std::enable_if_t<std::is_arithmetic_v<N> && !std::is_same_v<N, bool>, int> = 0>
+    template <class N,
+              std::enable_if_t<std::is_arithmetic_v<N> && !std::is_same_v<N, bool>, int> = 0>
     Value(N number) noexcept : data_(static_cast<double>(number)) {}
     // A null pointer is null, not a text.
     Value(const char* text);
@@ -38,8 +39,10 @@ public:
     Value(std::shared_ptr<List> list);
     Value(std::shared_ptr<Bag> bag);
     Value(std::shared_ptr<Instance> instance);
-    template <class T, std::enable_if_t<std::is_base_of_v<Instance, T> && !std::is_same_v<T, Instance>, int> = 0>
-    Value(std::shared_ptr<T> instance) : Value(std::static_pointer_cast<Instance>(std::move(instance))) {}
+    template <class T, std::enable_if_t<
+                           std::is_base_of_v<Instance, T> && !std::is_same_v<T, Instance>, int> = 0>
+    Value(std::shared_ptr<T> instance)
+        : Value(std::static_pointer_cast<Instance>(std::move(instance))) {}
 
     static Value Null() { return Value(nullptr); }
     static Value NewList();
@@ -78,7 +81,9 @@ public:
     // Members and elements. Reading a missing member, an index outside the list or
     // reading from a value that is not a bag (or list) gives unset.
     const Value& operator[](std::string_view key) const noexcept;
-    const Value& operator[](const char* key) const noexcept { return (*this)[std::string_view(key)]; }
+    const Value& operator[](const char* key) const noexcept {
+        return (*this)[std::string_view(key)];
+    }
     const Value& at(std::size_t index) const noexcept;
     bool has(std::string_view key) const noexcept;
     // Writes a member; does nothing when this is not a bag.

@@ -10,7 +10,7 @@ namespace tulvane {
 // Random choice among values by weight, optionally without replacement (the chosen
 // entry is taken out) or without repeating the last N picks (the repeat window).
 class WeightedArray {
-  public:
+public:
     struct Entry {
         Value value;
         double weight = 0;
@@ -48,7 +48,7 @@ class WeightedArray {
     void setupFrom(std::vector<Entry> array, std::vector<std::int32_t> previousResults,
                    std::int32_t repeatPreventLength);
 
-  private:
+private:
     bool isRecentPick(std::int32_t index) const;
     bool inList(std::int32_t index) const { return index >= 0 && index < length(); }
     void trimRecentPicks();

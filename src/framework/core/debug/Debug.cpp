@@ -33,8 +33,10 @@ void Debug::DTrace(const DebugChannel& channel, const std::string& message) {
 
 bool Debug::getEnabled(const DebugChannel& channel) const {
     switch (channel.kind()) {
-        case DebugChannel::Kind::Severity: return channel.severity() >= level_;
-        case DebugChannel::Kind::Always: return true;
+        case DebugChannel::Kind::Severity:
+            return channel.severity() >= level_;
+        case DebugChannel::Kind::Always:
+            return true;
         default: {
             auto it = switches_.find(channel.name());
             return it != switches_.end() && it->second;
@@ -54,7 +56,8 @@ void Debug::setEnabled(const DebugChannel& channel, bool on) {
 }
 
 std::string Debug::getPrefix(const DebugChannel& channel, const std::string& message) const {
-    if (channel.kind() == DebugChannel::Kind::Named) return message.empty() ? "global" : channel.name();
+    if (channel.kind() == DebugChannel::Kind::Named)
+        return message.empty() ? "global" : channel.name();
     return channel.name();
 }
 
@@ -66,7 +69,9 @@ std::string Debug::getMessage(const DebugChannel& channel, const std::string& me
 void Debug::print(const DebugChannel& channel, const std::string& message) {
     auto& out = platform::Runtime::diagnostics();
     switch (channel.kind()) {
-        case DebugChannel::Kind::Always: out.trace(message); return;
+        case DebugChannel::Kind::Always:
+            out.trace(message);
+            return;
         case DebugChannel::Kind::Severity:
             if (channel.severity() >= level_) out.trace(message);
             return;
@@ -80,7 +85,9 @@ void Debug::print(const DebugChannel& channel, const std::string& message) {
     }
 }
 
-void Debug::setupDebugText() { debugText_ = DebugText{}; }
+void Debug::setupDebugText() {
+    debugText_ = DebugText{};
+}
 
 void Debug::setDebugText(const std::string& text, unsigned colour) {
     if (!debugText_) return;

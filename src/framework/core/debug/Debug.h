@@ -44,8 +44,10 @@ public:
     void setHaltLevel(int level) { haltLevel_ = level; }
 
     void print(const DebugChannel& channel, const std::string& message = std::string());
-    std::string getMessage(const DebugChannel& channel, const std::string& message = std::string()) const;
-    std::string getPrefix(const DebugChannel& channel, const std::string& message = std::string()) const;
+    std::string getMessage(const DebugChannel& channel,
+                           const std::string& message = std::string()) const;
+    std::string getPrefix(const DebugChannel& channel,
+                          const std::string& message = std::string()) const;
 
     // The debug text overlay: a half-transparent 760 x 100 black box with a white,
     // selectable text 750 wide that ignores the mouse. Nothing shows it by default.

@@ -14,7 +14,8 @@ public:
     enum class Kind { Severity, Always, Named, Object };
 
     DebugChannel(int severity) : kind_(Kind::Severity), severity_(severity) {}
-    DebugChannel(bool always) : kind_(always ? Kind::Always : Kind::Named), name_(always ? "" : "false") {}
+    DebugChannel(bool always)
+        : kind_(always ? Kind::Always : Kind::Named), name_(always ? "" : "false") {}
     DebugChannel(const char* name) : kind_(Kind::Named), name_(name) {}
     DebugChannel(std::string name) : kind_(Kind::Named), name_(std::move(name)) {}
     template <class T>

@@ -14,7 +14,9 @@ bool RemoveSame(LiveList<Callback>& list, const Callback& callback) {
 
 }  // namespace
 
-ErrorManager::ErrorManager(Token token) : Singleton(token) { reset(); }
+ErrorManager::ErrorManager(Token token) : Singleton(token) {
+    reset();
+}
 
 void ErrorManager::init() {
     // Looked up at each report, not bound to this instance: the hook outlives restarts.
@@ -28,7 +30,9 @@ void ErrorManager::reset() {
     handleCallbacks_.clear();
 }
 
-void ErrorManager::addLogErrorCallback(Callback callback) { logCallbacks_.add(std::move(callback)); }
+void ErrorManager::addLogErrorCallback(Callback callback) {
+    logCallbacks_.add(std::move(callback));
+}
 
 bool ErrorManager::removeLogErrorCallback(const Callback& callback) {
     return RemoveSame(logCallbacks_, callback);
@@ -59,7 +63,8 @@ std::string ErrorManager::DescribeError(const std::string& text, std::exception_
     return out;
 }
 
-void ErrorManager::onError(const std::string& text, std::exception_ptr error, bool log, bool handle) {
+void ErrorManager::onError(const std::string& text, std::exception_ptr error, bool log,
+                           bool handle) {
     triggerError(DescribeError(text, error), log, handle);
 }
 

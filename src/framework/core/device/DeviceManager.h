@@ -11,7 +11,7 @@ namespace tulvane {
 class DeviceManager : public Singleton {
     TULVANE_SINGLETON(DeviceManager, Singleton)
 
-  public:
+public:
     explicit DeviceManager(Token token) : Singleton(token) {}
     ~DeviceManager() override;
     static DeviceManager& Get() { return Singleton::Get<DeviceManager>(); }
@@ -26,7 +26,7 @@ class DeviceManager : public Singleton {
     // "v" + the application's version number, read at each call.
     std::string appVersion() const;
 
-  private:
+private:
     std::string findDeviceId() const;
     void traceEvent(const std::string& text) const;
 

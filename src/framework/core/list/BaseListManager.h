@@ -15,7 +15,7 @@ namespace tulvane {
 class BaseListManager : public Singleton {
     TULVANE_SINGLETON(BaseListManager, Singleton)
 
-  public:
+public:
     using ElementPtr = std::shared_ptr<IListElement>;
 
     explicit BaseListManager(Token token) : Singleton(token) {}
@@ -32,7 +32,7 @@ class BaseListManager : public Singleton {
 
     const std::vector<ElementPtr>& list() const { return mList; }
 
-  protected:
+protected:
     virtual void customUpdate(double dt);
     virtual void preFilterUpdate();
     virtual void postFilterUpdate(double dt);

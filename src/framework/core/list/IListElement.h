@@ -4,7 +4,7 @@ namespace tulvane {
 
 // An element of a list manager: updated every pass until it is marked dead.
 class IListElement {
-  public:
+public:
     virtual ~IListElement() = default;
     virtual void markForDeath() = 0;
     virtual void update(double dt) = 0;

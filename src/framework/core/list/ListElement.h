@@ -6,13 +6,13 @@ namespace tulvane {
 
 // A list element with a dead flag; created alive.
 class ListElement : public IListElement {
-  public:
+public:
     void markForDeath() override { mDead = true; }
     void markForLife() { mDead = false; }
     void update(double) override {}
     bool isDead() const override { return mDead; }
 
-  protected:
+protected:
     bool mDead = false;
 };
 

@@ -13,7 +13,7 @@ namespace tulvane {
 // another one. Dead entries are swept when the outermost walk ends.
 template <class T>
 class LiveList {
-  public:
+public:
     LiveList() = default;
     // A walk still running over this list calls nothing more: the owner of the
     // remaining entries may be going away with the list.
@@ -119,7 +119,7 @@ class LiveList {
         return 0;
     }
 
-  private:
+private:
     struct Entry {
         T item;
         bool alive;

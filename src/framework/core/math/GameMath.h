@@ -16,7 +16,7 @@ namespace tulvane {
 // the Rand family here: seed -1 (the default) draws from the platform's uniform
 // source, any other seed from the one shared seeded generator.
 class GameMath {
-  public:
+public:
     static constexpr double RADIANS_TO_DEGREES = 57.29577951308232;
     static constexpr double DEGREES_TO_RADIANS = 0.017453292519943295;
     static constexpr double INCHES_TO_CENTIMETERS = 2.54;
@@ -144,7 +144,7 @@ class GameMath {
     // Test isolation: forgets the shared seeded generator.
     static void ResetForTests() { sPrng.reset(); }
 
-  private:
+private:
     // Made with state 1 on the first seeded draw, then kept for the process.
     static Prng& SharedPrng();
 

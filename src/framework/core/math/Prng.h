@@ -8,7 +8,7 @@ namespace tulvane {
 // 2^31 - 1). It serves only draws that a caller asks to be repeatable by a seed; every
 // other draw comes from the platform's uniform source.
 class Prng {
-  public:
+public:
     static constexpr std::uint32_t kMultiplier = 16807;
     static constexpr std::uint32_t kModulus = 2147483647;
 
@@ -28,7 +28,7 @@ class Prng {
     // Advances once; min + (max - min) x the draw.
     double nextDoubleRange(double min, double max);
 
-  private:
+private:
     void advance();
 
     std::uint32_t state_;

@@ -16,7 +16,7 @@ namespace tulvane {
 // same state. A transition requested from an enter or exit function waits until the
 // running transition is done; only the last such request is kept.
 class SimpleStateManager {
-  public:
+public:
     explicit SimpleStateManager(bool alwaysTransition = false);
     virtual ~SimpleStateManager() = default;
     SimpleStateManager(const SimpleStateManager&) = delete;
@@ -38,7 +38,7 @@ class SimpleStateManager {
     // Runs the current state's update function; a transition it requests runs at once.
     void update(double dt);
 
-  protected:
+protected:
     struct Entry {
         Callback enter;
         Callback update;
@@ -50,7 +50,7 @@ class SimpleStateManager {
     // The entry of the current state, or null.
     const Entry* currentEntry() const;
 
-  private:
+private:
     static std::string LabelText(const Value& label);
     const Entry* find(const std::string& label) const;
     void transition(const std::string& label);

@@ -5,7 +5,7 @@ namespace tulvane {
 // A state object that a StateManager runs: entered when it becomes current, updated
 // with the elapsed time while current, and exited when another state takes over.
 class State {
-  public:
+public:
     virtual ~State();
 
     virtual void enter() = 0;

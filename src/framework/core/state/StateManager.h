@@ -9,7 +9,7 @@ namespace tulvane {
 
 // A state machine whose states may also be State objects.
 class StateManager : public SimpleStateManager {
-  public:
+public:
     using SimpleStateManager::SimpleStateManager;
 
     // Adds (or replaces) a state run by the object's enter, update and exit, and keeps

@@ -17,7 +17,7 @@ namespace tulvane {
 // names the element `yes` inside `shared` inside the root element. Placeholders in a
 // text are filled with values in turn.
 class StringManager {
-  public:
+public:
     static constexpr std::string_view SUBSTITUTE_VALUE = "__N__";
 
     // The parsed strings file; kept once set.
@@ -33,7 +33,7 @@ class StringManager {
 
     static void ResetForTests();
 
-  private:
+private:
     static void FillIn(std::string& text, const std::vector<Value>& values,
                        const std::vector<std::string>& substitutes);
 

@@ -17,7 +17,7 @@ namespace tulvane {
 // removal or insertion at an index outside the list is the assertion "index out of
 // range": the list stays as it was and a removal returns null.
 class ArrayUtil {
-  public:
+public:
     // A count per distinct value (by identity), in order of first count.
     using ValueCounts = std::vector<std::pair<Value, int>>;
 
@@ -87,7 +87,7 @@ class ArrayUtil {
     // Forgets every removal queue.
     static void ResetForTests();
 
-  private:
+private:
     struct Registration {
         std::shared_ptr<List> list;
         std::vector<Value> queue;

@@ -18,13 +18,27 @@ void AppendText(std::string& out, std::string_view text) {
     for (char ch : text) {
         const auto c = static_cast<unsigned char>(ch);
         switch (c) {
-            case '"': out += "\\\""; break;
-            case '\\': out += "\\\\"; break;
-            case '\b': out += "\\b"; break;
-            case '\f': out += "\\f"; break;
-            case '\n': out += "\\n"; break;
-            case '\r': out += "\\r"; break;
-            case '\t': out += "\\t"; break;
+            case '"':
+                out += "\\\"";
+                break;
+            case '\\':
+                out += "\\\\";
+                break;
+            case '\b':
+                out += "\\b";
+                break;
+            case '\f':
+                out += "\\f";
+                break;
+            case '\n':
+                out += "\\n";
+                break;
+            case '\r':
+                out += "\\r";
+                break;
+            case '\t':
+                out += "\\t";
+                break;
             default:
                 if (c < 0x20) {
                     out += "\\u00";
@@ -46,16 +60,26 @@ public:
         switch (v.kind()) {
             case Value::Kind::Unset:
             case Value::Kind::Null:
-            case Value::Kind::Instance: out_ += "null"; return;
-            case Value::Kind::Flag: out_ += v.asFlag() ? "true" : "false"; return;
+            case Value::Kind::Instance:
+                out_ += "null";
+                return;
+            case Value::Kind::Flag:
+                out_ += v.asFlag() ? "true" : "false";
+                return;
             case Value::Kind::Number: {
                 const double n = v.asNumber();
                 out_ += std::isfinite(n) ? Lang::NumberToText(n) : "null";
                 return;
             }
-            case Value::Kind::Text: AppendText(out_, v.asText()); return;
-            case Value::Kind::List: writeList(v); return;
-            case Value::Kind::Bag: writeBag(v); return;
+            case Value::Kind::Text:
+                AppendText(out_, v.asText());
+                return;
+            case Value::Kind::List:
+                writeList(v);
+                return;
+            case Value::Kind::Bag:
+                writeBag(v);
+                return;
         }
     }
 
@@ -114,7 +138,9 @@ public:
     bool null() override { return put(Value::Null()); }
     bool boolean(bool b) override { return put(Value(b)); }
     bool number_integer(number_integer_t n) override { return put(Value(static_cast<double>(n))); }
-    bool number_unsigned(number_unsigned_t n) override { return put(Value(static_cast<double>(n))); }
+    bool number_unsigned(number_unsigned_t n) override {
+        return put(Value(static_cast<double>(n)));
+    }
     bool number_float(number_float_t n, const string_t&) override { return put(Value(n)); }
     bool string(string_t& s) override { return put(Value(std::move(s))); }
     bool binary(binary_t&) override { return fail("binary values are not JSON"); }
@@ -126,7 +152,8 @@ public:
     bool end_object() override { return close(); }
     bool start_array(std::size_t) override { return open(Value::NewList()); }
     bool end_array() override { return close(); }
-    bool parse_error(std::size_t, const std::string&, const nlohmann::detail::exception& e) override {
+    bool parse_error(std::size_t, const std::string&,
+                     const nlohmann::detail::exception& e) override {
         error = e.what();
         return false;
     }
@@ -142,8 +169,10 @@ private:
             return true;
         }
         const Value& top = stack_.back();
-        if (top.isList()) top.asList()->push_back(std::move(v));
-        else top.asBag()->set(key_, std::move(v));
+        if (top.isList())
+            top.asList()->push_back(std::move(v));
+        else
+            top.asBag()->set(key_, std::move(v));
         return true;
     }
     bool open(Value container) {

@@ -8,7 +8,7 @@ namespace tulvane {
 // comparison (ObjectUtil::Compare). Only classes can: a bag member that happens to be
 // named "customCompare" is data, never code.
 class CustomComparable {
-  public:
+public:
     virtual ~CustomComparable() = default;
     virtual bool customCompare(const Value& other) const = 0;
 };

@@ -8,7 +8,7 @@ namespace tulvane {
 
 // A few picks over dynamic lists.
 class ListUtil {
-  public:
+public:
     // A uniformly chosen element; unset for an empty list. Seed -1 draws from the
     // uniform source; other seeds from the shared seeded sequence, restarted at a
     // positive seed.

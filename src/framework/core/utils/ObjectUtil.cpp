@@ -6,9 +6,9 @@
 
 #include "framework/core/datatypes/Lang.h"
 #include "framework/core/debug/Debug.h"
+#include "framework/core/math/GameMath.h"
 #include "framework/core/utils/CustomComparable.h"
 #include "framework/core/utils/PublicData.h"
-#include "framework/core/math/GameMath.h"
 #include "framework/core/utils/functionUtil/FunctionUtil.h"
 
 namespace tulvane {

@@ -20,7 +20,7 @@ namespace tulvane {
 // bags keyed by their indices. "No value" under a key means missing, null or unset.
 // Conditions and filters are called with one value and pass when they return a true value.
 class ObjectUtil {
-  public:
+public:
     // A new list of the values (in the bag's order) that pass condition; all of them
     // when condition is none.
     static Value ToArray(const Value& bag, const Callback& condition = nullptr);
@@ -79,7 +79,7 @@ class ObjectUtil {
     static void ChangeValue(const Value& obj, std::string_view field, const Value& value,
                             const Callback& onChangeCallback);
 
-  private:
+private:
     using Aliases = std::unordered_map<const void*, Value>;
     static Value CopyWith(const Value& value, Aliases& aliases);
     static bool CompareMembers(const Value& first, const Value& second);

@@ -8,7 +8,7 @@ namespace tulvane {
 // plain bag of these members, and a deep comparison reads them as its keys. A class
 // without it shows no data.
 class PublicData {
-  public:
+public:
     virtual ~PublicData() = default;
     // A bag of the public members.
     virtual Value publicData() const = 0;

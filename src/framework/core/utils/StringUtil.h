@@ -18,7 +18,7 @@ namespace tulvane {
 // characters it counts code points. Numbers are written in their default text
 // (Lang::NumberToText); rounding is half up, toward plus infinity.
 class StringUtil {
-  public:
+public:
     static inline const std::string COLOR_RED = "#FF0000";
     static inline const std::string COLOR_GREEN = "#009900";
     static constexpr bool ADD_TO_FRONT = true;
@@ -152,7 +152,7 @@ class StringUtil {
     // hand them to a shell.
     static std::vector<std::string> SanitizeQuotedPaths(std::string_view line);
 
-  private:
+private:
     static std::string PadDigits(int num, std::size_t width);
 };
 

@@ -8,7 +8,7 @@ namespace tulvane {
 class GeoLocationUtil : public Singleton {
     TULVANE_SINGLETON(GeoLocationUtil, Singleton)
 
-  public:
+public:
     explicit GeoLocationUtil(Token token) : Singleton(token) {}
     static GeoLocationUtil& Get() { return Singleton::Get<GeoLocationUtil>(); }
 };

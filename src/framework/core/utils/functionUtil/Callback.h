@@ -100,7 +100,7 @@ Value Finish(Call&& call) {
 // callable is the one made here, shared by every copy of this Callback, unless it
 // is given an explicit key.
 class Callback {
-  public:
+public:
     using Invoker = std::function<Value(const Value&, const Value&, const Value&)>;
 
     Callback() = default;
@@ -167,7 +167,7 @@ class Callback {
     Value invoke(const Value& a = Value(), const Value& b = Value(),
                  const Value& c = Value()) const;
 
-  private:
+private:
     struct Identity {
         const void* object = nullptr;
         std::array<unsigned char, 16> code{};

@@ -10,7 +10,7 @@ namespace tulvane {
 
 // Callbacks with a context, a category and a label, called by category.
 class CallbackDirectory {
-  public:
+public:
     using Tag = std::optional<std::string>;
 
     void add(Callback fn, Value context = Value(), Tag category = std::nullopt,
@@ -27,7 +27,7 @@ class CallbackDirectory {
     void clear() { entries_.clear(); }
     std::size_t size() const { return entries_.size(); }
 
-  private:
+private:
     struct Entry {
         Callback fn;
         Value context;

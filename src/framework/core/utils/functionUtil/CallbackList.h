@@ -8,7 +8,7 @@ namespace tulvane {
 // Ordered listeners, each with an optional context that it is called with. Walked
 // live: see LiveList.
 class CallbackList {
-  public:
+public:
     // The flag has no effect; kept for callers that pass it.
     explicit CallbackList(bool useContext = true);
 
@@ -24,7 +24,7 @@ class CallbackList {
     // Contexts match when both are none or both are the same value.
     static bool SameContext(const Value& a, const Value& b);
 
-  private:
+private:
     struct Entry {
         Callback fn;
         Value context;

@@ -6,7 +6,7 @@ namespace tulvane {
 
 // A callback bound to its context value, or to a factory that makes the argument.
 class ContextedFunction {
-  public:
+public:
     ContextedFunction(Callback callback, Value context);
     ContextedFunction(Callback callback, Callback contextFactory);
 
@@ -24,7 +24,7 @@ class ContextedFunction {
     }
     Value callQueryWithContextAsFactory() const;
 
-  private:
+private:
     Callback callback_;
     Value context_;
     Callback factory_;

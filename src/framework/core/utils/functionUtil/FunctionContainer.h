@@ -7,7 +7,7 @@ namespace tulvane {
 // A default function and a temporary one that replaces it until cleared; neither is
 // ever none.
 class FunctionContainer {
-  public:
+public:
     explicit FunctionContainer(const Callback& defaultFunction = Callback(),
                                const Callback& temporaryFunction = Callback());
 
@@ -20,7 +20,7 @@ class FunctionContainer {
     // Clears after the call returns, so a call that throws runs again next time.
     void callFunctionThenClear();
 
-  private:
+private:
     Callback default_;
     Callback temporary_;
 };

@@ -9,7 +9,7 @@ namespace tulvane {
 // Calling callbacks with as many arguments as they take, and small builders of
 // functions from functions.
 class FunctionUtil {
-  public:
+public:
     // Accepts any arguments and does nothing.
     static const Callback EMPTY_FUNCTION;
 

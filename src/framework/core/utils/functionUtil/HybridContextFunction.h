@@ -6,13 +6,13 @@ namespace tulvane {
 
 // A callback with an immediate context fixed now and a delayed one given at the call.
 class HybridContextFunction {
-  public:
+public:
     HybridContextFunction(const Callback& callback, Value immediateContext);
 
     void call(const Value& delayedContext) const;
     void callArgumentsSwaped(const Value& delayedContext) const;
 
-  private:
+private:
     Callback callback_;
     Value immediate_;
 };
