@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <stdexcept>
 
+#include "platform/runtime/HexText.h"
 #include "platform/runtime/RandomSource.h"
 
 namespace tulvane::gameserver {
@@ -33,14 +34,7 @@ std::string SessionCode::Digest(std::string_view code) {
     if (EVP_Digest(code.data(), code.size(), digest, &size, EVP_sha256(), nullptr) != 1) {
         throw std::runtime_error("SHA-256 digest failed");
     }
-    static constexpr std::string_view kHex = "0123456789abcdef";
-    std::string out;
-    out.reserve(size * 2);
-    for (unsigned int i = 0; i < size; ++i) {
-        out += kHex[digest[i] >> 4];
-        out += kHex[digest[i] & 15];
-    }
-    return out;
+    return platform::HexText::Of(digest, size);
 }
 
 }  // namespace tulvane::gameserver

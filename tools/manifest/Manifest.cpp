@@ -1,8 +1,6 @@
 // Writes the content manifests of a folder: every file below it (the manifests folder
 // left out) as <asset url="relative/path" hash="md5 hex"/>, sorted by path.
 //   tulvane-manifest FOLDER OUTPUT.xml...
-#include <openssl/evp.h>
-
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
@@ -11,21 +9,14 @@
 #include <string>
 #include <vector>
 
+#include "platform/runtime/Md5.h"
+
 namespace fs = std::filesystem;
 
 namespace {
 
 std::string Md5Hex(const std::string& bytes) {
-    unsigned char digest[EVP_MAX_MD_SIZE];
-    unsigned int size = 0;
-    EVP_Digest(bytes.data(), bytes.size(), digest, &size, EVP_md5(), nullptr);
-    static const char* kHex = "0123456789abcdef";
-    std::string out;
-    for (unsigned int i = 0; i < size; ++i) {
-        out += kHex[digest[i] >> 4];
-        out += kHex[digest[i] & 15];
-    }
-    return out;
+    return tulvane::platform::Md5::Hex(bytes);
 }
 
 std::string Escaped(const std::string& text) {

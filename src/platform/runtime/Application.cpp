@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include "platform/runtime/HexText.h"
 #include "platform/runtime/RandomSource.h"
 
 namespace tulvane::platform {
@@ -31,12 +32,7 @@ std::string DesktopApplication::deviceIdentifier() {
     if (in >> id && id.size() == 32) return deviceId_ = id;
     unsigned char bytes[16];
     SecureRandom::Fill(bytes, sizeof bytes);
-    static const char* kHex = "0123456789abcdef";
-    id.clear();
-    for (unsigned char b : bytes) {
-        id += kHex[b >> 4];
-        id += kHex[b & 15];
-    }
+    id = HexText::Of(bytes, sizeof bytes);
     // Written aside and renamed, so a cut write never leaves half an id behind.
     std::error_code ec;
     fs::create_directories(file.parent_path(), ec);

@@ -4,6 +4,8 @@
 
 #include <stdexcept>
 
+#include "platform/runtime/HexText.h"
+
 namespace tulvane::platform {
 
 std::string Md5::Hex(std::string_view bytes) {
@@ -12,14 +14,7 @@ std::string Md5::Hex(std::string_view bytes) {
     if (EVP_Digest(bytes.data(), bytes.size(), digest, &size, EVP_md5(), nullptr) != 1) {
         throw std::runtime_error("MD5 digest failed");
     }
-    static const char* kHex = "0123456789abcdef";
-    std::string out;
-    out.reserve(size * 2);
-    for (unsigned int i = 0; i < size; ++i) {
-        out += kHex[digest[i] >> 4];
-        out += kHex[digest[i] & 15];
-    }
-    return out;
+    return HexText::Of(digest, size);
 }
 
 }  // namespace tulvane::platform
