@@ -65,7 +65,8 @@ int main(int argc, char** argv) {
         std::ifstream in(root / rel, std::ios::binary);
         const std::string bytes((std::istreambuf_iterator<char>(in)),
                                 std::istreambuf_iterator<char>());
-        xml += "  <asset url=\"" + Escaped(rel) + "\" hash=\"" + Md5Hex(bytes) + "\"/>\n";
+        xml += "  <asset url=\"" + Escaped(rel) + "\" hash=\"" +
+               tulvane::platform::Md5::Hex(bytes) + "\"/>\n";
     }
     xml += "</manifest>\n";
     for (int i = 2; i < argc; ++i) {
