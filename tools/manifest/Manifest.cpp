@@ -15,10 +15,6 @@ namespace fs = std::filesystem;
 
 namespace {
 
-std::string Md5Hex(const std::string& bytes) {
-    return tulvane::platform::Md5::Hex(bytes);
-}
-
 std::string Escaped(const std::string& text) {
     std::string out;
     for (char c : text) {
