@@ -5,6 +5,7 @@
 
 #include "core/math/HelperFixture.h"
 #include "framework/core/datatypes/PointHelper.h"
+#include "platform/gpu/GpuQuad.h"
 
 using namespace tulvane;
 using fixtures::HelperFixture;
@@ -117,3 +118,12 @@ TEST_F(PointHelperTest, ReflectionAboutAUnitVector) {
 }
 
 }  // namespace
+
+TEST(PointHelperPlacement, SetsADisplayObjectsPositionToThePoint) {
+    tulvane::platform::gpu::GpuQuad quad(10, 10, 0xFF0000);
+    quad.setRotation(0.5);
+    tulvane::PointHelper::setDispObjLoc(quad, tulvane::Point(12.5, -3));
+    EXPECT_DOUBLE_EQ(quad.x(), 12.5);
+    EXPECT_DOUBLE_EQ(quad.y(), -3);
+    EXPECT_DOUBLE_EQ(quad.rotation(), 0.5) << "only the position changes";
+}

@@ -19,6 +19,12 @@ public:
     static std::shared_ptr<Point> getScratchPoint(const Point* copyFrom = nullptr);
     static void returnScratchPoint(std::shared_ptr<Point> point);
 
+    // Sets a display object's x and y to the point.
+    template <class DisplayObject>
+    static void setDispObjLoc(DisplayObject& dispObj, const Point& point) {
+        dispObj.setPosition(point.x, point.y);
+    }
+
     static void clear(Point& to, double x = 0, double y = 0);
     static void copy(Point& to, const Point& from);
     // from -= val
