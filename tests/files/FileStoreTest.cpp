@@ -143,6 +143,39 @@ TEST_F(FileStoreTest, CallbacksOfADestroyedStoreAreDroppedButTheWorkIsDone) {
     EXPECT_EQ(temp.get("storage/late.txt"), "kept");
 }
 
+TEST_F(FileStoreTest, ReadsReturnEveryByteWhateverTheSize) {
+    for (const std::size_t size : {0ul, 1ul, 4096ul, 65537ul, 300000ul}) {
+        std::string bytes(size, '\0');
+        for (std::size_t i = 0; i < size; ++i) bytes[i] = static_cast<char>(i * 7 + i / 251);
+        temp.put("storage/sized.bin", bytes);
+        const auto read = store.read(Folder::Storage, "sized.bin");
+        ASSERT_TRUE(read.ok()) << size;
+        EXPECT_EQ(read.value(), bytes) << size;
+        std::string async;
+        bool done = false;
+        store.readAsync(Folder::Storage, "sized.bin", [&](FileResult<std::string> r) {
+            async = r.value();
+            done = true;
+        });
+        turnUntil([&] { return done; });
+        EXPECT_EQ(async, bytes) << size;
+    }
+}
+
+// The program's own store posts its completions into the installed services' queue:
+// it must be gone, its accepted writes done, before those services are.
+TEST(DefaultFileStore, GoesWithItsServicesAfterFinishingItsWrites) {
+    TempFolder temp;
+    auto services = std::make_unique<FakePlatform>();
+    services->application.setStorageDirectory(temp / "storage");
+    for (int i = 0; i < 100; ++i)
+        FileStore::Default().writeAsync(Folder::Storage, "f" + std::to_string(i) + ".txt", "x",
+                                        [](FileStatus) {});
+    services.reset();
+    for (int i = 0; i < 100; ++i)
+        EXPECT_EQ(temp.get("storage/f" + std::to_string(i) + ".txt"), "x");
+}
+
 TEST_F(FileStoreTest, CrashBeforeTheRenameLeavesTheOldFile) {
     ASSERT_TRUE(store.write(Folder::Storage, "manifest.xml", "old").ok());
     {

@@ -99,6 +99,43 @@ TEST_F(BulkLoaderTest, NothingLoadsBeforeStart) {
     EXPECT_TRUE(item->loaded());
 }
 
+// Files added before the start are read at once, but their outcomes wait for it and
+// keep the order of the items, also among reads that begin later.
+TEST_F(BulkLoaderTest, FilesReadAheadReportOnlyAfterTheStartInItemOrder) {
+    temp.put("storage/a.txt", "a");
+    temp.put("storage/c.txt", "c");
+    temp.put("storage/gone.txt", "gone");
+    add("storage:a.txt");
+    add("storage:gone.txt");
+    add("storage:missing.txt");
+    turns(5);
+    EXPECT_TRUE(events.empty());
+    EXPECT_EQ(loader.get("storage:a.txt")->state(), LoadItem::State::Waiting);
+    EXPECT_TRUE(loader.remove("storage:gone.txt"));
+    loader.start();
+    add("storage:c.txt");  // joins the running batch with a read of its own
+    ASSERT_TRUE(turnUntil([&] { return batchDone(); }));
+    EXPECT_EQ(events, (std::vector<std::string>{
+                          "complete storage:a.txt", "progress 0.33", "error storage:missing.txt",
+                          "progress 0.67", "complete storage:c.txt", "progress 1.00", "batch"}));
+    EXPECT_EQ(*loader.content("storage:a.txt"), "a");
+}
+
+TEST_F(BulkLoaderTest, PausingDropsAReadAheadThatHadBegunAndReadsAgainOnResume) {
+    temp.put("storage/a.txt", "first");
+    add("storage:a.txt");
+    loader.start();
+    loader.pauseAll();
+    temp.put("storage/a.txt", "second");
+    turns(5);
+    EXPECT_TRUE(events.empty());
+    loader.resumeAll();
+    ASSERT_TRUE(turnUntil([&] { return batchDone(); }));
+    EXPECT_EQ(*loader.content("storage:a.txt"), "second");
+    EXPECT_EQ(events,
+              (std::vector<std::string>{"complete storage:a.txt", "progress 1.00", "batch"}));
+}
+
 TEST_F(BulkLoaderTest, EveryStartEndsInOneCompletionOnALaterTurn) {
     loader.start();
     EXPECT_EQ(batches(), 0);

@@ -40,6 +40,7 @@ AudioDevice& AudioDevice::Default() {
         made.reset();
         made = OpenMixer(Runtime::completions());
         madeFor = Runtime::generation();
+        Runtime::ReleaseWithServices([] { made.reset(); });
     }
     return *made;
 }

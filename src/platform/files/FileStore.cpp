@@ -46,17 +46,25 @@ int StatFile(const std::filesystem::path& file, struct stat& info) {
     return S_ISREG(info.st_mode) ? 0 : ENOENT;
 }
 
-bool ReadAll(int fd, std::string& out) {
-    char buffer[64 * 1024];
+// Reads straight into the result. `expected` is the size the file had when opened: a
+// read that fills exactly that much and then comes up short of the spare byte is the
+// end of the file, which saves the usual extra read that returns 0.
+bool ReadAll(int fd, std::string& out, std::size_t expected) {
+    std::size_t used = 0;
+    out.resize(expected + 1);
     while (true) {
-        const ssize_t n = ::read(fd, buffer, sizeof buffer);
-        if (n == 0) return true;
+        if (used == out.size()) out.resize(out.size() * 2);
+        const ssize_t n = ::read(fd, out.data() + used, out.size() - used);
         if (n < 0) {
             if (errno == EINTR) continue;
             return false;
         }
-        out.append(buffer, static_cast<std::size_t>(n));
+        if (n == 0) break;
+        used += static_cast<std::size_t>(n);
+        if (used == expected && used < out.size()) break;
     }
+    out.resize(used);
+    return true;
 }
 
 FileStore*& Installed() {
@@ -77,6 +85,8 @@ FileStore& FileStore::Default() {
         made.reset();
         made = std::make_unique<FileStore>(storage, bundle, Runtime::completions());
         madeFor = Runtime::generation();
+        // Its worker posts into these services' completion queue.
+        Runtime::ReleaseWithServices([] { made.reset(); });
     }
     return *made;
 }
@@ -89,7 +99,7 @@ FileStore::FileStore(std::filesystem::path storageRoot, std::filesystem::path bu
                      CompletionQueue& completions)
     : storageRoot_(std::move(storageRoot)),
       bundleRoot_(std::move(bundleRoot)),
-      completions_(completions) {}
+      worker_(completions) {}
 
 FileStore::~FileStore() = default;
 
@@ -150,8 +160,7 @@ FileResult<std::string> FileStore::read(Folder folder, std::string_view path) co
         return NotFound(folder, path);
     }
     std::string bytes;
-    bytes.reserve(static_cast<std::size_t>(info.st_size));
-    const bool done = ReadAll(fd, bytes);
+    const bool done = ReadAll(fd, bytes, static_cast<std::size_t>(info.st_size));
     const int readError = errno;
     ::close(fd);
     if (!done) return IoFailure("read", folder, path, std::strerror(readError));
@@ -185,13 +194,14 @@ FileStatus FileStore::remove(Folder folder, std::string_view path) const {
 template <class Result>
 void FileStore::submit(std::function<Result()> job, std::function<void(Result)> done) {
     std::weak_ptr<bool> alive = alive_;
-    worker_.post([this, alive, job = std::move(job), done = std::move(done)]() mutable {
-        auto result = std::make_shared<Result>(job());
-        if (!done) return;
-        completions_.post([alive, result, done = std::move(done)] {
-            if (!alive.expired()) done(std::move(*result));
+    worker_.post(
+        [alive, job = std::move(job), done = std::move(done)]() mutable -> FileWorker::Completion {
+            auto result = std::make_shared<Result>(job());
+            if (!done) return {};
+            return [alive, result, done = std::move(done)] {
+                if (!alive.expired()) done(std::move(*result));
+            };
         });
-    });
 }
 
 void FileStore::readAsync(Folder folder, std::string path, ReadDone done) {

@@ -72,7 +72,6 @@ private:
 
     std::filesystem::path storageRoot_;
     std::filesystem::path bundleRoot_;
-    CompletionQueue& completions_;
     std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
     // Last, so that it goes first: its remaining jobs still see the whole store.
     FileWorker worker_;

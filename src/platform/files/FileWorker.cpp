@@ -1,8 +1,19 @@
 #include "platform/files/FileWorker.h"
 
+#include <chrono>
+
 namespace tulvane::platform {
 
-FileWorker::FileWorker() : thread_([this] { run(); }) {}
+namespace {
+// A burst is handed back when the jobs run out, when it is this long, or when its
+// first completion has waited this long (a large write must not hold back the
+// small reads finished before it).
+constexpr std::size_t kBurstLength = 32;
+constexpr auto kBurstWait = std::chrono::milliseconds(2);
+}  // namespace
+
+FileWorker::FileWorker(CompletionQueue& completions)
+    : completions_(completions), thread_([this] { run(); }) {}
 
 FileWorker::~FileWorker() {
     {
@@ -13,7 +24,7 @@ FileWorker::~FileWorker() {
     thread_.join();
 }
 
-void FileWorker::post(std::function<void()> job) {
+void FileWorker::post(Job job) {
     bool wasEmpty;
     {
         std::lock_guard lock(mutex_);
@@ -25,21 +36,44 @@ void FileWorker::post(std::function<void()> job) {
 }
 
 void FileWorker::run() {
+    std::deque<Job> batch;
     while (true) {
-        std::function<void()> job;
         {
             std::unique_lock lock(mutex_);
             wake_.wait(lock, [this] { return stopping_ || !jobs_.empty(); });
             if (jobs_.empty()) return;
-            job = std::move(jobs_.front());
-            jobs_.pop_front();
+            batch.swap(jobs_);
         }
+        runBatch(batch);
+    }
+}
+
+void FileWorker::runBatch(std::deque<Job>& batch) {
+    std::vector<Completion> done;
+    auto firstDone = std::chrono::steady_clock::now();
+    for (auto& job : batch) {
+        Completion completion;
         // Jobs turn their own failures into results; this only keeps the thread
         // alive should one still escape.
         try {
-            job();
+            completion = job();
         } catch (...) {}
+        job = nullptr;
+        if (!completion) continue;
+        if (done.empty()) firstDone = std::chrono::steady_clock::now();
+        done.push_back(std::move(completion));
+        if (done.size() >= kBurstLength ||
+            std::chrono::steady_clock::now() - firstDone >= kBurstWait)
+            flush(done);
     }
+    batch.clear();
+    flush(done);
+}
+
+void FileWorker::flush(std::vector<Completion>& done) {
+    if (done.empty()) return;
+    completions_.postAll(std::move(done));
+    done.clear();
 }
 
 }  // namespace tulvane::platform

@@ -5,28 +5,39 @@
 #include <functional>
 #include <mutex>
 #include <thread>
+#include <vector>
+
+#include "platform/runtime/CompletionQueue.h"
 
 namespace tulvane::platform {
 
 // One thread that runs file jobs one after another, in the order they were posted.
-// Going away, it finishes the jobs already posted (so an accepted write is not lost)
-// and then joins.
+// A job returns what the main thread should run when it is done (or nothing); those
+// go back to the completion queue in bursts, so that a run of small reads wakes the
+// main thread a few times instead of once per file. Going away, it finishes the jobs
+// already posted (so an accepted write is not lost) and then joins.
 class FileWorker {
 public:
-    FileWorker();
+    using Completion = std::function<void()>;
+    using Job = std::function<Completion()>;
+
+    explicit FileWorker(CompletionQueue& completions);
     ~FileWorker();
     FileWorker(const FileWorker&) = delete;
     FileWorker& operator=(const FileWorker&) = delete;
 
     // Any thread.
-    void post(std::function<void()> job);
+    void post(Job job);
 
 private:
     void run();
+    void runBatch(std::deque<Job>& batch);
+    void flush(std::vector<Completion>& done);
 
+    CompletionQueue& completions_;
     std::mutex mutex_;
     std::condition_variable wake_;
-    std::deque<std::function<void()>> jobs_;
+    std::deque<Job> jobs_;
     bool stopping_ = false;
     std::thread thread_;
 };

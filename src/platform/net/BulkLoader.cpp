@@ -29,6 +29,8 @@ std::shared_ptr<LoadItem> BulkLoader::add(const std::string& url, LoadKind kind,
     auto item = std::make_shared<LoadItem>(url, kind, weight < 0 ? kDefaultWeight : weight);
     items_.push_back(item);
     byUrl_.emplace(url, item);
+    count(*item, +1);
+    if (!running_ || paused_) readAhead(url);
     launch();
     return item;
 }
@@ -51,6 +53,8 @@ bool BulkLoader::remove(const std::string& url) {
     auto item = get(url);
     if (!item) return false;
     stop(*item);
+    count(*item, -1);
+    readAheads_.erase(url);
     byUrl_.erase(url);
     items_.erase(std::find(items_.begin(), items_.end(), item));
     launch();
@@ -62,6 +66,9 @@ void BulkLoader::removeAll() {
     for (auto& item : items_) stop(*item);
     items_.clear();
     byUrl_.clear();
+    tally_ = {};
+    readAheads_.clear();
+    begunReadAheads_.clear();
     running_ = false;
     ++generation_;
 }
@@ -83,6 +90,27 @@ void BulkLoader::resumeAll() {
     scheduleSettle();
 }
 
+void BulkLoader::count(const LoadItem& item, int sign) {
+    const auto add = [sign](auto& field, auto amount) {
+        field = sign > 0 ? field + amount : field - amount;
+    };
+    add(tally_.weight, static_cast<long>(item.weight()));
+    switch (item.state()) {
+        case LoadItem::State::Waiting:
+            add(tally_.waiting, std::size_t{1});
+            break;
+        case LoadItem::State::Loading:
+            add(tally_.loading, std::size_t{1});
+            if (!IsFileAddress(item.url())) add(tally_.downloading, std::size_t{1});
+            break;
+        case LoadItem::State::Loaded:
+        case LoadItem::State::Failed:
+            add(tally_.finished, std::size_t{1});
+            add(tally_.finishedWeight, static_cast<long>(item.weight()));
+            break;
+    }
+}
+
 std::size_t BulkLoader::loadedCount() const {
     return static_cast<std::size_t>(
         std::count_if(items_.begin(), items_.end(), [](const auto& i) { return i->loaded(); }));
@@ -90,16 +118,9 @@ std::size_t BulkLoader::loadedCount() const {
 
 double BulkLoader::progress() const {
     if (items_.empty()) return 0;
-    long total = 0, done = 0;
-    std::size_t finished = 0;
-    for (const auto& item : items_) {
-        total += item->weight();
-        if (!item->finished()) continue;
-        done += item->weight();
-        ++finished;
-    }
-    if (total == 0) return static_cast<double>(finished) / static_cast<double>(items_.size());
-    return static_cast<double>(done) / static_cast<double>(total);
+    if (tally_.weight == 0)
+        return static_cast<double>(tally_.finished) / static_cast<double>(items_.size());
+    return static_cast<double>(tally_.finishedWeight) / static_cast<double>(tally_.weight);
 }
 
 BulkLoader::ListenerId BulkLoader::addProgressListener(std::function<void(double)> listener) {
@@ -127,24 +148,8 @@ void BulkLoader::removeListener(ListenerId id) {
     listeners_.erase(it);
 }
 
-std::size_t BulkLoader::downloadingCount() const {
-    return static_cast<std::size_t>(std::count_if(items_.begin(), items_.end(), [](const auto& i) {
-        return i->state() == LoadItem::State::Loading && !IsFileAddress(i->url());
-    }));
-}
-
-bool BulkLoader::anyLoading() const {
-    return std::any_of(items_.begin(), items_.end(),
-                       [](const auto& i) { return i->state() == LoadItem::State::Loading; });
-}
-
-bool BulkLoader::anyWaiting() const {
-    return std::any_of(items_.begin(), items_.end(),
-                       [](const auto& i) { return i->state() == LoadItem::State::Waiting; });
-}
-
 void BulkLoader::launch() {
-    if (!running_ || paused_) return;
+    if (!running_ || paused_ || !anyWaiting()) return;
     std::size_t downloading = downloadingCount();
     for (const auto& item : items_) {
         if (item->state() != LoadItem::State::Waiting) continue;
@@ -159,7 +164,10 @@ void BulkLoader::begin(const std::shared_ptr<LoadItem>& item) {
     const std::uint64_t ticket = ++lastTicket_;
     const std::string url = item->url();
     std::weak_ptr<bool> alive = alive_;
+    count(*item, -1);
     item->begin(ticket);
+    count(*item, +1);
+    if (beginFromReadAhead(url, ticket)) return;
     if (auto address = FileAddress::Parse(url)) {
         files_.readAsync(address->folder(), address->path(),
                          [this, alive, url, ticket](FileResult<std::string> result) {
@@ -179,21 +187,70 @@ void BulkLoader::begin(const std::shared_ptr<LoadItem>& item) {
         });
 }
 
+void BulkLoader::readAhead(const std::string& url) {
+    const auto address = FileAddress::Parse(url);
+    if (!address) return;
+    auto read = std::make_shared<ReadAhead>();
+    readAheads_[url] = read;
+    std::weak_ptr<bool> alive = alive_;
+    files_.readAsync(
+        address->folder(), address->path(), [this, alive, read](FileResult<std::string> result) {
+            read->arrived = true;
+            read->ok = result.ok();
+            read->dataOrError = read->ok ? std::move(result.value()) : result.message();
+            if (!alive.expired()) deliverReadAheads();
+        });
+}
+
+bool BulkLoader::beginFromReadAhead(const std::string& url, std::uint64_t ticket) {
+    auto it = readAheads_.find(url);
+    if (it == readAheads_.end()) return false;
+    begunReadAheads_.push_back({url, ticket, std::move(it->second)});
+    readAheads_.erase(it);
+    // Reads that have already arrived are reported from the queue, never from here.
+    if (!deliveryPosted_) {
+        deliveryPosted_ = true;
+        std::weak_ptr<bool> alive = alive_;
+        completions_.post([this, alive] {
+            if (alive.expired()) return;
+            deliveryPosted_ = false;
+            deliverReadAheads();
+        });
+    }
+    return true;
+}
+
+void BulkLoader::deliverReadAheads() {
+    // In the order the items began; a later one waits for an earlier one still reading.
+    while (!begunReadAheads_.empty() && begunReadAheads_.front().read->arrived) {
+        BegunReadAhead next = std::move(begunReadAheads_.front());
+        begunReadAheads_.pop_front();
+        const std::uint64_t generation = generation_;
+        std::weak_ptr<bool> alive = alive_;
+        finish(next.url, next.ticket, next.read->ok, std::move(next.read->dataOrError), 0);
+        if (alive.expired() || generation != generation_) return;
+    }
+}
+
 void BulkLoader::stop(LoadItem& item) {
     if (item.state() != LoadItem::State::Loading) return;
     if (item.request_ != 0) http_.cancel(item.request_);
     // A file read cannot be called off; once rewound, its ticket no longer matches.
+    count(item, -1);
     item.rewind();
+    count(item, +1);
 }
 
 void BulkLoader::finish(const std::string& url, std::uint64_t ticket, bool ok,
                         std::string dataOrError, long status) {
     auto item = get(url);
     if (!item || item->state() != LoadItem::State::Loading || item->ticket_ != ticket) return;
+    count(*item, -1);
     if (ok)
         item->succeed(std::move(dataOrError), status);
     else
         item->fail(std::move(dataOrError), status);
+    count(*item, +1);
     const std::uint64_t generation = generation_;
     std::weak_ptr<bool> alive = alive_;
     item->report();

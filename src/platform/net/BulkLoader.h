@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <deque>
 #include <functional>
 #include <memory>
 #include <string>
@@ -30,7 +31,11 @@ namespace tulvane::platform {
 // second start. For each item that finishes, in this order: the item's listeners
 // ("complete" or "error"), then the progress listeners with the weighted fraction of
 // finished items, then, after the last item of the batch, the completion listeners.
-// A start with nothing to load also completes, on a later turn. Failed items count as
+// A start with nothing to load also completes, on a later turn.
+// A file item added while the batch is not running is read ahead at once, so that its
+// read overlaps whatever the caller does before starting; its outcome is still held
+// back until the batch starts, and it is reported in its place in the order (the bytes
+// are those the file had when the item was added). Failed items count as
 // finished, so a batch always ends. Everything is reported from the completion
 // queue's drain, never inside a call of the loader; each listener runs inside the
 // dispatch boundary, so one that throws does not stop the loader.
@@ -48,7 +53,7 @@ public:
     const std::string& name() const { return name_; }
 
     // The url's item: a new one waiting (weight below 0 means kDefaultWeight), or the
-    // one already there (its kind and weight unchanged). Loads only once started;
+    // one already there (its kind and weight unchanged). Reports only once started;
     // added to a running batch it joins that batch.
     std::shared_ptr<LoadItem> add(const std::string& url, LoadKind kind, int weight = -1);
     bool has(const std::string& url) const;
@@ -88,9 +93,42 @@ private:
     void stop(LoadItem& item);
     void settle();
     void scheduleSettle();
-    std::size_t downloadingCount() const;
-    bool anyLoading() const;
-    bool anyWaiting() const;
+    std::size_t downloadingCount() const { return tally_.downloading; }
+    bool anyLoading() const { return tally_.loading != 0; }
+    bool anyWaiting() const { return tally_.waiting != 0; }
+    // Adds (+1) or takes away (-1) what the item counts for in its present state;
+    // every change of state happens between the two.
+    void count(const LoadItem& item, int sign);
+    void readAhead(const std::string& url);
+    bool beginFromReadAhead(const std::string& url, std::uint64_t ticket);
+    void deliverReadAheads();
+
+    // Kept up to date on every change, so that a report costs the same however many
+    // items the batch holds.
+    struct Tally {
+        std::size_t waiting = 0;
+        std::size_t loading = 0;
+        std::size_t downloading = 0;  // the loading items that are not file reads
+        std::size_t finished = 0;
+        long weight = 0;
+        long finishedWeight = 0;
+    };
+    Tally tally_;
+
+    // A read begun before its item was; delivered in the order the items began.
+    struct ReadAhead {
+        bool arrived = false;
+        bool ok = false;
+        std::string dataOrError;
+    };
+    struct BegunReadAhead {
+        std::string url;
+        std::uint64_t ticket;
+        std::shared_ptr<ReadAhead> read;
+    };
+    std::unordered_map<std::string, std::shared_ptr<ReadAhead>> readAheads_;
+    std::deque<BegunReadAhead> begunReadAheads_;
+    bool deliveryPosted_ = false;
 
     std::string name_;
     HttpClient& http_;

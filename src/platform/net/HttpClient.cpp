@@ -35,6 +35,7 @@ HttpClient& HttpClient::Default() {
         made.reset();
         made = std::make_unique<HttpClient>(Runtime::completions());
         madeFor = Runtime::generation();
+        Runtime::ReleaseWithServices([] { made.reset(); });
     }
     return *made;
 }

@@ -1,6 +1,7 @@
 #include "platform/runtime/Runtime.h"
 
 #include <memory>
+#include <vector>
 
 namespace tulvane::platform {
 
@@ -21,6 +22,11 @@ struct Builtin {
 Builtin& Defaults() {
     static Builtin builtin;
     return builtin;
+}
+
+std::vector<std::function<void()>>& Releases() {
+    static std::vector<std::function<void()>> releases;
+    return releases;
 }
 
 }  // namespace
@@ -71,12 +77,25 @@ std::uint64_t Runtime::generation() {
     return Generation();
 }
 
+void Runtime::ReleaseWithServices(std::function<void()> release) {
+    Releases().push_back(std::move(release));
+}
+
+void Runtime::ReleaseMade() {
+    // Latest first, like destructors; a release may register nothing new.
+    auto releases = std::move(Releases());
+    Releases().clear();
+    for (auto it = releases.rbegin(); it != releases.rend(); ++it) (*it)();
+}
+
 void Runtime::Install(const Services& services) {
+    ReleaseMade();
     Installed() = services;
     ++Generation();
 }
 
 void Runtime::Restore() {
+    ReleaseMade();
     Installed() = Services{};
     ++Generation();
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 
 #include "platform/runtime/Application.h"
 #include "platform/runtime/Clock.h"
@@ -44,10 +45,15 @@ public:
     // client bound to its completion queue, say) is made again for the next, even when
     // the new services happen to live at the same addresses.
     static std::uint64_t generation();
+    // For what was made for the present services and must not outlive them (a file
+    // worker that posts into their completion queue, say): `release` runs once, just
+    // before the next install or restore, while those services still exist.
+    static void ReleaseWithServices(std::function<void()> release);
 
 private:
     static Services& Installed();
     static std::uint64_t& Generation();
+    static void ReleaseMade();
 };
 
 }  // namespace tulvane::platform
