@@ -133,6 +133,15 @@ TEST_F(StringManagerTest, DocumentWithoutRootGivesEmptyText) {
     EXPECT_TRUE(platform.diagnostics.lines.empty());
 }
 
+// A cut file parses as far as it goes: what was read is there, the rest is empty text.
+TEST_F(StringManagerTest, CutDocumentGivesWhatWasReadAndNoMore) {
+    StringManager::setStrings(Parse("<strings><shared><yes>Yes</yes><no>No</shar"));
+    EXPECT_EQ(StringManager::getString("shared.yes").asText(), "Yes");
+    EXPECT_EQ(StringManager::getString("shared.no").asText(), "No");
+    EXPECT_EQ(StringManager::getString("shared.maybe").asText(), "");
+    EXPECT_TRUE(platform.diagnostics.lines.empty());
+}
+
 TEST_F(StringManagerTest, DuplicateIdGivesTheFirstInDocumentOrder) {
     StringManager::setStrings(
         Parse("<strings><g><t>first</t></g><g><t>second</t><u>only here</u></g></strings>"));

@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <limits>
+
 #include <algorithm>
 #include <functional>
 #include <memory>
@@ -245,6 +248,12 @@ TEST_F(ArrayUtilTest, Conversions) {
     EXPECT_EQ(Texts(ArrayUtil::RemoveNulls(list)),
               (std::vector<std::string>{"1", "a", "0", "[object Object]", "[object Object]"}));
     EXPECT_EQ(ArrayUtil::getUniqueValues(Value::ListOf({1, "1", 1, bag, bag})).size(), 3u);
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    const Value unique =
+        ArrayUtil::getUniqueValues(Value::ListOf({nan, Value::Null(), 2, nan, Value(), 2}));
+    ASSERT_EQ(unique.size(), 2u) << "NaN once, no null or unset";
+    EXPECT_TRUE(std::isnan(unique.at(0).asNumber()));
+    EXPECT_EQ(unique.at(1).asNumber(), 2);
 
     const Value byIndex = ArrayUtil::ToObjectCorrectly(Value::ListOf({"x", "y"}));
     EXPECT_EQ(byIndex["0"].asText(), "x");

@@ -40,6 +40,18 @@ public:
 
 class Opaque final : public Instance {};
 
+// Makes fresh nested public data on every call, as a record with sub-objects does.
+class Record final : public Instance, public PublicData {
+public:
+    explicit Record(int id) : id_(id) {}
+    Value publicData() const override {
+        return Value::BagOf({{"inner", Value::BagOf({{"id", id_}})}});
+    }
+
+private:
+    int id_;
+};
+
 TEST_F(ObjectUtilTest, CompareTellsKindsKeysAndValuesApart) {
     auto sample = [](const char* c) {
         return Value::BagOf({{"a", 1}, {"b", Value::BagOf({{"c", c}})}});
@@ -149,6 +161,15 @@ TEST_F(ObjectUtilTest, CopyTurnsGameObjectsIntoPlainBags) {
     EXPECT_TRUE(copy["o"].isBag());
     EXPECT_EQ(copy["o"].size(), 0u);
     EXPECT_TRUE(ObjectUtil::Compare(point, copy["p"]));
+}
+
+// Each object's public data is made for the copy; one object's freed sub-bag must not
+// be taken for the next one's that happens to get its address.
+TEST_F(ObjectUtilTest, CopyKeepsEveryGameObjectsOwnNestedData) {
+    const Value records = Value::NewList();
+    for (int i = 0; i < 50; ++i) records.push(Value(std::make_shared<Record>(i)));
+    const Value copy = ObjectUtil::Copy(records);
+    for (int i = 0; i < 50; ++i) EXPECT_EQ(copy.at(i)["inner"]["id"].asNumber(), i) << i;
 }
 
 TEST_F(ObjectUtilTest, DiffReportsAdditionsFirstThenTheSecondMapsOrder) {

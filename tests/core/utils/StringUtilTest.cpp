@@ -232,6 +232,7 @@ TEST_F(StringUtilTest, LengthsAndPadding) {
     EXPECT_EQ(StringUtil::GetHeight(70), "5'10\"");
     EXPECT_EQ(StringUtil::GetHeight(70, true), "5 feet 10 inches");
     EXPECT_EQ(StringUtil::GetHeight(71.5), "6'0\"");
+    EXPECT_EQ(StringUtil::GetHeight(0.49999999999999994), "0'0\"") << "just under a half";
 }
 
 TEST_F(StringUtilTest, PercentGainRoundsHalfUp) {
@@ -261,6 +262,8 @@ TEST_F(StringUtilTest, Parsing) {
     EXPECT_TRUE(StringUtil::Contains("hello", "l+o"));
     EXPECT_FALSE(StringUtil::Contains("hello", "^e"));
     EXPECT_FALSE(StringUtil::Contains("hello", "(")) << "not a pattern";
+    EXPECT_TRUE(StringUtil::Contains(std::string(20000, 'a') + "c", "(a|b)*c")) << "long text";
+    EXPECT_TRUE(StringUtil::Contains(std::string("a\0b", 3), "b")) << "past a NUL byte";
     EXPECT_TRUE(StringUtil::IsStringEmpty(Value::Null()));
     EXPECT_TRUE(StringUtil::IsStringEmpty(""));
     EXPECT_FALSE(StringUtil::IsStringEmpty("a"));

@@ -5,18 +5,12 @@
 
 #include "framework/core/datatypes/Lang.h"
 #include "framework/core/debug/Debug.h"
+#include "framework/core/math/Rounding.h"
 #include "platform/runtime/Runtime.h"
 
 namespace tulvane {
 
 namespace {
-
-// Half up means toward plus infinity, also for negative halves (std::round goes away
-// from zero); the fraction is taken exactly rather than by adding 0.5.
-double RoundHalfUp(double x) {
-    const double fl = std::floor(x);
-    return x - fl >= 0.5 ? fl + 1 : fl;
-}
 
 double NaNToZero(double x) {
     return std::isnan(x) ? 0 : x;
@@ -64,9 +58,10 @@ Point& GameMath::PointEerp(const Point& start, const Point& end, double factor, 
     return result;
 }
 
-Point GameMath::PointEerp(const Point& start, const Point& end, double factor, double dt) {
+Point GameMath::PointEerp(const Point& start, const Point& end, double factor, double dt,
+                          double tolerance) {
     Point result;
-    PointEerp(start, end, factor, dt, result);
+    PointEerp(start, end, factor, dt, result, tolerance);
     return result;
 }
 

@@ -52,7 +52,8 @@ public:
     static Point& PointEerp(const Point& start, const Point& end, double factor, double dt,
                             Point& result, double tolerance = 0);
     // Eerp on both coordinates into a new point.
-    static Point PointEerp(const Point& start, const Point& end, double factor, double dt = 1);
+    static Point PointEerp(const Point& start, const Point& end, double factor, double dt = 1,
+                           double tolerance = 0);
     static double MinStepEerp(double start, double end, double factor, double minStep,
                               double dt = 1);
     static double LogEerp(double start, double end, double factor, double dt = 1);

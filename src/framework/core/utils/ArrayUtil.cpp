@@ -5,6 +5,7 @@
 #include <string>
 
 #include "framework/core/datatypes/Lang.h"
+#include "framework/core/datatypes/Set.h"
 #include "framework/core/debug/Debug.h"
 #include "framework/core/math/GameMath.h"
 #include "framework/core/utils/functionUtil/FunctionUtil.h"
@@ -254,11 +255,9 @@ void ArrayUtil::PushAll(const Value& target, const Value& values) {
 }
 
 Value ArrayUtil::getUniqueValues(const Value& list) {
-    auto out = std::make_shared<List>();
-    for (const Value& e : Elements(list)) {
-        if (IndexOf(*out, e) < 0) out->push_back(e);
-    }
-    return Value(std::move(out));
+    // Through the set, so that both agree on what counts as one value (NaN once,
+    // no unset or null).
+    return Set(Value(std::make_shared<List>(Elements(list)))).toArray();
 }
 
 ArrayUtil::ValueCounts ArrayUtil::CreateValueCountMap(const Value& list) {

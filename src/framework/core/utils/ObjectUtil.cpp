@@ -163,16 +163,16 @@ Value ObjectUtil::Copy(const Value& value) {
 
 Value ObjectUtil::CopyWith(const Value& value, Aliases& aliases) {
     if (!value.isList() && !value.isBag() && !value.isInstance()) return value;
-    if (auto it = aliases.find(value.identity()); it != aliases.end()) return it->second;
+    if (auto it = aliases.find(value.identity()); it != aliases.end()) return it->second.second;
     if (value.isList()) {
         auto list = std::make_shared<List>();
-        aliases.emplace(value.identity(), Value(list));
+        aliases.emplace(value.identity(), std::make_pair(value, Value(list)));
         list->reserve(value.asList()->size());
         for (const Value& e : *value.asList()) list->push_back(CopyWith(e, aliases));
         return Value(std::move(list));
     }
     auto bag = std::make_shared<Bag>();
-    aliases.emplace(value.identity(), Value(bag));
+    aliases.emplace(value.identity(), std::make_pair(value, Value(bag)));
     // A game object copies as a plain bag of its public data.
     const Members m = MembersOf(value);
     for (std::size_t i = 0; i < m.size(); ++i)

@@ -80,7 +80,10 @@ public:
                             const Callback& onChangeCallback);
 
 private:
-    using Aliases = std::unordered_map<const void*, Value>;
+    // Each source value copied so far, by identity, with its copy. The source is held
+    // too: the public data of a game object is made for the copy and would otherwise go
+    // (and its address be reused by the next object's) while the copy goes on.
+    using Aliases = std::unordered_map<const void*, std::pair<Value, Value>>;
     static Value CopyWith(const Value& value, Aliases& aliases);
     static bool CompareMembers(const Value& first, const Value& second);
     static bool Passes(const Callback& condition, const Value& value);

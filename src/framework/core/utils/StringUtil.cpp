@@ -5,9 +5,10 @@
 #include <cmath>
 #include <cstdio>
 #include <ctime>
-#include <regex>
+#include <regex.h>
 
 #include "framework/core/SessionData.h"
+#include "framework/core/math/Rounding.h"
 #include "framework/core/datatypes/Lang.h"
 #include "framework/core/debug/Debug.h"
 #include "platform/runtime/RandomSource.h"
@@ -92,10 +93,6 @@ std::string Num(double n) {
 // Two digits for a field that follows another one.
 std::string TwoDigits(double n) {
     return (n < 10 ? "0" : "") + Num(n);
-}
-
-double RoundHalfUp(double x) {
-    return std::floor(x + 0.5);
 }
 
 std::string WrapInColour(const std::string& text, bool good) {
@@ -566,12 +563,17 @@ std::uint32_t StringUtil::FastHash(std::string_view string) {
 }
 
 bool StringUtil::Contains(std::string_view a, std::string_view b) {
-    try {
-        const std::regex pattern{std::string(b), std::regex::ECMAScript};
-        return std::regex_search(a.begin(), a.end(), pattern);
-    } catch (const std::regex_error&) {
-        return false;
-    }
+    // The C library's matcher, not <regex>: that one recurses once per character and
+    // overflows the stack on a long text.
+    regex_t pattern;
+    if (::regcomp(&pattern, std::string(b).c_str(), REG_EXTENDED | REG_NOSUB) != 0) return false;
+    regmatch_t range[1];
+    range[0].rm_so = 0;
+    range[0].rm_eo = static_cast<regoff_t>(a.size());
+    const std::string text(a);
+    const bool found = ::regexec(&pattern, text.c_str(), 1, range, REG_STARTEND) == 0;
+    ::regfree(&pattern);
+    return found;
 }
 
 std::string StringUtil::Resize(std::string_view inputString, int newLength,
