@@ -102,7 +102,8 @@ TEST(CallbackList, RemoveMatchesFunctionAndContext) {
         {"none given, context listed", "ctx", fn, Value(), false},
         {"context given, none listed", Value(), fn, "ctx", false},
         {"null given, unset listed", Value(), fn, Value::Null(), true},
-        {"a number and its text", 1, fn, "1", false},
+        {"a number and its text", 1, fn, "1", true},
+        {"a number and another text", 1, fn, "2", false},
         {"other function", "ctx", Callback([]() {}), "ctx", false},
     };
     for (const auto& c : cases) {

@@ -1,5 +1,6 @@
 #include "framework/core/utils/functionUtil/CallbackList.h"
 
+#include "framework/core/datatypes/Lang.h"
 #include "framework/core/utils/functionUtil/FunctionUtil.h"
 
 namespace tulvane {
@@ -8,7 +9,9 @@ CallbackList::CallbackList(bool) {}
 
 bool CallbackList::SameContext(const Value& a, const Value& b) {
     if (a.isNone() || b.isNone()) return a.isNone() && b.isNone();
-    return a.same(b);
+    // Plain equality of the language the contexts come from: 1 and "1" match; lists,
+    // bags and objects only themselves.
+    return Lang::LooseEquals(a, b);
 }
 
 void CallbackList::add(Callback fn, Value context) {

@@ -1,0 +1,80 @@
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <fstream>
+#include <iterator>
+#include <string>
+
+#include "platform/runtime/PngCodec.h"
+#include "support/TempFolder.h"
+
+// The built program itself, run headless the way `make run` runs it without a display.
+namespace {
+
+struct RunResult {
+    int exitCode = -1;
+    std::string output;
+};
+
+RunResult RunProgram(const std::string& arguments) {
+    RunResult run;
+    const std::string command =
+        std::string("'") + TULVANE_PROGRAM + "' " + arguments + " 2>&1";
+    FILE* pipe = ::popen(command.c_str(), "r");
+    if (!pipe) return run;
+    char buffer[4096];
+    while (std::size_t n = std::fread(buffer, 1, sizeof buffer, pipe)) run.output.append(buffer, n);
+    const int status = ::pclose(pipe);
+    run.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    return run;
+}
+
+class ProgramTest : public ::testing::Test {
+protected:
+    std::string headless(const std::string& more) const {
+        return "--headless --frames 3 --storage '" + (temp / "storage").string() + "' " + more;
+    }
+    tulvane::testing::TempFolder temp;
+};
+
+TEST_F(ProgramTest, ProfileFlagChoosesWhatThePlatformFactsSay) {
+    struct Case {
+        const char* flag;
+        int exitCode;
+        const char* printed;
+    };
+    const Case cases[] = {
+        {"", 0, "Simulator: false"},
+        {"--profile device", 0, "Simulator: false"},
+        {"--profile simulator", 0, "Simulator: true"},
+        {"--profile bogus", 2, "--profile takes device or simulator"},
+    };
+    for (const Case& c : cases) {
+        const RunResult run = RunProgram(headless(c.flag));
+        EXPECT_EQ(run.exitCode, c.exitCode) << c.flag << "\n" << run.output;
+        EXPECT_NE(run.output.find(c.printed), std::string::npos) << c.flag << "\n" << run.output;
+    }
+}
+
+TEST_F(ProgramTest, HeadlessRunWritesTheWhiteStageAndSaysWhere) {
+    const std::string shot = (temp / "shot.png").string();
+    const RunResult run = RunProgram(headless("--screenshot '" + shot + "'"));
+    ASSERT_EQ(run.exitCode, 0) << run.output;
+    EXPECT_NE(run.output.find("Screenshot: " + shot + " (640x960)"), std::string::npos)
+        << run.output;
+
+    std::ifstream in(shot, std::ios::binary);
+    const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    tulvane::platform::PngCodec::Image image;
+    std::string error;
+    ASSERT_TRUE(tulvane::platform::PngCodec::Decode(
+        reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size(), image, error))
+        << error;
+    ASSERT_EQ(image.width, 640);
+    ASSERT_EQ(image.height, 960);
+    const std::size_t centre = (static_cast<std::size_t>(480) * 640 + 320) * 4;
+    for (int channel = 0; channel < 4; ++channel)
+        EXPECT_EQ(image.rgba[centre + channel], 255) << "channel " << channel;
+}
+
+}  // namespace
