@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdlib>
+
 #include "boot/GameBootControllerMobile.h"
 #include "controller/Arbiter.h"
 #include "controller/GameDeviceManager.h"
@@ -16,9 +19,12 @@
 #include "framework/graphics/renderer/pexa/GpuManager.h"
 #include "framework/native/GeoLocationUtilNative.h"
 #include "framework/purchase/PurchaseManagerMobile.h"
+#include "Main.h"
+#include "platform/fake/FakePlatform.h"
 #include "platform/runtime/Md5.h"
 #include "resource/GameResourceManagerMobile.h"
 #include "support/GameDriver.h"
+#include "support/TempFolder.h"
 #include "ui/GameUiManagerMobile.h"
 #include "ui/boot/SplashScreen.h"
 
@@ -47,6 +53,14 @@ TEST(Startup, DeviceVariantsStandInForTheirBases) {
     EXPECT_TRUE(SameInstance(ResourceManager::Get(), GameResourceManagerMobile::Get()));
     EXPECT_TRUE(SameInstance(PurchaseManager::Get(), PurchaseManagerMobile::Get()));
     EXPECT_TRUE(SameInstance(GeoLocationUtil::Get(), GeoLocationUtilNative::Get()));
+    EXPECT_TRUE(SameInstance(GameResourceManager::Get(), GameResourceManagerMobile::Get()));
+    // Each base was reached through its variant: none was made on its own first.
+    const std::vector<std::string> made = Singleton::CreatedClassNames();
+    for (const char* base : {"BootController", "GameBootController", "DeviceManager", "GpuUiManager",
+                             "GameUiManager", "ResourceManager", "GameResourceManager",
+                             "PurchaseManager", "GeoLocationUtil"}) {
+        EXPECT_EQ(std::count(made.begin(), made.end(), base), 0) << base;
+    }
 }
 
 TEST(Startup, GpuReadyAndBootComeAfterTheStartUpReturns) {
@@ -98,6 +112,40 @@ TEST(Startup, BootReadsTheEmbeddedParametersAndDerivesTheUserId) {
     EXPECT_EQ(session.deviceId(), deviceId);
     EXPECT_EQ(session.myUserId().asText(), platform::Md5::Hex(CommUtil::GetHMACKey() + deviceId));
     EXPECT_FALSE(ErrorManager::Get().errorOccured());
+}
+
+// The deployment names its key file in the environment; the bundle's file is the fallback.
+TEST(Startup, SigningKeyComesFromTheNamedFileAndIsNeverTraced) {
+    platform::FakePlatform platform;
+    tulvane::testing::TempFolder temp;
+    temp.put("bundle/config/signing-key.txt", "bundle-key");
+    temp.put("deployed.txt", "deployed-key\n");
+    const std::string bundle = (temp / "bundle").string();
+    struct Case {
+        const char* what;
+        std::string file;  // empty: the variable is not set
+        std::string key;
+    };
+    const Case cases[] = {
+        {"no variable", "", "bundle-key"},
+        {"named file", (temp / "deployed.txt").string(), "deployed-key"},
+        {"named file missing", (temp / "missing.txt").string(), ""},
+    };
+    for (const Case& c : cases) {
+        if (c.file.empty())
+            ::unsetenv("TULVANE_SIGNING_KEY_FILE");
+        else
+            ::setenv("TULVANE_SIGNING_KEY_FILE", c.file.c_str(), 1);
+        platform.diagnostics.lines.clear();
+        EXPECT_EQ(Main::ReadSigningKey(bundle), c.key) << c.what;
+        EXPECT_EQ(platform.diagnostics.contains("No signing key in " + c.file), c.key.empty())
+            << c.what;
+        for (const std::string& line : platform.diagnostics.lines) {
+            EXPECT_EQ(line.find("deployed-key"), std::string::npos) << line;
+            EXPECT_EQ(line.find("bundle-key"), std::string::npos) << line;
+        }
+    }
+    ::unsetenv("TULVANE_SIGNING_KEY_FILE");
 }
 
 TEST(Startup, CommandLineParametersGoOverTheEmbeddedOnes) {

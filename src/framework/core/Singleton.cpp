@@ -36,4 +36,10 @@ void Singleton::DestroyAll() {
     while (!owned.empty()) owned.pop_back();
 }
 
+std::vector<std::string> Singleton::CreatedClassNames() {
+    std::vector<std::string> names;
+    for (const auto& instance : Registry().owned) names.push_back(instance->className());
+    return names;
+}
+
 }  // namespace tulvane

@@ -65,6 +65,9 @@ public:
     static void DestroyAll();
     // Test isolation: the same.
     static void ResetForTests() { DestroyAll(); }
+    // The class names of the instances made so far, in the order they were made: a base
+    // made before its variant shows as an instance of its own.
+    static std::vector<std::string> CreatedClassNames();
 
 protected:
     // The instance listed for the class, made on first use.
