@@ -12,6 +12,7 @@ PACKAGES="
   libpng-dev libjpeg-dev zlib1g-dev libssl-dev
   libpugixml-dev nlohmann-json3-dev
   libcurl4-openssl-dev libcpp-httplib-dev libsqlite3-dev
+  clang libclang-rt-14-dev
 "
 
 missing=""

@@ -259,6 +259,8 @@ INSTANTIATE_TEST_SUITE_P(
                     RemotingStatus::kBadReply}),
     [](const auto& info) { return info.param.name; });
 
+// The one wait on real time: the transfer's own timeout is the network library's, and
+// it does not run on the virtual clock. Kept short.
 TEST_F(RemotingClientTest, SilentGatewayTimesOut) {
     client->setTimeout(200ms);
     gateway.setHandler(

@@ -44,10 +44,10 @@ void AppendHex(std::string& out, unsigned value, int digits) {
 }  // namespace
 
 std::string CommUtil::GenerateHMACFromString(std::string_view text) {
-    if (sKey.empty()) {
+    if (gHMACKey.empty()) {
         Debug::Assert(false, "CommUtil used before hmacKey is set.", Debug::LEVEL_ERROR);
     }
-    std::string message = sKey;
+    std::string message = gHMACKey;
     message.append(text);
     return platform::Md5::Hex(message);
 }

@@ -30,8 +30,8 @@ public:
     static constexpr int ERROR_HIGHSCORE = 215;
     static constexpr int ERROR_LOST_CONNECTION = 300;
 
-    static void SetHMACKey(std::string key) { sKey = std::move(key); }
-    static const std::string& GetHMACKey() { return sKey; }
+    static void SetHMACKey(std::string key) { gHMACKey = std::move(key); }
+    static const std::string& GetHMACKey() { return gHMACKey; }
     // The signature of a text: 32 lower-case hexadecimal digits.
     static std::string GenerateHMACFromString(std::string_view text);
     // The signature of a value's JSON text.
@@ -48,10 +48,10 @@ public:
     // the rest %uXXXX (upper-case hexadecimal).
     static std::string Escape(std::string_view text);
 
-    static void ResetForTests() { sKey.clear(); }
+    static void ResetForTests() { gHMACKey.clear(); }
 
 private:
-    static inline std::string sKey;
+    static inline std::string gHMACKey;
 };
 
 }  // namespace tulvane
