@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <cstdint>
+
 #include <memory>
 #include <string>
 #include <vector>
@@ -94,6 +96,34 @@ TEST(Callback, ParametersReadTheOfferedValuesByTheirType) {
     EXPECT_EQ(thing, made.get());
     object.invoke("not a thing");
     EXPECT_EQ(thing, nullptr);
+}
+
+// Only 32-bit signed parameters wrap; wider and unsigned ones keep their value or stop
+// at the edge of their range.
+TEST(Callback, WholeNumberParametersFitTheirType) {
+    std::int32_t i32 = 0;
+    std::int64_t i64 = 0;
+    std::uint32_t u32 = 0;
+    std::size_t size = 7;
+    Callback take([&](std::int32_t a, std::int64_t b, std::uint32_t c) {
+        i32 = a;
+        i64 = b;
+        u32 = c;
+    });
+    take.invoke(4294967301.0, 1766745600123.0, 4294967295.0);
+    EXPECT_EQ(i32, 5);
+    EXPECT_EQ(i64, 1766745600123);
+    EXPECT_EQ(u32, 4294967295u);
+    take.invoke(-2.7, "NaN", 1e30);
+    EXPECT_EQ(i32, -2);
+    EXPECT_EQ(i64, 0);
+    EXPECT_EQ(u32, 4294967295u);
+
+    Callback sized([&](std::size_t n) { size = n; });
+    sized.invoke(-1);
+    EXPECT_EQ(size, 0u);
+    sized.invoke(3.9);
+    EXPECT_EQ(size, 3u);
 }
 
 TEST(Callback, ResultIsReturnedAsAValue) {

@@ -1,8 +1,11 @@
 #pragma once
 
 #include <array>
+#include <cmath>
+#include <cstdint>
 #include <cstring>
 #include <functional>
+#include <limits>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -55,9 +58,25 @@ template <class P>
 struct Arg<P, std::enable_if_t<std::is_floating_point_v<P>>> {
     static P From(const Value& v) { return static_cast<P>(Lang::ToNumber(v)); }
 };
+// 32-bit signed parameters wrap as the language's int conversion does; any other
+// integer type takes the number cut toward zero and held within its range (a time in
+// milliseconds must not wrap, nor -1 become a huge size).
 template <class P>
 struct Arg<P, std::enable_if_t<std::is_integral_v<P> && !std::is_same_v<P, bool>>> {
-    static P From(const Value& v) { return static_cast<P>(Lang::ToInt32(Lang::ToNumber(v))); }
+    static P From(const Value& v) {
+        const double n = Lang::ToNumber(v);
+        if constexpr (std::is_same_v<P, std::int32_t>) {
+            return Lang::ToInt32(n);
+        } else {
+            if (std::isnan(n)) return 0;
+            const double t = std::trunc(n);
+            if (t <= static_cast<double>(std::numeric_limits<P>::min()))
+                return std::numeric_limits<P>::min();
+            if (t >= static_cast<double>(std::numeric_limits<P>::max()))
+                return std::numeric_limits<P>::max();
+            return static_cast<P>(t);
+        }
+    }
 };
 template <>
 struct Arg<std::string> {
