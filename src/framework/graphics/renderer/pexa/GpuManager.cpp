@@ -6,6 +6,7 @@
 #include "framework/core/config/Config.h"
 #include "framework/core/utils/functionUtil/FunctionUtil.h"
 #include "framework/graphics/QualityManager.h"
+#include "framework/graphics/renderer/pexa/StageObject.h"
 #include "platform/runtime/Runtime.h"
 
 namespace tulvane {
@@ -27,6 +28,7 @@ GpuManager::GpuManager(Token token) : BaseListManager(token) {
 }
 
 GpuManager::~GpuManager() {
+    stopContextCount();
     // The display goes first: its root and layers must not outlive their renderer.
     mLayerList.clear();
     mGpuStage.reset();
@@ -131,6 +133,45 @@ void GpuManager::removeChildFromLayer(int layer, const GpuNode* child) {
 
 void GpuManager::reset() {
     for (const auto& layer : mLayerList) layer->setVisible(true);
+}
+
+void GpuManager::setAnimPaused(bool paused) {
+    if (paused == mAnimsPaused) return;
+    mAnimsPaused = paused;
+    handSpeedToStageObjects();
+}
+
+void GpuManager::setAnimPlaybackSpeed(double speed) {
+    if (speed == mAnimPlaybackSpeed) return;
+    mAnimPlaybackSpeed = speed;
+    handSpeedToStageObjects();
+}
+
+void GpuManager::handSpeedToStageObjects() {
+    const double speed = animPlaybackSpeed();
+    // A copy: a stage object's own code may change the list.
+    const std::vector<ElementPtr> active = mList;
+    for (const auto& element : active)
+        if (auto* object = dynamic_cast<StageObject*>(element.get()))
+            object->setAnimPlaybackSpeed(speed);
+}
+
+void GpuManager::startContextRestore() {
+    if (!mGpuStage) return;
+    mContextDelayCount = 0;
+    if (contextFrameHook_ == 0)
+        contextFrameHook_ = mGpuStage->frameEntered.connect([this](double) { onContextFrame(); });
+}
+
+void GpuManager::onContextFrame() {
+    if (++mContextDelayCount <= MAX_CONTEXT_FRAME_COUNT) return;
+    stopContextCount();
+    StageManager::Get().forceResize();
+}
+
+void GpuManager::stopContextCount() {
+    if (contextFrameHook_ != 0 && mGpuStage) mGpuStage->frameEntered.disconnect(contextFrameHook_);
+    contextFrameHook_ = 0;
 }
 
 int GpuManager::addFilter(int layer, Value filter) {

@@ -32,6 +32,8 @@ public:
     static constexpr int LAYER_FX = 3;
     static constexpr int LAYER_CURSOR = 4;
     static constexpr int NUM_LAYERS = 5;
+    // Root frames the context-restore step waits before it forces a resize.
+    static constexpr int MAX_CONTEXT_FRAME_COUNT = 3;
 
     using LayerPtr = std::shared_ptr<platform::gpu::GpuGroup>;
     using NodePtr = std::shared_ptr<platform::gpu::GpuNode>;
@@ -69,6 +71,18 @@ public:
     // Every layer visible again (the in-app restart).
     void reset();
 
+    // The playback speed of stage objects: 0 while paused, else the speed set. A
+    // change of either hands the speed to every stage object in the active list
+    // (not to those still waiting to join it).
+    void setAnimPaused(bool paused);
+    double animPlaybackSpeed() const { return mAnimsPaused ? 0 : mAnimPlaybackSpeed; }
+    void setAnimPlaybackSpeed(double speed);
+
+    // After the GPU context comes back: counts the root's frames and, once more than
+    // MAX_CONTEXT_FRAME_COUNT have passed, forces a resize through the stage manager
+    // so that everything lays itself out again. Nothing without the root.
+    void startContextRestore();
+
     // Per-layer filter records: ids count from 1 per layer and are never reused.
     // Nothing draws them.
     int addFilter(int layer, Value filter);
@@ -99,6 +113,9 @@ private:
     void onContextCreated() {}
     bool validLayer(int layer) const { return layer >= 0 && layer < NUM_LAYERS; }
     void rebuildFilterList(int layer);
+    void handSpeedToStageObjects();
+    void onContextFrame();
+    void stopContextCount();
 
     std::vector<LayerPtr> mLayerList;
     std::array<std::vector<Value>, NUM_LAYERS> mFilterList;
@@ -109,7 +126,11 @@ private:
     Callback mReadyCallback;
     bool mPendingStop = false;
     double mScaleFactor = 1;
+    bool mAnimsPaused = false;
+    double mAnimPlaybackSpeed = 1;
+    int mContextDelayCount = 0;
     platform::Signal<platform::gpu::GpuRoot&>::Id rootHook_ = 0;
+    platform::Signal<double>::Id contextFrameHook_ = 0;
 };
 
 }  // namespace tulvane
