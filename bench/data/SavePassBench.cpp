@@ -1,5 +1,7 @@
 #include <benchmark/benchmark.h>
 
+#include <chrono>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -107,6 +109,21 @@ private:
     std::vector<Value> serverCopy_;
 };
 
+// Mean seconds of `measured` over the rounds; `prepare` runs untimed before each.
+double SecondsOf(const std::function<void()>& prepare, const std::function<void()>& measured,
+                 int rounds) {
+    std::chrono::steady_clock::duration total{};
+    for (int i = 0; i < rounds; ++i) {
+        prepare();
+        const auto start = std::chrono::steady_clock::now();
+        measured();
+        total += std::chrono::steady_clock::now() - start;
+    }
+    return std::chrono::duration<double>(total).count() / rounds;
+}
+
+// The counters set the pass beside the bare deep comparison of the same records, both
+// timed in the same run, and give their ratio.
 void BM_SavePass(benchmark::State& state) {
     platform::FakePlatform platform;
     Player player;
@@ -120,6 +137,20 @@ void BM_SavePass(benchmark::State& state) {
         Player::dropTheBatch();
         state.ResumeTiming();
     }
+    constexpr int kRounds = 20;
+    // Each round drops the batch of the one before, as the loop above does.
+    const double pass = SecondsOf(
+        [&] {
+            Player::dropTheBatch();
+            player.change(++round);
+        },
+        [&] { player.savePass(); }, kRounds);
+    Player::dropTheBatch();
+    const double compare =
+        SecondsOf([] {}, [&] { benchmark::DoNotOptimize(player.bareComparison()); }, kRounds);
+    state.counters["pass_us"] = pass * 1e6;
+    state.counters["compare_us"] = compare * 1e6;
+    state.counters["ratio"] = pass / compare;
 }
 BENCHMARK(BM_SavePass)->Unit(benchmark::kMicrosecond);
 

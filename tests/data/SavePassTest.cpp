@@ -2,6 +2,8 @@
 
 #include <chrono>
 #include <functional>
+#include <future>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -294,6 +296,140 @@ TEST_F(SavePassTest, AnErrorInTheBatchKeepsAllItsWritesUnsaved) {
     EXPECT_EQ(Writes(batches()[2]),
               (std::vector<std::string>{"UpdateHashField client/1", "UpdateHashField client/2"}));
 }
+
+// A guarded record keeps what JSON cannot hold: once its write is acknowledged, the
+// record counts as saved.
+TEST_F(SavePassTest, AGuardedRecordHoldingAnInfinityIsSentOnce) {
+    savedNewPlayer();
+    user()->data().set("best", std::numeric_limits<double>::infinity());
+    passNow();
+    ASSERT_EQ(batches().size(), 2u);
+    EXPECT_EQ(ActionsOf(batches()[1])[0]["hashedValue"],
+              Value("{\"level\":1,\"cash\":0,\"best\":null}"));
+    frames(200);
+    settle();
+    EXPECT_EQ(batches().size(), 2u);
+}
+
+// The answer to a batch held on the gateway's thread until the test lets it go.
+class HeldAnswer {
+public:
+    ~HeldAnswer() { release(); }
+    DataTest::Script script() {
+        return [gate = gate_](const Value& batch) {
+            gate.wait();
+            return DataTest::AcknowledgeAll(batch);
+        };
+    }
+    void release() {
+        if (released_) return;
+        released_ = true;
+        promise_.set_value();
+    }
+
+private:
+    std::promise<void> promise_;
+    std::shared_future<void> gate_ = promise_.get_future().share();
+    bool released_ = false;
+};
+
+struct QueuedWriteCase {
+    std::string name;
+    bool loadFails;
+    // On the player's record after the busy pass, before the load starts the queue.
+    std::function<void(DataObject&)> beforeLoad;
+    // On the player's record once every answer is in, before the next pass.
+    std::function<void(DataObject&)> afterAnswers;
+    std::vector<std::string> resent;
+};
+
+class QueuedWriteTest : public SavePassTest, public ::testing::WithParamInterface<QueuedWriteCase> {
+public:
+    // Another player's records for the load, and the writes acknowledged; or the first
+    // write refused.
+    static Reply LoadAnswer(const Value& batch, bool fails) {
+        const Value list = Entries(batch);
+        bool refused = false;
+        for (const auto& [id, action] : *batch.asBag()) {
+            const std::string type = action["type"].asText();
+            if (type == "GetField") {
+                list.set(id,
+                         GuardedEntry(action["hashCode"].asText(), Value::BagOf({{"level", 3}})));
+            } else if (fails && !refused && type.rfind("Update", 0) == 0) {
+                refused = true;
+                list.set(id, Value::BagOf({{"error", Value::BagOf({{"errorCode", 212}})}}));
+            }
+        }
+        return Answer(Value::BagOf({{"actionReturnList", list}}));
+    }
+};
+
+// A pass that finds the queue busy leaves its writes queued; the load of another
+// player starts them with its reads. What becomes of them counts as for a save.
+TEST_P(QueuedWriteTest, TheLoadsBatchTracksTheQueuedWrites) {
+    const QueuedWriteCase& c = GetParam();
+    savedNewPlayer();
+    const auto client = addRecord("client", "1", Value::BagOf({{"v", 1}}));
+    passNow();
+    ASSERT_EQ(batches().size(), 2u);
+
+    HeldAnswer held;
+    script(held.script());
+    client->data().set("v", 2);
+    store().triggerSaveNow();
+    frames(1);
+    ASSERT_TRUE(networkUntil([&] { return gateway.callCount() == 3; }));
+    user()->data().set("cash", 5);
+    store().triggerSaveNow();
+    frames(1);
+    ASSERT_TRUE(queue().isBusy());
+    std::vector<std::string> queued;
+    for (const auto& [id, action] : *queue().pendingActions()) queued.push_back(action->type());
+    ASSERT_EQ(queued, (std::vector<std::string>{"UpdateHashField", "UpdateField"}));
+
+    c.beforeLoad(*user());
+    bool loaded = false;
+    store().load(Value("u2"), Callback([&loaded] { loaded = true; }));
+    const bool fails = c.loadFails;
+    script([fails](const Value& batch) { return LoadAnswer(batch, fails); });
+    held.release();
+    ASSERT_TRUE(networkUntil([&] { return gateway.callCount() == 4 && !queue().isBusy(); }));
+    ASSERT_EQ(Writes(batches()[3]).size(), 6u);
+    EXPECT_EQ(loaded, !fails);
+    EXPECT_EQ(ErrorManager::Get().errorOccured(), fails);
+
+    ErrorManager::Get().setErrorOccured(false);
+    store().resumeAutoSave();
+    c.afterAnswers(*user());
+    script(&AcknowledgeAll);
+    passNow();
+    const auto sent = batches();
+    if (c.resent.empty()) {
+        EXPECT_EQ(sent.size(), 4u);
+        return;
+    }
+    ASSERT_EQ(sent.size(), 5u);
+    EXPECT_EQ(Writes(sent[4]), c.resent);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Fates, QueuedWriteTest,
+    ::testing::Values(
+        QueuedWriteCase{
+            "AcknowledgedIsNotSentAgain", false, [](DataObject&) {}, [](DataObject&) {}, {}},
+        // The server may hold either state: sent again, even when changed back.
+        QueuedWriteCase{"FailedIsSentAgain",
+                        true,
+                        [](DataObject&) {},
+                        [](DataObject& user) { user.data().set("cash", 0); },
+                        {"UpdateHashField client/1", "UpdateField user"}},
+        // The write carried cash 5; cash 9 has still to be sent.
+        QueuedWriteCase{"ChangedAfterItWasQueuedIsSentAgain",
+                        false,
+                        [](DataObject& user) { user.data().set("cash", 9); },
+                        [](DataObject&) {},
+                        {"UpdateField user"}}),
+    [](const auto& info) { return info.param.name; });
 
 struct PauseCase {
     std::string name;

@@ -1,6 +1,8 @@
 #include "framework/data/DataContainer.h"
 
 #include "framework/core/debug/Debug.h"
+#include "framework/core/debug/GameError.h"
+#include "framework/core/utils/CompatibilityUtil.h"
 #include "framework/core/utils/functionUtil/FunctionUtil.h"
 
 namespace tulvane {
@@ -46,6 +48,52 @@ Value DataContainer::uid() const {
 
 bool DataContainer::setupFromXML(const Value&, const pugi::xml_node&) {
     return false;
+}
+
+pugi::xml_document DataContainer::XMLOf(const std::string& key, const std::string& objectClass,
+                                        const std::string& type, const Value& content) {
+    const std::string json = CompatibilityUtil::JSONEncode(content);
+    pugi::xml_document document;
+    pugi::xml_node data = document.append_child("data");
+    data.append_attribute("key").set_value(key.c_str());
+    data.append_attribute("objectClass").set_value(objectClass.c_str());
+    data.append_attribute("type").set_value(type.c_str());
+    data.append_child("content").text().set(json.c_str());
+    return document;
+}
+
+std::optional<DataContainer::XMLContent> DataContainer::ReadXML(const pugi::xml_node& xml,
+                                                                const std::string& type) {
+    const pugi::xml_attribute key = xml.attribute("key");
+    if (std::string(xml.name()) != "data" || key.empty() || key.value()[0] == '\0' ||
+        type != xml.attribute("type").value()) {
+        Debug::Warning("Not an exported " + type + ": no data element of that type with a key");
+        return std::nullopt;
+    }
+    const pugi::xml_node content = xml.child("content");
+    if (!content) {
+        Debug::Warning("Exported " + type + " without content");
+        return std::nullopt;
+    }
+    Value decoded;
+    try {
+        decoded = CompatibilityUtil::JSONDecode(content.child_value());
+    } catch (const GameError& e) {
+        Debug::Warning("Exported " + type + " with unreadable content: " + e.what());
+        return std::nullopt;
+    }
+    if (!decoded.isBag()) {
+        Debug::Warning("Exported " + type + " whose content is not a bag");
+        return std::nullopt;
+    }
+    return XMLContent{key.value(), decoded};
+}
+
+void DataContainer::RemoveServerKeys(const Value& bag) {
+    const auto& members = bag.asBag();
+    if (!members) return;
+    members->remove("redis_key");
+    members->remove("redis_time");
 }
 
 Value DataContainer::asValue() {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <memory>
+#include <optional>
 #include <string>
 
 #include <pugixml.hpp>
@@ -61,7 +62,23 @@ public:
     Value asValue();
 
 protected:
+    // An exported container: its record key and its decoded content.
+    struct XMLContent {
+        std::string key;
+        Value content;
+    };
+
     virtual void onChangeByBits(const BitField& bitField);
+    // The export of a container: an element `data` with the record key, the class name
+    // and the container's type, whose child `content` holds the JSON text of `content`.
+    // Throws GameError for content that JSON cannot write.
+    static pugi::xml_document XMLOf(const std::string& key, const std::string& objectClass,
+                                    const std::string& type, const Value& content);
+    // The key and the content of an export of that type; none, with a warning, when the
+    // element is not such an export or its content is not a bag.
+    static std::optional<XMLContent> ReadXML(const pugi::xml_node& xml, const std::string& type);
+    // Takes the server's bookkeeping values out of a record's bag.
+    static void RemoveServerKeys(const Value& bag);
     // The assertion of an operation that a container class must provide.
     static void MustBeOverridden();
 

@@ -6,6 +6,7 @@
 #include "framework/core/debug/Debug.h"
 #include "framework/core/utils/ObjectUtil.h"
 #include "framework/data/DataManager.h"
+#include "framework/data/RecordClassRegistry.h"
 
 namespace tulvane {
 
@@ -25,6 +26,24 @@ bool DataHash::setupFromData(const Value& uid, const std::string& key, const Val
             setField(fieldKey, record);
     }
     return true;
+}
+
+bool DataHash::setupFromXML(const Value& uid, const pugi::xml_node& xml) {
+    const auto exported = ReadXML(xml, XML_TYPE);
+    if (!exported) return false;
+    for (const auto& [fieldKey, bag] : *exported->content.asBag()) {
+        if (!bag.isBag()) {
+            Debug::Warning("Exported DataHash whose record " + fieldKey + " is not a bag");
+            return false;
+        }
+    }
+    const std::string name = xml.attribute("objectClass").value();
+    const RecordFactory objectClass = RecordClassRegistry::Find(name);
+    if (!objectClass) {
+        Debug::Warning("No record class named \"" + name + "\"");
+        return false;
+    }
+    return setupFromData(uid, exported->key, exported->content, objectClass);
 }
 
 void DataHash::setupNew(const Value& uid, const std::string& key) {
@@ -102,6 +121,17 @@ std::shared_ptr<DataObject> DataHash::getField(const std::string& fieldKey) cons
 void DataHash::setField(const std::string& fieldKey, const std::shared_ptr<DataObject>& val) {
     mObjectList.set(fieldKey, val ? Value(val) : Value::Null());
     onChange();
+}
+
+pugi::xml_document DataHash::getXML(const std::string& objectClass) {
+    const Value records = Value::NewBag();
+    for (const auto& [fieldKey, value] : *mObjectList.asBag()) {
+        const auto* record = value.as<DataObject>();
+        if (!record) continue;
+        RemoveServerKeys(record->data());
+        records.set(fieldKey, record->data());
+    }
+    return XMLOf(mKey, objectClass, XML_TYPE, records);
 }
 
 Value DataHash::serializedObject() const {

@@ -13,6 +13,8 @@ namespace tulvane {
 class DataHash : public DataContainer {
 public:
     static inline const std::string TYPE = "hash";
+    // The type of a collection's export.
+    static inline const std::string XML_TYPE = "DataHash";
 
     std::shared_ptr<DataContainer> newInstance() const override;
 
@@ -20,6 +22,10 @@ public:
     // refuse their bag are left out. Always true.
     virtual bool setupFromData(const Value& uid, const std::string& key, const Value& data,
                                const RecordFactory& objectClass);
+    // Sets the collection up from its export, with records of the registered class that
+    // it names. False, with a warning, for an element that is no collection's export,
+    // a member that is not a record's bag or a class name that no class registered.
+    bool setupFromXML(const Value& uid, const pugi::xml_node& xml) override;
     virtual void setupNew(const Value& uid, const std::string& key);
     // One more than the largest field key read as an integer, as text; "1" when empty.
     std::string nextObjectId() const;
@@ -46,6 +52,11 @@ public:
     // {objList: the field map, key, id: user id}.
     virtual Value serializedObject() const;
     virtual void setSerializedObject(const Value& serialized);
+
+    // The export under the record class name, its content a bag from field key to record
+    // bag: first drops the server's bookkeeping values ("redis_key", "redis_time") from
+    // each record's live bag. Throws GameError for a bag that JSON cannot write.
+    pugi::xml_document getXML(const std::string& objectClass);
 
 private:
     Value mObjectList = Value::NewBag();

@@ -9,6 +9,8 @@
 #include "framework/core/datatypes/Lang.h"
 #include "framework/core/debug/Debug.h"
 #include "framework/core/debug/ErrorManager.h"
+#include "framework/core/debug/GameError.h"
+#include "framework/core/utils/CompatibilityUtil.h"
 #include "framework/core/utils/ObjectUtil.h"
 #include "framework/core/utils/functionUtil/FunctionUtil.h"
 #include "framework/data/NetStorageInterface.h"
@@ -48,6 +50,30 @@ std::shared_ptr<DataContainer> CopyAsWritten(const std::shared_ptr<DataContainer
     auto copy = live ? live->newInstance() : written->newInstance();
     copy->cloneFrom(*written);
     return copy;
+}
+
+// Whether the record still reads as the text that its guarded write carried.
+bool ReadsAs(const DataObject& record, const std::string& text) {
+    try {
+        return CompatibilityUtil::JSONEncode(record.data()) == text;
+    } catch (const GameError&) {
+        return false;
+    }
+}
+
+// The copy that stands for a record's newest write once it is acknowledged. A guarded
+// write travels as JSON text, which cannot hold an infinity: its read-back would differ
+// from the record at every later comparison. While the record still reads as the text
+// it was sent as, its own deep copy stands for the write instead.
+std::shared_ptr<DataContainer> CopyOfNewestWrite(const std::shared_ptr<DataContainer>& live,
+                                                 const std::string& key, const Value& fieldKey,
+                                                 const RecordWrite& write) {
+    const auto record = std::dynamic_pointer_cast<DataObject>(live);
+    if (record && write.guardedText() && write.value().isBag() &&
+        ReadsAs(*record, *write.guardedText())) {
+        return CopyOf(*record);
+    }
+    return CopyAsWritten(live, key, fieldKey, write.value());
 }
 
 }  // namespace
@@ -146,7 +172,7 @@ void DataManager::save() {
         reportStall();
         return;
     }
-    sendSave(mine);
+    sendSave();
 }
 
 bool DataManager::readyToCompare(const Value& mine) {
@@ -196,18 +222,17 @@ void DataManager::reportStall() {
     }
 }
 
-void DataManager::sendSave(const Value& mine) {
+void DataManager::sendSave() {
     mStalledSaveCount = 0;
     mLastSaveTime = RunTimer();
     presave();
-    const std::uint64_t generation = mGeneration;
-    auto sent = recordsToAcknowledge(mine);
-    start({Callback([this, generation, sent] { saveEnded(generation, sent, true); })},
-          {Callback([this, generation, sent] { saveEnded(generation, sent, false); })});
+    start();
 }
 
 std::vector<DataManager::SentRecord> DataManager::recordsToAcknowledge(const Value& mine) {
     std::vector<SentRecord> sent;
+    // The live record of each entry of `sent`, for the copy of its newest write.
+    std::vector<std::shared_ptr<DataContainer>> lives;
     // The newest write of a record stands for it: the server applies the batch in order.
     std::map<std::pair<std::string, std::string>, std::size_t> place;
     for (RecordWrite& write : mStorageInterface->queuedRecordWrites()) {
@@ -224,16 +249,19 @@ std::vector<DataManager::SentRecord> DataManager::recordsToAcknowledge(const Val
             current = live;
         }
         const Value recordFieldKey = inCollection ? Value(fieldKey) : Value::Null();
-        SentRecord record{write.key(), recordFieldKey,
-                          CopyAsWritten(current, write.key(), recordFieldKey, write.value()),
-                          std::move(write)};
+        SentRecord record{write.key(), recordFieldKey, nullptr, std::move(write)};
         const auto id = std::make_pair(record.key, fieldKey + (inCollection ? "#" : ""));
         if (auto it = place.find(id); it != place.end()) {
             sent[it->second] = std::move(record);
+            lives[it->second] = std::move(current);
         } else {
             place.emplace(id, sent.size());
             sent.push_back(std::move(record));
+            lives.push_back(std::move(current));
         }
+    }
+    for (std::size_t i = 0; i < sent.size(); ++i) {
+        sent[i].copy = CopyOfNewestWrite(lives[i], sent[i].key, sent[i].fieldKey, sent[i].write);
     }
     return sent;
 }
@@ -278,7 +306,16 @@ void DataManager::placeInSnapshot(const SentRecord& record,
 }
 
 void DataManager::start(std::vector<Callback> first, std::vector<Callback> failed) {
-    std::vector<Callback> success = std::move(first);
+    // Every batch takes every queued action, the writes of earlier passes included, so
+    // every batch tracks what becomes of its writes.
+    const std::uint64_t generation = mGeneration;
+    auto sent = recordsToAcknowledge(playerData());
+    std::vector<Callback> success;
+    if (!sent.empty()) {
+        success.emplace_back([this, generation, sent] { saveEnded(generation, sent, true); });
+        failed.emplace_back([this, generation, sent] { saveEnded(generation, sent, false); });
+    }
+    for (Callback& callback : first) success.push_back(std::move(callback));
     for (Callback& callback : mAllLoadedCallbackList) success.push_back(std::move(callback));
     mAllLoadedCallbackList.clear();
     mStorageInterface->doSave(playerData(), std::move(success), std::move(failed));

@@ -125,8 +125,10 @@ protected:
     void loadHashField(const Value& uid, const std::string& key, const std::string& fieldKey,
                        const RecordFactory& objectClass);
 
-    // Starts a batch whose success callbacks are `first` and then the all-loaded list,
-    // and whose failure callbacks are `failed`.
+    // Starts a batch of everything queued, whose success callbacks are `first` and then
+    // the all-loaded list, and whose failure callbacks are `failed`. The snapshot takes
+    // each record that the batch writes once the write is acknowledged, and marks it in
+    // doubt when the batch fails.
     void start(std::vector<Callback> first = {}, std::vector<Callback> failed = {});
     // Copies the player's containers as the snapshot; the first time also readies every
     // record of the player.
@@ -152,7 +154,7 @@ private:
     bool readyToCompare(const Value& mine);
     bool networkReachable();
     void reportStall();
-    void sendSave(const Value& mine);
+    void sendSave();
     std::vector<SentRecord> recordsToAcknowledge(const Value& mine);
     // The end of a save batch: `answered` when its reply was handled to its end.
     void saveEnded(std::uint64_t generation, const std::vector<SentRecord>& sent, bool answered);

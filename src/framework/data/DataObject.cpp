@@ -10,6 +10,7 @@
 #include "framework/core/datatypes/Lang.h"
 #include "framework/core/debug/Debug.h"
 #include "framework/core/utils/ObjectUtil.h"
+#include "framework/data/RecordClassRegistry.h"
 
 namespace tulvane {
 
@@ -38,6 +39,11 @@ bool DataObject::setupFromData(const Value& uid, const std::string& key, const V
     mFieldKey = NoneAsNull(fieldKey);
     mData = data;
     return true;
+}
+
+bool DataObject::setupFromXML(const Value& uid, const pugi::xml_node& xml) {
+    const auto exported = ReadXML(xml, XML_TYPE);
+    return exported && setupFromData(uid, exported->key, Value::Null(), exported->content);
 }
 
 void DataObject::setupNew(const Value& uid, const std::string& key, const Value& fieldKey) {
@@ -307,6 +313,23 @@ void DataObject::setSerializedObject(const Value& serialized) {
     mData = serialized["data"];
     mFieldKey = NoneAsNull(serialized["fieldKey"]);
     mNoUpdate = Lang::ToBoolean(serialized["update"]);
+}
+
+// ---- Export ----
+
+pugi::xml_document DataObject::getXML(const std::string& objectClass) {
+    RemoveServerKeys(mData);
+    return XMLOf(mKey, objectClass, XML_TYPE, mData);
+}
+
+std::shared_ptr<DataObject> DataObject::CreateFromXML(const pugi::xml_node& xml) {
+    const std::string name = xml.attribute("objectClass").value();
+    const RecordFactory objectClass = RecordClassRegistry::Find(name);
+    if (!objectClass) {
+        Debug::Warning("No record class named \"" + name + "\"");
+        return nullptr;
+    }
+    return objectClass();
 }
 
 }  // namespace tulvane

@@ -21,6 +21,8 @@ using RecordFactory = std::function<std::shared_ptr<DataObject>()>;
 class DataObject : public DataContainer {
 public:
     static inline const std::string TYPE = "object";
+    // The type of a record's export.
+    static inline const std::string XML_TYPE = "DataObject";
     static inline const std::string COUNTDOWNS = "countdownList";
     static inline const std::string COUNTDOWN_TOTAL_SUFFIX = "total";
     static inline const std::string COUNTDOWN_REMANING_SUFFIX = "remaining";
@@ -38,6 +40,9 @@ public:
     // Keeps the bag it is given (no copy). False refuses the record.
     virtual bool setupFromData(const Value& uid, const std::string& key, const Value& fieldKey,
                                const Value& data);
+    // Sets the record up from its export: that user id, the export's key, no field key
+    // and its content. False, with a warning, for an element that is no record's export.
+    bool setupFromXML(const Value& uid, const pugi::xml_node& xml) override;
     virtual void setupNew(const Value& uid, const std::string& key, const Value& fieldKey);
     // The record is removed from the store: its countdowns end.
     virtual void destroy();
@@ -79,6 +84,14 @@ public:
     // {id: user id, key, data, fieldKey, update: the no-update flag}.
     virtual Value serializedObject() const;
     virtual void setSerializedObject(const Value& serialized);
+
+    // The export under the class name: first drops the server's bookkeeping values
+    // ("redis_key", "redis_time") from the live bag. Throws GameError for a bag that
+    // JSON cannot write.
+    pugi::xml_document getXML(const std::string& objectClass);
+    // A new, empty record of the registered class that the export names; none, with a
+    // warning, for a name that no class registered.
+    static std::shared_ptr<DataObject> CreateFromXML(const pugi::xml_node& xml);
 
 protected:
     void unregisterCountdown(const std::string& id);

@@ -81,10 +81,12 @@ std::vector<RecordWrite> NetStorageInterface::queuedRecordWrites() const {
         if (type != "UpdateField" && type != "UpdateHashField") continue;
         const Value& key = action->data()["key"];
         const Value& fieldKey = action->data()["fieldKey"];
-        writes.emplace_back(key.isNone() ? std::string() : Lang::ToText(key),
-                            fieldKey.isNone() ? Value::Null() : fieldKey,
-                            WrittenValue(action->data()),
-                            [action = action] { return action->answered(); });
+        const Value& guarded = action->data()["hashedValue"];
+        writes.emplace_back(
+            key.isNone() ? std::string() : Lang::ToText(key),
+            fieldKey.isNone() ? Value::Null() : fieldKey, WrittenValue(action->data()),
+            [action = action] { return action->answered(); },
+            guarded.isText() ? std::optional<std::string>(guarded.asText()) : std::nullopt);
     }
     return writes;
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <functional>
+#include <optional>
 #include <string>
 #include <utility>
 
@@ -13,11 +14,13 @@ namespace tulvane {
 // the server has acknowledged it yet.
 class RecordWrite {
 public:
-    RecordWrite(std::string key, Value fieldKey, Value value, std::function<bool()> acknowledged)
+    RecordWrite(std::string key, Value fieldKey, Value value, std::function<bool()> acknowledged,
+                std::optional<std::string> guardedText = std::nullopt)
         : mKey(std::move(key)),
           mFieldKey(std::move(fieldKey)),
           mValue(std::move(value)),
-          mAcknowledged(std::move(acknowledged)) {}
+          mAcknowledged(std::move(acknowledged)),
+          mGuardedText(std::move(guardedText)) {}
 
     const std::string& key() const { return mKey; }
     // None for a top-level record.
@@ -26,12 +29,16 @@ public:
     // earlier pass may carry an older state than the record has now.
     const Value& value() const { return mValue; }
     bool acknowledged() const { return mAcknowledged && mAcknowledged(); }
+    // The JSON text of a guarded write, which is what the server gets; `value` is then
+    // that text read back, so it lacks what JSON cannot hold (infinities, NaN).
+    const std::optional<std::string>& guardedText() const { return mGuardedText; }
 
 private:
     std::string mKey;
     Value mFieldKey;
     Value mValue;
     std::function<bool()> mAcknowledged;
+    std::optional<std::string> mGuardedText;
 };
 
 }  // namespace tulvane
