@@ -32,6 +32,7 @@ TEST_F(GameServerMethods, ClientLogStoresTheRecordUnderTheSessionsUser) {
     EXPECT_EQ(logs[0].appVersion, "0.1.0");
     EXPECT_EQ(logs[0].platform, "Desktop");
     EXPECT_EQ(logs[0].userPlatform, "mb");
+    EXPECT_FALSE(logs[0].noLiveSession);
 
     const auto notARecord =
         client->call("Comm.clientLog", GatewayTestClient::Block("player-1", code, "text"));

@@ -110,10 +110,53 @@ TEST_F(GameServerSession, AKickedSessionAnswers206) {
     const std::string code = client->openSession("player-1");
     EXPECT_TRUE(server->kickSession(code));
     EXPECT_FALSE(server->kickSession("no-such-code"));
-    const auto answer =
-        client->call("Comm.clientLog", GatewayTestClient::Block("player-1", code, Value::NewBag()));
+    const auto answer = client->call("Comm.processActions",
+                                     GatewayTestClient::Block("player-1", code, Value::NewBag()));
     EXPECT_EQ(ErrorCode(answer), CommUtil::ERROR_SESSION_OUT_OF_DATE);
-    EXPECT_TRUE(server->clientLogs().empty());
+}
+
+// A boot that fails before its session exists, and a client whose session was taken
+// over, have the reports most worth keeping: they are kept, marked as such.
+TEST_F(GameServerSession, LogRecordsAreKeptWithoutALiveSessionAndMarked) {
+    const std::string live = client->openSession("player-1");
+    const std::string kicked = client->openSession("player-2");
+    ASSERT_TRUE(server->kickSession(kicked));
+    struct Case {
+        const char* what;
+        std::string userId;
+        std::string sessionCode;
+        bool live;
+    };
+    const Case cases[] = {
+        {"the live session", "player-1", live, true},
+        {"the placeholder of a failed boot", "player-3", "empty", false},
+        {"another user's code", "player-3", live, false},
+        {"a superseded session", "player-2", kicked, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const Value record = Value::BagOf({{"logString", c.what}, {"isError", true}});
+        const auto answer = client->call("Comm.clientLog",
+                                         GatewayTestClient::Block(c.userId, c.sessionCode, record));
+        EXPECT_TRUE(answer.body.isNull());
+        const auto logs = server->clientLogs();
+        ASSERT_FALSE(logs.empty());
+        EXPECT_EQ(logs.back().logString, c.what);
+        EXPECT_EQ(logs.back().userId, c.userId);
+        EXPECT_TRUE(logs.back().isError);
+        EXPECT_EQ(logs.back().noLiveSession, !c.live);
+    }
+    EXPECT_EQ(server->clientLogs().size(), std::size(cases));
+    // Only the log gets past its session; and nothing gets past the signature.
+    EXPECT_EQ(ErrorCode(client->call("Comm.checkServerStatus",
+                                     GatewayTestClient::Block("player-3", "empty"))),
+              CommUtil::ERROR_INVALID_SESSION_HASH);
+    const Value block = GatewayTestClient::Block("player-3", "empty", Value::NewBag());
+    const auto badSignature = GatewayTestClient::Decode(
+        client->post(client->request("Comm.clientLog", block, Value::Null(), "0")).body);
+    EXPECT_EQ(ErrorCode(badSignature), CommUtil::ERROR_INVALID_COMM_HASH);
+    EXPECT_EQ(server->clientLogs().size(), std::size(cases));
+    EXPECT_EQ(server->users().size(), 2u) << "a log record makes no user";
 }
 
 TEST_F(GameServerSession, SessionsOutliveARestartOfTheServer) {

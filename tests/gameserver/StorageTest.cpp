@@ -1,7 +1,11 @@
 #include <sqlite3.h>
 
+#include <mutex>
+#include <thread>
+
 #include "StorageFixture.h"
 #include "platform/runtime/Md5.h"
+#include "platform/runtime/Runtime.h"
 
 using namespace tulvane;
 using namespace tulvane::testing;
@@ -17,6 +21,39 @@ Value UserRecord() {
                          {"flags", Value::ListOf({true, nullptr, "x"})},
                          {"location", Value::BagOf({{"x", 1}, {"y", -2}})}});
 }
+
+// The runtime's diagnostics for as long as it lives, counting what reaches them from
+// threads other than the one that installed them: the server's HTTP workers must
+// never touch the services of the game that shares the process.
+class ThreadCheckedDiagnostics : public platform::Diagnostics {
+public:
+    ThreadCheckedDiagnostics() {
+        platform::Runtime::Services services;
+        services.diagnostics = this;
+        platform::Runtime::Install(services);
+    }
+    ~ThreadCheckedDiagnostics() override { platform::Runtime::Restore(); }
+
+    void trace(std::string_view) override { note(); }
+    std::string stackText(int) const override {
+        note();
+        return {};
+    }
+    int fromOtherThreads() const {
+        std::lock_guard lock(mMutex);
+        return mFromOtherThreads;
+    }
+
+private:
+    void note() const {
+        std::lock_guard lock(mMutex);
+        if (std::this_thread::get_id() != mOwner) ++mFromOtherThreads;
+    }
+
+    const std::thread::id mOwner = std::this_thread::get_id();
+    mutable std::mutex mMutex;
+    mutable int mFromOtherThreads = 0;
+};
 
 Value Uid(const char* uid, Value more = Value::NewBag()) {
     return TestBatch::With(Value::BagOf({{"uid", uid}}), more);
@@ -57,6 +94,7 @@ TEST_F(GameServerStorage, ANullValueDeletesTheUserRecord) {
 }
 
 TEST_F(GameServerStorage, WritesThatDoNotHoldAreRefusedAndChangeNothing) {
+    const ThreadCheckedDiagnostics diagnostics;
     const Value before = Value::BagOf({{"level", 1}});
     server->storeRecord(kPlayer, "user", before);
     const Value after = Value::BagOf({{"level", 2}});
@@ -84,6 +122,8 @@ TEST_F(GameServerStorage, WritesThatDoNotHoldAreRefusedAndChangeNothing) {
          TestBatch::With(withDigest(R"({"level":2})"), Value::BagOf({{"hash", 0}})), 212},
         {"text after the value", withDigest(R"({"level":2} x)"), 212},
         {"single quotes", withDigest("{'level':2}"), 212},
+        {"a NUL byte inside", withDigest(std::string("{\"level\":2}\0", 12)), 212},
+        {"nested too deep", withDigest(std::string(600, '[') + std::string(600, ']')), 212},
         {"a list, not a record", withDigest("[1,2]"), 200},
         {"a value and a guarded value",
          TestBatch::With(TestBatch::Guarded(after), Value::BagOf({{"value", after}})), 200},
@@ -97,6 +137,7 @@ TEST_F(GameServerStorage, WritesThatDoNotHoldAreRefusedAndChangeNothing) {
         EXPECT_EQ(CodeOf(entry), c.code);
         EXPECT_EQ(Json(server->storedRecord(kPlayer, "user")), Json(before));
     }
+    EXPECT_EQ(diagnostics.fromOtherThreads(), 0);
 }
 
 TEST_F(GameServerStorage, CollectionEntriesAreWrittenReadAndDeleted) {
@@ -258,9 +299,14 @@ TEST_F(GameServerStorage, ADatabaseFromBeforeCollectionsKeepsItsRecords) {
         sqlite3* db = nullptr;
         ASSERT_EQ(sqlite3_open((folder / "server.db").c_str(), &db), SQLITE_OK);
         EXPECT_EQ(sqlite3_exec(db,
-                               "DROP TABLE fields; PRAGMA user_version = 1;"
+                               "DROP TABLE fields;"
+                               "ALTER TABLE client_logs DROP COLUMN no_live_session;"
+                               "PRAGMA user_version = 1;"
                                "INSERT INTO records (user_id, record_key, json, updated) "
-                               "VALUES ('player-1', 'user', '{\"level\":4}', 1)",
+                               "VALUES ('player-1', 'user', '{\"level\":4}', 1);"
+                               "INSERT INTO client_logs (user_id, received, log_string, "
+                               "is_error, app_version, platform, user_platform) "
+                               "VALUES ('player-1', 1, 'old', 1, 'v', 'Desktop', 'mb')",
                                nullptr, nullptr, nullptr),
                   SQLITE_OK);
         sqlite3_close(db);
@@ -269,6 +315,10 @@ TEST_F(GameServerStorage, ADatabaseFromBeforeCollectionsKeepsItsRecords) {
     EXPECT_EQ(Json(server->storedRecord(kPlayer, "user")), R"({"level":4})");
     server->storeField(kPlayer, "client", "1", Value::BagOf({{"n", 1}}));
     EXPECT_EQ(server->storedFields(kPlayer, "client").size(), 1u);
+    const auto logs = server->clientLogs();
+    ASSERT_EQ(logs.size(), 1u);
+    EXPECT_EQ(logs[0].logString, "old");
+    EXPECT_FALSE(logs[0].noLiveSession) << "stored with a live session, as every one then was";
 }
 
 }  // namespace

@@ -188,4 +188,18 @@ TEST_F(GameServerTransport, TheLogNamesCallsButNeverTheirContents) {
     }
 }
 
+TEST_F(GameServerTransport, TheLogNamesOnlyTheMethodsItKnows) {
+    const Value block = GatewayTestClient::Block("p");
+    const std::string sig = CommUtil::GenerateHMACFromObject(block);
+    const std::string forged = "Comm.processActions: ok\nrequest refused: 500 forged";
+    server->addReplyFault("Comm.lost\nforged", ReplyFault::Lost());
+    client->post(client->request(forged, block, Value::Null(), sig));
+    client->post(client->request("Comm.lost\nforged", block, Value::Null(), sig));
+    client->call("Comm.checkServerStatus", block);
+
+    EXPECT_EQ(log(), (std::vector<std::string>{"unknown method: fault Gateway.UnknownMethod",
+                                               "unknown method: lost before it was handled",
+                                               "Comm.checkServerStatus: error 204"}));
+}
+
 }  // namespace

@@ -17,6 +17,9 @@ struct CallContext {
     const Value& params;
     std::string userId;
     std::int64_t now = 0;  // server time, whole seconds
+    // False when the session failed its check (only a log record gets this far then):
+    // `userId` is then only what the block claims.
+    bool liveSession = true;
 };
 
 }  // namespace tulvane::gameserver

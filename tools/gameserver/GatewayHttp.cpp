@@ -24,6 +24,12 @@ std::string Outcome(const GatewayAnswer& answer) {
     return code == 0 ? "ok" : "error " + std::to_string(code);
 }
 
+// What the log calls the method: the name is the client's own text, so only the names
+// the server knows go into a line as they are; anything else could forge lines.
+std::string LoggedName(const std::string& method) {
+    return GatewayService::IsMethod(method) ? method : "unknown method";
+}
+
 }  // namespace
 
 GatewayHttp::GatewayHttp(GatewayService& service, ReplyFaults& faults, Settings settings, Log log)
@@ -117,12 +123,12 @@ void GatewayHttp::handleCall(const httplib::Request& req, httplib::Response& res
     }
     const auto fault = mFaults.take(call.method);
     if (fault && fault->kind == ReplyFault::Kind::Lose) {
-        if (mLog) mLog(call.method + ": lost before it was handled");
+        if (mLog) mLog(LoggedName(call.method) + ": lost before it was handled");
         Abort(res);
         return;
     }
     const GatewayAnswer answer = mService.answer(call);
-    if (mLog) mLog(call.method + ": " + Outcome(answer));
+    if (mLog) mLog(LoggedName(call.method) + ": " + Outcome(answer));
     send(fault, GatewayEnvelope::WriteAnswer(call.responseUri, answer), res);
 }
 

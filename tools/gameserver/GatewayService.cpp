@@ -46,6 +46,14 @@ GatewayService::GatewayService(ServerStore& store, ActionFaults& faults, std::st
                 {kProcessActions, &GatewayService::processActions}};
 }
 
+bool GatewayService::IsMethod(std::string_view name) {
+    for (const char* method :
+         {kCreateMobileSession, kProcessActions, kCheckServerStatus, kClientLog}) {
+        if (name == method) return true;
+    }
+    return false;
+}
+
 GatewayAnswer GatewayService::answer(const GatewayCall& call) {
     const auto method = mMethods.find(call.method);
     if (method == mMethods.end()) {
@@ -64,13 +72,19 @@ GatewayAnswer GatewayService::answer(const GatewayCall& call) {
             result = std::move(*refused);
             return;
         }
+        bool liveSession = true;
         if (call.method != kCreateMobileSession) {
             if (auto refused = refusalOfSession(block, userId)) {
-                result = std::move(*refused);
-                return;
+                // The reports most worth keeping come without a live session: those of
+                // a boot that failed before it had one, and those sent after a 206.
+                if (call.method != kClientLog) {
+                    result = std::move(*refused);
+                    return;
+                }
+                liveSession = false;
             }
         }
-        const CallContext context{mStore, block, block["params"], userId, mClock()};
+        const CallContext context{mStore, block, block["params"], userId, mClock(), liveSession};
         result = (this->*(method->second))(context);
     });
     return GatewayAnswer::Result(std::move(result));
@@ -140,9 +154,10 @@ Value GatewayService::clientLog(const CallContext& call) {
     if (!record.isBag()) {
         return ErrorAnswer::Of(CommUtil::ERROR_INCOMPLETE_SESSION_DATA, "no log record");
     }
-    mStore.addClientLog(StoredClientLog{
-        call.userId, call.now, TextOf(record["logString"]), Lang::ToBoolean(record["isError"]),
-        TextOf(record["appVersion"]), TextOf(record["platform"]), TextOf(record["userPlatform"])});
+    mStore.addClientLog(StoredClientLog{call.userId, call.now, TextOf(record["logString"]),
+                                        Lang::ToBoolean(record["isError"]),
+                                        TextOf(record["appVersion"]), TextOf(record["platform"]),
+                                        TextOf(record["userPlatform"]), !call.liveSession});
     return Value::Null();
 }
 

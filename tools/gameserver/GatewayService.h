@@ -5,6 +5,7 @@
 #include <map>
 #include <optional>
 #include <string>
+#include <string_view>
 
 #include "gameserver/ActionBatch.h"
 #include "gameserver/CallContext.h"
@@ -20,9 +21,11 @@ class ServerStore;
 // the signature of argument 1 (202), the members a session block must carry (203), the
 // maintenance switch (201), the version floor (209), and, for every method but
 // "Comm.createMobileSession", the session: known and of the block's user (204), not
-// superseded (206). A refusal is the answer {error: {errorCode, errorText}}. The
-// call's parameters are the signed block's `params`; a client-claimed `adminMode`
-// grants nothing. Each call runs as one transaction of the store.
+// superseded (206). "Comm.clientLog" is not refused for its session: its record is kept
+// under the block's user, marked as sent without a live session. A refusal is the
+// answer {error: {errorCode, errorText}}. The call's parameters are the signed block's
+// `params`; a client-claimed `adminMode` grants nothing. Each call runs as one
+// transaction of the store.
 class GatewayService {
 public:
     static constexpr const char* kCreateMobileSession = "Comm.createMobileSession";
@@ -33,6 +36,9 @@ public:
     using Clock = std::function<std::int64_t()>;
 
     GatewayService(ServerStore& store, ActionFaults& faults, std::string signingKey, Clock clock);
+
+    // Whether the name is one of the four methods above.
+    static bool IsMethod(std::string_view name);
 
     GatewayAnswer answer(const GatewayCall& call);
     ActionBatch& actions() { return mActions; }

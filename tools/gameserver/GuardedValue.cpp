@@ -1,7 +1,5 @@
 #include "gameserver/GuardedValue.h"
 
-#include <exception>
-
 #include "framework/core/utils/CompatibilityUtil.h"
 #include "platform/runtime/Md5.h"
 
@@ -23,11 +21,9 @@ std::optional<Value> GuardedValue::Open(const Value& action) {
     const Value& hash = action["hash"];
     if (!text.isText() || !code.isText() || !hash.isText()) return std::nullopt;
     if (Digest(code.asText(), text.asText()) != hash.asText()) return std::nullopt;
-    try {
-        return CompatibilityUtil::JSONDecode(text.asText(), true);
-    } catch (const std::exception&) {
-        return std::nullopt;
-    }
+    // Never the throwing decoder: its error reads the runtime's diagnostics, and this
+    // runs on a worker thread of the server.
+    return CompatibilityUtil::TryJSONDecode(text.asText(), true);
 }
 
 Value GuardedValue::ReadAnswer(std::string_view nonce, const Value& value) {

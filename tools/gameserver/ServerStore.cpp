@@ -13,7 +13,7 @@ namespace {
 
 // Schema steps, oldest first; step k leaves the file at user_version k. A step is
 // never changed once released: new tables and columns come as new steps.
-constexpr std::array<std::string_view, 2> kSchemaSteps = {
+constexpr std::array<std::string_view, 3> kSchemaSteps = {
     R"sql(
     CREATE TABLE settings (
         name  TEXT PRIMARY KEY,
@@ -59,6 +59,10 @@ constexpr std::array<std::string_view, 2> kSchemaSteps = {
         PRIMARY KEY (user_id, collection_key, field_key)
     );
     PRAGMA user_version = 2;
+    )sql",
+    R"sql(
+    ALTER TABLE client_logs ADD COLUMN no_live_session INTEGER NOT NULL DEFAULT 0;
+    PRAGMA user_version = 3;
     )sql",
 };
 
@@ -239,7 +243,7 @@ void ServerStore::addClientLog(const StoredClientLog& log) {
     std::lock_guard lock(mMutex);
     mDb.prepare(
            "INSERT INTO client_logs (user_id, received, log_string, is_error, app_version, "
-           "platform, user_platform) VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7)")
+           "platform, user_platform, no_live_session) VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8)")
         .bind(1, log.userId)
         .bind(2, log.received)
         .bind(3, log.logString)
@@ -247,6 +251,7 @@ void ServerStore::addClientLog(const StoredClientLog& log) {
         .bind(5, log.appVersion)
         .bind(6, log.platform)
         .bind(7, log.userPlatform)
+        .bind(8, std::int64_t{log.noLiveSession ? 1 : 0})
         .run();
 }
 
@@ -294,11 +299,11 @@ std::vector<StoredClientLog> ServerStore::clientLogs() {
     std::lock_guard lock(mMutex);
     std::vector<StoredClientLog> out;
     SqliteStatement row = mDb.prepare(
-        "SELECT user_id, received, log_string, is_error, app_version, platform, user_platform "
-        "FROM client_logs ORDER BY id");
+        "SELECT user_id, received, log_string, is_error, app_version, platform, user_platform, "
+        "no_live_session FROM client_logs ORDER BY id");
     while (row.step()) {
         out.push_back(StoredClientLog{row.text(0), row.integer(1), row.text(2), row.integer(3) != 0,
-                                      row.text(4), row.text(5), row.text(6)});
+                                      row.text(4), row.text(5), row.text(6), row.integer(7) != 0});
     }
     return out;
 }

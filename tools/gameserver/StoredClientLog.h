@@ -14,6 +14,9 @@ struct StoredClientLog {
     std::string appVersion;
     std::string platform;
     std::string userPlatform;
+    // Sent with an unknown, another user's or a superseded session: the user id is only
+    // what the client claimed.
+    bool noLiveSession = false;
 };
 
 }  // namespace tulvane::gameserver

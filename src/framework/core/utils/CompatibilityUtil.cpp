@@ -211,11 +211,16 @@ std::string CompatibilityUtil::JSONEncode(const Value& value) {
     return out;
 }
 
-Value CompatibilityUtil::JSONDecode(std::string_view text, bool strict) {
+std::optional<Value> CompatibilityUtil::TryJSONDecode(std::string_view text, bool strict,
+                                                      std::string* error) {
+    auto failed = [error](std::string why) -> std::optional<Value> {
+        if (error) *error = std::move(why);
+        return std::nullopt;
+    };
     // The parser takes a NUL byte for the end of the input, which would let anything
     // after it through; JSON has no place for a raw NUL.
     if (auto nul = text.find('\0'); nul != std::string_view::npos) {
-        throw GameError("JSONDecode: NUL byte at offset " + std::to_string(nul));
+        return failed("NUL byte at offset " + std::to_string(nul));
     }
     Builder builder;
     bool ok = false;
@@ -225,10 +230,15 @@ Value CompatibilityUtil::JSONDecode(std::string_view text, bool strict) {
     } catch (const std::exception& e) {
         builder.error = e.what();
     }
-    if (!ok) {
-        throw GameError("JSONDecode: " + (builder.error.empty() ? "invalid JSON" : builder.error));
-    }
-    return builder.result;
+    if (!ok) return failed(builder.error.empty() ? "invalid JSON" : builder.error);
+    return std::move(builder.result);
+}
+
+Value CompatibilityUtil::JSONDecode(std::string_view text, bool strict) {
+    std::string error;
+    std::optional<Value> value = TryJSONDecode(text, strict, &error);
+    if (!value) throw GameError("JSONDecode: " + error);
+    return std::move(*value);
 }
 
 }  // namespace tulvane

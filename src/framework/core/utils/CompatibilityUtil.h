@@ -1,5 +1,6 @@
 #pragma once
 
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -28,6 +29,11 @@ public:
     // nests deeper than kMaxDepth, or (when strict) has anything but blanks after the
     // value.
     static Value JSONDecode(std::string_view text, bool strict = true);
+    // The same decoding, but a text that does not decode gives nothing (and `error`, when
+    // given, the reason) instead of a GameError, whose making reads the runtime's
+    // diagnostics: for threads other than the main one, which must not touch them.
+    static std::optional<Value> TryJSONDecode(std::string_view text, bool strict = true,
+                                              std::string* error = nullptr);
 
     static constexpr int kMaxDepth = 512;
 };
