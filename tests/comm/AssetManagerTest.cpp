@@ -7,11 +7,13 @@
 
 #include "comm/AssetFixture.h"
 #include "framework/core/debug/GameError.h"
+#include "framework/core/utils/CommUtil.h"
 
 using namespace tulvane;
 using ::testing::ElementsAre;
 using ::testing::HasSubstr;
 using ::testing::StartsWith;
+using ::testing::UnorderedElementsAre;
 
 namespace {
 
@@ -172,6 +174,32 @@ TEST_F(AssetManagerTest, FailedDownloadsRetryThenReportInsteadOfHanging) {
     EXPECT_TRUE(delivered.empty());
 }
 
+TEST_F(AssetManagerTest, TwoWaitersOnAFailingFileCountItsRetriesOnce) {
+    server.failWith("xml/gone.xml", 404);
+    assets().loadAsset("gone", url("xml/gone.xml"), record());
+    assets().loadAsset("gone", url("xml/gone.xml"), record());
+    assets().start();
+    ASSERT_TRUE(turnUntil([&] { return !errors.empty(); }));
+    turns(10);
+    EXPECT_EQ(server.requests("xml/12__gone.xml"), 6);
+    EXPECT_EQ(errors.size(), 1u);
+    EXPECT_TRUE(delivered.empty());
+}
+
+TEST_F(AssetManagerTest, BothWaitersGoAlongWithTheRetry) {
+    server.failWith("xml/late.xml", 404);
+    // The file is there by the time of the retry.
+    assets().setErrorCallback([&](const std::string&, const std::string&) { server.clearRules(); });
+    server.put("xml/late.xml", "<late/>");
+    assets().loadAsset("late", url("xml/late.xml"), record());
+    assets().loadAsset("late", url("xml/late.xml"), record());
+    assets().start();
+    ASSERT_TRUE(turnUntil([&] { return loadedAll(2); }));
+    turns(3);
+    EXPECT_THAT(delivered, ElementsAre("late", "late"));
+    EXPECT_EQ(server.requests("xml/12__late.xml"), 2);
+}
+
 TEST_F(AssetManagerTest, ServerKilledMidDownloadEndsInTheErrorReport) {
     using namespace std::chrono_literals;
     server.put("xml/slow.xml", "<slow/>");
@@ -219,6 +247,32 @@ TEST_F(AssetManagerTest, LookupsAndUnloading) {
     EXPECT_FALSE(assets().hasAsset("params"));
     EXPECT_EQ(assets().getAssetUrlFromKey("params"), "");
     EXPECT_TRUE(assets().getAsset("params").isNone());
+}
+
+TEST_F(AssetManagerTest, DataFileSignaturesAreCheckedWhereTheBuildSignsThem) {
+    for (const char* name : {"a", "b", "c", "d"})
+        server.put(std::string("xml/") + name + ".xml", std::string("<") + name + "/>");
+    CommUtil::SetHMACKey("key");
+    assets().addRequiredAssetHash("xml/b.xml");
+    assets().addRequiredAssetHash("xml/d.xml");
+    assets().setAssetHashObject(Value::BagOf(
+        {{"xml/a.xml", CommUtil::GenerateHMACFromString("<a/>")}, {"xml/c.xml", "other"}}));
+    for (const char* name : {"a", "b", "c"})
+        assets().loadAsset(name, url(std::string("xml/") + name + ".xml"), record());
+    assets().start();
+    ASSERT_TRUE(turnUntil([&] { return loadedAll(3); }));
+    EXPECT_THAT(errors,
+                UnorderedElementsAre(HasSubstr("Hash validation missing for asset xml/b.xml"),
+                                     HasSubstr("Hash validation failed for asset xml/c.xml")));
+    EXPECT_TRUE(assets().getLoaderinfo("a").isNone());
+
+    // The device build signs nothing.
+    Config::IsMobile = true;
+    assets().loadAsset("d", url("xml/d.xml"), record());
+    assets().start();
+    ASSERT_TRUE(turnUntil([&] { return loadedAll(4); }));
+    EXPECT_EQ(errors.size(), 2u);
+    CommUtil::ResetForTests();
 }
 
 TEST_F(AssetManagerTest, ResetDropsWaitingRequests) {

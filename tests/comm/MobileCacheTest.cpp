@@ -65,12 +65,14 @@ protected:
 
     // Turns until the write queue is empty and no write runs; the most writes seen
     // at once.
-    int drainWrites() {
+    int drainWrites(std::int64_t frameMs = 100) {
         int most = 0;
-        turnUntil([&] {
-            most = std::max(most, cache->writesInProgress());
-            return cache->queuedWrites() == 0 && cache->writesInProgress() == 0;
-        });
+        turnUntil(
+            [&] {
+                most = std::max(most, cache->writesInProgress());
+                return cache->queuedWrites() == 0 && cache->writesInProgress() == 0;
+            },
+            frameMs);
         return most;
     }
 
@@ -117,6 +119,53 @@ TEST_F(MobileCacheTest, FirstStartFillsTheCacheAndTheSecondServesFromIt) {
     EXPECT_EQ(assets().getAsset("a").kind(), AssetContent::Kind::Xml);
     EXPECT_EQ(*assets().getAsset("c").bytes(), "ccc");
     EXPECT_EQ(cache->queuedWrites(), 0u);
+}
+
+TEST_F(MobileCacheTest, WritesWaitForTheSecondAndTheManifestForTheTimer) {
+    // Virtual time moves only where this test says; the turns in between take 0 ms.
+    const std::int64_t start = platform.clock.runTimerMs();
+    auto frameAt = [&](std::int64_t ms) {
+        platform.frame(start + ms - platform.clock.runTimerMs());
+    };
+    cache = std::make_shared<MobileCache>();
+    assets().setLocalCache(cache);
+    bool ready = false;
+    cache->init([&] { ready = true; });
+    ASSERT_TRUE(turnUntil([&] { return ready; }, 0));
+    loadAll();
+
+    frameAt(999);
+    turns(5, 0);
+    EXPECT_EQ(cache->queuedWrites(), 4u);
+    EXPECT_EQ(cache->writesInProgress(), 0);
+    frameAt(1000);
+    EXPECT_EQ(cache->writesInProgress(), MobileCache::NUM_SIMULTANEOUS_CACHE_WRITES);
+    EXPECT_EQ(cache->queuedWrites(), 2u);
+    drainWrites(0);
+    EXPECT_EQ(temp.get("storage/data/c.bin"), "ccc");
+
+    const std::string manifest = "storage/" + MobileCache::LOCAL_MANIFEST_PATH;
+    frameAt(MobileCache::LOCAL_MANIFEST_WRITE_FREQUENCY - 1);
+    turns(5, 0);
+    EXPECT_FALSE(temp.has(manifest));
+    frameAt(MobileCache::LOCAL_MANIFEST_WRITE_FREQUENCY);
+    EXPECT_TRUE(turnUntil([&] { return temp.has(manifest); }, 0));
+    EXPECT_EQ(platform.clock.runTimerMs() - start, MobileCache::LOCAL_MANIFEST_WRITE_FREQUENCY);
+}
+
+TEST_F(MobileCacheTest, ACacheMadeAfterAnotherStillPumps) {
+    for (int round = 0; round < 2; ++round) {
+        ASSERT_TRUE(bootCache()) << round;
+        cache->queueCacheFile("k", url("data/x.bin"),
+                              AssetContent::Bytes(std::make_shared<std::string>("x")), "binary");
+        drainWrites();
+        EXPECT_TRUE(temp.has("storage/data/x.bin")) << round;
+        std::filesystem::remove(temp / "storage/data/x.bin");
+        // Gone, and its pump with it.
+        assets().setLocalCache(nullptr);
+        cache.reset();
+        EXPECT_EQ(GameLoop::Get().secondCount(), 0u) << round;
+    }
 }
 
 TEST_F(MobileCacheTest, ChangedRemoteHashDownloadsAgainEvenWhenTheBundleHasIt) {
@@ -213,6 +262,43 @@ TEST_F(MobileCacheTest, RemoteManifestThatIsNoManifestRetriesThenRestarts) {
                                        "(the document is not a manifest), retrying"));
     EXPECT_THAT(errors[0], HasSubstr("Error while parsing remote manifest on attempt 5 "
                                      "(the document is not a manifest), restarting app"));
+}
+
+TEST_F(MobileCacheTest, RemoteManifestCutShortRetriesThenRestarts) {
+    server.put(MobileCache::REMOTE_MANIFEST_PATH_HIGH, "<manifest><asset url=\"xml/a");
+    cache = std::make_shared<MobileCache>();
+    assets().setLocalCache(cache);
+    bool ready = false;
+    cache->init([&] { ready = true; });
+    ASSERT_TRUE(turnUntil([&] { return !errors.empty(); }));
+    turns(5);
+    EXPECT_FALSE(ready);
+    EXPECT_EQ(server.requests("manifests/12__MobileCacheManifestHigh.xml"), 5);
+    ASSERT_EQ(warnings.size(), 4u);
+    EXPECT_THAT(warnings[0], HasSubstr("Error while parsing remote manifest on attempt 1 "
+                                       "(the document is not well-formed: "));
+    EXPECT_THAT(warnings[3], HasSubstr("), retrying"));
+    ASSERT_EQ(errors.size(), 1u);
+    EXPECT_THAT(errors[0], HasSubstr("Error while parsing remote manifest on attempt 5 "
+                                     "(the document is not well-formed: "));
+    EXPECT_THAT(errors[0], HasSubstr("), restarting app"));
+}
+
+TEST_F(MobileCacheTest, RemoteManifestThatArrivesOnARetryIsNotCached) {
+    server.failWith(MobileCache::REMOTE_MANIFEST_PATH_HIGH, 500);
+    assets().setErrorCallback([&](const std::string&, const std::string&) { server.clearRules(); });
+    ASSERT_TRUE(bootCache());
+    EXPECT_EQ(server.requests("manifests/12__MobileCacheManifestHigh.xml"), 2);
+    EXPECT_EQ(cache->queuedWrites(), 0u);
+    loadAll();
+    drainWrites();
+    ASSERT_TRUE(turnUntil([&] { return temp.has("storage/" + MobileCache::LOCAL_MANIFEST_PATH); }));
+    EXPECT_FALSE(temp.has("storage/" + MobileCache::REMOTE_MANIFEST_PATH_HIGH));
+    const auto written =
+        CacheManifest::FromText(temp.get("storage/" + MobileCache::LOCAL_MANIFEST_PATH));
+    ASSERT_TRUE(written);
+    EXPECT_EQ(written->count(MobileCache::REMOTE_MANIFEST_PATH_HIGH), 0u);
+    EXPECT_EQ(written->size(), 4u);
 }
 
 TEST_F(MobileCacheTest, RemoteManifestThatFailsToDownloadEndsInTheErrorReport) {

@@ -2,15 +2,18 @@
 
 #include <pugixml.hpp>
 
+#include <algorithm>
 #include <utility>
 
 #include "framework/comm/WebCache.h"
 #include "framework/core/SessionData.h"
 #include "framework/core/StageManager.h"
 #include "framework/core/config/Config.h"
+#include "framework/core/datatypes/Lang.h"
 #include "framework/core/debug/Debug.h"
 #include "framework/core/debug/ErrorManager.h"
 #include "framework/core/debug/GameError.h"
+#include "framework/core/utils/CommUtil.h"
 #include "framework/core/utils/ObjectUtil.h"
 #include "framework/core/utils/functionUtil/FunctionUtil.h"
 #include "framework/native/ImageCodec.h"
@@ -192,11 +195,11 @@ void AssetManager::waitFor(const AssetRequest& request, const std::string& final
         queueAssetForRetry(request);
         return;
     }
-    attach(*item, request, finalUrl);
+    attach(item, request, finalUrl);
 }
 
-void AssetManager::attach(platform::LoadItem& item, const AssetRequest& request,
-                          const std::string& finalUrl) {
+void AssetManager::attach(const std::shared_ptr<platform::LoadItem>& item,
+                          const AssetRequest& request, const std::string& finalUrl) {
     // Each request detaches its own pair of handlers when one of them runs.
     auto ids = std::make_shared<
         std::pair<platform::LoadItem::ListenerId, platform::LoadItem::ListenerId>>();
@@ -204,41 +207,48 @@ void AssetManager::attach(platform::LoadItem& item, const AssetRequest& request,
         it.removeListener(ids->first);
         it.removeListener(ids->second);
     };
+    // Weakly: the item is the loader's, and its identity tells its failures apart.
+    std::weak_ptr<platform::LoadItem> weak = item;
     ids->first =
-        item.addCompleteListener([this, request, finalUrl, detach](platform::LoadItem& it) {
+        item->addCompleteListener([this, request, finalUrl, detach, weak](platform::LoadItem& it) {
             detach(it);
-            onItemComplete(it, request, finalUrl);
+            onItemComplete(it, weak.lock(), request, finalUrl);
         });
-    ids->second = item.addErrorListener([this, request, finalUrl, detach](platform::LoadItem& it) {
-        detach(it);
-        onItemError(it, request, finalUrl);
-    });
+    ids->second =
+        item->addErrorListener([this, request, finalUrl, detach, weak](platform::LoadItem& it) {
+            detach(it);
+            onItemError(it, weak.lock(), request, finalUrl);
+        });
 }
 
-void AssetManager::onItemComplete(platform::LoadItem& item, const AssetRequest& request,
-                                  const std::string& finalUrl) {
+void AssetManager::onItemComplete(platform::LoadItem& item,
+                                  const std::shared_ptr<platform::LoadItem>& self,
+                                  const AssetRequest& request, const std::string& finalUrl) {
+    const bool dataFile = ExtensionOf(request.assetUrl) == "xml";
     const bool fromDevice =
         request.location == ASSET_LOCATION_CACHE || request.location == ASSET_LOCATION_BUNDLE;
-    if (ExtensionOf(request.assetUrl) == "xml" && fromDevice && !DevMode() &&
+    if (dataFile && fromDevice && !DevMode() &&
         !cache().isValidHash(request.assetUrl, platform::Md5::Hex(item.data()))) {
-        AssetRequest fresh = request;
-        fresh.location.clear();
-        fresh.cacheFile = true;
-        queueAssetForRetry(std::move(fresh));
+        queueAssetForRetry(fromServer(request));
         return;
     }
+    // Signed only where a check can use it: the key is not set before the session.
+    const bool checked = !assetHashes_.isNone() || !requiredHashes_.empty();
+    const std::string signature = dataFile && !Config::IsMobile && checked
+                                      ? CommUtil::GenerateHMACFromString(item.data())
+                                      : "";
     const bool queued = cache().assetQueuedForCache(request.assetUrl);
     const bool copyImage = request.cacheFile && !queued;
     const std::uint64_t generation = generation_;
     AssetContent content, imageCopy;
-    auto step = [&] { content = store(item, request, copyImage, imageCopy); };
+    auto step = [&] { content = store(item, request, copyImage, signature, imageCopy); };
     if (DevMode()) {
         step();
     } else {
         try {
             step();
         } catch (...) {
-            handlingFailed(request, finalUrl, std::current_exception());
+            handlingFailed(request, finalUrl, self, std::current_exception());
             return;
         }
     }
@@ -247,7 +257,8 @@ void AssetManager::onItemComplete(platform::LoadItem& item, const AssetRequest& 
 }
 
 AssetContent AssetManager::store(const platform::LoadItem& item, const AssetRequest& request,
-                                 bool copyImage, AssetContent& imageCopy) {
+                                 bool copyImage, const std::string& signature,
+                                 AssetContent& imageCopy) {
     const auto known = urls_.find(request.key);
     const std::string url = known != urls_.end() ? known->second : request.assetUrl;
     if (const AssetContent* content = stored(url); content && isValid(request.key, url, *content)) {
@@ -260,8 +271,23 @@ AssetContent AssetManager::store(const platform::LoadItem& item, const AssetRequ
     if (copyImage && content.kind() == AssetContent::Kind::Image)
         imageCopy = AssetContent::Image(content.bitmap()->clone());
     contents_[url] = content;
+    checkSignature(url, signature);
     CallBack(request);
     return content;
+}
+
+void AssetManager::checkSignature(const std::string& url, const std::string& signature) const {
+    if (signature.empty() || !Singleton::Exists<SessionData>()) return;
+    const std::string path = SessionData::Get().stripAssetPathFromUrl(url);
+    const bool listed = !assetHashes_.isNone() && assetHashes_.has(path);
+    if (!listed) {
+        if (std::find(requiredHashes_.begin(), requiredHashes_.end(), path) !=
+            requiredHashes_.end())
+            Debug::Error("Hash validation missing for asset " + path);
+        return;
+    }
+    if (Lang::ToText(assetHashes_[path]) != signature)
+        Debug::Error("Hash validation failed for asset " + path);
 }
 
 void AssetManager::handToCache(const platform::LoadItem& item, const AssetRequest& request,
@@ -278,26 +304,39 @@ void AssetManager::handToCache(const platform::LoadItem& item, const AssetReques
     cache_->queueCacheFile(request.key, request.assetUrl, data, std::string(item.format()));
 }
 
-void AssetManager::onItemError(platform::LoadItem& item, const AssetRequest& request,
-                               const std::string& finalUrl) {
+void AssetManager::onItemError(platform::LoadItem& item,
+                               const std::shared_ptr<platform::LoadItem>& self,
+                               const AssetRequest& request, const std::string& finalUrl) {
     if (errorCallback_) errorCallback_(item.error(), item.url());
     Debug::Get().print(true, "ERROR: " + item.error());
-    handlingFailed(request, finalUrl, std::make_exception_ptr(GameError(item.error())));
+    handlingFailed(request, finalUrl, self, std::make_exception_ptr(GameError(item.error())));
 }
 
 void AssetManager::handlingFailed(const AssetRequest& request, const std::string& finalUrl,
+                                  const std::shared_ptr<const platform::LoadItem>& item,
                                   std::exception_ptr error) {
-    int& count = retryCounts_[request.key];
-    if (count < MAX_RETRIES) {
+    CountedFailure& counted = countedFailures_[request.key];
+    if (!item || counted.item.lock() != item) {
+        int& count = retryCounts_[request.key];
+        counted = CountedFailure{item, count < MAX_RETRIES};
+        if (!counted.retried) {
+            // The report may restart the program, which empties these tables.
+            ErrorManager::Get().onError(
+                "AssetManager Error during asset:  at: " + finalUrl + ". Giving up.\n", error);
+            return;
+        }
         ++count;
-        AssetRequest fresh = request;
-        fresh.location.clear();
-        fresh.cacheFile = true;
-        queueAssetForRetry(std::move(fresh));
+    } else if (!counted.retried) {
         return;
     }
-    ErrorManager::Get().onError(
-        "AssetManager Error during asset:  at: " + finalUrl + ". Giving up.\n", error);
+    queueAssetForRetry(fromServer(request));
+}
+
+AssetRequest AssetManager::fromServer(AssetRequest request) {
+    request.location.clear();
+    // A cache that is not ready yet cannot tell where the file belongs.
+    request.cacheFile = cache().isReady();
+    return request;
 }
 
 void AssetManager::queueAssetForRetry(AssetRequest request) {
@@ -448,12 +487,19 @@ void AssetManager::reset() {
     errorCallback_ = nullptr;
     retryQueue_.clear();
     retryCounts_.clear();
+    countedFailures_.clear();
+    assetHashes_ = Value();
+    requiredHashes_.clear();
     deepStop_ = false;
     if (cache_) {
         cache_->reset();
         cache_.reset();
     }
     loader_->removeAll();
+}
+
+Value AssetManager::getLoaderinfo(const std::string& /*key*/) const {
+    return Value();
 }
 
 void AssetManager::pause() {

@@ -86,6 +86,12 @@ public:
     // Re-points a file requested with its url as key to its cached copy.
     void updateLoadedAssetKey(const std::string& key, const std::string& url);
 
+    // The expected signature of each data file by its content-relative path (a bag of
+    // texts, or none), and the paths that must have one. Only builds that are not
+    // mobile sign data files, so the device build keeps them unchecked.
+    void setAssetHashObject(Value table) { assetHashes_ = std::move(table); }
+    void addRequiredAssetHash(const std::string& path) { requiredHashes_.push_back(path); }
+
     // Forgets every key, content, retry and the local cache (which is reset first), and
     // empties the queue, whose callbacks then never come.
     void reset();
@@ -111,6 +117,8 @@ public:
     void deepStopAll() { deepStop_ = true; }
     // Called with the error text and the url of every item that fails.
     void setErrorCallback(ErrorCallback callback) { errorCallback_ = std::move(callback); }
+    // The loader information of the key's movie: none, since no movie is ever loaded.
+    Value getLoaderinfo(const std::string& key) const;
 
     platform::BulkLoader& loader() { return *loader_; }
 
@@ -118,19 +126,24 @@ private:
     ILocalCache& cache();
     std::string finalUrlOf(const AssetRequest& request) const;
     void waitFor(const AssetRequest& request, const std::string& finalUrl);
-    void attach(platform::LoadItem& item, const AssetRequest& request, const std::string& finalUrl);
-    void onItemComplete(platform::LoadItem& item, const AssetRequest& request,
-                        const std::string& finalUrl);
-    void onItemError(platform::LoadItem& item, const AssetRequest& request,
-                     const std::string& finalUrl);
+    void attach(const std::shared_ptr<platform::LoadItem>& item, const AssetRequest& request,
+                const std::string& finalUrl);
+    void onItemComplete(platform::LoadItem& item, const std::shared_ptr<platform::LoadItem>& self,
+                        const AssetRequest& request, const std::string& finalUrl);
+    void onItemError(platform::LoadItem& item, const std::shared_ptr<platform::LoadItem>& self,
+                     const AssetRequest& request, const std::string& finalUrl);
     // Stores the item's content under the key's url (unless valid content is there)
     // and calls back; gives what is stored and, for an image to cache, a copy of it.
     AssetContent store(const platform::LoadItem& item, const AssetRequest& request, bool copyImage,
-                       AssetContent& imageCopy);
+                       const std::string& signature, AssetContent& imageCopy);
+    void checkSignature(const std::string& url, const std::string& signature) const;
     void handToCache(const platform::LoadItem& item, const AssetRequest& request,
                      const AssetContent& stored, const AssetContent& imageCopy);
     void handlingFailed(const AssetRequest& request, const std::string& finalUrl,
+                        const std::shared_ptr<const platform::LoadItem>& item,
                         std::exception_ptr error);
+    // The request made again from the content server.
+    AssetRequest fromServer(AssetRequest request);
     void onBatchComplete();
     const AssetContent* stored(const std::string& url) const;
     bool isValid(const std::string& key, const std::string& url, const AssetContent& content) const;
@@ -144,6 +157,15 @@ private:
     std::unordered_map<std::string, AssetContent> contents_;
     std::vector<AssetRequest> retryQueue_;
     std::unordered_map<std::string, int> retryCounts_;
+    // The failure each key counted last. Every request waiting on one item sees its
+    // failure; the first decides, the others follow, so that the count is per key.
+    struct CountedFailure {
+        std::weak_ptr<const platform::LoadItem> item;
+        bool retried = false;
+    };
+    std::unordered_map<std::string, CountedFailure> countedFailures_;
+    Value assetHashes_;
+    std::vector<std::string> requiredHashes_;
     double progress_ = 0;
     bool deepStop_ = false;
     ErrorCallback errorCallback_;

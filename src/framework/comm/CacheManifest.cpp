@@ -16,10 +16,16 @@ std::optional<CacheManifest::Entries> CacheManifest::FromDocument(
     return entries;
 }
 
-std::optional<CacheManifest::Entries> CacheManifest::FromText(std::string_view text) {
+std::optional<CacheManifest::Entries> CacheManifest::FromText(std::string_view text,
+                                                              std::string* problem) {
     pugi::xml_document document;
-    if (!document.load_buffer(text.data(), text.size())) return std::nullopt;
-    return FromDocument(document);
+    const pugi::xml_parse_result parsed = document.load_buffer(text.data(), text.size());
+    std::optional<Entries> entries;
+    if (parsed) entries = FromDocument(document);
+    if (!entries && problem)
+        *problem = parsed ? "the document is not a manifest"
+                          : std::string("the document is not well-formed: ") + parsed.description();
+    return entries;
 }
 
 std::string CacheManifest::ToText(const Entries& entries) {

@@ -20,8 +20,8 @@ public:
 
     // None when the document is no manifest (another root element, or none).
     static std::optional<Entries> FromDocument(const pugi::xml_document& document);
-    // None when the text is no well-formed manifest.
-    static std::optional<Entries> FromText(std::string_view text);
+    // None when the text is no well-formed manifest; `problem` then says why.
+    static std::optional<Entries> FromText(std::string_view text, std::string* problem = nullptr);
     static std::string ToText(const Entries& entries);
 };
 

@@ -41,7 +41,12 @@ MobileCache::MobileCache()
     reset();
 }
 
-MobileCache::~MobileCache() = default;
+MobileCache::~MobileCache() {
+    // The pump is keyed by this address: a later cache made at the same place must be
+    // able to register its own.
+    if (Singleton::Exists<GameLoop>())
+        GameLoop::Get().unregisterUpdate(Callback::Keyed(this, [] {}), Value(), true);
+}
 
 void MobileCache::trace(const std::string& text) {
     Debug::Get().print(this, text);
@@ -119,11 +124,14 @@ void MobileCache::requestRemoteManifest() {
         if (auto self = weak.lock()) self->onRemoteManifest(generation);
     });
     AssetManager& assets = AssetManager::Get();
+    // As text, so that a file that does not parse comes here rather than failing in
+    // the asset manager, which would only download it again.
+    const std::string& text = AssetManager::LOADER_TEXT;
     if (attempts_ == 1) {
-        assets.loadAsset(url, url, arrived);
+        assets.loadAsset(url, url, arrived, -1, true, 10, text);
         assets.start();
     } else {
-        assets.queueAssetForRetry(url, url, arrived);
+        assets.queueAssetForRetry(url, url, arrived, -1, true, 10, text);
     }
 }
 
@@ -131,12 +139,11 @@ void MobileCache::onRemoteManifest(std::uint64_t generation) {
     if (generation != generation_) return;
     const AssetContent content = AssetManager::Get().getAsset(remoteManifestUrl());
     std::string problem;
-    if (content.kind() == AssetContent::Kind::Xml) {
-        remote_ = CacheManifest::FromDocument(*content.xml());
-        if (!remote_) problem = "the document is not a manifest";
+    if (content.kind() == AssetContent::Kind::Text) {
+        remote_ = CacheManifest::FromText(content.text(), &problem);
     } else {
         remote_.reset();
-        problem = content.isNone() ? "nothing was loaded" : "the file is not an XML document";
+        problem = content.isNone() ? "nothing was loaded" : "the file is not a text";
     }
     if (!remote_) {
         const std::string attempt = "Error while parsing remote manifest on attempt " +
