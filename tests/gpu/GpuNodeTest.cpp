@@ -208,4 +208,97 @@ INSTANTIATE_TEST_SUITE_P(
                             "root"}),
     [](const auto& info) { return "Case" + std::to_string(info.index); });
 
+// A 20x20 disc of radius 10, transparent around it; one pixel at (10, 0) half opaque
+// (alpha 128) and one at (0, 10) just under half (alpha 127).
+GpuBitmap Disc() {
+    GpuBitmap disc(20, 20);
+    for (int y = 0; y < 20; ++y)
+        for (int x = 0; x < 20; ++x)
+            if (std::hypot(x + 0.5 - 10, y + 0.5 - 10) <= 10) disc.setPixel(x, y, 0xFFFFFF);
+    disc.setPixel(10, 0, 0xFFFFFF, 128);
+    disc.setPixel(0, 10, 0xFFFFFF, 127);
+    return disc;
+}
+
+// A picture mask lets touches through only where drawing would: at pixels at least
+// half opaque, also once the pixels have gone to the GPU.
+TEST(PictureMaskHit, CutsTouchesByItsPixels) {
+    struct Case {
+        const char* what;
+        GpuPoint local;  // in the masked group (mask scaled 2)
+        bool hits;
+    };
+    const Case cases[] = {
+        {"centre", {20, 20}, true},          {"transparent corner", {2, 2}, false},
+        {"far corner", {38, 38}, false},     {"half opaque pixel", {21, 1}, true},
+        {"just under half", {1, 21}, false},
+    };
+    for (bool uploaded : {false, true}) {
+        auto texture = GpuTexture::FromBitmap(Disc());
+        if (uploaded) texture->source()->uploaded();
+        ASSERT_EQ(texture->source()->pixels() == nullptr, uploaded);
+        auto group = std::make_shared<GpuGroup>();
+        auto content = std::make_shared<GpuQuad>(40, 40);
+        content->setName("content");
+        group->addChild(content);
+        auto mask = std::make_shared<GpuPicture>(texture);
+        mask->setScaleX(2);
+        mask->setScaleY(2);
+        mask->setVisible(false);
+        group->addChild(mask);
+        group->setMask(mask);
+        for (const auto& c : cases) {
+            GpuNode* hit = group->hitTest(c.local);
+            EXPECT_EQ(hit == content.get(), c.hits) << c.what << (uploaded ? " (uploaded)" : "");
+        }
+    }
+}
+
+// Regions of an atlas, turned or not, and a picture's own texture coordinates are
+// sampled as they are drawn.
+TEST(PictureMaskHit, SamplesItsRegionAsDrawn) {
+    // An atlas: the disc at (0, 0), and beside it at (20, 0) a 10x20 strip stored turned
+    // anticlockwise, opaque in its lower half: shown 20 wide and 10 high, opaque on
+    // the left.
+    GpuBitmap sheet(30, 20);
+    const GpuBitmap disc = Disc();
+    for (int y = 0; y < 20; ++y)
+        for (int x = 0; x < 20; ++x) {
+            const std::uint32_t p = disc.pixel(x, y);
+            if (p & 0xFF) sheet.setPixel(x, y, 0xFFFFFF, static_cast<std::uint8_t>(p & 0xFF));
+        }
+    for (int y = 10; y < 20; ++y)
+        for (int x = 20; x < 30; ++x) sheet.setPixel(x, y, 0xFFFFFF);
+    auto atlas = GpuTexture::FromBitmap(std::move(sheet));
+    struct Case {
+        const char* what;
+        std::shared_ptr<GpuTexture> texture;
+        GpuPoint local;
+        bool hits;
+    };
+    const auto discRegion = GpuTexture::Region(atlas, {0, 0, 20, 20});
+    const auto strip = GpuTexture::Region(atlas, {20, 0, 10, 20}, true);
+    const Case cases[] = {
+        {"region centre", discRegion, {10, 10}, true},
+        {"region corner", discRegion, {1, 1}, false},
+        {"turned region, left", strip, {5, 5}, true},
+        {"turned region, right", strip, {15, 5}, false},
+    };
+    for (const auto& c : cases) {
+        GpuPicture mask(c.texture);
+        EXPECT_EQ(mask.maskCovers(c.local), c.hits) << c.what;
+    }
+    // Mirrored by its coordinates: the left of the picture shows the right of the strip.
+    GpuPicture mirrored(strip);
+    mirrored.setTexCoords(GpuPicture::TopLeft, {1, 0});
+    mirrored.setTexCoords(GpuPicture::TopRight, {0, 0});
+    mirrored.setTexCoords(GpuPicture::BottomLeft, {1, 1});
+    mirrored.setTexCoords(GpuPicture::BottomRight, {0, 1});
+    EXPECT_FALSE(mirrored.maskCovers({5, 5}));
+    EXPECT_TRUE(mirrored.maskCovers({15, 5}));
+    // Released: it draws nothing, so nothing passes.
+    atlas->release();
+    EXPECT_FALSE(GpuPicture(discRegion).maskCovers({10, 10}));
+}
+
 }  // namespace

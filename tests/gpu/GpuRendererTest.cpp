@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <functional>
 #include <string>
 
@@ -300,6 +301,38 @@ TEST(Renderer, MasksArePixelAccurateAndNest) {
     s.addChild(after);
     out = Draw(*gl.renderer, s, 16, 16);
     EXPECT_EQ(R(out.pixel(15, 15)), 255);
+}
+
+// Touches pass a picture mask exactly where drawing does.
+TEST(Renderer, APictureMaskCutsTouchesWhereItCutsDrawing) {
+    HeadlessGl gl;
+    REQUIRE_GL(gl);
+    GpuBitmap disc(16, 16);
+    for (int y = 0; y < 16; ++y)
+        for (int x = 0; x < 16; ++x) {
+            const double d = std::hypot(x + 0.5 - 8, y + 0.5 - 8);
+            if (d <= 8) disc.setPixel(x, y, 0xFFFFFF, d <= 6 ? 255 : 127);  // a soft rim
+        }
+    disc.setPixel(8, 1, 0xFFFFFF, 128);
+    GpuGroup masked;
+    auto content = std::make_shared<GpuQuad>(32, 32, 0x00FF00);
+    masked.addChild(content);
+    auto mask = Pic(GpuTexture::FromBitmap(std::move(disc)), false);
+    mask->setScaleX(2);
+    mask->setScaleY(2);
+    mask->setVisible(false);
+    masked.addChild(mask);
+    masked.setMask(mask);
+    const GpuBitmap out = Draw(*gl.renderer, masked, 32, 32);
+    int drawn = 0;
+    for (int y = 0; y < 32; ++y)
+        for (int x = 0; x < 32; ++x) {
+            const bool shown = G(out.pixel(x, y)) != 0;
+            drawn += shown;
+            EXPECT_EQ(masked.hitTest({x + 0.5, y + 0.5}) == content.get(), shown) << x << "," << y;
+        }
+    EXPECT_GT(drawn, 400);
+    EXPECT_LT(drawn, 32 * 32 - 200);
 }
 
 TEST(Renderer, NineSliceKeepsCornersAndStretchesTheRest) {

@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "framework/core/debug/GameError.h"
 #include "framework/graphics/renderer/pexa/AtlasManager.h"
 #include "framework/graphics/renderer/pexa/FontManager.h"
 #include "framework/graphics/renderer/pexa/TextureManager.h"
@@ -116,6 +117,60 @@ TEST_F(AtlasManagerTest, AddReplacesWithoutReleasingAndRemoveReleases) {
     EXPECT_TRUE(second->texture()->isReleased());
     EXPECT_FALSE(TextureManager::HasTexture("two.png")) << "released with its atlas";
     AtlasManager::RemoveTextureAtlas("never");
+}
+
+// In developer mode an error report throws; the load that waits must still go on.
+TEST_F(AtlasManagerTest, InDeveloperModeABadAtlasOrFontStillCallsBack) {
+    struct Case {
+        const char* what;
+        bool font;
+        int imageWidth;
+        const char* description;  // null: a good one
+        bool delivered;           // the files arrive later instead of being stored
+    };
+    const Case cases[] = {
+        {"atlas over the cap", false, 4096, nullptr, false},
+        {"atlas description that does not parse", false, 64, "<TextureAtlas><Sub", false},
+        {"atlas over the cap, arriving later", false, 4096, nullptr, true},
+        {"font over the cap", true, 4096, nullptr, false},
+        {"font description that does not parse", true, 32, "<font><info", false},
+    };
+    ErrorManager::Get().setDevMode(true);
+    for (const auto& c : cases) {
+        calls.clear();
+        assets.stored.clear();
+        TextureManager::ResetForTests();
+        const std::string key = std::string(c.font ? "font" : "atlas") + std::to_string(&c - cases);
+        const std::string img = key + ".png", xml = key + ".xml";
+        auto put = [&] {
+            assets.putImage(img, c.imageWidth, 16);
+            assets.putText(xml, c.description ? c.description
+                                : c.font      ? FontXml("Face", 24)
+                                              : kAtlasXml);
+        };
+        if (!c.delivered) put();
+        auto load = [&] {
+            if (c.font)
+                FontManager::LoadBitmapFont(key, img, xml, recorder());
+            else
+                AtlasManager::LoadTextureAtlas(key, img, xml, recorder());
+            if (c.delivered) {
+                put();
+                assets.deliver(img);
+                assets.deliver(xml);
+            }
+        };
+        EXPECT_THROW(load(), GameError) << c.what;
+        EXPECT_EQ(calls, std::vector<std::string>{key}) << c.what;
+        EXPECT_EQ(AtlasManager::GetTextureAtlas(key), nullptr) << c.what;
+        EXPECT_EQ(platform::gpu::GpuFontRegistry::Find(key), nullptr) << c.what;
+    }
+}
+
+TEST_F(AtlasManagerTest, FilesWaitForTheCallerToStartTheQueue) {
+    AtlasManager::LoadTextureAtlas("menu", "menu.png", "menu.xml");
+    FontManager::LoadBitmapFont("Gothic24", "g.png", "g.fnt");
+    EXPECT_EQ(assets.starts, std::vector<bool>(4, false));
 }
 
 class FontManagerTest : public AtlasManagerTest {

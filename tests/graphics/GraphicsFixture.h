@@ -25,9 +25,10 @@ public:
         tulvane::GraphicsAssetSource::Install(
             {[this](const std::string& key, const std::string& url,
                     tulvane::GraphicsAssetSource::Kind,
-                    tulvane::GraphicsAssetSource::Arrived arrived) {
+                    tulvane::GraphicsAssetSource::Arrived arrived, bool start) {
                  requests.push_back(key);
                  urls.push_back(url);
+                 starts.push_back(start);
                  if (stored.count(key))
                      arrived(key);
                  else
@@ -67,6 +68,7 @@ public:
     std::map<std::string, Content> stored;
     std::map<std::string, std::vector<tulvane::GraphicsAssetSource::Arrived>> waiting;
     std::vector<std::string> requests, urls, dropped;
+    std::vector<bool> starts;  // whether each request started the loading queue
 };
 
 // Process state reset around each test, the fake platform, a stage manager on its

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <utility>
 
 #include "framework/graphics/renderer/pexa/ImageHolder.h"
 #include "framework/graphics/renderer/pexa/TextureManager.h"
@@ -50,7 +51,10 @@ TEST_F(ImageHolderTest, OnlyTheLatestLoadIsShown) {
         }
         ASSERT_NE(holder->image(), nullptr) << c.what;
         EXPECT_EQ(holder->image()->texture(), TextureManager::GetTexture("late.png")) << c.what;
-        EXPECT_FALSE(TextureManager::HasTexture("early.png")) << c.what;
+        // The stale image is not left in the asset source: its texture is filed (another
+        // holder may be waiting for it).
+        EXPECT_EQ(assets.stored.count("early.png"), 0u) << c.what;
+        EXPECT_TRUE(TextureManager::HasTexture("early.png")) << c.what;
         EXPECT_FALSE(loading->visible()) << c.what;
         EXPECT_FALSE(holder->isLoading()) << c.what;
         EXPECT_EQ(holder->numChildren(), 1) << c.what;
@@ -65,6 +69,47 @@ TEST_F(ImageHolderTest, AStoredImageShowsAtOnceInItsBucket) {
     EXPECT_EQ(TextureManager::BucketContents("itemImageLarge"),
               std::vector<std::string>{"thumb.png"});
     EXPECT_EQ(assets.urls.back(), "thumb.png");
+}
+
+TEST_F(ImageHolderTest, AUrlWhoseTextureExistsShowsAtOnceWithoutLoading) {
+    holder->load("pic.png", false, loading, false, "vendorLogo");
+    EXPECT_TRUE(assets.starts.back()) << "a holder's download starts the queue";
+    assets.putImage("pic.png", 10, 10);
+    assets.deliver("pic.png");
+    const auto texture = holder->image()->texture();
+    const auto requests = assets.requests.size();
+
+    // Another holder, and the same one after a load that is still under way.
+    auto other = std::make_shared<ImageHolder>();
+    auto otherLoading = std::make_shared<platform::gpu::GpuQuad>(8, 8);
+    other->load("pic.png", false, otherLoading, false, "vendorLogo");
+    holder->load("slow.png", false, loading);
+    holder->load("pic.png", false, loading, false, "vendorLogo");
+    EXPECT_EQ(assets.requests.size(), requests + 1) << "only slow.png is asked for";
+    for (const auto& [h, clip] : {std::pair{other, otherLoading}, std::pair{holder, loading}}) {
+        ASSERT_NE(h->image(), nullptr);
+        EXPECT_EQ(h->image()->texture(), texture);
+        EXPECT_FALSE(h->isLoading());
+        EXPECT_FALSE(clip->visible());
+    }
+    // The load it replaced no longer counts.
+    assets.putImage("slow.png", 10, 10);
+    assets.deliver("slow.png");
+    EXPECT_EQ(holder->image()->texture(), texture);
+    EXPECT_EQ(TextureManager::BucketContents("vendorLogo"), std::vector<std::string>{"pic.png"});
+}
+
+TEST_F(ImageHolderTest, AnArrivalThatFindsItsTextureMadeLeavesNoImageBehind) {
+    holder->load("pic.png", false, loading);
+    // Meanwhile the same url is loaded and made into a texture elsewhere, and the image
+    // is stored again (a pre-load under the url).
+    assets.putImage("pic.png", 10, 10);
+    const auto made = TextureManager::GetTexture("pic.png");
+    assets.putImage("pic.png", 10, 10);
+    assets.deliver("pic.png");
+    ASSERT_NE(holder->image(), nullptr);
+    EXPECT_EQ(holder->image()->texture(), made);
+    EXPECT_EQ(assets.stored.count("pic.png"), 0u);
 }
 
 TEST_F(ImageHolderTest, ImagesAreFittedWholeAndCentredInTheBox) {
@@ -113,12 +158,13 @@ TEST_F(ImageHolderTest, SettingAnImageOrAnEmptyUrlCancelsTheLoadUnderWay) {
     EXPECT_EQ(assets.requests.size(), requests) << "nothing to load";
 }
 
-TEST_F(ImageHolderTest, AnArrivalAfterTheHolderHasGoneIsDropped) {
-    holder->load("late.png");
+TEST_F(ImageHolderTest, AnArrivalAfterTheHolderHasGoneOnlyFilesItsTexture) {
+    holder->load("late.png", false, nullptr, false, "vendorLogo");
     holder.reset();
     assets.putImage("late.png", 10, 10);
     assets.deliver("late.png");
-    EXPECT_FALSE(TextureManager::HasTexture("late.png"));
+    EXPECT_EQ(assets.stored.count("late.png"), 0u);
+    EXPECT_EQ(TextureManager::BucketContents("vendorLogo"), std::vector<std::string>{"late.png"});
 }
 
 TEST_F(ImageHolderTest, TheBoxIsItsSizeAndOtherChildrenStayAbove) {

@@ -30,6 +30,8 @@ TEST_F(TextureManagerTest, ImagesOverTheCapAreScaledDownOnceWithTheWarning) {
         {800, 600, 512, true, 512, 384, "(800,600)"},
         {3000, 10, 0, true, 2048, 6, "(3000,10)"},  // fractions are cut off
         {100, 5000, 0, true, 40, 2048, "(100,5000)"},
+        {2215, 100, 0, true, 2048, 92, "(2215,100)"},  // the long edge is the cap exactly
+        {100, 2215, 0, true, 92, 2048, "(100,2215)"},
         {4096, 1000, 0, false, 2048, 500, nullptr},
     };
     for (const auto& c : cases) {

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "framework/comm/AssetManager.h"
 #include "framework/core/SessionData.h"
 #include "framework/core/debug/ErrorManager.h"
 #include "framework/graphics/renderer/pexa/AtlasManager.h"
@@ -132,6 +133,8 @@ TEST(GpuStage, AnAtlasFromTheBundleArrivesThroughTheAssetManager) {
     AtlasManager::LoadTextureAtlas("icons", session.addAssetPath("atlas/icons.png"),
                                    session.addAssetPath("atlas/icons.xml"),
                                    Callback([&] { arrived = true; }));
+    // The files wait for their caller to start the queue, as the start-up load does.
+    AssetManager::Get().start();
     ASSERT_TRUE(game.runUntil([&] { return arrived; }));
     const auto atlas = AtlasManager::GetTextureAtlas("icons");
     ASSERT_NE(atlas, nullptr);

@@ -13,13 +13,13 @@ namespace tulvane {
 namespace {
 
 void Load(const std::string& key, const std::string& url, GraphicsAssetSource::Kind kind,
-          GraphicsAssetSource::Arrived arrived) {
+          GraphicsAssetSource::Arrived arrived, bool start) {
     auto& assets = AssetManager::Get();
     const std::string& loader = kind == GraphicsAssetSource::Kind::Image
                                     ? AssetManager::LOADER_IMAGE
                                     : AssetManager::LOADER_TEXT;
     assets.loadAsset(key, url, Callback([arrived, key] { arrived(key); }), -1, true, 10, loader);
-    assets.start();
+    if (start) assets.start();
 }
 
 GraphicsAssetSource::Content Find(const std::string& key) {

@@ -137,10 +137,18 @@ GpuNode* GpuGroup::hitTest(const GpuPoint& local) {
 }
 
 bool GpuGroup::covers(const GpuPoint& local) const {
+    return anyChild(local, &GpuNode::covers);
+}
+
+bool GpuGroup::maskCovers(const GpuPoint& local) const {
+    return anyChild(local, &GpuNode::maskCovers);
+}
+
+bool GpuGroup::anyChild(const GpuPoint& local, bool (GpuNode::*test)(const GpuPoint&) const) const {
     for (const auto& child : children_) {
         if (!child->visible()) continue;
         const auto inverse = child->transformationMatrix().inverted();
-        if (inverse && child->covers(inverse->apply(local))) return true;
+        if (inverse && ((*child).*test)(inverse->apply(local))) return true;
     }
     return false;
 }

@@ -48,6 +48,7 @@ public:
     GpuRect boundsIn(const GpuMatrix& toSpace) const override;
     GpuNode* hitTest(const GpuPoint& local) override;
     bool covers(const GpuPoint& local) const override;
+    bool maskCovers(const GpuPoint& local) const override;
     void dispose() override;
     void draw(GpuRenderer& renderer, const GpuDrawState& state) const override;
 
@@ -58,6 +59,8 @@ protected:
     GpuNode* hitChildren(const GpuPoint& local);
 
 private:
+    // Whether the test holds for a visible child at the point.
+    bool anyChild(const GpuPoint& local, bool (GpuNode::*test)(const GpuPoint&) const) const;
     void checkIndex(int index, int limit) const;
     void adopt(const NodePtr& child);
 

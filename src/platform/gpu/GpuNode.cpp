@@ -170,7 +170,7 @@ bool GpuNode::maskAllows(const GpuPoint& local) const {
         if (!inverse) return false;
         toMask = *inverse;
     }
-    return mask_->covers(toMask.apply(local));
+    return mask_->maskCovers(toMask.apply(local));
 }
 
 GpuNode* GpuNode::hitTest(const GpuPoint& local) {

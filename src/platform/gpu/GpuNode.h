@@ -64,8 +64,8 @@ public:
     void setTouchable(bool on) { touchable_ = on; }
     GpuBlend blend() const { return blend_; }
     void setBlend(GpuBlend blend) { blend_ = blend; }
-    // Content is drawn, and touched, only where the mask covers it (pixel by pixel
-    // when drawn). A mask inside the tree is placed by its own transforms there; a
+    // Content is drawn, and touched, only where the mask covers it (pixel by pixel:
+    // see maskCovers). A mask inside the tree is placed by its own transforms there; a
     // mask outside any tree lies in this object's coordinates. The mask's own
     // visibility does not matter, so it can be an invisible child.
     const std::shared_ptr<GpuNode>& mask() const { return mask_; }
@@ -95,6 +95,10 @@ public:
     virtual GpuNode* hitTest(const GpuPoint& local);
     // Whether the object's shape covers the point, regardless of its flags.
     virtual bool covers(const GpuPoint& local) const;
+    // Whether the object, as a mask, lets content through at the point: where it
+    // covers by default; pictures only where their pixels are at least half opaque,
+    // as drawing cuts them.
+    virtual bool maskCovers(const GpuPoint& local) const { return covers(local); }
     // Whether the point passes the mask (true without one).
     bool maskAllows(const GpuPoint& local) const;
 

@@ -24,6 +24,27 @@ bool GpuPicture::covers(const GpuPoint& local) const {
     return frame().contains(local);
 }
 
+bool GpuPicture::maskCovers(const GpuPoint& local) const {
+    if (!texture_) return false;
+    const GpuRect quad = texture_->contentRect();
+    if (quad.empty() || !quad.contains(local)) return false;
+    return texture_->coversAt(
+        texCoordsAt((local.x - quad.x) / quad.width, (local.y - quad.y) / quad.height));
+}
+
+GpuPoint GpuPicture::texCoordsAt(double s, double t) const {
+    // As drawn: the quad is the triangles top left, top right, bottom left and top
+    // right, bottom right, bottom left, each interpolating its corners' coordinates.
+    const auto from = [](const GpuPoint& o, const GpuPoint& u, double fu, const GpuPoint& v,
+                         double fv) {
+        return GpuPoint{o.x + (u.x - o.x) * fu + (v.x - o.x) * fv,
+                        o.y + (u.y - o.y) * fu + (v.y - o.y) * fv};
+    };
+    const auto& c = texCoords_;
+    if (s + t <= 1) return from(c[TopLeft], c[TopRight], s, c[BottomLeft], t);
+    return from(c[BottomRight], c[BottomLeft], 1 - s, c[TopRight], 1 - t);
+}
+
 void GpuPicture::draw(GpuRenderer& renderer, const GpuDrawState& state) const {
     if (!texture_ || texture_->isReleased()) return;
     renderer.addQuad(state, texture_->contentRect(), 0xFFFFFF, texture_.get(), texCoords_.data(),

@@ -29,10 +29,13 @@ public:
 
     GpuRect boundsIn(const GpuMatrix& toSpace) const override;
     bool covers(const GpuPoint& local) const override;
+    bool maskCovers(const GpuPoint& local) const override;
     void draw(GpuRenderer& renderer, const GpuDrawState& state) const override;
 
 private:
     GpuRect frame() const;
+    // The texture coordinates at (s, t) across the quad (0..1 each).
+    GpuPoint texCoordsAt(double s, double t) const;
 
     std::shared_ptr<GpuTexture> texture_;
     std::array<GpuPoint, 4> texCoords_;

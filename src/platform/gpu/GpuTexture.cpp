@@ -1,5 +1,7 @@
 #include "platform/gpu/GpuTexture.h"
 
+#include <algorithm>
+#include <cmath>
 #include <stdexcept>
 #include <utility>
 
@@ -54,6 +56,23 @@ GpuRect GpuTexture::contentRect() const {
     const double h = rotated_ ? region_.width : region_.height;
     if (frame_) return GpuRect{-frame_->x, -frame_->y, w, h};
     return GpuRect{0, 0, w, h};
+}
+
+bool GpuTexture::coversAt(const GpuPoint& uv) const {
+    if (isReleased() || region_.width <= 0 || region_.height <= 0) return false;
+    // As drawn: a rotated region turns the coordinates first, then they tile or clamp.
+    GpuPoint s = rotated_ ? GpuPoint{uv.y, 1 - uv.x} : uv;
+    const auto wrap = [this](double v) {
+        return repeat_ ? v - std::floor(v) : std::clamp(v, 0.0, 1.0);
+    };
+    s = {wrap(s.x), wrap(s.y)};
+    const auto texel = [](double start, double size, double at) {
+        const int first = static_cast<int>(start);
+        const int last = first + std::max(1, static_cast<int>(size)) - 1;
+        return std::clamp(static_cast<int>(std::floor(start + at * size)), first, last);
+    };
+    return source_->coversPixel(texel(region_.x, region_.width, s.x),
+                                texel(region_.y, region_.height, s.y));
 }
 
 void GpuTexture::release() {

@@ -42,6 +42,9 @@ public:
     bool rotated() const { return rotated_; }
     bool repeat() const { return repeat_; }
     const std::shared_ptr<GpuTextureSource>& source() const { return source_; }
+    // Whether the pixel at the texture coordinates (0..1 across the view; beyond that
+    // tiled or clamped as drawn) covers, as a mask cuts. False once released.
+    bool coversAt(const GpuPoint& uv) const;
 
     // Released views draw nothing. Releasing a view made from a bitmap frees its
     // source (and so every region of it); releasing a region view frees nothing.

@@ -41,6 +41,10 @@ public:
     // The bitmap while it is still in memory: until uploaded, and after that only
     // when lost-context handling keeps it.
     const GpuBitmap* pixels() const { return pixels_.empty() ? nullptr : &pixels_; }
+    // Whether the pixel is at least half opaque, where a mask lets content through.
+    // Known for a source made from a bitmap, also after its pixels have left memory;
+    // render storage counts as covered everywhere, a released source nowhere.
+    bool coversPixel(int x, int y) const;
 
     // Lost-context handling (mobile devices): decoded pixels stay in memory after the
     // upload so that a new context can be filled again. Off on the desktop, where a
@@ -63,6 +67,9 @@ private:
     bool renderStorage_ = false;
     bool released_ = false;
     GpuBitmap pixels_;
+    // A bit a pixel, rows top first, set where the pixel covers; none when all do
+    // (opaque photos cost nothing).
+    std::vector<std::uint8_t> coverage_;
     GlState gl_;
 };
 

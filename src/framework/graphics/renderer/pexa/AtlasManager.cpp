@@ -1,7 +1,6 @@
 #include "framework/graphics/renderer/pexa/AtlasManager.h"
 
 #include "framework/core/debug/Debug.h"
-#include "framework/core/utils/functionUtil/FunctionUtil.h"
 #include "framework/graphics/renderer/pexa/GraphicsAssetSource.h"
 #include "framework/graphics/renderer/pexa/PairedArrival.h"
 #include "framework/graphics/renderer/pexa/TextureManager.h"
@@ -24,16 +23,21 @@ void AtlasManager::LoadTextureAtlas(const std::string& key, const std::string& i
 
 void AtlasManager::Build(const std::string& key, const std::string& imgPath,
                          const std::string& xmlPath, const Callback& allLoadedCallback) {
-    std::string xml, error;
-    auto texture = PairedArrival::Take("Texture atlas", key, imgPath, xmlPath, xml);
-    if (texture) {
-        if (auto atlas = platform::gpu::GpuAtlas::Parse(xml, texture, error)) {
-            AddTextureAtlas(key, std::move(atlas));
-        } else {
-            Debug::Error("Texture atlas " + key + " not built from " + xmlPath + ": " + error);
-        }
-    }
-    FunctionUtil::CallWithOptionalArgs(allLoadedCallback, Value(key));
+    PairedArrival::BuildThenCallBack(
+        key,
+        [&] {
+            std::string xml, error;
+            auto texture = PairedArrival::Take("Texture atlas", key, imgPath, xmlPath, xml);
+            if (texture) {
+                if (auto atlas = platform::gpu::GpuAtlas::Parse(xml, texture, error)) {
+                    AddTextureAtlas(key, std::move(atlas));
+                } else {
+                    Debug::Error("Texture atlas " + key + " not built from " + xmlPath + ": " +
+                                 error);
+                }
+            }
+        },
+        allLoadedCallback);
 }
 
 void AtlasManager::AddTextureAtlas(const std::string& key, AtlasPtr atlas) {

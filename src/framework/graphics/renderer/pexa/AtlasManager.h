@@ -21,7 +21,8 @@ public:
     // is dropped from the source, and `allLoadedCallback(key)` runs. An image over the
     // texture size cap, a missing image or a description that does not parse is an
     // error report: nothing is filed, and the callback still runs so that the loading
-    // that waits for it goes on.
+    // that waits for it goes on (in developer mode the report's exception follows the
+    // callback). The files wait for the caller to start the asset manager's queue.
     static void LoadTextureAtlas(const std::string& key, const std::string& imgPath,
                                  const std::string& xmlPath,
                                  Callback allLoadedCallback = Callback());

@@ -3,7 +3,6 @@
 #include <algorithm>
 
 #include "framework/core/debug/Debug.h"
-#include "framework/core/utils/functionUtil/FunctionUtil.h"
 #include "framework/graphics/renderer/pexa/GraphicsAssetSource.h"
 #include "framework/graphics/renderer/pexa/PairedArrival.h"
 #include "framework/graphics/renderer/pexa/TextureManager.h"
@@ -31,16 +30,21 @@ void FontManager::LoadBitmapFont(const std::string& key, const std::string& imgP
 
 void FontManager::Build(const std::string& key, const std::string& imgPath,
                         const std::string& xmlPath, const Callback& allLoadedCallback) {
-    std::string xml, error;
-    auto texture = PairedArrival::Take("Bitmap font", key, imgPath, xmlPath, xml);
-    if (texture) {
-        if (auto font = GpuBitmapFont::Parse(xml, texture, error)) {
-            AddFont(key, font);
-        } else {
-            Debug::Error("Bitmap font " + key + " not built from " + xmlPath + ": " + error);
-        }
-    }
-    FunctionUtil::CallWithOptionalArgs(allLoadedCallback, Value(key));
+    PairedArrival::BuildThenCallBack(
+        key,
+        [&] {
+            std::string xml, error;
+            auto texture = PairedArrival::Take("Bitmap font", key, imgPath, xmlPath, xml);
+            if (texture) {
+                if (auto font = GpuBitmapFont::Parse(xml, texture, error)) {
+                    AddFont(key, font);
+                } else {
+                    Debug::Error("Bitmap font " + key + " not built from " + xmlPath + ": " +
+                                 error);
+                }
+            }
+        },
+        allLoadedCallback);
 }
 
 bool FontManager::LoadEmbededBitmapFont(const std::string& key,

@@ -19,13 +19,13 @@ bool GraphicsAssetSource::Installed() {
 }
 
 void GraphicsAssetSource::Load(const std::string& key, const std::string& url, Kind kind,
-                               Arrived arrived) {
+                               Arrived arrived, bool start) {
     const auto load = Current().load;  // a copy: the hook may install others
     if (!load) {
         platform::Runtime::diagnostics().trace("Graphics: no asset source to load " + key);
         return;
     }
-    load(key, url, kind, std::move(arrived));
+    load(key, url, kind, std::move(arrived), start);
 }
 
 GraphicsAssetSource::Content GraphicsAssetSource::Find(const std::string& key) {

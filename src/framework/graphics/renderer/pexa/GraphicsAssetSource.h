@@ -27,9 +27,10 @@ public:
     struct Hooks {
         // Asks for the file at `url` under `key`, and calls `arrived` with the key once
         // it is stored (before returning when it already is). A file that fails to
-        // arrive never calls back.
+        // arrive never calls back. With `start` the loading queue is started too;
+        // without, the file waits for whoever starts it.
         std::function<void(const std::string& key, const std::string& url, Kind kind,
-                           Arrived arrived)>
+                           Arrived arrived, bool start)>
             load;
         // What is stored under the key; empty for nothing.
         std::function<Content(const std::string& key)> find;
@@ -41,7 +42,8 @@ public:
     static void Uninstall() { Install(Hooks()); }
     static bool Installed();
 
-    static void Load(const std::string& key, const std::string& url, Kind kind, Arrived arrived);
+    static void Load(const std::string& key, const std::string& url, Kind kind, Arrived arrived,
+                     bool start);
     static Content Find(const std::string& key);
     static void Drop(const std::string& key);
     // The stored content as a bitmap (decoding encoded bytes); empty when nothing is

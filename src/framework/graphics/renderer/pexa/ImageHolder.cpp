@@ -24,18 +24,42 @@ void ImageHolder::load(const std::string& url, bool, const std::shared_ptr<GpuNo
         setLoadingClipVisible(false);
         return;
     }
+    // A texture already made needs no second download (list cells show the same
+    // pictures again and again).
+    if (TextureManager::HasTexture(url)) {
+        showTexture(url, bucketId);
+        return;
+    }
     loading_ = true;
     setLoadingClipVisible(true);
     std::weak_ptr<int> alive = alive_;
-    GraphicsAssetSource::Load(url, url, GraphicsAssetSource::Kind::Image,
-                              [this, alive, request, url, bucketId](const std::string&) {
-                                  if (alive.lock()) arrived(request, url, bucketId);
-                              });
+    GraphicsAssetSource::Load(
+        url, url, GraphicsAssetSource::Kind::Image,
+        [this, alive, request, url, bucketId](const std::string&) {
+            if (alive.lock())
+                arrived(request, url, bucketId);
+            else
+                Settle(url, bucketId);
+        },
+        true);
+}
+
+void ImageHolder::Settle(const std::string& url, const std::string& bucketId) {
+    // The texture may have been made while this image was on its way (the same url
+    // loaded elsewhere): then the copy that came is not needed.
+    const bool filed = TextureManager::HasTexture(url);
+    TextureManager::GetTexture(url, false, bucketId);
+    if (filed) GraphicsAssetSource::Drop(url);
 }
 
 void ImageHolder::arrived(std::uint64_t request, const std::string& url,
                           const std::string& bucketId) {
+    Settle(url, bucketId);
     if (request != request_) return;  // a later load or image has taken over
+    showTexture(url, bucketId);
+}
+
+void ImageHolder::showTexture(const std::string& url, const std::string& bucketId) {
     loading_ = false;
     auto image = TextureManager::GetImage(url, false, false, bucketId);
     // Fitted pictures are scaled: sample them smoothly.

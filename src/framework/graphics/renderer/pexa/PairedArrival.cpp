@@ -1,8 +1,10 @@
 #include "framework/graphics/renderer/pexa/PairedArrival.h"
 
+#include <exception>
 #include <memory>
 
 #include "framework/core/debug/Debug.h"
+#include "framework/core/utils/functionUtil/FunctionUtil.h"
 #include "framework/graphics/renderer/pexa/GraphicsAssetSource.h"
 
 namespace tulvane {
@@ -31,10 +33,13 @@ void PairedArrival::Load(const std::string& imgPath, const std::string& xmlPath,
     auto pending = std::make_shared<Pending>();
     pending->both = std::move(both);
     using Kind = GraphicsAssetSource::Kind;
-    GraphicsAssetSource::Load(imgPath, imgPath, Kind::Image,
-                              [pending](const std::string&) { pending->arrived(true); });
-    GraphicsAssetSource::Load(xmlPath, xmlPath, Kind::Text,
-                              [pending](const std::string&) { pending->arrived(false); });
+    // Atlases and fonts load with the batch their caller starts.
+    GraphicsAssetSource::Load(
+        imgPath, imgPath, Kind::Image, [pending](const std::string&) { pending->arrived(true); },
+        false);
+    GraphicsAssetSource::Load(
+        xmlPath, xmlPath, Kind::Text, [pending](const std::string&) { pending->arrived(false); },
+        false);
 }
 
 TextureManager::TexturePtr PairedArrival::Take(const std::string& what, const std::string& key,
@@ -49,6 +54,18 @@ TextureManager::TexturePtr PairedArrival::Take(const std::string& what, const st
         return nullptr;
     }
     return TextureManager::GetUnscaledTexture(imgPath);
+}
+
+void PairedArrival::BuildThenCallBack(const std::string& key, const std::function<void()>& build,
+                                      const Callback& callback) {
+    std::exception_ptr failure;
+    try {
+        build();
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    FunctionUtil::CallWithOptionalArgs(callback, Value(key));
+    if (failure) std::rethrow_exception(failure);
 }
 
 }  // namespace tulvane

@@ -3,6 +3,7 @@
 #include <functional>
 #include <string>
 
+#include "framework/core/utils/functionUtil/Callback.h"
 #include "framework/graphics/renderer/pexa/TextureManager.h"
 
 namespace tulvane {
@@ -20,6 +21,11 @@ public:
     static TextureManager::TexturePtr Take(const std::string& what, const std::string& key,
                                            const std::string& imgPath, const std::string& xmlPath,
                                            std::string& xml);
+    // Runs `build`, then `callback(key)`, also when `build` ends in an exception (in
+    // developer mode an error report throws), so that the loading that waits for the
+    // callback goes on; the exception then goes on to the caller.
+    static void BuildThenCallBack(const std::string& key, const std::function<void()>& build,
+                                  const Callback& callback);
 };
 
 }  // namespace tulvane

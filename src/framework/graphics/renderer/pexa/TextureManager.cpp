@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <utility>
 
 #include "framework/core/debug/Debug.h"
 #include "framework/graphics/renderer/pexa/GraphicsAssetSource.h"
@@ -44,6 +46,17 @@ std::vector<std::vector<Tap>> Taps(int from, int to) {
 
 std::uint8_t ToByte(float v) {
     return static_cast<std::uint8_t>(std::clamp(std::lround(v), 0L, 255L));
+}
+
+// The longer edge becomes exactly the cap and the other keeps the proportion, its
+// fraction cut off. Whole numbers: the scale in floating point can come out a hair
+// short (2048 / 2215 * 2215 is below 2048).
+std::pair<int, int> CappedSize(int width, int height, int cap) {
+    const auto shorter = [cap](int edge, int longer) {
+        return std::max(1, static_cast<int>(static_cast<std::int64_t>(edge) * cap / longer));
+    };
+    if (width >= height) return {cap, shorter(height, width)};
+    return {shorter(width, height), cap};
 }
 
 std::string SizeText(const GpuBitmap& image) {
@@ -134,10 +147,7 @@ TextureManager::TexturePtr TextureManager::Make(const std::string& assetID, bool
             Debug::Warning("Texture loaded by TextureManager is too large " + SizeText(image) +
                            " for video memory. Scaling down");
         }
-        const double scale = std::min(static_cast<double>(cap) / image.width(),
-                                      static_cast<double>(cap) / image.height());
-        const int w = std::max(1, static_cast<int>(image.width() * scale));
-        const int h = std::max(1, static_cast<int>(image.height() * scale));
+        const auto [w, h] = CappedSize(image.width(), image.height(), cap);
         image = Resample(image, w, h);
     }
     auto texture = GpuTexture::FromBitmap(std::move(image), repeat);
