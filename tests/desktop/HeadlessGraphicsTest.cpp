@@ -44,6 +44,7 @@ TEST(HeadlessHost, DrawsIntoItsOwnFramebufferAndFollowsTheStage) {
 TEST(HeadlessHost, RunsTheRequestedNumberOfTurns) {
     HostOptions options;
     options.headless = true;
+    options.paced = false;
     DesktopHost host(options);
     int frames = 0;
     host.loop().frame.connect([&] { ++frames; });

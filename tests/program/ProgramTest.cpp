@@ -16,10 +16,10 @@ struct RunResult {
     std::string output;
 };
 
-RunResult RunProgram(const std::string& arguments) {
+// `environment`: assignments put before the program on the shell's command line.
+RunResult RunProgram(const std::string& arguments, const std::string& environment = "") {
     RunResult run;
-    const std::string command =
-        std::string("'") + TULVANE_PROGRAM + "' " + arguments + " 2>&1";
+    const std::string command = environment + " '" + TULVANE_PROGRAM + "' " + arguments + " 2>&1";
     FILE* pipe = ::popen(command.c_str(), "r");
     if (!pipe) return run;
     char buffer[4096];
@@ -88,6 +88,21 @@ TEST_F(ProgramTest, HeadlessRunWritesTheWhiteStageAndSaysWhere) {
     const std::size_t centre = (static_cast<std::size_t>(480) * 640 + 320) * 4;
     for (int channel = 0; channel < 4; ++channel)
         EXPECT_EQ(image.rgba[centre + channel], 255) << "channel " << channel;
+}
+
+TEST_F(ProgramTest, AScreenshotWithoutGraphicsIsAFailure) {
+    // No EGL driver can be found: the run goes on without a surface.
+    const std::string noGraphics =
+        "__EGL_VENDOR_LIBRARY_FILENAMES=/nonexistent.json LIBGL_DRIVERS_PATH=/nonexistent";
+    const std::string shot = (temp / "shot.png").string();
+    const RunResult run = RunProgram(headless("--screenshot '" + shot + "'"), noGraphics);
+    EXPECT_EQ(run.exitCode, 1) << run.output;
+    EXPECT_NE(run.output.find("tulvane: screenshot not written: no graphics ("), std::string::npos)
+        << run.output;
+    EXPECT_FALSE(std::ifstream(shot).good());
+
+    const RunResult plain = RunProgram(headless(""), noGraphics);
+    EXPECT_EQ(plain.exitCode, 0) << "no screenshot asked for\n" << plain.output;
 }
 
 }  // namespace

@@ -91,6 +91,10 @@ TEST(Startup, GpuReadyAndBootComeAfterTheStartUpReturns) {
         EXPECT_GT(at, last) << step;
         last = at;
     }
+    // The guest account is derived from the device id: the trace never shows all of it.
+    const std::string deviceId = game.platform().application.deviceId;
+    EXPECT_TRUE(game.traced("Device id: " + deviceId.substr(0, 4) + "..."));
+    EXPECT_FALSE(game.traced(deviceId));
 }
 
 TEST(Startup, BootReadsTheEmbeddedParametersAndDerivesTheUserId) {

@@ -7,6 +7,7 @@
 #include "platform/desktop/HeadlessGlSurface.h"
 #include "platform/desktop/SdlStage.h"
 #include "platform/desktop/WindowGlSurface.h"
+#include "platform/runtime/Dispatch.h"
 
 namespace tulvane::platform {
 
@@ -20,12 +21,15 @@ bool DesktopHost::DisplayAvailable() {
     return (x && *x) || (wayland && *wayland);
 }
 
-DesktopHost::DesktopHost(const HostOptions& options) : application_(options.profile) {
+DesktopHost::DesktopHost(const HostOptions& options)
+    : application_(options.profile), paced_(options.paced) {
     const bool headless = options.headless || !DisplayAvailable();
     if (headless) {
         setenv("SDL_VIDEODRIVER", "dummy", 1);
         setenv("SDL_AUDIODRIVER", "dummy", 1);
     }
+    // SDL holds the screen saver off by default; here it follows keep-awake, off at start.
+    SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");
     if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
         diagnostics_.trace(std::string("SDL: ") + SDL_GetError());
     }
@@ -75,9 +79,10 @@ GlSurface* DesktopHost::graphics() {
     } else {
         graphics_ = HeadlessGlSurface::Create(stage().width(), stage().height(), error);
     }
-    if (!graphics_)
+    if (!graphics_) {
+        graphicsError_ = error;
         diagnostics_.trace("Graphics unavailable: " + error);
-    else
+    } else
         stage().resized.connect([this] { graphics_->resize(stage().width(), stage().height()); });
     return graphics_.get();
 }
@@ -86,6 +91,7 @@ void DesktopHost::run(std::uint64_t maxTurns) {
     auto next = std::chrono::steady_clock::now();
     for (std::uint64_t n = 0; !quit_ && (maxTurns == 0 || n < maxTurns); ++n) {
         loop_.turn();
+        if (!paced_) continue;
         next += kTurn;
         const auto now = std::chrono::steady_clock::now();
         if (next > now)
@@ -97,43 +103,50 @@ void DesktopHost::run(std::uint64_t maxTurns) {
 
 void DesktopHost::pollEvents() {
     SDL_Event e;
-    while (SDL_PollEvent(&e)) {
-        switch (e.type) {
-            case SDL_QUIT:
-                quit_ = true;
-                break;
-            case SDL_WINDOWEVENT:
-                onWindowEvent(e.window);
-                break;
-            case SDL_APP_WILLENTERBACKGROUND:
-                application_.suspended.emit();
-                break;
-            case SDL_MOUSEBUTTONDOWN:
-                if (e.button.button == SDL_BUTTON_LEFT) {
-                    mouseDown_ = true;
-                    sendPointer(PointerEvent::Phase::Began, e.button.x, e.button.y);
-                }
-                break;
-            case SDL_MOUSEMOTION:
-                sendPointer(mouseDown_ ? PointerEvent::Phase::Moved : PointerEvent::Phase::Hover,
-                            e.motion.x, e.motion.y);
-                break;
-            case SDL_MOUSEBUTTONUP:
-                if (e.button.button == SDL_BUTTON_LEFT && mouseDown_) {
-                    mouseDown_ = false;
-                    sendPointer(PointerEvent::Phase::Ended, e.button.x, e.button.y);
-                }
-                break;
-            default:
-                break;
-        }
+    // Each event in its own boundary: a listener that throws costs only its own event.
+    while (SDL_PollEvent(&e)) Dispatch::Run([&] { onEvent(e); });
+}
+
+void DesktopHost::onEvent(const SDL_Event& e) {
+    switch (e.type) {
+        case SDL_QUIT:
+            quit_ = true;
+            break;
+        case SDL_WINDOWEVENT:
+            onWindowEvent(e.window);
+            break;
+        case SDL_APP_WILLENTERBACKGROUND:
+            application_.suspended.emit();
+            break;
+        case SDL_MOUSEBUTTONDOWN:
+            if (e.button.button == SDL_BUTTON_LEFT) {
+                mouseDown_ = true;
+                sendPointer(PointerEvent::Phase::Began, e.button.x, e.button.y);
+            }
+            break;
+        case SDL_MOUSEMOTION:
+            sendPointer(mouseDown_ ? PointerEvent::Phase::Moved : PointerEvent::Phase::Hover,
+                        e.motion.x, e.motion.y);
+            break;
+        case SDL_MOUSEBUTTONUP:
+            if (e.button.button == SDL_BUTTON_LEFT && mouseDown_) {
+                mouseDown_ = false;
+                sendPointer(PointerEvent::Phase::Ended, e.button.x, e.button.y);
+            }
+            break;
+        default:
+            break;
     }
 }
 
 void DesktopHost::onWindowEvent(const SDL_WindowEvent& event) {
     switch (event.event) {
         case SDL_WINDOWEVENT_SIZE_CHANGED:
-            if (windowStage_) windowStage_->onWindowResized();
+            // The window's drawable size when there is one; else the size the event gives.
+            if (windowStage_)
+                windowStage_->onWindowResized();
+            else if (event.data1 > 0 && event.data2 > 0)
+                memoryStage_->resize(event.data1, event.data2);
             break;
         case SDL_WINDOWEVENT_FOCUS_GAINED:
             application_.activated.emit();

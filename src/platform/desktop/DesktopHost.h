@@ -19,11 +19,14 @@ struct HostOptions {
     int height = 960;
     DeviceProfile profile = DeviceProfile::Device;
     std::string title = "Tulvane";
+    // Turns kept to 60 a second in real time; off, they run back to back (tests).
+    bool paced = true;
 };
 
 // The desktop runtime: a resizable SDL window when a display is there (else headless,
 // with SDL's dummy drivers), the real clock, timers and completions, and one main
-// loop paced at 60 turns a second. Installs its services while it lives.
+// loop paced at 60 turns a second unless asked not to be. Installs its services
+// while it lives.
 class DesktopHost {
 public:
     explicit DesktopHost(const HostOptions& options);
@@ -38,6 +41,8 @@ public:
     // The GL ES 2 surface, made on first use; null (and the reason traced) when none
     // can be made here.
     GlSurface* graphics();
+    // Why there is no surface; empty while there is one or none was asked for.
+    const std::string& graphicsError() const { return graphicsError_; }
 
     // Runs main-loop turns until quit is asked (window closed, interrupt) or, when
     // maxTurns is not 0, that many turns have run.
@@ -50,6 +55,7 @@ public:
 
 private:
     void pollEvents();
+    void onEvent(const SDL_Event& event);
     void onWindowEvent(const SDL_WindowEvent& event);
     void sendPointer(PointerEvent::Phase phase, int windowX, int windowY);
 
@@ -65,7 +71,9 @@ private:
     std::unique_ptr<SdlStage> windowStage_;
     std::unique_ptr<MemoryStage> memoryStage_;
     std::unique_ptr<GlSurface> graphics_;
+    std::string graphicsError_;
     bool graphicsTried_ = false;
+    bool paced_;
     bool quit_ = false;
     bool mouseDown_ = false;
 };

@@ -1,14 +1,73 @@
 #include "platform/runtime/Application.h"
 
+#include <fcntl.h>
 #include <sys/utsname.h>
+#include <unistd.h>
 
+#include <cctype>
+#include <cerrno>
 #include <filesystem>
 #include <fstream>
+#include <system_error>
 
 #include "platform/runtime/HexText.h"
 #include "platform/runtime/RandomSource.h"
+#include "platform/runtime/Runtime.h"
 
 namespace tulvane::platform {
+
+namespace {
+
+constexpr std::size_t kInstallIdBytes = 16;
+
+bool Failed(const std::string& path, int code, std::string& error) {
+    error = path + ": " + std::error_code(code, std::generic_category()).message();
+    return false;
+}
+
+// The saved id, or empty when there is none (or it is not one of ours).
+std::string ReadInstallId(const std::filesystem::path& file) {
+    std::ifstream in(file);
+    std::string id;
+    if (!(in >> id) || id.size() != 2 * kInstallIdBytes) return {};
+    for (char c : id) {
+        if (!std::isxdigit(static_cast<unsigned char>(c))) return {};
+    }
+    return id;
+}
+
+bool SaveInstallId(const std::filesystem::path& file, const std::string& id, std::string& error) {
+    namespace fs = std::filesystem;
+    std::error_code ec;
+    fs::create_directories(file.parent_path(), ec);
+    if (ec) {
+        error = file.parent_path().string() + ": " + ec.message();
+        return false;
+    }
+    // Written aside and renamed, so a cut write never leaves half an id behind; only
+    // the owner may read it, as the guest account is derived from it.
+    const std::string temp = file.string() + ".tmp";
+    ::unlink(temp.c_str());
+    const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+    if (fd < 0) return Failed(temp, errno, error);
+    errno = 0;
+    const bool written =
+        ::write(fd, id.data(), id.size()) == static_cast<ssize_t>(id.size()) && ::fsync(fd) == 0;
+    int code = written ? 0 : (errno != 0 ? errno : EIO);
+    if (::close(fd) != 0 && code == 0) code = errno;
+    if (code != 0) {
+        ::unlink(temp.c_str());
+        return Failed(temp, code, error);
+    }
+    if (::rename(temp.c_str(), file.c_str()) != 0) {
+        const int renameError = errno;
+        ::unlink(temp.c_str());
+        return Failed(file.string(), renameError, error);
+    }
+    return true;
+}
+
+}  // namespace
 
 DesktopApplication::DesktopApplication(DeviceProfile profile)
     : profile_(profile), caps_(CapabilitiesFor(profile)) {}
@@ -24,25 +83,18 @@ void DesktopApplication::setKeepAwake(bool on) {
 
 std::string DesktopApplication::deviceIdentifier() {
     if (!deviceId_.empty()) return deviceId_;
-    namespace fs = std::filesystem;
-    const fs::path file =
-        fs::path(storageDirectory().empty() ? "." : storageDirectory()) / "install-id";
-    std::ifstream in(file);
-    std::string id;
-    if (in >> id && id.size() == 32) return deviceId_ = id;
-    unsigned char bytes[16];
+    const std::filesystem::path file =
+        std::filesystem::path(storageDirectory().empty() ? "." : storageDirectory()) / "install-id";
+    deviceId_ = ReadInstallId(file);
+    if (!deviceId_.empty()) return deviceId_;
+    unsigned char bytes[kInstallIdBytes];
     SecureRandom::Fill(bytes, sizeof bytes);
-    id = HexText::Of(bytes, sizeof bytes);
-    // Written aside and renamed, so a cut write never leaves half an id behind.
-    std::error_code ec;
-    fs::create_directories(file.parent_path(), ec);
-    const fs::path temp = file.string() + ".tmp";
-    {
-        std::ofstream out(temp, std::ios::trunc);
-        out << id;
-    }
-    fs::rename(temp, file, ec);
-    return deviceId_ = id;
+    deviceId_ = HexText::Of(bytes, sizeof bytes);
+    std::string error;
+    // Unsaved, the next run makes another id, and with it another guest account.
+    if (!SaveInstallId(file, deviceId_, error))
+        Runtime::diagnostics().trace("Install id not saved, kept for this run only: " + error);
+    return deviceId_;
 }
 
 Capabilities DesktopApplication::CapabilitiesFor(DeviceProfile profile) {

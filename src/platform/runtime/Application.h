@@ -62,7 +62,8 @@ public:
     std::string version() const override;
     void setKeepAwake(bool on) override;
     DeviceProfile profile() const { return profile_; }
-    // A random id kept in the storage folder ("install-id"), made on first use.
+    // A random id kept in the storage folder ("install-id"), made on first use; when
+    // it cannot be saved, traced and kept for this run only.
     std::string deviceIdentifier() override;
 
     // The host switches the screen saver through this.

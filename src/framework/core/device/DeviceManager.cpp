@@ -27,7 +27,9 @@ void DeviceManager::init() {
     }
     if (SessionData::Get().devMode()) app.setKeepAwake(true);
     mDeviceId = findDeviceId();
-    platform::Runtime::diagnostics().trace("Device id: " + mDeviceId);
+    // The guest account is derived from the id: the trace shows only enough to tell
+    // two installations apart.
+    platform::Runtime::diagnostics().trace("Device id: " + mDeviceId.substr(0, 4) + "...");
     app.setAudioPlaybackMode("ambient");
 }
 

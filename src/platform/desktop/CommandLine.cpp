@@ -1,0 +1,92 @@
+#include "platform/desktop/CommandLine.h"
+
+#include <charconv>
+
+namespace tulvane::platform {
+
+namespace {
+
+// A count of at least one, in plain decimal digits: no sign, no spaces, no overflow.
+bool ReadFrameCount(const char* text, std::uint64_t& n) {
+    if (!text) return false;
+    const std::string_view s(text);
+    const auto [end, ec] = std::from_chars(s.data(), s.data() + s.size(), n);
+    return ec == std::errc() && end == s.data() + s.size() && n >= 1;
+}
+
+}  // namespace
+
+const char* CommandLine::HelpText() {
+    return "Usage: tulvane [options]\n"
+           "  --profile device|simulator  present the program as a phone (default) or as the\n"
+           "                              runtime's simulator of one\n"
+           "  --headless                  no window, even with a display\n"
+           "  --frames N                  run N frames, then exit\n"
+           "  --screenshot FILE           write the last frame as PNG at exit\n"
+           "  --storage DIR               the application's storage folder\n"
+           "                              (default: $XDG_DATA_HOME/tulvane)\n"
+           "  --bundle DIR                the application bundle (default: the built content)\n"
+           "  --param KEY=VALUE           a launch parameter over the embedded ones (repeatable)\n"
+           "  --help                      this text";
+}
+
+CommandLine CommandLine::Parse(int argc, const char* const* argv) {
+    CommandLine line;
+    for (int i = 1; i < argc && line.outcome_ == Outcome::Run; ++i) line.readOption(argc, argv, i);
+    return line;
+}
+
+bool CommandLine::readOption(int argc, const char* const* argv, int& i) {
+    const std::string arg = argv[i];
+    auto value = [&]() -> const char* { return i + 1 < argc ? argv[++i] : nullptr; };
+    if (arg == "--help") {
+        outcome_ = Outcome::Help;
+    } else if (arg == "--headless") {
+        host.headless = true;
+    } else if (arg == "--profile") {
+        const char* v = value();
+        const std::string profile = v ? v : "";
+        if (profile != "device" && profile != "simulator")
+            return fail("tulvane: --profile takes device or simulator");
+        host.profile = profile == "simulator" ? DeviceProfile::Simulator : DeviceProfile::Device;
+    } else if (arg == "--frames") {
+        if (!ReadFrameCount(value(), frames))
+            return fail("tulvane: --frames takes a whole number of frames");
+    } else if (arg == "--screenshot") {
+        const char* v = value();
+        if (!v) return fail("tulvane: --screenshot takes a file name");
+        screenshot = v;
+    } else if (arg == "--storage" || arg == "--bundle") {
+        const char* v = value();
+        if (!v || !*v) return fail("tulvane: " + arg + " takes a folder");
+        (arg == "--storage" ? storage : bundle) = v;
+    } else if (arg == "--param") {
+        const char* v = value();
+        const std::string pair = v ? v : "";
+        const auto eq = pair.find('=');
+        if (eq == std::string::npos || eq == 0)
+            return fail("tulvane: --param takes KEY=VALUE, got '" + pair + "'");
+        setParam(pair.substr(0, eq), pair.substr(eq + 1));
+    } else {
+        return fail("tulvane: unknown option '" + arg + "' (see --help)");
+    }
+    return true;
+}
+
+bool CommandLine::fail(std::string message) {
+    outcome_ = Outcome::Error;
+    error_ = std::move(message);
+    return false;
+}
+
+void CommandLine::setParam(std::string key, std::string value) {
+    for (auto& [k, v] : params) {
+        if (k == key) {
+            v = std::move(value);
+            return;
+        }
+    }
+    params.emplace_back(std::move(key), std::move(value));
+}
+
+}  // namespace tulvane::platform

@@ -1,0 +1,43 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "platform/desktop/DesktopHost.h"
+
+namespace tulvane::platform {
+
+// The program's command line, read once at start: the options, or the request for
+// the help text, or the one message that says what is wrong with it.
+class CommandLine {
+public:
+    enum class Outcome { Run, Help, Error };
+
+    static CommandLine Parse(int argc, const char* const* argv);
+    static const char* HelpText();
+
+    Outcome outcome() const { return outcome_; }
+    // "tulvane: ..." without a line break; empty unless the outcome is an error.
+    const std::string& error() const { return error_; }
+
+    HostOptions host;
+    std::uint64_t frames = 0;  // 0: not given, no limit
+    std::string screenshot;
+    std::string storage;  // empty: the default folder
+    std::string bundle;   // empty: the built content
+    // Launch parameters in the order first given; a repeated key keeps its last value.
+    std::vector<std::pair<std::string, std::string>> params;
+
+private:
+    // Reads the option at argv[i] (and its value, moving i past it); false on an error.
+    bool readOption(int argc, const char* const* argv, int& i);
+    bool fail(std::string message);
+    void setParam(std::string key, std::string value);
+
+    Outcome outcome_ = Outcome::Run;
+    std::string error_;
+};
+
+}  // namespace tulvane::platform

@@ -1,0 +1,138 @@
+#include <SDL2/SDL.h>
+#include <gtest/gtest.h>
+
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "platform/desktop/DesktopHost.h"
+
+using namespace tulvane::platform;
+
+namespace {
+
+// A headless host whose SDL queue the test fills; one loop turn delivers it.
+class DesktopHostEvents : public ::testing::Test {
+protected:
+    DesktopHostEvents() : host(Options()) {
+        auto& app = host.application();
+        app.activated.connect([this] { seen.push_back("activated"); });
+        app.deactivated.connect([this] { seen.push_back("deactivated"); });
+        app.suspended.connect([this] { seen.push_back("suspended"); });
+        host.stage().pointer.connect([this](const PointerEvent& p) { pointers.push_back(p); });
+        host.loop().turn();  // whatever SDL queued on its own
+        seen.clear();
+        pointers.clear();
+    }
+
+    static HostOptions Options() {
+        HostOptions options;
+        options.headless = true;
+        options.paced = false;
+        return options;
+    }
+
+    static void PushWindow(SDL_WindowEventID id, int data1 = 0, int data2 = 0) {
+        SDL_Event e{};
+        e.type = SDL_WINDOWEVENT;
+        e.window.event = id;
+        e.window.data1 = data1;
+        e.window.data2 = data2;
+        ASSERT_EQ(SDL_PushEvent(&e), 1) << SDL_GetError();
+    }
+    static void PushButton(Uint32 type, Uint8 button, int x, int y) {
+        SDL_Event e{};
+        e.type = type;
+        e.button.button = button;
+        e.button.x = x;
+        e.button.y = y;
+        ASSERT_EQ(SDL_PushEvent(&e), 1) << SDL_GetError();
+    }
+    static void PushMotion(int x, int y) {
+        SDL_Event e{};
+        e.type = SDL_MOUSEMOTION;
+        e.motion.x = x;
+        e.motion.y = y;
+        ASSERT_EQ(SDL_PushEvent(&e), 1) << SDL_GetError();
+    }
+    static void PushType(Uint32 type) {
+        SDL_Event e{};
+        e.type = type;
+        ASSERT_EQ(SDL_PushEvent(&e), 1) << SDL_GetError();
+    }
+
+    DesktopHost host;
+    std::vector<std::string> seen;
+    std::vector<PointerEvent> pointers;
+};
+
+}  // namespace
+
+TEST_F(DesktopHostEvents, FocusAndMinimiseReachTheApplicationsLifeCycle) {
+    PushWindow(SDL_WINDOWEVENT_FOCUS_GAINED);
+    PushWindow(SDL_WINDOWEVENT_FOCUS_LOST);
+    PushWindow(SDL_WINDOWEVENT_MINIMIZED);
+    PushType(SDL_APP_WILLENTERBACKGROUND);
+    host.loop().turn();
+    EXPECT_EQ(seen,
+              (std::vector<std::string>{"activated", "deactivated", "suspended", "suspended"}));
+}
+
+TEST_F(DesktopHostEvents, TheLeftButtonIsTouchZero) {
+    PushMotion(1, 2);
+    PushButton(SDL_MOUSEBUTTONDOWN, SDL_BUTTON_LEFT, 10, 20);
+    PushMotion(11, 22);
+    PushButton(SDL_MOUSEBUTTONDOWN, SDL_BUTTON_RIGHT, 12, 23);  // not a touch
+    PushButton(SDL_MOUSEBUTTONUP, SDL_BUTTON_RIGHT, 12, 23);
+    PushButton(SDL_MOUSEBUTTONUP, SDL_BUTTON_LEFT, 13, 24);
+    PushMotion(14, 25);
+    PushButton(SDL_MOUSEBUTTONUP, SDL_BUTTON_LEFT, 15, 26);  // no press to end
+    host.loop().turn();
+
+    using Phase = PointerEvent::Phase;
+    struct Expected {
+        Phase phase;
+        double x, y;
+    };
+    const Expected expected[] = {{Phase::Hover, 1, 2},
+                                 {Phase::Began, 10, 20},
+                                 {Phase::Moved, 11, 22},
+                                 {Phase::Ended, 13, 24},
+                                 {Phase::Hover, 14, 25}};
+    ASSERT_EQ(pointers.size(), std::size(expected));
+    for (std::size_t i = 0; i < pointers.size(); ++i) {
+        EXPECT_EQ(pointers[i].id, 0) << i;
+        EXPECT_EQ(pointers[i].phase, expected[i].phase) << i;
+        EXPECT_EQ(pointers[i].x, expected[i].x) << i;
+        EXPECT_EQ(pointers[i].y, expected[i].y) << i;
+    }
+}
+
+TEST_F(DesktopHostEvents, KeepAwakeIsTheScreenSaverSwitch) {
+    EXPECT_FALSE(host.application().keepAwake());
+    EXPECT_TRUE(SDL_IsScreenSaverEnabled()) << "the screen saver follows keep-awake from the start";
+    host.application().setKeepAwake(true);
+    EXPECT_FALSE(SDL_IsScreenSaverEnabled());
+    host.application().setKeepAwake(false);
+    EXPECT_TRUE(SDL_IsScreenSaverEnabled());
+}
+
+TEST_F(DesktopHostEvents, TheStageFollowsAResize) {
+    int resized = 0;
+    host.stage().resized.connect([&] { ++resized; });
+    PushWindow(SDL_WINDOWEVENT_SIZE_CHANGED, 480, 800);
+    host.loop().turn();
+    EXPECT_EQ(resized, 1);
+    EXPECT_EQ(host.stage().width(), 480);
+    EXPECT_EQ(host.stage().height(), 800);
+}
+
+TEST_F(DesktopHostEvents, AThrowingListenerCostsOnlyItsOwnEvent) {
+    host.application().activated.connect([] { throw std::runtime_error("listener failed"); });
+    PushWindow(SDL_WINDOWEVENT_FOCUS_GAINED);
+    PushWindow(SDL_WINDOWEVENT_FOCUS_LOST);
+    PushMotion(5, 6);
+    host.loop().turn();
+    EXPECT_EQ(seen, (std::vector<std::string>{"activated", "deactivated"}));
+    EXPECT_EQ(pointers.size(), 1u);
+}
