@@ -301,11 +301,13 @@ TEST_P(AMFManagerConnectionFailures, ReachTheFailureCallbacks) {
     amf().addFailureCallback(Callback([&](Value e) { errors.push_back(e); }));
     amf().addFailureCallback(Callback([&](Value e) { errors.push_back(e); }));
     bool answered = false;
+    // The call's own failure callback comes after the gateway's, with the same error.
     amf().call("Comm.processActions", Value::NewBag(), Callback([&] { answered = true; }),
-               Callback([&] { answered = true; }));
-    ASSERT_TRUE(turnUntil([&] { return errors.size() == 2; }));
+               Callback([&] { answered = true; }), false,
+               Callback([&](Value e) { errors.push_back(e); }));
+    ASSERT_TRUE(turnUntil([&] { return errors.size() == 3; }));
     settle();
-    ASSERT_EQ(errors.size(), 2u);
+    ASSERT_EQ(errors.size(), 3u);
     for (const Value& error : errors) {
         if (c.failedCall) {
             EXPECT_EQ(CompatibilityUtil::JSONEncode(error), "{\"errorCode\":300}");
@@ -339,6 +341,30 @@ INSTANTIATE_TEST_SUITE_P(
                                             },
                                             false, true}),
     [](const auto& info) { return info.param.name; });
+
+// Counted on the main loop's clock from the moment the call leaves.
+TEST_F(AMFManagerTest, ACallUnansweredWithinTheReplyLimitFails) {
+    gateway.setHandler(
+        [](const LoopbackGateway::Call&) { return Reply::Result(AmfValue::Null()).after(30s); });
+    amf().connect();
+    std::vector<Value> errors;
+    amf().addFailureCallback(Callback([&](Value e) { errors.push_back(e); }));
+    Value callError;
+    bool answered = false;
+    amf().call("Comm.processActions", Value::NewBag(), Callback([&] { answered = true; }),
+               Callback([&] { answered = true; }), false,
+               Callback([&](Value e) { callError = e; }));
+    platform.frame(AMFManager::kReplyTimeLimit.count() - 1);
+    EXPECT_TRUE(errors.empty());
+    EXPECT_EQ(amf().http().inFlight(), 1u);
+    platform.frame(1);
+    ASSERT_EQ(errors.size(), 1u);
+    EXPECT_EQ(CompatibilityUtil::JSONEncode(errors[0]), "{\"errorCode\":300}");
+    EXPECT_EQ(CompatibilityUtil::JSONEncode(callError), "{\"errorCode\":300}");
+    // The request is given up: a late answer cannot reach the call's callbacks.
+    EXPECT_EQ(amf().http().inFlight(), 0u);
+    EXPECT_FALSE(answered);
+}
 
 TEST_F(AMFManagerTest, NoSessionSecretIsEverTraced) {
     auto& session = SessionData::Get();

@@ -2,6 +2,9 @@
 
 #include <algorithm>
 #include <chrono>
+#include <functional>
+#include <ostream>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -256,21 +259,101 @@ TEST_F(ActionQueueTest, ABatchWideErrorReachesTheFailureListWithItsErrorObject) 
     EXPECT_TRUE(ErrorManager::Get().errorOccured());
 }
 
-// The connection can report a failure that belongs to another call; the batch has then
-// given up its place, and its own answer, when it still comes, is dropped.
-TEST_F(ActionQueueTest, AnAnswerToABatchThatFailedIsDropped) {
+// A failure of another call on the same connection reaches the gateway's failure
+// callbacks only: the batch in flight keeps its place and its answer is handled.
+struct OtherCallCase {
+    std::string name;
+    std::function<void()> call;
+};
+
+void PrintTo(const OtherCallCase& c, std::ostream* out) {
+    *out << c.name;
+}
+
+class OtherCallFailureTest : public ActionQueueTest,
+                             public ::testing::WithParamInterface<OtherCallCase> {};
+
+TEST_P(OtherCallFailureTest, LeavesTheBatchInFlightAlone) {
+    std::vector<Value> connectionFailures;
+    AMFManager::Get().addFailureCallback(
+        Callback([&](Value error) { connectionFailures.push_back(error); }));
+    // The other call fails at once, while the batch's answer is still on its way.
     gateway.setHandler([](const platform::LoopbackGateway::Call& call) {
-        if (call.method == "Comm.checkServerStatus") return Reply::Status(502);
+        if (call.method != "Comm.processActions") return Reply::Status(502);
         return AcknowledgeAll(ValueAmf::FromAmf(call.arguments[1])).after(100ms);
     });
     queue().queueEmptyAction(note("answered"));
     queue().start({note("done")}, {note("failed")});
-    AMFManager::Get().call("Comm.checkServerStatus", Value::Null());
+    GetParam().call();
     ASSERT_TRUE(networkUntil([&] { return AMFManager::Get().http().inFlight() == 0; }));
-    EXPECT_EQ(seen, (std::vector<std::string>{"failed"}));
+    ASSERT_EQ(gateway.callCount(), 2u);
+    ASSERT_EQ(connectionFailures.size(), 1u);
+    EXPECT_EQ(Json(connectionFailures[0]), "{\"errorCode\":300}");
+    EXPECT_EQ(seen, (std::vector<std::string>{"answered", "done"}));
     EXPECT_FALSE(queue().isBusy());
     EXPECT_TRUE(handled.empty());
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    Calls, OtherCallFailureTest,
+    ::testing::Values(OtherCallCase{"ServerStatusCheck",
+                                    [] {
+                                        AMFManager::Get().call("Comm.checkServerStatus",
+                                                               Value::Null(), nullptr, nullptr,
+                                                               true);
+                                    }},
+                      OtherCallCase{"LogRecord",
+                                    [] { AMFManager::Get().serverLog("a note", false); }}),
+    [](const auto& info) { return info.param.name; });
+
+// Handling the reply throws part-way: the batch counts as failed, so that whoever
+// queued it learns that the rest of its actions were neither taken nor refused. The
+// exception is reported as an error of the queue.
+struct BrokenReplyCase {
+    std::string name;
+    // Queues the batch's first action; its reply entry.
+    std::function<Value()> first;
+};
+
+void PrintTo(const BrokenReplyCase& c, std::ostream* out) {
+    *out << c.name;
+}
+
+class BrokenReplyTest : public ActionQueueTest,
+                        public ::testing::WithParamInterface<BrokenReplyCase> {};
+
+TEST_P(BrokenReplyTest, RunsTheBatchsFailureCallbacks) {
+    const Value entry = GetParam().first();
+    queue().queueEmptyAction(note("later"));
+    script([entry](const Value&) {
+        return Answer(Value::BagOf(
+            {{"actionReturnList", Value::BagOf({{"1", entry}, {"2", Value::NewBag()}})}}));
+    });
+    queue().start({note("succeeded")}, {note("failed")});
+    settle();
+    EXPECT_EQ(seen, (std::vector<std::string>{"failed"}));
+    ASSERT_EQ(handled.size(), 1u);
+    EXPECT_EQ(handled[0].rfind("ActionManager Error", 0), 0u) << handled[0];
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Breaks, BrokenReplyTest,
+    ::testing::Values(BrokenReplyCase{"CallbackThrows",
+                                      [] {
+                                          DataTest::queue().queueEmptyAction(Callback(
+                                              [] { throw std::runtime_error("callback broke"); }));
+                                          return Value::NewBag();
+                                      }},
+                      BrokenReplyCase{
+                          "GuardedAnswerThatIsNotJson",
+                          [] {
+                              const std::string nonce = "qwertyuiop";
+                              const std::string text = "{\"level\":";
+                              DataTest::queue().queueGetFieldAction("u1", "user", nullptr, nonce);
+                              return Value::BagOf({{"hashedData", text},
+                                                   {"hash", platform::Md5::Hex(nonce + text)}});
+                          }}),
+    [](const auto& info) { return info.param.name; });
 
 struct NonceCase {
     std::string name;

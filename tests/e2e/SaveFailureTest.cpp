@@ -39,22 +39,47 @@ protected:
     }
 };
 
-TEST_F(SaveFailureTest, AHeldReplyStallsSavingUntilTheFourthBusyPassRaisesTheTimeout) {
+// The server holds a batch's answer past the gateway's reply limit. The call fails
+// before saving could take the batch for a stall: the queue is free, the batch's
+// records fall back to what the server acknowledged and go again once the player's
+// retry finds the server; the game action of that batch gets no answer.
+TEST_F(SaveFailureTest, AReplyHeldPastTheLimitFailsTheBatchAndItsChangesGoAgain) {
     ASSERT_NO_FATAL_FAILURE(savedNewPlayer());
+    takeLostConnectionsAsTheAlertsWill();
     user()->data().set("cash", 5);
+    bool answered = false;
+    queue().queueEmptyAction(Callback([&] { answered = true; }));
     ASSERT_NO_FATAL_FAILURE(passHeld());
-    for (int pass = 1; pass <= 3; ++pass) {
-        ASSERT_EQ(framesToNextPass(), kFramesPerCooldown) << pass;
-        EXPECT_TRUE(handled.empty()) << pass;
-    }
-    // 4 x 8100 ms since the send: more than three cooldowns.
-    ASSERT_EQ(framesToNextPass(), kFramesPerCooldown);
-    // Every busy pass found the unanswered change again and queued it once more.
-    EXPECT_EQ(handled, (Texts{"Save timeout exceeded, current actions: UpdateField pending "
-                              "actions: UpdateField,UpdateField,UpdateField,UpdateField"}));
-    EXPECT_TRUE(ErrorManager::Get().errorOccured());
-    EXPECT_FALSE(game().traced("Save timeout exceeded")) << "raised without a log entry";
+    ASSERT_EQ(sent.size(), 2u);
+    EXPECT_EQ(Writes(sent[1]), (Texts{"Empty", "UpdateField user"}));
+
+    const int framesToLimit = static_cast<int>(AMFManager::kReplyTimeLimit.count() / kFrameMs);
+    frames(framesToLimit - 1);
+    EXPECT_TRUE(queue().isBusy()) << "still within the limit";
+    frame();
+    EXPECT_FALSE(queue().isBusy());
+    EXPECT_EQ(connectionFailures, (Texts{"{\"errorCode\":300}"}));
+    EXPECT_FALSE(answered);
+    // Saving waits for the retry; no stall error meanwhile.
     EXPECT_EQ(framesToNextPass(), -1);
+    EXPECT_TRUE(handled.empty());
+
+    retryAfterLostConnection();
+    ASSERT_GT(framesToNextPass(), 0);
+    settle();
+    ASSERT_EQ(sent.size(), 3u);
+    // The busy pass before the limit queued the unanswered change once more; the pass
+    // after the retry found it again.
+    EXPECT_EQ(Writes(sent[2]), (Texts{"UpdateField user", "UpdateField user"}));
+    EXPECT_EQ(Json(storedUser()), Json(user()->data()));
+    EXPECT_EQ(storedUser()["cash"], Value(5));
+    EXPECT_FALSE(answered);
+    EXPECT_TRUE(handled.empty());
+
+    // Acknowledged now: nothing more to send.
+    frames(2 * kFramesPerCooldown);
+    EXPECT_EQ(sent.size(), 3u);
+    EXPECT_TRUE(handled.empty());
     server.releaseHeldReplies();
 }
 

@@ -36,6 +36,7 @@ protected:
     struct Outcome {
         std::optional<AmfValue> result;
         std::optional<AmfValue> fault;
+        std::optional<RemotingStatus> failure;
         bool answered() const { return result || fault; }
     };
 
@@ -70,6 +71,7 @@ protected:
         RemotingHandlers h;
         h.result = [&outcome](AmfValue v) { outcome.result = std::move(v); };
         h.fault = [&outcome](AmfValue v) { outcome.fault = std::move(v); };
+        h.failure = [&outcome](const RemotingStatus& s) { outcome.failure = s; };
         return h;
     }
 
@@ -181,6 +183,9 @@ TEST_P(RemotingFailures, AreOneErrorStatusAndNoAnswer) {
     EXPECT_EQ(statuses[0].details, url);
     EXPECT_FALSE(statuses[0].description.empty());
     EXPECT_FALSE(outcome.answered());
+    // The call's own failure handler learns of it too.
+    ASSERT_TRUE(outcome.failure);
+    EXPECT_EQ(outcome.failure->code, c.code);
     EXPECT_EQ(client->inFlight(), 0u);
 }
 
@@ -259,17 +264,24 @@ INSTANTIATE_TEST_SUITE_P(
                     RemotingStatus::kBadReply}),
     [](const auto& info) { return info.param.name; });
 
-// The one wait on real time: the transfer's own timeout is the network library's, and
-// it does not run on the virtual clock. Kept short.
+// The time limit runs on the main loop's clock, from the moment the call leaves.
 TEST_F(RemotingClientTest, SilentGatewayTimesOut) {
-    client->setTimeout(200ms);
+    client->setTimeout(1000ms);
     gateway.setHandler(
         [](const LoopbackGateway::Call&) { return Reply::Result(AmfValue::Null()).after(5000ms); });
     Outcome outcome;
     ASSERT_TRUE(send("Comm.processActions", outcome));
-    ASSERT_TRUE(turnUntil([&] { return !statuses.empty(); }));
+    platform.frame(999);
+    EXPECT_TRUE(statuses.empty());
+    EXPECT_EQ(client->inFlight(), 1u);
+    platform.frame(1);
+    ASSERT_EQ(statuses.size(), 1u);
     EXPECT_EQ(statuses[0].code, RemotingStatus::kCallFailed) << statuses[0].description;
+    ASSERT_TRUE(outcome.failure);
+    EXPECT_EQ(outcome.failure->code, RemotingStatus::kCallFailed);
     EXPECT_FALSE(outcome.answered());
+    EXPECT_EQ(client->inFlight(), 0u);
+    EXPECT_EQ(http.inFlight(), 0u) << "the request is given up";
 }
 
 TEST_F(RemotingClientTest, ManyCallsInFlightEachGetTheirOwnAnswer) {
@@ -321,7 +333,27 @@ TEST_F(RemotingClientTest, ClosingLetsSentCallsArriveButDropsTheirAnswers) {
     turns(3);
     EXPECT_FALSE(answered.answered());
     EXPECT_FALSE(failed.answered());
+    EXPECT_FALSE(failed.failure);
     EXPECT_TRUE(statuses.empty());
+}
+
+// The listener hears of a failure first and may end the client; the call's own failure
+// handler still learns of it.
+TEST_F(RemotingClientTest, TheStatusListenerMayEndTheClientBeforeTheCallHearsOfItsFailure) {
+    client->setStatusListener([this](const RemotingStatus& s) {
+        statuses.push_back(s);
+        client.reset();
+    });
+    client->setTimeout(1000ms);
+    gateway.setHandler(
+        [](const LoopbackGateway::Call&) { return Reply::Result(AmfValue::Null()).after(5000ms); });
+    Outcome outcome;
+    ASSERT_TRUE(send("Comm.processActions", outcome));
+    platform.frame(1000);
+    EXPECT_EQ(client, nullptr);
+    ASSERT_EQ(statuses.size(), 1u);
+    ASSERT_TRUE(outcome.failure);
+    EXPECT_EQ(outcome.failure->code, RemotingStatus::kCallFailed);
 }
 
 TEST_F(RemotingClientTest, HandlerMayEndTheClientWhileOtherCallsAreInFlight) {

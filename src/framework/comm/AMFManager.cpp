@@ -52,13 +52,14 @@ void AMFManager::connect() {
         mConnection = std::make_unique<RemotingClient>(platform::HttpClient::Default());
         mConnection->setStatusListener(
             [this](const RemotingStatus& status) { onConnectionStatus(status); });
+        mConnection->setTimeout(kReplyTimeLimit);
     }
     mConnection->connect(SessionData::Get().commPath());
 }
 
 void AMFManager::call(const std::string& method, const Value& params,
-                      const Callback& successCallback, const Callback& failCallback,
-                      bool doOnError) {
+                      const Callback& successCallback, const Callback& failCallback, bool doOnError,
+                      const Callback& callFailedCallback) {
     if (!mEnabled) return;
     if (!doOnError && ErrorManager::Get().errorOccured()) return;
     // "No parameters" travels as null: an unset member would vanish from the block.
@@ -73,8 +74,13 @@ void AMFManager::call(const std::string& method, const Value& params,
     arguments.push_back(AmfValue::String(signature));
     // Signing may have raised a handled error whose callbacks restarted the gateway.
     if (!mConnection) return;
-    mConnection->call(method, RemotingHandlers{Deliver(successCallback), Deliver(failCallback)},
-                      std::move(arguments));
+    RemotingHandlers handlers{Deliver(successCallback), Deliver(failCallback), nullptr};
+    if (callFailedCallback) {
+        handlers.failure = [callFailedCallback](const RemotingStatus& status) {
+            FunctionUtil::CallWithOptionalArgs(callFailedCallback, ConnectionError(status));
+        };
+    }
+    mConnection->call(method, std::move(handlers), std::move(arguments));
 }
 
 Value AMFManager::LogRecord(const std::string& logString, bool isError) {
@@ -125,11 +131,13 @@ void AMFManager::onConnectionStatus(const RemotingStatus& status) {
         platform::Runtime::diagnostics().trace("[ERROR] Connection " + status.details + " " +
                                                status.description);
     }
-    const Value error =
-        status.reportsFailedCall()
-            ? Value::BagOf({{"errorCode", static_cast<double>(CommUtil::ERROR_LOST_CONNECTION)}})
-            : Value::NewBag();
-    mFailureCallbackList.callWithContext(error);
+    mFailureCallbackList.callWithContext(ConnectionError(status));
+}
+
+Value AMFManager::ConnectionError(const RemotingStatus& status) {
+    return status.reportsFailedCall()
+               ? Value::BagOf({{"errorCode", static_cast<double>(CommUtil::ERROR_LOST_CONNECTION)}})
+               : Value::NewBag();
 }
 
 }  // namespace tulvane

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <chrono>
 #include <memory>
 #include <string>
 
@@ -26,6 +27,12 @@ class AMFManager : public Singleton {
     TULVANE_SINGLETON(AMFManager, Singleton)
 
 public:
+    // How long a call may go unanswered before it fails. Well below the time after
+    // which the save pass takes a batch in flight for a stall (three cooldowns of
+    // 8000 ms), so that an unanswered save batch fails, frees the queue and has its
+    // records sent again, instead of ending in the stall error.
+    static constexpr std::chrono::milliseconds kReplyTimeLimit{15000};
+
     explicit AMFManager(Token token);
     static AMFManager& Get() { return Singleton::Get<AMFManager>(); }
 
@@ -35,10 +42,13 @@ public:
     // Sends one remote call; see the class comment. Dropped silently (no callback ever
     // runs) when disabled, in the error state without `doOnError`, in local mode and
     // before `connect()`. `successCallback(result)` gets the answer, `failCallback(fault)`
-    // a remote fault; a failure of the call itself reaches the failure callbacks.
+    // a remote fault. A failure of the call itself (no answer within the limit, or none
+    // that is a reply) reaches the connection-failure callbacks and then
+    // `callFailedCallback(error)`, with the same error object: the one way to know which
+    // call failed.
     void call(const std::string& method, const Value& params,
               const Callback& successCallback = nullptr, const Callback& failCallback = nullptr,
-              bool doOnError = false);
+              bool doOnError = false, const Callback& callFailedCallback = nullptr);
     // Traces the text, sends it as a log record (also in the error state) and, for a
     // handled error, switches the gateway off and closes the connection.
     void serverLog(const std::string& logString, bool isError);
@@ -61,6 +71,8 @@ public:
 
 private:
     void onConnectionStatus(const platform::remoting::RemotingStatus& status);
+    // {errorCode: 300} for a failed call, an empty bag for any other connection error.
+    static Value ConnectionError(const platform::remoting::RemotingStatus& status);
     Callback logCallback() { return Callback::Member(this, &AMFManager::serverLog); }
     static Value LogRecord(const std::string& logString, bool isError);
 

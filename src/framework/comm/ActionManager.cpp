@@ -340,12 +340,12 @@ void ActionManager::send() {
         Debug::Assert(false, "Send called with no send object ready", Debug::LEVEL_ERROR);
         return;
     }
-    listenForConnectionFailures();
     const std::uint64_t serial = mCurrentSendObject->serial();
     try {
         AMFManager::Get().call("Comm.processActions", mCurrentSendObject->params(),
                                Callback([this, serial](Value result) { onResult(serial, result); }),
-                               Callback([this, serial](Value fault) { onFault(serial, fault); }));
+                               Callback([this, serial](Value fault) { onFault(serial, fault); }),
+                               false, Callback([this, serial] { onCallFailed(serial); }));
     } catch (const std::exception& e) {
         // A batch that cannot be written never leaves: it fails at once instead of
         // holding the queue.
@@ -368,18 +368,6 @@ std::shared_ptr<SendObject> ActionManager::advance() {
 
 bool ActionManager::inFlight(std::uint64_t serial) const {
     return mCurrentSendObject && mCurrentSendObject->serial() == serial;
-}
-
-void ActionManager::listenForConnectionFailures() {
-    // Called from the gateway's failure list, the listener is listed already; listed
-    // anew there, the same report would reach it again for the batch just sent.
-    if (mInConnectionFailure) return;
-    // The gateway forgets its failure callbacks when it is reset: listed again before
-    // every send, once.
-    AMFManager& gateway = AMFManager::Get();
-    const Callback listener = Callback::Member(this, &ActionManager::onConnectionFailure);
-    gateway.removeFailureCallback(listener);
-    gateway.addFailureCallback(listener);
 }
 
 // ---- Answers ----
@@ -406,15 +394,10 @@ void ActionManager::onFault(std::uint64_t serial, const Value& fault) {
                                      true);
 }
 
-void ActionManager::onConnectionFailure(const Value&) {
+void ActionManager::onCallFailed(std::uint64_t serial) {
     // The gateway reports the failure itself (its own failure callbacks); here the
     // batch only gives up its place.
-    if (!mCurrentSendObject || mInConnectionFailure) return;
-    struct Mark {
-        bool& flag;
-        explicit Mark(bool& f) : flag(f) { flag = true; }
-        ~Mark() { flag = false; }
-    } mark(mInConnectionFailure);
+    if (!inFlight(serial)) return;
     const auto failed = advance();
     RunFailCallbacks(*failed);
 }
@@ -431,20 +414,39 @@ void ActionManager::handleReply(const Value& answer) {
     }
     // The next batch leaves before this reply is handled.
     const auto answered = advance();
-    const Value& timestamp = answer["timestamp"];
-    if (!timestamp.isNone()) {
-        const double seconds = Lang::ToNumber(timestamp);
-        if (std::isfinite(seconds)) {
-            SessionData::Get().setCurrentTimeStamp(static_cast<std::int64_t>(seconds));
-        }
-    }
     const Value& list = answer["actionReturnList"];
-    for (const std::string& id : NumericOrder(list)) {
-        if (!handleEntry(*answered, id, list[id])) return;
+    std::optional<std::string> refused;
+    try {
+        const Value& timestamp = answer["timestamp"];
+        if (!timestamp.isNone()) {
+            const double seconds = Lang::ToNumber(timestamp);
+            if (std::isfinite(seconds)) {
+                SessionData::Get().setCurrentTimeStamp(static_cast<std::int64_t>(seconds));
+            }
+        }
+        refused = handleEntries(*answered, list);
+    } catch (...) {
+        // Cut short: the entries not handled yet are neither taken nor refused, so the
+        // batch counts as failed; the exception is reported as before.
+        RunFailCallbacks(*answered);
+        throw;
+    }
+    if (refused) {
+        const auto action = answered->action(*refused);
+        reportServerError(*answered, list[*refused]["error"], action && action->ignoreError());
+        return;
     }
     for (const Callback& callback : answered->successCallbackList()) {
         FunctionUtil::CallWithOptionalArgs(callback);
     }
+}
+
+std::optional<std::string> ActionManager::handleEntries(const SendObject& batch,
+                                                        const Value& list) {
+    for (const std::string& id : NumericOrder(list)) {
+        if (!handleEntry(batch, id, list[id])) return id;
+    }
+    return std::nullopt;
 }
 
 bool ActionManager::handleEntry(const SendObject& batch, const std::string& id,
@@ -463,10 +465,7 @@ bool ActionManager::handleEntry(const SendObject& batch, const std::string& id,
             Debug::LEVEL_ERROR);
         return true;
     }
-    if (!entry["error"].isNone()) {
-        reportServerError(batch, entry["error"], action->ignoreError());
-        return false;
-    }
+    if (!entry["error"].isNone()) return false;
     action->setAnswered();
     if (mStaticDataReceiver) FunctionUtil::CallWithOptionalArgs(mStaticDataReceiver, entry);
     if (mDataObjectsReceiver) FunctionUtil::CallWithOptionalArgs(mDataObjectsReceiver, entry);

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <deque>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -22,10 +23,11 @@ namespace tulvane {
 // in ascending numeric action id: rows and records go to the receivers, then the
 // action's callback gets its answer.
 //
-// A batch fails when its call fails (the connection reports a failed call, which also
-// covers a call that outlives the connection's time limit), when the gateway answers
-// with a fault, with no answer at all or with a batch-wide error. A failed batch
-// frees the queue and is not sent again: its failure callbacks run, and whoever
+// A batch fails when its own call fails (no answer within the gateway's time limit, or
+// none that is a reply; a failure of any other call leaves it alone), when the gateway
+// answers with a fault, with no answer at all or with a batch-wide error, and when
+// handling its reply throws before the reply has been handled to its end. A failed
+// batch frees the queue and is not sent again: its failure callbacks run, and whoever
 // queued its actions decides what to send anew (the data store finds its unsaved
 // records again at its next pass). An answer that comes for a batch that has already
 // failed is dropped.
@@ -151,13 +153,15 @@ private:
     // Takes the batch out of flight and sends the next waiting one; the taken batch.
     std::shared_ptr<SendObject> advance();
     bool inFlight(std::uint64_t serial) const;
-    void listenForConnectionFailures();
 
     void onResult(std::uint64_t serial, const Value& answer);
     void onFault(std::uint64_t serial, const Value& fault);
-    void onConnectionFailure(const Value& error);
+    void onCallFailed(std::uint64_t serial);
     void handleReply(const Value& answer);
-    // False when the entry ended the handling of the reply.
+    // The entries in ascending id, up to the first error answer; its id, or none when
+    // every entry was handled.
+    std::optional<std::string> handleEntries(const SendObject& batch, const Value& list);
+    // False when the entry is an error answer, which ends the handling of the reply.
     bool handleEntry(const SendObject& batch, const std::string& id, const Value& entry);
     // The failure callbacks of the batch, the failure list, and unless `quietly` the
     // handled error of a server's error answer.
@@ -172,7 +176,6 @@ private:
     CallbackList mFailureCallbackList;
     Callback mStaticDataReceiver;
     Callback mDataObjectsReceiver;
-    bool mInConnectionFailure = false;
     // Never reset: an answer to a batch from before a reset matches no batch.
     std::uint64_t mLastSerial = 0;
 };

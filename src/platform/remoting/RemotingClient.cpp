@@ -1,5 +1,7 @@
 #include "platform/remoting/RemotingClient.h"
 
+#include <algorithm>
+#include <climits>
 #include <utility>
 
 #include "platform/amf/AmfError.h"
@@ -10,9 +12,11 @@
 
 namespace tulvane::platform::remoting {
 
-RemotingClient::RemotingClient(HttpClient& http) : http_(http) {}
+RemotingClient::RemotingClient(HttpClient& http, TimerService& timers)
+    : http_(http), timers_(timers) {}
 
 RemotingClient::~RemotingClient() {
+    stopDeadlines();
     for (const auto& [key, call] : pending_) http_.cancel(call.request);
     for (const auto& [key, request] : abandoned_) http_.cancel(request);
 }
@@ -25,6 +29,8 @@ void RemotingClient::connect(std::string url) {
 
 void RemotingClient::close() {
     connected_ = false;
+    // What is dropped cannot fail any more.
+    stopDeadlines();
     for (const auto& [key, call] : pending_) abandoned_.emplace(key, call.request);
     pending_.clear();
 }
@@ -41,8 +47,19 @@ bool RemotingClient::call(const std::string& method, RemotingHandlers handlers,
     const HttpClient::Id request =
         http_.send(requestFor(std::move(body)),
                    [this, key](HttpResponse response) { onAnswer(key, std::move(response)); });
-    pending_.emplace(key, Pending{request, std::move(responseUri), std::move(handlers)});
+    const auto limit =
+        static_cast<int>(std::clamp<std::chrono::milliseconds::rep>(timeout_.count(), 1, INT_MAX));
+    const TimerService::Id deadline = timers_.start(
+        limit, [this, key] { onDeadline(key); }, 1);
+    pending_.emplace(key, Pending{request, std::move(responseUri), std::move(handlers), deadline});
     return true;
+}
+
+void RemotingClient::stopDeadlines() {
+    for (auto& [key, call] : pending_) {
+        if (call.deadline != 0) timers_.stop(call.deadline);
+        call.deadline = 0;
+    }
 }
 
 HttpRequest RemotingClient::requestFor(std::string body) const {
@@ -61,33 +78,45 @@ void RemotingClient::onAnswer(std::uint64_t key, HttpResponse response) {
     if (it == pending_.end()) return;
     Pending call = std::move(it->second);
     pending_.erase(it);
+    if (call.deadline != 0) timers_.stop(call.deadline);
     // Nothing of this client is touched after the handler or listener ran: either may
     // close or destroy it.
     deliver(call, response);
 }
 
+void RemotingClient::onDeadline(std::uint64_t key) {
+    auto it = pending_.find(key);
+    if (it == pending_.end()) return;
+    Pending call = std::move(it->second);
+    pending_.erase(it);
+    // An answer that comes after all must not reach the handlers of a failed call.
+    http_.cancel(call.request);
+    fail(call, RemotingStatus::kCallFailed,
+         "no answer within " + std::to_string(timeout_.count()) + " ms from " + url_);
+}
+
 void RemotingClient::deliver(Pending& call, HttpResponse& response) {
     if (response.failure == HttpFailure::TooLarge) {
-        report(RemotingStatus::kBadReply, "the answer is larger than a reply may be");
+        fail(call, RemotingStatus::kBadReply, "the answer is larger than a reply may be");
         return;
     }
     if (!response.ok() || response.status != 200) {
-        report(RemotingStatus::kCallFailed,
-               response.ok() ? "HTTP " + std::to_string(response.status) + " for " + url_
-                             : response.error);
+        fail(call, RemotingStatus::kCallFailed,
+             response.ok() ? "HTTP " + std::to_string(response.status) + " for " + url_
+                           : response.error);
         return;
     }
     amf::AmfPacket packet;
     try {
         packet = amf::AmfPacketCodec::Decode(response.body);
     } catch (const amf::AmfError& e) {
-        report(RemotingStatus::kBadReply,
-               std::string("the answer is not a remoting packet: ") + e.what());
+        fail(call, RemotingStatus::kBadReply,
+             std::string("the answer is not a remoting packet: ") + e.what());
         return;
     }
     if (packet.messages.size() != 1 ||
         packet.messages.front().form != amf::AmfMessage::BodyForm::Value) {
-        report(RemotingStatus::kBadReply, "the answer is not one reply message");
+        fail(call, RemotingStatus::kBadReply, "the answer is not one reply message");
         return;
     }
     amf::AmfMessage& reply = packet.messages.front();
@@ -96,15 +125,16 @@ void RemotingClient::deliver(Pending& call, HttpResponse& response) {
     } else if (reply.targetUri == call.responseUri + "/onStatus") {
         if (call.handlers.fault) call.handlers.fault(std::move(reply.body));
     } else {
-        report(RemotingStatus::kBadReply, "the answer is addressed to another call");
+        fail(call, RemotingStatus::kBadReply, "the answer is addressed to another call");
     }
 }
 
-void RemotingClient::report(const std::string& code, const std::string& description) {
-    if (!statusListener_) return;
+void RemotingClient::fail(Pending& call, const std::string& code, const std::string& description) {
+    const RemotingStatus status{RemotingStatus::kLevelError, code, description, url_};
     // A copy: the listener may replace itself or end this client.
     const StatusListener listener = statusListener_;
-    listener(RemotingStatus{RemotingStatus::kLevelError, code, description, url_});
+    if (listener) listener(status);
+    if (call.handlers.failure) call.handlers.failure(status);
 }
 
 }  // namespace tulvane::platform::remoting

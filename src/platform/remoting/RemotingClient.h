@@ -12,6 +12,8 @@
 #include "platform/net/HttpResponse.h"
 #include "platform/remoting/RemotingHandlers.h"
 #include "platform/remoting/RemotingStatus.h"
+#include "platform/runtime/Runtime.h"
+#include "platform/runtime/Timers.h"
 
 namespace tulvane::platform::remoting {
 
@@ -24,9 +26,10 @@ namespace tulvane::platform::remoting {
 // Everything runs on the thread that pumps the HttpClient; answers and status events
 // arrive from its pump, never inside `call`. Any number of calls may be in flight;
 // they are answered in whatever order the replies come. A call that fails is
-// reported once, as a status event of level "error", and its handlers never run.
+// reported once, as a status event of level "error", and then to its own failure
+// handler; its result and fault handlers never run.
 //
-// The client does not own its HttpClient, which must outlive it.
+// The client does not own its HttpClient or its timers, which must outlive it.
 class RemotingClient {
 public:
     using StatusListener = std::function<void(const RemotingStatus&)>;
@@ -34,7 +37,7 @@ public:
     static constexpr std::chrono::milliseconds kDefaultTimeout{30000};
     static inline const std::string kContentType = "application/x-amf";
 
-    explicit RemotingClient(HttpClient& http);
+    explicit RemotingClient(HttpClient& http, TimerService& timers = Runtime::timers());
     // Stops every call still in flight; none of their handlers or status events comes.
     ~RemotingClient();
     RemotingClient(const RemotingClient&) = delete;
@@ -57,8 +60,9 @@ public:
               std::vector<amf::AmfValue> arguments);
 
     void setStatusListener(StatusListener listener) { statusListener_ = std::move(listener); }
-    // How long one call may take, from connecting to the end of its answer, before it
-    // fails.
+    // How long one call may take, from sending to the end of its answer, before it
+    // fails; counted on the timers' clock (the one the main loop runs on), and by the
+    // transport as well. For calls sent from now on.
     void setTimeout(std::chrono::milliseconds timeout) { timeout_ = timeout; }
     std::chrono::milliseconds timeout() const { return timeout_; }
     // Calls sent on the current connection that have not been answered.
@@ -69,14 +73,20 @@ private:
         HttpClient::Id request = 0;
         std::string responseUri;
         RemotingHandlers handlers;
+        TimerService::Id deadline = 0;
     };
 
     HttpRequest requestFor(std::string body) const;
     void onAnswer(std::uint64_t key, HttpResponse response);
+    void onDeadline(std::uint64_t key);
     void deliver(Pending& call, HttpResponse& response);
-    void report(const std::string& code, const std::string& description);
+    // The status event, then the call's own failure handler; touches nothing of this
+    // client after the listener ran.
+    void fail(Pending& call, const std::string& code, const std::string& description);
+    void stopDeadlines();
 
     HttpClient& http_;
+    TimerService& timers_;
     std::string url_;
     bool connected_ = false;
     std::uint64_t callCount_ = 0;
