@@ -1,6 +1,9 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <functional>
+#include <future>
 #include <string>
 #include <vector>
 
@@ -127,12 +130,95 @@ TEST_F(FileUtilNativeTest, OnlyTheApplicationsOwnFoldersAreServed) {
     EXPECT_EQ(temp.get("bundle/asset/a.txt"), "shipped");
 }
 
-TEST_F(FileUtilNativeTest, ImagesAreSavedAsPng) {
-    const Bitmap image(1, 1, {1, 2, 3, 4});
+// Holds the store's worker in a job until released, so that a test can look at what
+// an asynchronous call did before the worker got to it.
+class WorkerGate {
+public:
+    explicit WorkerGate(platform::FileStore& store) {
+        store.writeAsync(
+            platform::Folder::Storage, "gate.txt",
+            platform::FileStore::Maker(
+                [opened = opened_.get_future().share()]() -> platform::FileResult<std::string> {
+                    opened.wait();
+                    return std::string("gate");
+                }),
+            [](platform::FileStatus) {});
+    }
+    ~WorkerGate() { open(); }
+    void open() {
+        if (!isOpen_) opened_.set_value();
+        isOpen_ = true;
+    }
+
+private:
+    std::promise<void> opened_;
+    bool isOpen_ = false;
+};
+
+TEST_F(FileUtilNativeTest, AsyncImageSaveEncodesOffTheCallOnItsOwnCopy) {
+    const std::vector<std::uint8_t> pixels = {1, 2, 3, 4, 5, 6, 7, 8};
+    Bitmap image(2, 1, pixels);
+    WorkerGate gate(store);
     files().saveImageFile("img/a.png", image, true, [&] { done = true; });
+    EXPECT_FALSE(done);
+    EXPECT_FALSE(temp.has("storage/img/a.png"));
+    // The caller may make a texture of it and free the pixels at once.
+    image.dispose();
+    gate.open();
     settle();
     ASSERT_TRUE(done);
-    EXPECT_EQ(ImageCodec::Decode(temp.get("storage/img/a.png"))->pixels(), image.pixels());
+    EXPECT_EQ(ImageCodec::Decode(temp.get("storage/img/a.png"))->pixels(), pixels);
+}
+
+TEST_F(FileUtilNativeTest, AsyncFailuresComeOnALaterTurn) {
+    // A folder that links to itself cannot be looked into: the existence check fails.
+    std::filesystem::create_directories(temp / "storage");
+    std::filesystem::create_directory_symlink(temp / "storage/loop", temp / "storage/loop");
+    Bitmap disposed(1, 1, {1, 2, 3, 4});
+    disposed.dispose();
+    struct Case {
+        const char* what;
+        std::function<void(FileUtilNative&, const FileUtilNative::FailCallback&)> start;
+    };
+    const auto read = [](const char* name, FileUtilNative::BaseDirectory directory) {
+        return [=](FileUtilNative& files, const FileUtilNative::FailCallback& failed) {
+            files.readBinaryFile(name, true, {}, directory, failed);
+        };
+    };
+    const Case cases[] = {
+        {"read of a refused folder", read("a.txt", FileUtilNative::DIR_USER)},
+        {"read of a refused path", read("../a.txt", FileUtilNative::DIR_APP_STORAGE)},
+        {"read of a missing file", read("missing.txt", FileUtilNative::DIR_APP_STORAGE)},
+        {"read whose check fails", read("loop/a.txt", FileUtilNative::DIR_APP_STORAGE)},
+        {"save into a refused folder",
+         [](FileUtilNative& files, const FileUtilNative::FailCallback& failed) {
+             files.saveBinaryFile("a.txt", "x", true, {}, FileUtilNative::DIR_DESKTOP, true,
+                                  failed);
+         }},
+        {"save whose check fails",
+         [](FileUtilNative& files, const FileUtilNative::FailCallback& failed) {
+             files.saveBinaryFile("loop/a.txt", "x", true, {}, FileUtilNative::DIR_APP_STORAGE,
+                                  true, failed);
+         }},
+        {"save of a disposed image",
+         [&](FileUtilNative& files, const FileUtilNative::FailCallback& failed) {
+             files.saveImageFile("img/a.png", disposed, true, {}, FileUtilNative::DIR_APP_STORAGE,
+                                 true, failed);
+         }},
+    };
+    for (const Case& c : cases) {
+        failure.clear();
+        done = false;
+        c.start(files(), [&](const std::string& reason) {
+            failure = reason;
+            done = true;
+        });
+        EXPECT_FALSE(done) << c.what << ": called back inside the call";
+        settle();
+        EXPECT_TRUE(done) << c.what;
+        EXPECT_FALSE(failure.empty()) << c.what;
+    }
+    EXPECT_FALSE(temp.has("storage/img/a.png"));
 }
 
 TEST_F(FileUtilNativeTest, AttemptsGoToTheClassChannel) {

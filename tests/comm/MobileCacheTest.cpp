@@ -324,6 +324,43 @@ TEST_F(MobileCacheTest, FailedWriteGivesItsPlaceBack) {
     EXPECT_THAT(warnings[0], HasSubstr("MobileCache: could not cache " + url("data/c.bin")));
 }
 
+TEST_F(MobileCacheTest, FailingWritesAreHandledOneTurnAtATime) {
+    // A folder that links to itself: whether a file is there cannot even be checked.
+    std::filesystem::create_directories(temp / "storage");
+    std::filesystem::create_directory_symlink(temp / "storage/loop", temp / "storage/loop");
+    struct Case {
+        const char* what;
+        const char* folder;
+        AssetContent data;
+    };
+    const Case cases[] = {
+        {"storage that cannot be checked", "loop",
+         AssetContent::Bytes(std::make_shared<std::string>("x"))},
+        {"nothing to write", "data", AssetContent()},
+    };
+    constexpr int kFiles = 1000;
+    ASSERT_TRUE(bootCache());
+    for (const Case& c : cases) {
+        warnings.clear();
+        for (int i = 0; i < kFiles; ++i) {
+            cache->queueCacheFile("k", url(std::string(c.folder) + "/f" + std::to_string(i)),
+                                  c.data, "binary");
+        }
+        ASSERT_EQ(cache->queuedWrites(), static_cast<std::size_t>(kFiles)) << c.what;
+        // The pump starts two writes; their failures come later, each starting the next
+        // write then, so that the queue never drains through one call.
+        ASSERT_TRUE(turnUntil([&] { return cache->queuedWrites() < kFiles; })) << c.what;
+        EXPECT_EQ(cache->queuedWrites(),
+                  static_cast<std::size_t>(kFiles - MobileCache::NUM_SIMULTANEOUS_CACHE_WRITES))
+            << c.what;
+        EXPECT_EQ(cache->writesInProgress(), MobileCache::NUM_SIMULTANEOUS_CACHE_WRITES) << c.what;
+        drainWrites();
+        EXPECT_EQ(cache->queuedWrites(), 0u) << c.what;
+        EXPECT_EQ(cache->writesInProgress(), 0) << c.what;
+        EXPECT_EQ(warnings.size(), static_cast<std::size_t>(kFiles)) << c.what;
+    }
+}
+
 TEST_F(MobileCacheTest, QueueingTheSameUrlTwiceWritesOnce) {
     ASSERT_TRUE(bootCache());
     const AssetContent data = AssetContent::Bytes(std::make_shared<std::string>("x"));

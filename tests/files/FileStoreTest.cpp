@@ -1,8 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <chrono>
+#include <filesystem>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "platform/fake/FakePlatform.h"
@@ -178,17 +181,57 @@ TEST(DefaultFileStore, GoesWithItsServicesAfterFinishingItsWrites) {
 
 TEST_F(FileStoreTest, CrashBeforeTheRenameLeavesTheOldFile) {
     ASSERT_TRUE(store.write(Folder::Storage, "manifest.xml", "old").ok());
+    std::filesystem::path leftover;
     {
         // The process dies after the temporary file is on disk, before the rename.
         AtomicFileWriter interrupted(temp / "storage/manifest.xml");
         ASSERT_TRUE(interrupted.writeTemporary("new, never committed").ok());
-        EXPECT_TRUE(temp.has("storage/manifest.xml.tmp~"));
+        leftover = interrupted.temporaryPath();
+        EXPECT_TRUE(std::filesystem::exists(leftover));
     }
+    // A leftover of the fixed name earlier versions used is one too.
+    temp.put("storage/manifest.xml.tmp~", "older, never committed");
     EXPECT_EQ(store.read(Folder::Storage, "manifest.xml").value(), "old");
 
     ASSERT_TRUE(store.write(Folder::Storage, "manifest.xml", "newer").ok());
     EXPECT_EQ(store.read(Folder::Storage, "manifest.xml").value(), "newer");
+    EXPECT_FALSE(std::filesystem::exists(leftover));
     EXPECT_FALSE(temp.has("storage/manifest.xml.tmp~"));
+}
+
+// A synchronous write on one thread and the worker's, of the same file at the same
+// time: each write is whole, the last rename wins, nothing is left behind.
+TEST_F(FileStoreTest, WritersOfOneFileAtOnceNeverMixTheirBytes) {
+    const std::string synchronous(200000, 's');
+    const std::string queued(100000, 'q');
+    constexpr int kWrites = 40;
+    std::atomic<int> failed{0};
+    int queuedDone = 0;
+    for (int i = 0; i < kWrites; ++i) {
+        store.writeAsync(Folder::Storage, "save.bin", queued, [&](FileStatus status) {
+            if (!status.ok()) ++failed;
+            ++queuedDone;
+        });
+    }
+    std::atomic<bool> writing{true};
+    std::thread writer([&] {
+        for (int i = 0; i < kWrites; ++i)
+            if (!store.write(Folder::Storage, "save.bin", synchronous).ok()) ++failed;
+        writing = false;
+    });
+    int mixed = 0;
+    while (writing || queuedDone < kWrites) {
+        const auto read = store.read(Folder::Storage, "save.bin");
+        if (read.ok() && read.value() != synchronous && read.value() != queued) ++mixed;
+        platform.frame();
+    }
+    writer.join();
+    EXPECT_EQ(failed.load(), 0);
+    EXPECT_EQ(mixed, 0);
+    const std::string last = store.read(Folder::Storage, "save.bin").value();
+    EXPECT_TRUE(last == synchronous || last == queued);
+    for (const auto& entry : std::filesystem::directory_iterator(temp / "storage"))
+        EXPECT_EQ(entry.path().filename(), "save.bin");
 }
 
 TEST_F(FileStoreTest, FailedWriteSaysWhyAndLeavesNothingBehind) {

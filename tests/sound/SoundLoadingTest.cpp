@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "framework/core/debug/Debug.h"
 #include "sound/SoundFixture.h"
 
 using namespace tulvane;
@@ -169,19 +170,29 @@ TEST_F(SoundLoadingTest, RestartLoadsTheSameFilesWithoutAddingVariantsAgain) {
     EXPECT_THAT(playedBytes(), ElementsAre("A", "A", "B", "B"));
 }
 
-TEST_F(SoundLoadingTest, UndecodableFileIsDownloadedAgainThenReported) {
+TEST_F(SoundLoadingTest, UndecodableFileIsTracedAndLeftOut) {
+    Debug::SetDevMode(true);
     audio.decodeError = "not a sound";
     put("s/bad.mp3", "garbage");
+    sounds().playSoundById("bad");
     sounds().loadSound("bad", url("s/bad.mp3"), 1, 0, -1, record());
-    assets().start();
-    for (int i = 0; i < kMaxTurns && errors.empty(); ++i) {
+    ASSERT_TRUE(arrive(1));
+    EXPECT_THAT(arrived, ElementsAre("bad"));
+    EXPECT_TRUE(platform.diagnostics.contains(
+        "Cannot decode sound file bundle:s/bad.mp3 of bad with error: not a sound"));
+    EXPECT_FALSE(assets().hasAsset(url("s/bad.mp3")));
+
+    // Not fetched again, and no error state.
+    for (int i = 0; i < 30; ++i) {
         platform.frame();
-        platform.completions.waitFor(std::chrono::milliseconds(2));
+        platform.completions.waitFor(std::chrono::milliseconds(1));
     }
-    ASSERT_EQ(errors.size(), 1u);
-    EXPECT_THAT(errors[0], HasSubstr("AssetManager Error during asset:  at: bundle:s/bad.mp3"));
-    EXPECT_TRUE(arrived.empty());
+    EXPECT_EQ(audio.decodes, 1);
+    EXPECT_THAT(arrived, ElementsAre("bad"));
+    EXPECT_THAT(errors, ::testing::IsEmpty());
+    EXPECT_FALSE(ErrorManager::Get().errorOccured());
     EXPECT_FALSE(sounds().playSoundById("bad"));
+    EXPECT_TRUE(audio.plays().empty());
 }
 
 }  // namespace

@@ -290,7 +290,10 @@ void MobileCache::write(Entry entry) {
     } else if ((entry.format == "binary" || entry.format == "text") && entry.data.bytes()) {
         files.saveBinaryFile(path, *entry.data.bytes(), true, done, storage, true, failed);
     } else {
-        failed("nothing to write as " + entry.format);
+        // Like a failed write, on a later turn: a queue of such entries must not drain
+        // through one call, recursing entry by entry.
+        platform::Runtime::completions().post(
+            [failed, reason = "nothing to write as " + entry.format] { failed(reason); });
     }
 }
 

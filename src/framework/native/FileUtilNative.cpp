@@ -39,36 +39,33 @@ void FileUtilNative::attempt(const std::string& text) {
 }
 
 void FileUtilNative::Failure(const std::string& reason, const std::string& what,
-                             const FailCallback& onFailure) {
+                             const FailCallback& onFailure, bool isAsync) {
     Debug::Get().print(true, reason + what);
-    if (onFailure) onFailure(reason);
+    if (!onFailure) return;
+    if (!isAsync) {
+        onFailure(reason);
+        return;
+    }
+    // A caller that starts its next operation from the failure callback must not recurse
+    // into it: the callback comes on a later turn, like the result of a started operation.
+    Store().callBack([onFailure, reason] { onFailure(reason); });
+}
+
+platform::FileResult<bool> FileUtilNative::Presence(const std::string& filename,
+                                                    BaseDirectory directory) {
+    const auto folder = FolderOf(directory);
+    if (!folder) {
+        return platform::FileStatus::Failure(platform::FileError::Refused, Refusal(filename));
+    }
+    return Store().exists(*folder, filename);
 }
 
 bool FileUtilNative::exists(const std::string& filename, BaseDirectory baseDirectory) {
-    const auto folder = FolderOf(baseDirectory);
-    const auto found = folder ? Store().exists(*folder, filename)
-                              : platform::FileResult<bool>(platform::FileStatus::Failure(
-                                    platform::FileError::Refused, Refusal(filename)));
+    const auto found = Presence(filename, baseDirectory);
     if (!found.ok()) {
         Debug::Get().print(
             true, found.message() + ": could see if file " + filename + " exists on local device");
         return false;
-    }
-    return found.value();
-}
-
-std::optional<bool> FileUtilNative::present(const std::string& filename, BaseDirectory directory,
-                                            const std::string& failureText,
-                                            const FailCallback& onFailure) {
-    const auto folder = FolderOf(directory);
-    if (!folder) {
-        Failure(Refusal(filename), failureText, onFailure);
-        return std::nullopt;
-    }
-    const auto found = Store().exists(*folder, filename);
-    if (!found.ok()) {
-        Failure(found.message(), failureText, onFailure);
-        return std::nullopt;
     }
     return found.value();
 }
@@ -83,18 +80,26 @@ FileUtilNative::Bytes FileUtilNative::readBinaryFile(const std::string& filename
                                                      FailCallback onFailure) {
     auto bytes = std::make_shared<std::string>();
     attempt("Attempting to read:" + filename);
-    const auto there = present(filename, baseDirectory, kReadFailed, onFailure);
-    if (!there) return bytes;
-    if (!*there) {
+    const auto there = Presence(filename, baseDirectory);
+    if (!there.ok()) {
+        Failure(there.message(), kReadFailed, onFailure, isAsync);
+        return bytes;
+    }
+    if (!there.value()) {
         attempt("File Doesn't Exist: Aborting!");
-        if (onFailure) onFailure("No file \"" + filename + "\"");
+        if (!onFailure) return bytes;
+        const std::string reason = "No file \"" + filename + "\"";
+        if (isAsync)
+            Store().callBack([onFailure, reason] { onFailure(reason); });
+        else
+            onFailure(reason);
         return bytes;
     }
     const platform::Folder folder = *FolderOf(baseDirectory);
     if (!isAsync) {
         auto read = Store().read(folder, filename);
         if (!read.ok()) {
-            Failure(read.message(), kReadFailed, onFailure);
+            Failure(read.message(), kReadFailed, onFailure, false);
             return bytes;
         }
         *bytes = std::move(read.value());
@@ -105,7 +110,7 @@ FileUtilNative::Bytes FileUtilNative::readBinaryFile(const std::string& filename
                       [bytes, callback = std::move(callback),
                        onFailure = std::move(onFailure)](platform::FileResult<std::string> read) {
                           if (!read.ok()) {
-                              Failure(read.message(), kReadFailed, onFailure);
+                              Failure(read.message(), kReadFailed, onFailure, false);
                               return;
                           }
                           *bytes = std::move(read.value());
@@ -122,66 +127,97 @@ void FileUtilNative::saveTextFile(const std::string& filename, const std::string
                    std::move(onFailure));
 }
 
+bool FileUtilNative::maySave(const std::string& filename, BaseDirectory directory, bool overwrite,
+                             bool isAsync, const FailCallback& onFailure) {
+    attempt("Attempting to save: " + filename);
+    const auto there = Presence(filename, directory);
+    if (!there.ok()) {
+        Failure(there.message(), kWriteFailed, onFailure, isAsync);
+        return false;
+    }
+    if (!there.value()) return true;
+    if (!overwrite) {
+        attempt("File Exists: Aborting!");
+        return false;
+    }
+    // The new bytes replace the old file in one step; deleting it first would leave
+    // no file at all if the write were cut short.
+    attempt("File Exists: Deleting Old Version");
+    return true;
+}
+
+platform::FileStore::Done FileUtilNative::WriteDone(DoneCallback callback, FailCallback onFailure) {
+    return [callback = std::move(callback),
+            onFailure = std::move(onFailure)](platform::FileStatus status) {
+        if (!status.ok()) {
+            // Already on a later turn.
+            Failure(status.message(), kWriteFailed, onFailure, false);
+            return;
+        }
+        if (callback) callback();
+    };
+}
+
 void FileUtilNative::saveBinaryFile(const std::string& filename, std::string contents, bool isAsync,
                                     DoneCallback callback, BaseDirectory baseDirectory,
                                     bool overwrite, FailCallback onFailure) {
-    attempt("Attempting to save: " + filename);
-    const auto there = present(filename, baseDirectory, kWriteFailed, onFailure);
-    if (!there) return;
-    if (*there) {
-        if (!overwrite) {
-            attempt("File Exists: Aborting!");
-            return;
-        }
-        // The new bytes replace the old file in one step; deleting it first would leave
-        // no file at all if the write were cut short.
-        attempt("File Exists: Deleting Old Version");
-    }
+    if (!maySave(filename, baseDirectory, overwrite, isAsync, onFailure)) return;
     const platform::Folder folder = *FolderOf(baseDirectory);
     if (!isAsync) {
         const auto status = Store().write(folder, filename, contents);
         if (!status.ok()) {
-            Failure(status.message(), kWriteFailed, onFailure);
+            Failure(status.message(), kWriteFailed, onFailure, false);
             return;
         }
         if (callback) callback();
         return;
     }
     Store().writeAsync(folder, filename, std::move(contents),
-                       [callback = std::move(callback),
-                        onFailure = std::move(onFailure)](platform::FileStatus status) {
-                           if (!status.ok()) {
-                               Failure(status.message(), kWriteFailed, onFailure);
-                               return;
-                           }
-                           if (callback) callback();
-                       });
+                       WriteDone(std::move(callback), std::move(onFailure)));
 }
 
 void FileUtilNative::saveImageFile(const std::string& filename, const Bitmap& image, bool isAsync,
                                    DoneCallback callback, BaseDirectory baseDirectory,
                                    bool overwrite, FailCallback onFailure) {
-    std::string png;
-    try {
-        png = ImageCodec::EncodePng(image);
-    } catch (const std::exception& e) {
-        Failure(e.what(), kWriteFailed, onFailure);
+    if (!isAsync) {
+        std::string png;
+        try {
+            png = ImageCodec::EncodePng(image);
+        } catch (const std::exception& e) {
+            Failure(e.what(), kWriteFailed, onFailure, false);
+            return;
+        }
+        saveBinaryFile(filename, std::move(png), false, std::move(callback), baseDirectory,
+                       overwrite, std::move(onFailure));
         return;
     }
-    saveBinaryFile(filename, std::move(png), isAsync, std::move(callback), baseDirectory, overwrite,
-                   std::move(onFailure));
+    if (!maySave(filename, baseDirectory, overwrite, true, onFailure)) return;
+    // The worker encodes its own copy: the caller may dispose of the pixels meanwhile.
+    auto pixels = std::make_shared<const Bitmap>(image);
+    auto encode = [pixels]() -> platform::FileResult<std::string> {
+        std::string png, error;
+        if (!ImageCodec::EncodePng(*pixels, png, error))
+            return platform::FileStatus::Failure(platform::FileError::Io, error);
+        return png;
+    };
+    Store().writeAsync(*FolderOf(baseDirectory), filename, platform::FileStore::Maker(encode),
+                       WriteDone(std::move(callback), std::move(onFailure)));
 }
 
 void FileUtilNative::deleteTextFile(const std::string& filename, bool isAsync,
                                     DoneCallback callback, BaseDirectory baseDirectory,
                                     bool /*overwrite*/) {
     attempt("Attempting to delete: " + filename);
-    const auto there = present(filename, baseDirectory, kDeleteFailed, {});
-    if (!there || !*there) return;
+    const auto there = Presence(filename, baseDirectory);
+    if (!there.ok()) {
+        Failure(there.message(), kDeleteFailed, {}, isAsync);
+        return;
+    }
+    if (!there.value()) return;
     const platform::Folder folder = *FolderOf(baseDirectory);
     if (!isAsync) {
         const auto status = Store().remove(folder, filename);
-        if (!status.ok()) Failure(status.message(), kDeleteFailed, {});
+        if (!status.ok()) Failure(status.message(), kDeleteFailed, {}, false);
         return;
     }
     Store().removeAsync(

@@ -18,7 +18,9 @@ namespace tulvane {
 // Only the application folder (read-only) and its private storage are served: the
 // other directories are outside what the application may touch, and every operation
 // on them fails. A failure is traced; the done callback does not come, and the
-// optional failure callback gets the reason.
+// optional failure callback gets the reason. Every callback of an asynchronous call,
+// failures included, comes on a later turn through the file store's completions, never
+// inside the call.
 class FileUtilNative : public Singleton {
     TULVANE_SINGLETON(FileUtilNative, Singleton)
 
@@ -56,7 +58,8 @@ public:
     void saveBinaryFile(const std::string& filename, std::string contents, bool isAsync = false,
                         DoneCallback callback = {}, BaseDirectory baseDirectory = DIR_APP_STORAGE,
                         bool overwrite = true, FailCallback onFailure = {});
-    // Encodes the bitmap as PNG, then saves the bytes.
+    // Encodes the bitmap as PNG, then saves the bytes; asynchronously both happen off
+    // the main thread, on a copy of the pixels taken in the call.
     void saveImageFile(const std::string& filename, const Bitmap& image, bool isAsync = false,
                        DoneCallback callback = {}, BaseDirectory baseDirectory = DIR_APP_STORAGE,
                        bool overwrite = true, FailCallback onFailure = {});
@@ -69,11 +72,18 @@ private:
     static std::optional<platform::Folder> FolderOf(BaseDirectory directory);
     static std::string Refusal(const std::string& filename);
     void attempt(const std::string& text);
+    // Traces the failure and calls back: at once for a synchronous call, on a later
+    // turn for an asynchronous one.
     static void Failure(const std::string& reason, const std::string& what,
-                        const FailCallback& onFailure);
-    // Whether the file is there; nullopt (traced) when the check itself failed.
-    std::optional<bool> present(const std::string& filename, BaseDirectory directory,
-                                const std::string& failureText, const FailCallback& onFailure);
+                        const FailCallback& onFailure, bool isAsync);
+    // Whether the file is there, or why that cannot be told (refused folder or path,
+    // failed check).
+    static platform::FileResult<bool> Presence(const std::string& filename,
+                                               BaseDirectory directory);
+    // The checks before a save; false when it is not to go ahead (failure reported).
+    bool maySave(const std::string& filename, BaseDirectory directory, bool overwrite, bool isAsync,
+                 const FailCallback& onFailure);
+    static platform::FileStore::Done WriteDone(DoneCallback callback, FailCallback onFailure);
 };
 
 }  // namespace tulvane

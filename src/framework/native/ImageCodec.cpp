@@ -97,12 +97,21 @@ std::shared_ptr<Bitmap> ImageCodec::DecodeJpeg(std::string_view bytes) {
 }
 
 std::string ImageCodec::EncodePng(const Bitmap& bitmap) {
-    if (bitmap.disposed()) throw GameError("Cannot encode a disposed bitmap");
     std::string out, error;
-    if (!platform::PngCodec::Encode(bitmap.width(), bitmap.height(), bitmap.pixels(), out, error)) {
-        throw GameError("Could not encode PNG: " + error);
-    }
+    if (!EncodePng(bitmap, out, error)) throw GameError(error);
     return out;
+}
+
+bool ImageCodec::EncodePng(const Bitmap& bitmap, std::string& out, std::string& error) {
+    if (bitmap.disposed()) {
+        error = "Cannot encode a disposed bitmap";
+        return false;
+    }
+    if (!platform::PngCodec::Encode(bitmap.width(), bitmap.height(), bitmap.pixels(), out, error)) {
+        error = "Could not encode PNG: " + error;
+        return false;
+    }
+    return true;
 }
 
 }  // namespace tulvane

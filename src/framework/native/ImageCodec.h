@@ -15,6 +15,9 @@ public:
     static std::shared_ptr<Bitmap> Decode(std::string_view bytes);
     // Throws GameError for a disposed bitmap.
     static std::string EncodePng(const Bitmap& bitmap);
+    // The same without an exception, for any thread (a GameError records the main
+    // program's call stack): false, with the reason in `error`.
+    static bool EncodePng(const Bitmap& bitmap, std::string& out, std::string& error);
 
 private:
     static std::shared_ptr<Bitmap> DecodePng(std::string_view bytes);

@@ -103,11 +103,22 @@ void SoundManager::onSoundLoaded(const std::string& key, const std::string& id,
             // Loaded again by a restart's boot: the sound is here already.
             assets.unloadAsset(key);
         } else {
-            Sound sound = platform::AudioDevice::Default().decode(*bytes);
+            Sound sound;
+            try {
+                sound = platform::AudioDevice::Default().decode(*bytes);
+            } catch (const std::exception& error) {
+                // A sound that will not play is the developer's to hear of, not the
+                // player's: escaping here would make the asset manager fetch the
+                // file again and again and end in the error state.
+                Debug::DTrace(Debug::LEVEL_ERROR, "Cannot decode sound file " + url + " of " + id +
+                                                      " with error: " + error.what());
+            }
             assets.unloadAsset(key);
-            urls.insert(url);
-            registerSound(id, std::move(sound), volume, pan);
-            runPendingPlay(id);
+            if (sound) {
+                urls.insert(url);
+                registerSound(id, std::move(sound), volume, pan);
+                runPendingPlay(id);
+            }
         }
     }
     if (callback) FunctionUtil::CallWithOptionalArgs(callback, Value(id));

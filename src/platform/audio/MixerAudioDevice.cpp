@@ -8,6 +8,7 @@
 
 #include "platform/audio/AudioError.h"
 #include "platform/audio/MixerClip.h"
+#include "platform/runtime/Runtime.h"
 
 namespace tulvane::platform {
 
@@ -42,8 +43,17 @@ void MixerAudioDevice::open() {
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
         throw AudioError(std::string("Cannot start audio: ") + SDL_GetError());
     }
-    // MP3 and OGG decoders load on demand; a missing one only fails its own decodes.
-    Mix_Init(MIX_INIT_MP3 | MIX_INIT_OGG);
+    // MP3 and OGG decoders load on demand; a missing one only fails its own decodes,
+    // which the developer should be able to tell from a bad file.
+    const int wanted = MIX_INIT_MP3 | MIX_INIT_OGG;
+    const int loaded = Mix_Init(wanted);
+    if ((loaded & wanted) != wanted) {
+        std::string missing;
+        if ((loaded & MIX_INIT_MP3) == 0) missing += " MP3";
+        if ((loaded & MIX_INIT_OGG) == 0) missing += " OGG";
+        Runtime::diagnostics().trace("Audio: no decoder for" + missing +
+                                     "; such sounds will not decode (" + MixerError() + ")");
+    }
     if (Mix_OpenAudioDevice(kFrequency, MIX_DEFAULT_FORMAT, 2, 1024, nullptr, 0) != 0) {
         const std::string error = MixerError();
         Mix_Quit();

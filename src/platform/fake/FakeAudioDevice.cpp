@@ -5,9 +5,9 @@
 namespace tulvane::platform {
 
 std::shared_ptr<AudioClip> FakeAudioDevice::decode(std::string_view bytes) {
+    ++decodes;
     if (!decodeError.empty()) throw AudioError(decodeError);
     if (bytes.empty()) throw AudioError("No sound data");
-    ++decodes;
     return std::make_shared<FakeAudioClip>(std::string(bytes));
 }
 

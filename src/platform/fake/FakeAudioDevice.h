@@ -33,6 +33,7 @@ public:
 
     std::string decodeError;
     std::string playError;
+    // Decodes asked for, those that failed included.
     int decodes = 0;
 
 private:

@@ -228,6 +228,20 @@ void FileStore::writeAsync(Folder folder, std::string path, std::string bytes, D
         std::move(done));
 }
 
+void FileStore::writeAsync(Folder folder, std::string path, Maker make, Done done) {
+    submit<FileStatus>(
+        [this, folder, path = std::move(path), make = std::move(make)]() -> FileStatus {
+            try {
+                const FileResult<std::string> bytes = make();
+                if (!bytes.ok()) return IoFailure("write", folder, path, bytes.message());
+                return write(folder, path, bytes.value());
+            } catch (const std::exception& e) {
+                return IoFailure("write", folder, path, e.what());
+            }
+        },
+        std::move(done));
+}
+
 void FileStore::removeAsync(Folder folder, std::string path, Done done) {
     submit<FileStatus>(
         [this, folder, path = std::move(path)]() -> FileStatus {
@@ -238,6 +252,14 @@ void FileStore::removeAsync(Folder folder, std::string path, Done done) {
             }
         },
         std::move(done));
+}
+
+void FileStore::callBack(std::function<void()> completion) {
+    // Through the worker, so that it keeps its place among the operations asked before.
+    submit<bool>([] { return true; },
+                 [completion = std::move(completion)](bool) {
+                     if (completion) completion();
+                 });
 }
 
 }  // namespace tulvane::platform

@@ -37,6 +37,9 @@ class FileStore {
 public:
     using ReadDone = std::function<void(FileResult<std::string>)>;
     using Done = std::function<void(FileStatus)>;
+    // Makes the bytes of a write on the worker (an encoder, say), so that the main
+    // thread does not wait for them; a failure to make them is the write's failure.
+    using Maker = std::function<FileResult<std::string>()>;
 
     static FileStore& Default();
     // The store Default() gives from now on; nullptr goes back to the made one.
@@ -63,7 +66,14 @@ public:
 
     void readAsync(Folder folder, std::string path, ReadDone done);
     void writeAsync(Folder folder, std::string path, std::string bytes, Done done);
+    // The maker runs on the worker, then its bytes are written as above. It must not
+    // touch what the main thread may change meanwhile: give it its own copies.
+    void writeAsync(Folder folder, std::string path, Maker make, Done done);
     void removeAsync(Folder folder, std::string path, Done done);
+    // Comes back like the callbacks above, after those of the operations asked
+    // before it: for an asynchronous operation that failed before it was started,
+    // whose caller must still hear of it on a later turn, not inside the call.
+    void callBack(std::function<void()> completion);
 
 private:
     template <class Result>
