@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <string>
 #include <vector>
 
 #include "platform/fake/FakePlatform.h"
@@ -127,6 +129,59 @@ TEST(Display, PointerReportsBecomeTouchesInRootCoordinates) {
     send(1, PointerEvent::Phase::Began, 320 + 60, 60);
     ASSERT_EQ(heard.size(), 1u);
     EXPECT_EQ(heard[0].id, 1);
+}
+
+std::string Describe(const GpuTouchEvent& e) {
+    static const char* const kPhases[] = {"began", "moved", "still", "ended", "hover"};
+    std::string text;
+    for (const auto& t : e.touches()) {
+        if (!text.empty()) text += " ";
+        text += (t.id == GpuDisplay::MIRRORED_TOUCH_ID ? std::string("m") : std::to_string(t.id)) +
+                ":" + kPhases[static_cast<int>(t.phase)] + "@" +
+                std::to_string(std::lround(t.global.x)) + "," +
+                std::to_string(std::lround(t.global.y));
+    }
+    return text;
+}
+
+TEST(Display, AShiftPressMirrorsAboutTheStageCentreWhileSimulatingMultitouch) {
+    struct Case {
+        const char* what;
+        bool simulated, shift;
+        std::vector<std::string> expected;
+    };
+    const std::vector<std::string> single = {"0:began@220,380", "0:moved@120,280",
+                                             "0:ended@120,280"};
+    const Case cases[] = {
+        {"simulated, Shift held",
+         true,
+         true,
+         {"0:began@220,380", "0:still@220,380 m:began@420,580", "0:moved@120,280 m:still@420,580",
+          "0:still@120,280 m:moved@520,680", "0:ended@120,280 m:still@520,680", "m:ended@520,680"}},
+        {"simulated, no Shift", true, false, single},
+        {"not simulated, Shift held", false, true, single},
+    };
+    for (const auto& c : cases) {
+        Fixture f;
+        f.platform.frame();
+        f.display.setSimulatedMultitouch(c.simulated);
+        auto pad = std::make_shared<GpuQuad>(640, 960);
+        f.display.root()->addChild(pad);
+        std::vector<std::string> heard;
+        pad->touched.connect([&](const GpuTouchEvent& e) { heard.push_back(Describe(e)); });
+        auto& pointer = f.platform.stage.pointer;
+        // Shift counts at the press only: letting go of it keeps the mirror.
+        pointer.emit(PointerEvent{0, PointerEvent::Phase::Began, 220, 380, c.shift});
+        pointer.emit(PointerEvent{0, PointerEvent::Phase::Moved, 120, 280});
+        pointer.emit(PointerEvent{0, PointerEvent::Phase::Ended, 120, 280});
+        EXPECT_EQ(heard, c.expected) << c.what;
+        EXPECT_TRUE(f.display.touchInput().active().empty()) << c.what;
+
+        heard.clear();
+        pointer.emit(PointerEvent{0, PointerEvent::Phase::Began, 220, 380});
+        pointer.emit(PointerEvent{0, PointerEvent::Phase::Ended, 220, 380});
+        EXPECT_EQ(heard.size(), 2u) << c.what << ": the next press without Shift is single";
+    }
 }
 
 // A clock member that takes its own picture out of the tree and leaves the clock.

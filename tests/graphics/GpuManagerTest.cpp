@@ -1,16 +1,20 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <string>
 #include <vector>
 
 #include "framework/core/config/Config.h"
 #include "framework/graphics/renderer/pexa/GpuManager.h"
+#include "framework/graphics/renderer/touch/TouchHelper.h"
 #include "graphics/GraphicsFixture.h"
 #include "platform/gpu/GpuQuad.h"
 #include "platform/gpu/GpuTextureSource.h"
 
 using namespace tulvane;
 using platform::gpu::GpuQuad;
+using platform::gpu::GpuTouch;
 
 namespace {
 
@@ -156,6 +160,75 @@ TEST_F(GpuManagerTest, OnAPhoneTouchesAreMultipleAndDecodedPixelsStay) {
         auto* display = GpuManager::Get().current();
         EXPECT_EQ(display->multitouch(), c.multitouch);
         EXPECT_EQ(display->handleLostContext(), c.multitouch);
+        platform::gpu::GpuTextureSource::SetKeepPixels(false);
+    }
+}
+
+// Keeps the pinch distances and counts the touches that begin.
+class PinchLog : public IPinchListener {
+public:
+    void onMouseOver(const GpuTouch&) override {}
+    void onMouseOff() override {}
+    void onDown(const GpuTouch&) override { ++downs; }
+    void onMove(const GpuTouch&) override {}
+    void onClick(const GpuTouch&) override {}
+    void startDrag(const GpuTouch&) override {}
+    void stopDrag(const GpuTouch&) override {}
+    void startPinch(const std::vector<GpuTouch>&, double distance,
+                    const platform::gpu::GpuPoint& mid) override {
+        distances.push_back(distance);
+        midpoint = mid;
+    }
+    void onPinchMove(const std::vector<GpuTouch>&, double distance) override {
+        distances.push_back(distance);
+    }
+    void stopPinch() override { ++stops; }
+
+    int downs = 0, stops = 0;
+    std::vector<double> distances;  // the start's first
+    platform::gpu::GpuPoint midpoint;
+};
+
+TEST_F(GpuManagerTest, InTheSimulatorAShiftDragOfTheMousePinches) {
+    struct Case {
+        platform::DeviceProfile profile;
+        bool simulated;
+    };
+    for (const Case c : {Case{platform::DeviceProfile::Device, false},
+                         Case{platform::DeviceProfile::Simulator, true}}) {
+        fresh();
+        platform.application.caps = platform::FakeApplication(c.profile).caps;
+        Config::IsMobile = true;
+        Config::Init();
+        ASSERT_EQ(Config::IsSimulator, c.simulated);
+        auto& gpu = GpuManager::Get();
+        EXPECT_EQ(gpu.current()->simulatedMultitouch(), c.simulated);
+        platform.frame();
+        auto pad = std::make_shared<GpuQuad>(640, 960);
+        gpu.addChildToLayer(GpuManager::LAYER_GAME_HUD, pad);
+        PinchLog listener;
+        TouchHelper::setupTouchListeners(pad, &listener);
+        // From 100 up and left of the centre (320, 480) to 200 up and left of it.
+        using Phase = platform::PointerEvent::Phase;
+        platform.stage.pointer.emit(platform::PointerEvent{0, Phase::Began, 220, 380, true});
+        platform.stage.pointer.emit(platform::PointerEvent{0, Phase::Moved, 170, 330, true});
+        platform.stage.pointer.emit(platform::PointerEvent{0, Phase::Moved, 120, 280, true});
+        platform.stage.pointer.emit(platform::PointerEvent{0, Phase::Ended, 120, 280, true});
+        if (!c.simulated) {
+            EXPECT_EQ(listener.downs, 1);
+            EXPECT_TRUE(listener.distances.empty());
+            EXPECT_EQ(listener.stops, 0);
+        } else {
+            EXPECT_EQ(listener.downs, 2);
+            ASSERT_GE(listener.distances.size(), 2u);
+            EXPECT_NEAR(listener.distances.front(), 2 * std::hypot(100, 100), 1e-9);
+            EXPECT_NEAR(listener.midpoint.x, 320, 1e-9);
+            EXPECT_NEAR(listener.midpoint.y, 480, 1e-9);
+            EXPECT_NEAR(listener.distances.back() / listener.distances.front(), 2, 1e-9)
+                << "twice as far from the centre: twice the spread";
+            EXPECT_TRUE(std::is_sorted(listener.distances.begin(), listener.distances.end()));
+            EXPECT_EQ(listener.stops, 1);
+        }
         platform::gpu::GpuTextureSource::SetKeepPixels(false);
     }
 }

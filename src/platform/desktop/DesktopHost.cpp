@@ -166,6 +166,8 @@ void DesktopHost::sendPointer(PointerEvent::Phase phase, int windowX, int window
     PointerEvent p;
     p.id = 0;
     p.phase = phase;
+    // Mouse events carry no key state of their own: the keyboard's is current here.
+    p.shift = (SDL_GetModState() & KMOD_SHIFT) != 0;
     if (windowStage_)
         windowStage_->toStage(windowX, windowY, p.x, p.y);
     else {

@@ -1,5 +1,6 @@
 #include "platform/gpu/GpuDisplay.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "platform/gpu/GpuTextureSource.h"
@@ -150,14 +151,35 @@ GpuBitmap GpuDisplay::copyToBitmap(const GpuNode& node, double scale) {
     return renderer_->renderToBitmap(node, place, w, h, 0, 0);
 }
 
-void GpuDisplay::onPointer(const PointerEvent& event) {
-    if (!root_ || (!multitouch_ && event.id != 0)) return;
+GpuPoint GpuDisplay::toRoot(double stageX, double stageY) const {
     const double sx = viewport_.width > 0 ? root_->width() / viewport_.width : 1;
     const double sy = viewport_.height > 0 ? root_->height() / viewport_.height : 1;
-    const GpuPoint inStage{(event.x - viewport_.x) * sx, (event.y - viewport_.y) * sy};
+    const GpuPoint inStage{(stageX - viewport_.x) * sx, (stageY - viewport_.y) * sy};
     // Root coordinates are the root's own: undo its transform, if any.
     const auto inverse = root_->transformationMatrix().inverted();
-    touches_.feed(event.id, PhaseOf(event.phase), inverse ? inverse->apply(inStage) : inStage);
+    return inverse ? inverse->apply(inStage) : inStage;
+}
+
+GpuPoint GpuDisplay::mirrored(const GpuPoint& inRoot) const {
+    return GpuPoint{root_->width() - inRoot.x, root_->height() - inRoot.y};
+}
+
+bool GpuDisplay::isDown(int id) const {
+    const auto& down = touches_.active();
+    return std::any_of(down.begin(), down.end(), [id](const GpuTouch& t) { return t.id == id; });
+}
+
+void GpuDisplay::onPointer(const PointerEvent& event) {
+    if (!root_ || (!multitouch_ && event.id != 0)) return;
+    const GpuTouch::Phase phase = PhaseOf(event.phase);
+    const GpuPoint at = toRoot(event.x, event.y);
+    const bool newPress = event.id == 0 && phase == GpuTouch::Phase::Began && !isDown(0);
+    touches_.feed(event.id, phase, at);
+    // Only a press that found something to touch gets a mirror.
+    if (newPress) mirroring_ = simulatedMultitouch_ && event.shift && isDown(0);
+    if (event.id != 0 || !mirroring_ || phase == GpuTouch::Phase::Hover) return;
+    touches_.feed(MIRRORED_TOUCH_ID, phase, mirrored(at));
+    if (phase == GpuTouch::Phase::Ended) mirroring_ = false;
 }
 
 }  // namespace tulvane::platform::gpu

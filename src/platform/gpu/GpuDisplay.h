@@ -68,6 +68,18 @@ public:
     // Off: only touch 0 is taken.
     void setMultitouch(bool on) { multitouch_ = on; }
     bool multitouch() const { return multitouch_; }
+    // On the desktop standing in for a phone, where only a mouse is there to touch
+    // with: a press of touch 0 made with Shift held also begins touch
+    // `MIRRORED_TOUCH_ID` at the press's mirror image about the centre of the stage
+    // (in root coordinates); it moves mirrored with touch 0 and ends with it, so
+    // dragging towards or away from the centre pinches. Each change of touch 0 is
+    // reported first, then its mirror's. The switch and Shift count at the press
+    // only: a press under way keeps its mirror, or its lack of one, to its end.
+    void setSimulatedMultitouch(bool on) { simulatedMultitouch_ = on; }
+    bool simulatedMultitouch() const { return simulatedMultitouch_; }
+    // Above any id a touch screen gives, so a real touch never meets it.
+    static constexpr int MIRRORED_TOUCH_ID = 1 << 20;
+
     void setHandleLostContext(bool on);
     bool handleLostContext() const;
 
@@ -89,6 +101,9 @@ private:
     void onTurn();
     void createRoot();
     void onPointer(const PointerEvent& event);
+    GpuPoint toRoot(double stageX, double stageY) const;
+    GpuPoint mirrored(const GpuPoint& inRoot) const;
+    bool isDown(int id) const;
 
     RootFactory rootFactory_;
     Stage& stage_;
@@ -105,6 +120,8 @@ private:
     GpuTouchInput touches_;
     bool started_ = false;
     bool multitouch_ = false;
+    bool simulatedMultitouch_ = false;
+    bool mirroring_ = false;  // the press of touch 0 under way has a mirror
     std::int64_t lastFrameMs_ = 0;
     int lastFrameDrawCalls_ = 0;
 };

@@ -10,6 +10,8 @@ struct PointerEvent {
     Phase phase = Phase::Hover;
     double x = 0;  // stage pixels
     double y = 0;
+    // The Shift key was held (a mouse host only; a touch screen never sets it).
+    bool shift = false;
 };
 
 }  // namespace tulvane::platform

@@ -48,6 +48,8 @@ void GpuManager::initGpu(platform::Stage& nativeStage, platform::GlSurface* gpuS
         mGpu->setMultitouch(true);
         mGpu->setHandleLostContext(true);
     }
+    // The desktop stand-in for a phone has only a mouse: Shift brings a second finger.
+    mGpu->setSimulatedMultitouch(Config::IsSimulator);
     rootHook_ = mGpu->rootCreated.connect([this](platform::gpu::GpuRoot&) { onRootCreated(); });
     if (!mPendingStop) mGpu->start();
 }
