@@ -60,8 +60,8 @@ TEST_F(ProgramTest, HeadlessRunReachesTheBootHandOverWithItsStepsInOrder) {
     const RunResult run = RunProgram(headless(""));
     ASSERT_EQ(run.exitCode, 0) << run.output;
     std::size_t at = 0;
-    for (const char* step : {"Device id: ", "Start-up done", "GPU stage ready", "Boot: local session",
-                             "Arbiter: start", "Ran 3 frames"}) {
+    for (const char* step : {"Device id: ", "Start-up done", "GPU stage ready",
+                             "Boot: local session", "Arbiter: start", "Ran 3 frames"}) {
         const std::size_t found = run.output.find(step, at);
         ASSERT_NE(found, std::string::npos) << "missing or out of order: " << step << "\n"
                                             << run.output;

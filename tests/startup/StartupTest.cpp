@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdlib>
 
+#include "Main.h"
 #include "boot/GameBootControllerMobile.h"
 #include "controller/Arbiter.h"
 #include "controller/GameDeviceManager.h"
@@ -19,7 +20,6 @@
 #include "framework/graphics/renderer/pexa/GpuManager.h"
 #include "framework/native/GeoLocationUtilNative.h"
 #include "framework/purchase/PurchaseManagerMobile.h"
-#include "Main.h"
 #include "platform/fake/FakePlatform.h"
 #include "platform/runtime/Md5.h"
 #include "resource/GameResourceManagerMobile.h"
@@ -56,9 +56,9 @@ TEST(Startup, DeviceVariantsStandInForTheirBases) {
     EXPECT_TRUE(SameInstance(GameResourceManager::Get(), GameResourceManagerMobile::Get()));
     // Each base was reached through its variant: none was made on its own first.
     const std::vector<std::string> made = Singleton::CreatedClassNames();
-    for (const char* base : {"BootController", "GameBootController", "DeviceManager", "GpuUiManager",
-                             "GameUiManager", "ResourceManager", "GameResourceManager",
-                             "PurchaseManager", "GeoLocationUtil"}) {
+    for (const char* base :
+         {"BootController", "GameBootController", "DeviceManager", "GpuUiManager", "GameUiManager",
+          "ResourceManager", "GameResourceManager", "PurchaseManager", "GeoLocationUtil"}) {
         EXPECT_EQ(std::count(made.begin(), made.end(), base), 0) << base;
     }
 }

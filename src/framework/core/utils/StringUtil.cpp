@@ -1,16 +1,16 @@
 #include "framework/core/utils/StringUtil.h"
 
+#include <regex.h>
 #include <algorithm>
 #include <cctype>
 #include <cmath>
 #include <cstdio>
 #include <ctime>
-#include <regex.h>
 
 #include "framework/core/SessionData.h"
-#include "framework/core/math/Rounding.h"
 #include "framework/core/datatypes/Lang.h"
 #include "framework/core/debug/Debug.h"
+#include "framework/core/math/Rounding.h"
 #include "platform/runtime/RandomSource.h"
 
 namespace tulvane {
