@@ -13,9 +13,9 @@ Bitmap::Bitmap(int width, int height, std::vector<std::uint8_t> rgba)
 }
 
 std::shared_ptr<Bitmap> Bitmap::clone() const {
-    auto copy = std::make_shared<Bitmap>(width_, height_, pixels_);
-    copy->disposed_ = disposed_;
-    return copy;
+    // A disposed bitmap has given its pixels back: the copy is as disposed as it is,
+    // not a size check that fails.
+    return std::make_shared<Bitmap>(*this);
 }
 
 void Bitmap::dispose() {
