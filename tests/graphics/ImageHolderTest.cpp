@@ -2,6 +2,7 @@
 
 #include <memory>
 #include <utility>
+#include <vector>
 
 #include "framework/graphics/renderer/pexa/ImageHolder.h"
 #include "framework/graphics/renderer/pexa/TextureManager.h"
@@ -51,10 +52,9 @@ TEST_F(ImageHolderTest, OnlyTheLatestLoadIsShown) {
         }
         ASSERT_NE(holder->image(), nullptr) << c.what;
         EXPECT_EQ(holder->image()->texture(), TextureManager::GetTexture("late.png")) << c.what;
-        // The stale image is not left in the asset source: its texture is filed (another
-        // holder may be waiting for it).
+        // Nobody else waits for the stale image: it is dropped, and no texture is made.
         EXPECT_EQ(assets.stored.count("early.png"), 0u) << c.what;
-        EXPECT_TRUE(TextureManager::HasTexture("early.png")) << c.what;
+        EXPECT_FALSE(TextureManager::HasTexture("early.png")) << c.what;
         EXPECT_FALSE(loading->visible()) << c.what;
         EXPECT_FALSE(holder->isLoading()) << c.what;
         EXPECT_EQ(holder->numChildren(), 1) << c.what;
@@ -158,13 +158,60 @@ TEST_F(ImageHolderTest, SettingAnImageOrAnEmptyUrlCancelsTheLoadUnderWay) {
     EXPECT_EQ(assets.requests.size(), requests) << "nothing to load";
 }
 
-TEST_F(ImageHolderTest, AnArrivalAfterTheHolderHasGoneOnlyFilesItsTexture) {
+TEST_F(ImageHolderTest, AnArrivalNobodyWantsIsDroppedWithoutTouchingABucket) {
     holder->load("late.png", false, nullptr, false, "vendorLogo");
     holder.reset();
     assets.putImage("late.png", 10, 10);
     assets.deliver("late.png");
     EXPECT_EQ(assets.stored.count("late.png"), 0u);
-    EXPECT_EQ(TextureManager::BucketContents("vendorLogo"), std::vector<std::string>{"late.png"});
+    EXPECT_TRUE(TextureManager::BucketContents("vendorLogo").empty());
+    EXPECT_FALSE(TextureManager::HasTexture("late.png"));
+}
+
+// Eviction disposes a texture even while it shows, so a bucket holds what is on screen:
+// an image that arrives for a cell that has moved on must not push one of those out.
+TEST_F(ImageHolderTest, AStaleArrivalLeavesTheShownTexturesOfItsBucketAlone) {
+    TextureManager::SetTextureBucketSize("cells", 2);
+    std::vector<std::shared_ptr<ImageHolder>> cells;
+    for (const char* url : {"a.png", "b.png"}) {
+        cells.push_back(std::make_shared<ImageHolder>());
+        cells.back()->load(url, false, nullptr, false, "cells");
+        assets.putImage(url, 10, 10);
+        assets.deliver(url);
+    }
+    const auto shownA = cells[0]->image()->texture();
+    holder->load("c.png", false, nullptr, false, "cells");
+    holder->load("a.png", false, nullptr, false, "cells");  // the cell is reused at once
+    assets.putImage("c.png", 10, 10);
+    assets.deliver("c.png");
+    EXPECT_FALSE(shownA->isReleased());
+    // a.png was shown again by the reused cell, so it is the most recent.
+    EXPECT_EQ(TextureManager::BucketContents("cells"),
+              (std::vector<std::string>{"b.png", "a.png"}));
+    EXPECT_EQ(assets.stored.count("c.png"), 0u);
+}
+
+TEST_F(ImageHolderTest, AStaleArrivalIsLeftForAnotherHolderWaitingForIt) {
+    auto other = std::make_shared<ImageHolder>();
+    holder->load("shared.png", false, nullptr, false, "vendorLogo");
+    other->load("shared.png", false, nullptr, false, "vendorLogo");
+    holder->load("elsewhere.png");
+    assets.putImage("shared.png", 10, 10);
+    assets.deliver("shared.png");
+    ASSERT_NE(other->image(), nullptr);
+    EXPECT_EQ(holder->image(), nullptr);
+    EXPECT_EQ(assets.stored.count("shared.png"), 0u) << "filed by the holder that wanted it";
+    EXPECT_EQ(TextureManager::BucketContents("vendorLogo"),
+              std::vector<std::string>{"shared.png"});
+}
+
+TEST_F(ImageHolderTest, AUrlWhoseTextureExistsDropsAnImageStoredForItAgain) {
+    assets.putImage("pic.png", 10, 10);
+    TextureManager::GetTexture("pic.png");
+    assets.putImage("pic.png", 10, 10);  // a pre-load of the same url
+    holder->load("pic.png", false, loading);
+    ASSERT_NE(holder->image(), nullptr);
+    EXPECT_EQ(assets.stored.count("pic.png"), 0u);
 }
 
 TEST_F(ImageHolderTest, TheBoxIsItsSizeAndOtherChildrenStayAbove) {

@@ -1,6 +1,7 @@
 #include "framework/graphics/renderer/pexa/ImageHolder.h"
 
 #include <algorithm>
+#include <unordered_set>
 
 #include "framework/graphics/renderer/pexa/GraphicsAssetSource.h"
 #include "framework/graphics/renderer/pexa/TextureManager.h"
@@ -11,10 +12,31 @@ using platform::gpu::GpuMatrix;
 using platform::gpu::GpuPicture;
 using platform::gpu::GpuRect;
 
+namespace {
+// The urls that holders are waiting for, once per waiting holder: an arrival that
+// its own holder no longer wants may still be awaited by another one.
+std::unordered_multiset<std::string>& Awaited() {
+    static std::unordered_multiset<std::string> awaited;
+    return awaited;
+}
+}  // namespace
+
 ImageHolder::ImageHolder() = default;
+
+ImageHolder::~ImageHolder() {
+    stopWaiting();
+}
+
+void ImageHolder::stopWaiting() {
+    if (!waiting_) return;
+    waiting_ = false;
+    auto& awaited = Awaited();
+    if (auto it = awaited.find(url_); it != awaited.end()) awaited.erase(it);
+}
 
 void ImageHolder::load(const std::string& url, bool, const std::shared_ptr<GpuNode>& loadingClip,
                        bool, const std::string& bucketId) {
+    stopWaiting();
     const std::uint64_t request = ++request_;
     url_ = url;
     loadingClip_ = loadingClip;
@@ -25,12 +47,15 @@ void ImageHolder::load(const std::string& url, bool, const std::shared_ptr<GpuNo
         return;
     }
     // A texture already made needs no second download (list cells show the same
-    // pictures again and again).
+    // pictures again and again); an image stored under the url again is not needed.
     if (TextureManager::HasTexture(url)) {
         showTexture(url, bucketId);
+        if (!GraphicsAssetSource::Find(url).empty()) GraphicsAssetSource::Drop(url);
         return;
     }
     loading_ = true;
+    waiting_ = true;
+    Awaited().insert(url);
     setLoadingClipVisible(true);
     std::weak_ptr<int> alive = alive_;
     GraphicsAssetSource::Load(
@@ -39,7 +64,7 @@ void ImageHolder::load(const std::string& url, bool, const std::shared_ptr<GpuNo
             if (alive.lock())
                 arrived(request, url, bucketId);
             else
-                Settle(url, bucketId);
+                Discard(url);
         },
         true);
 }
@@ -52,10 +77,22 @@ void ImageHolder::Settle(const std::string& url, const std::string& bucketId) {
     if (filed) GraphicsAssetSource::Drop(url);
 }
 
+void ImageHolder::Discard(const std::string& url) {
+    // Left for a holder that still waits for it (its arrival files it in its own
+    // bucket); otherwise dropped without touching any bucket, where a texture nobody
+    // shows would push out one that is on screen.
+    if (Awaited().count(url) != 0) return;
+    GraphicsAssetSource::Drop(url);
+}
+
 void ImageHolder::arrived(std::uint64_t request, const std::string& url,
                           const std::string& bucketId) {
+    if (request != request_) {  // a later load or image has taken over
+        Discard(url);
+        return;
+    }
+    stopWaiting();
     Settle(url, bucketId);
-    if (request != request_) return;  // a later load or image has taken over
     showTexture(url, bucketId);
 }
 
@@ -69,6 +106,7 @@ void ImageHolder::showTexture(const std::string& url, const std::string& bucketI
 }
 
 void ImageHolder::setImage(std::shared_ptr<GpuPicture> image) {
+    stopWaiting();
     ++request_;
     loading_ = false;
     setLoadingClipVisible(false);

@@ -14,14 +14,16 @@ namespace tulvane {
 // lives in the texture registry under the url (in the bucket given, if any).
 //
 // Loads may overlap (list cells are reused): only the latest `load` or `setImage`
-// counts, so an earlier load that arrives later is not shown (its texture is still
-// made, in its bucket). A url whose texture exists shows at once, without loading.
+// counts, so an earlier load that arrives later is not shown; its image is left for
+// another holder waiting for the same url, else dropped (no bucket is touched for it).
+// A url whose texture exists shows at once, without loading.
 // While a load is under way its loading clip shows; once it has arrived (or there is
 // nothing to load) the clip hides. The holder is also a plain container: other
 // children may be added to it.
 class ImageHolder : public platform::gpu::GpuGroup {
 public:
     ImageHolder();
+    ~ImageHolder() override;
 
     // `flag` and `useEchoImage` do not change how the image is loaded: a proxied url
     // is already the url to load. An empty url shows nothing. A download starts the
@@ -48,9 +50,11 @@ public:
 private:
     void arrived(std::uint64_t request, const std::string& url, const std::string& bucketId);
     // Makes (or finds) the texture of an arrived image, in its bucket, and takes the
-    // image out of the asset manager. Also for an image that nobody shows any more:
-    // another holder may be waiting for the same url, so it is not just dropped.
+    // image out of the asset manager.
     static void Settle(const std::string& url, const std::string& bucketId);
+    // An arrived image that its holder no longer wants.
+    static void Discard(const std::string& url);
+    void stopWaiting();
     void showTexture(const std::string& url, const std::string& bucketId);
     void show(std::shared_ptr<platform::gpu::GpuPicture> image);
     void fit();
@@ -62,6 +66,7 @@ private:
     std::string url_;
     std::uint64_t request_ = 0;
     bool loading_ = false;
+    bool waiting_ = false;  // url_ is listed among the awaited urls
     // Arrivals hold this weakly, so that one for a holder that has gone only settles.
     std::shared_ptr<int> alive_ = std::make_shared<int>(0);
 };
