@@ -78,6 +78,18 @@ TEST_F(StageObjectTest, AtSpeedOneTheClipPlaysByItselfAndIsDoneOnItsLastFrame) {
     auto clip = FrameClip(4, false);
     object->setClip(clip);
     EXPECT_TRUE(clip->isPlaying());
+    // Twelve frames a second: each 100 ms frame of the display moves it on by one.
+    for (int expected : {1, 2, 3}) {
+        platform.frame(100);
+        step();
+        EXPECT_EQ(object->currentFrame(), expected);
+    }
+    EXPECT_TRUE(object->donePlaying());
+    platform.frame(100);
+    EXPECT_EQ(object->currentFrame(), 3) << "a clip that does not loop holds its last frame";
+
+    clip = FrameClip(4, false);  // a new clip is not done
+    object->setClip(clip);
     object->seekAndStop(2);
     step();
     EXPECT_EQ(object->currentFrame(), 2) << "the update moves no frame at speed 1";

@@ -2,8 +2,12 @@
 
 #include <cmath>
 
+#include "platform/gpu/GpuAnimatable.h"
+#include "platform/gpu/GpuDisplay.h"
+
 namespace tulvane {
 
+using platform::gpu::GpuAnimatable;
 using platform::gpu::GpuFrameClip;
 using platform::gpu::GpuGroup;
 
@@ -61,6 +65,18 @@ std::shared_ptr<GpuGroup> StageObject::sprite() const {
     return std::dynamic_pointer_cast<GpuGroup>(mClip);
 }
 
+void StageObject::setOnClock(bool on) {
+    // A frame clip plays by itself only as a member of the display's animation clock,
+    // which holds its members: only while it plays at speed 1.
+    auto animatable = std::dynamic_pointer_cast<GpuAnimatable>(mClip);
+    platform::gpu::GpuDisplay* display = GpuManager::Get().current();
+    if (!animatable || !display) return;
+    if (on)
+        display->clock().join(animatable);
+    else
+        display->clock().leave(animatable.get());
+}
+
 void StageObject::markForDeath() {
     ListElement::markForDeath();
     setClip(nullptr);
@@ -69,6 +85,7 @@ void StageObject::markForDeath() {
 void StageObject::setClip(NodePtr clip) {
     mIsClip = false;
     if (mClip) {
+        setOnClock(false);
         GpuManager::Get().removeChildFromLayer(mLayer, mClip.get());
         mClip->dispose();
     }
@@ -119,7 +136,9 @@ void StageObject::updateAnimPlaybackSpeed() {
     GpuFrameClip* clip = frameClip();
     if (mAnimPlaybackSpeed == 1) {
         clip->play();
+        setOnClock(true);
     } else {
+        setOnClock(false);
         clip->stop();
         mAnimFrameTime = 0;
     }
@@ -132,6 +151,7 @@ void StageObject::setAnimPlaybackSpeed(double speed) {
 }
 
 void StageObject::dispose() {
+    setOnClock(false);
     if (mClip) mClip->dispose();
 }
 

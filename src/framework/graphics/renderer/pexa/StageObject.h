@@ -68,6 +68,8 @@ public:
 
 protected:
     platform::gpu::GpuFrameClip* frameClip() const;
+    // Puts the clip on (or takes it off) the display's animation clock.
+    void setOnClock(bool on);
 
     double mAnimPlaybackSpeed = 1;
     double mAnimFrameTime = 0;
