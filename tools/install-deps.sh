@@ -10,7 +10,7 @@ PACKAGES="
   libegl-dev libgles-dev libegl-mesa0 libgl1-mesa-dri
   libcairo2-dev libpango1.0-dev fonts-dejavu-core xvfb xauth
   libpng-dev libjpeg-dev zlib1g-dev libssl-dev
-  libpugixml-dev nlohmann-json3-dev
+  libpugixml-dev nlohmann-json3-dev libpcre2-dev
   libcurl4-openssl-dev libcpp-httplib-dev libsqlite3-dev
   clang libclang-rt-14-dev
 "

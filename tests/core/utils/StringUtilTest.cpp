@@ -263,6 +263,10 @@ TEST_F(StringUtilTest, Parsing) {
     EXPECT_FALSE(StringUtil::Contains("hello", "^e"));
     EXPECT_FALSE(StringUtil::Contains("hello", "(")) << "not a pattern";
     EXPECT_TRUE(StringUtil::Contains(std::string(20000, 'a') + "c", "(a|b)*c")) << "long text";
+    EXPECT_TRUE(StringUtil::Contains("abc1", "\\d"));
+    EXPECT_TRUE(StringUtil::Contains("ab", "a(?=b)"));
+    EXPECT_TRUE(StringUtil::Contains("xaby", "(?:ab)+"));
+    EXPECT_FALSE(StringUtil::Contains(std::string(30, 'a'), "(a+)+b")) << "bounded backtracking";
     EXPECT_TRUE(StringUtil::Contains(std::string("a\0b", 3), "b")) << "past a NUL byte";
     EXPECT_TRUE(StringUtil::IsStringEmpty(Value::Null()));
     EXPECT_TRUE(StringUtil::IsStringEmpty(""));

@@ -1,6 +1,8 @@
 #include "framework/core/utils/StringUtil.h"
 
-#include <regex.h>
+#define PCRE2_CODE_UNIT_WIDTH 8
+#include <pcre2.h>
+
 #include <algorithm>
 #include <cctype>
 #include <cmath>
@@ -562,18 +564,29 @@ std::uint32_t StringUtil::FastHash(std::string_view string) {
         std::span(reinterpret_cast<const std::uint8_t*>(string.data()), string.size()));
 }
 
+namespace {
+// Backtracking steps one search may take; a pattern that needs more counts as no match.
+constexpr std::uint32_t kContainsMatchLimit = 1000000;
+}  // namespace
+
 bool StringUtil::Contains(std::string_view a, std::string_view b) {
-    // The C library's matcher, not <regex>: that one recurses once per character and
-    // overflows the stack on a long text.
-    regex_t pattern;
-    if (::regcomp(&pattern, std::string(b).c_str(), REG_EXTENDED | REG_NOSUB) != 0) return false;
-    regmatch_t range[1];
-    range[0].rm_so = 0;
-    range[0].rm_eo = static_cast<regoff_t>(a.size());
-    const std::string text(a);
-    const bool found = ::regexec(&pattern, text.c_str(), 1, range, REG_STARTEND) == 0;
-    ::regfree(&pattern);
-    return found;
+    // PCRE2 rather than <regex>: the same Perl-like syntax, but it backtracks on the heap
+    // (the standard library's matcher recurses once per character and overflows the
+    // stack on a long text), and a match limit bounds a pattern that backtracks badly.
+    int errorCode = 0;
+    PCRE2_SIZE errorOffset = 0;
+    pcre2_code* pattern = pcre2_compile(reinterpret_cast<PCRE2_SPTR>(b.data()), b.size(), PCRE2_UTF,
+                                        &errorCode, &errorOffset, nullptr);
+    if (!pattern) return false;
+    pcre2_match_context* context = pcre2_match_context_create(nullptr);
+    pcre2_set_match_limit(context, kContainsMatchLimit);
+    pcre2_match_data* match = pcre2_match_data_create_from_pattern(pattern, nullptr);
+    const int found = pcre2_match(pattern, reinterpret_cast<PCRE2_SPTR>(a.data()), a.size(), 0, 0,
+                                  match, context);
+    pcre2_match_data_free(match);
+    pcre2_match_context_free(context);
+    pcre2_code_free(pattern);
+    return found >= 0;
 }
 
 std::string StringUtil::Resize(std::string_view inputString, int newLength,
