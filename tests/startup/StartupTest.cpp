@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <optional>
 
 #include "Main.h"
 #include "boot/GameBootControllerMobile.h"
@@ -135,6 +136,10 @@ TEST(Startup, SigningKeyComesFromTheNamedFileAndIsNeverTraced) {
         {"named file", (temp / "deployed.txt").string(), "deployed-key"},
         {"named file missing", (temp / "missing.txt").string(), ""},
     };
+    // The developer's own setting comes back afterwards.
+    const char* before = std::getenv("TULVANE_SIGNING_KEY_FILE");
+    const std::optional<std::string> saved =
+        before ? std::optional<std::string>(before) : std::nullopt;
     for (const Case& c : cases) {
         if (c.file.empty())
             ::unsetenv("TULVANE_SIGNING_KEY_FILE");
@@ -149,7 +154,10 @@ TEST(Startup, SigningKeyComesFromTheNamedFileAndIsNeverTraced) {
             EXPECT_EQ(line.find("bundle-key"), std::string::npos) << line;
         }
     }
-    ::unsetenv("TULVANE_SIGNING_KEY_FILE");
+    if (saved)
+        ::setenv("TULVANE_SIGNING_KEY_FILE", saved->c_str(), 1);
+    else
+        ::unsetenv("TULVANE_SIGNING_KEY_FILE");
 }
 
 TEST(Startup, CommandLineParametersGoOverTheEmbeddedOnes) {
