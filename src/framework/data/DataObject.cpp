@@ -167,7 +167,9 @@ void DataObject::setCountdownSpeed(const std::string& id, double speed) {
 }
 
 void DataObject::clearCountdown(const std::string& id) {
-    if (const auto& list = countdowns().asBag()) list->remove(id);
+    // Held by value: the bag reference must not outlive the list it came from.
+    const Value all = countdowns();
+    if (const auto& list = all.asBag()) list->remove(id);
     unregisterCountdown(id);
 }
 
