@@ -1,16 +1,6 @@
 #include "platform/files/FileWorker.h"
 
-#include <chrono>
-
 namespace tulvane::platform {
-
-namespace {
-// A burst is handed back when the jobs run out, when it is this long, or when its
-// first completion has waited this long (a large write must not hold back the
-// small reads finished before it).
-constexpr std::size_t kBurstLength = 32;
-constexpr auto kBurstWait = std::chrono::milliseconds(2);
-}  // namespace
 
 FileWorker::FileWorker(CompletionQueue& completions)
     : completions_(completions), thread_([this] { run(); }) {}
@@ -49,8 +39,6 @@ void FileWorker::run() {
 }
 
 void FileWorker::runBatch(std::deque<Job>& batch) {
-    std::vector<Completion> done;
-    auto firstDone = std::chrono::steady_clock::now();
     for (auto& job : batch) {
         Completion completion;
         // Jobs turn their own failures into results; this only keeps the thread
@@ -59,21 +47,11 @@ void FileWorker::runBatch(std::deque<Job>& batch) {
             completion = job();
         } catch (...) {}
         job = nullptr;
-        if (!completion) continue;
-        if (done.empty()) firstDone = std::chrono::steady_clock::now();
-        done.push_back(std::move(completion));
-        if (done.size() >= kBurstLength ||
-            std::chrono::steady_clock::now() - firstDone >= kBurstWait)
-            flush(done);
+        // Handed back at once: the next job may be a slow one (a write with its syncs,
+        // an image to encode). The queue wakes the main thread only when it was empty.
+        if (completion) completions_.post(std::move(completion));
     }
     batch.clear();
-    flush(done);
-}
-
-void FileWorker::flush(std::vector<Completion>& done) {
-    if (done.empty()) return;
-    completions_.postAll(std::move(done));
-    done.clear();
 }
 
 }  // namespace tulvane::platform

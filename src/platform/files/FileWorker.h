@@ -12,10 +12,9 @@
 namespace tulvane::platform {
 
 // One thread that runs file jobs one after another, in the order they were posted.
-// A job returns what the main thread should run when it is done (or nothing); those
-// go back to the completion queue in bursts, so that a run of small reads wakes the
-// main thread a few times instead of once per file. Going away, it finishes the jobs
-// already posted (so an accepted write is not lost) and then joins.
+// A job returns what the main thread should run when it is done (or nothing), which
+// goes to the completion queue as soon as the job ends. Going away, it finishes the
+// jobs already posted (so an accepted write is not lost) and then joins.
 class FileWorker {
 public:
     using Completion = std::function<void()>;
@@ -32,7 +31,6 @@ public:
 private:
     void run();
     void runBatch(std::deque<Job>& batch);
-    void flush(std::vector<Completion>& done);
 
     CompletionQueue& completions_;
     std::mutex mutex_;

@@ -15,17 +15,6 @@ void CompletionQueue::post(std::function<void()> completion) {
     if (wasEmpty) posted_.notify_one();
 }
 
-void CompletionQueue::postAll(std::vector<std::function<void()>> completions) {
-    if (completions.empty()) return;
-    bool wasEmpty;
-    {
-        std::lock_guard lock(mutex_);
-        wasEmpty = queue_.empty();
-        for (auto& completion : completions) queue_.push_back(std::move(completion));
-    }
-    if (wasEmpty) posted_.notify_one();
-}
-
 std::size_t CompletionQueue::drain() {
     std::deque<std::function<void()>> batch;
     {

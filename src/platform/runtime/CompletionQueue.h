@@ -5,7 +5,6 @@
 #include <deque>
 #include <functional>
 #include <mutex>
-#include <vector>
 
 namespace tulvane::platform {
 
@@ -15,8 +14,6 @@ class CompletionQueue {
 public:
     // Any thread.
     void post(std::function<void()> completion);
-    // Any thread: several at once, in order, with at most one wake-up.
-    void postAll(std::vector<std::function<void()>> completions);
     // Main thread: runs what was queued before the call, in order, each inside the
     // dispatch boundary. Returns how many ran.
     std::size_t drain();
