@@ -16,6 +16,7 @@
 #include "framework/core/config/Config.h"
 #include "framework/core/debug/Debug.h"
 #include "framework/core/debug/ErrorManager.h"
+#include "framework/core/utils/CommUtil.h"
 #include "platform/fake/FakePlatform.h"
 #include "platform/files/FileStore.h"
 #include "platform/net/HttpClient.h"
@@ -50,6 +51,7 @@ protected:
         Config::ResetForTests();
         Debug::ResetForTests();
         StageManager::ResetForTests();
+        CommUtil::ResetForTests();
         platform::Dispatch::SetUncaughtHandler(nullptr);
     }
 

@@ -272,7 +272,6 @@ TEST_F(AssetManagerTest, DataFileSignaturesAreCheckedWhereTheBuildSignsThem) {
     assets().start();
     ASSERT_TRUE(turnUntil([&] { return loadedAll(4); }));
     EXPECT_EQ(errors.size(), 2u);
-    CommUtil::ResetForTests();
 }
 
 TEST_F(AssetManagerTest, ResetDropsWaitingRequests) {

@@ -5,6 +5,7 @@
 #include <functional>
 #include <future>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "framework/core/Singleton.h"
@@ -158,15 +159,20 @@ private:
 TEST_F(FileUtilNativeTest, AsyncImageSaveEncodesOffTheCallOnItsOwnCopy) {
     const std::vector<std::uint8_t> pixels = {1, 2, 3, 4, 5, 6, 7, 8};
     Bitmap image(2, 1, pixels);
+    ImageCodec::ResetForTests();
     WorkerGate gate(store);
     files().saveImageFile("img/a.png", image, true, [&] { done = true; });
     EXPECT_FALSE(done);
+    EXPECT_TRUE(ImageCodec::EncodersForTests().empty()) << "encoded inside the call";
     EXPECT_FALSE(temp.has("storage/img/a.png"));
     // The caller may make a texture of it and free the pixels at once.
     image.dispose();
     gate.open();
     settle();
     ASSERT_TRUE(done);
+    const auto encoders = ImageCodec::EncodersForTests();
+    ASSERT_EQ(encoders.size(), 1u);
+    EXPECT_NE(encoders[0], std::this_thread::get_id());
     EXPECT_EQ(ImageCodec::Decode(temp.get("storage/img/a.png"))->pixels(), pixels);
 }
 

@@ -195,8 +195,12 @@ class BatchFailureTest : public ActionQueueTest,
 
 TEST_P(BatchFailureTest, FreesTheQueueAndRunsTheFailureCallbacks) {
     std::vector<Value> connectionFailures;
-    AMFManager::Get().addFailureCallback(
-        Callback([&](Value error) { connectionFailures.push_back(error); }));
+    // Whether the batch was still on its way when the other call failed.
+    std::vector<bool> busyAtFailure;
+    AMFManager::Get().addFailureCallback(Callback([&](Value error) {
+        connectionFailures.push_back(error);
+        busyAtFailure.push_back(queue().isBusy());
+    }));
     auto failure = GetParam().failure;
     int calls = 0;
     script([failure, &calls](const Value& batch) {
@@ -275,8 +279,12 @@ class OtherCallFailureTest : public ActionQueueTest,
 
 TEST_P(OtherCallFailureTest, LeavesTheBatchInFlightAlone) {
     std::vector<Value> connectionFailures;
-    AMFManager::Get().addFailureCallback(
-        Callback([&](Value error) { connectionFailures.push_back(error); }));
+    // Whether the batch was still on its way when the other call failed.
+    std::vector<bool> busyAtFailure;
+    AMFManager::Get().addFailureCallback(Callback([&](Value error) {
+        connectionFailures.push_back(error);
+        busyAtFailure.push_back(queue().isBusy());
+    }));
     // The other call fails at once, while the batch's answer is still on its way.
     gateway.setHandler([](const platform::LoopbackGateway::Call& call) {
         if (call.method != "Comm.processActions") return Reply::Status(502);
@@ -289,6 +297,7 @@ TEST_P(OtherCallFailureTest, LeavesTheBatchInFlightAlone) {
     ASSERT_EQ(gateway.callCount(), 2u);
     ASSERT_EQ(connectionFailures.size(), 1u);
     EXPECT_EQ(Json(connectionFailures[0]), "{\"errorCode\":300}");
+    EXPECT_EQ(busyAtFailure, (std::vector<bool>{true}));
     EXPECT_EQ(seen, (std::vector<std::string>{"answered", "done"}));
     EXPECT_FALSE(queue().isBusy());
     EXPECT_TRUE(handled.empty());

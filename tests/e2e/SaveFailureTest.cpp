@@ -39,17 +39,20 @@ protected:
     }
 };
 
-// The server holds a batch's answer past the gateway's reply limit. The call fails
-// before saving could take the batch for a stall: the queue is free, the batch's
-// records fall back to what the server acknowledged and go again once the player's
-// retry finds the server; the game action of that batch gets no answer.
+// The server holds a batch past the gateway's reply limit without handling it. The
+// call fails before saving could take the batch for a stall: the queue is free, the
+// batch's records fall back to what the server acknowledged and go again once the
+// player's retry finds the server; the game action of that batch gets no answer.
 TEST_F(SaveFailureTest, AReplyHeldPastTheLimitFailsTheBatchAndItsChangesGoAgain) {
     ASSERT_NO_FATAL_FAILURE(savedNewPlayer());
     takeLostConnectionsAsTheAlertsWill();
     user()->data().set("cash", 5);
     bool answered = false;
     queue().queueEmptyAction(Callback([&] { answered = true; }));
-    ASSERT_NO_FATAL_FAILURE(passHeld());
+    server.addReplyFault("Comm.processActions", ReplyFault::Stalled(30s));
+    store().triggerSaveNow();
+    frame();
+    ASSERT_TRUE(untilHeld(1));
     ASSERT_EQ(sent.size(), 2u);
     EXPECT_EQ(Writes(sent[1]), (Texts{"Empty", "UpdateField user"}));
 
@@ -63,6 +66,7 @@ TEST_F(SaveFailureTest, AReplyHeldPastTheLimitFailsTheBatchAndItsChangesGoAgain)
     // Saving waits for the retry; no stall error meanwhile.
     EXPECT_EQ(framesToNextPass(), -1);
     EXPECT_TRUE(handled.empty());
+    EXPECT_EQ(storedUser()["cash"], Value(0)) << "the held batch was never handled";
 
     retryAfterLostConnection();
     ASSERT_GT(framesToNextPass(), 0);

@@ -122,7 +122,9 @@ void GatewayHttp::handleCall(const httplib::Request& req, httplib::Response& res
         return;
     }
     const auto fault = mFaults.take(call.method);
-    if (fault && fault->kind == ReplyFault::Kind::Lose) {
+    if (fault && fault->kind == ReplyFault::Kind::Stall) mFaults.hold(fault->delay);
+    if (fault &&
+        (fault->kind == ReplyFault::Kind::Lose || fault->kind == ReplyFault::Kind::Stall)) {
         if (mLog) mLog(LoggedName(call.method) + ": lost before it was handled");
         Abort(res);
         return;

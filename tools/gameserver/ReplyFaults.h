@@ -24,8 +24,8 @@ public:
     std::optional<ReplyFault> take(const std::string& method);
     void clear();
 
-    // Holds a reply back for the delay. True when it should then go out; false when the
-    // server stopped meanwhile.
+    // Holds a reply (or a stalled call) back for the delay. True when it should then go out; false
+    // when the server stopped meanwhile.
     bool hold(std::chrono::milliseconds delay);
     // Waits (at most the timeout) until this many replies are held at once.
     bool waitForHeld(std::size_t count, std::chrono::milliseconds timeout);

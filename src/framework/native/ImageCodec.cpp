@@ -7,6 +7,7 @@
 #include <jpeglib.h>
 
 #include <memory>
+#include <mutex>
 #include <vector>
 
 #include "framework/core/debug/GameError.h"
@@ -35,6 +36,14 @@ void OnJpegError(j_common_ptr info) {
     auto* failure = reinterpret_cast<JpegFailure*>(info->err);
     (*info->err->format_message)(info, failure->message);
     std::longjmp(failure->jump, 1);
+}
+
+std::mutex gEncodersMutex;
+std::vector<std::thread::id> gEncoders;
+
+void NoteEncoder() {
+    std::lock_guard lock(gEncodersMutex);
+    gEncoders.push_back(std::this_thread::get_id());
 }
 
 }  // namespace
@@ -103,6 +112,7 @@ std::string ImageCodec::EncodePng(const Bitmap& bitmap) {
 }
 
 bool ImageCodec::EncodePng(const Bitmap& bitmap, std::string& out, std::string& error) {
+    NoteEncoder();
     if (bitmap.disposed()) {
         error = "Cannot encode a disposed bitmap";
         return false;
@@ -112,6 +122,16 @@ bool ImageCodec::EncodePng(const Bitmap& bitmap, std::string& out, std::string& 
         return false;
     }
     return true;
+}
+
+std::vector<std::thread::id> ImageCodec::EncodersForTests() {
+    std::lock_guard lock(gEncodersMutex);
+    return gEncoders;
+}
+
+void ImageCodec::ResetForTests() {
+    std::lock_guard lock(gEncodersMutex);
+    gEncoders.clear();
 }
 
 }  // namespace tulvane

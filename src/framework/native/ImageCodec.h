@@ -3,6 +3,8 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <thread>
+#include <vector>
 
 #include "framework/native/Bitmap.h"
 
@@ -18,6 +20,11 @@ public:
     // The same without an exception, for any thread (a GameError records the main
     // program's call stack): false, with the reason in `error`.
     static bool EncodePng(const Bitmap& bitmap, std::string& out, std::string& error);
+
+    // The thread of each PNG encoding since the last reset, oldest first: tests check
+    // where encoding happens.
+    static std::vector<std::thread::id> EncodersForTests();
+    static void ResetForTests();
 
 private:
     static std::shared_ptr<Bitmap> DecodePng(std::string_view bytes);
