@@ -4,6 +4,7 @@
 #include <chrono>
 #include <filesystem>
 #include <memory>
+#include <stdexcept>
 #include <string>
 #include <thread>
 #include <vector>
@@ -110,6 +111,21 @@ TEST_F(FileStoreTest, AsyncCallbacksRunOnlyWhenTheLoopDrains) {
     EXPECT_EQ(read, "");
     platform.frame();
     EXPECT_EQ(read, "bytes");
+}
+
+TEST_F(FileStoreTest, AMakerThatThrowsAnythingStillCallsBack) {
+    std::vector<std::string> messages;
+    const auto record = [&](FileStatus s) { messages.push_back(s.ok() ? "ok" : s.message()); };
+    store.writeAsync(Folder::Storage, "a.png",
+                     FileStore::Maker([]() -> FileResult<std::string> { throw 42; }), record);
+    store.writeAsync(Folder::Storage, "b.png", FileStore::Maker([]() -> FileResult<std::string> {
+                         throw std::runtime_error("no");
+                     }),
+                     record);
+    turnUntil([&] { return messages.size() == 2; });
+    EXPECT_EQ(messages, (std::vector<std::string>{
+                            "Could not write \"a.png\" in the storage folder: unknown error",
+                            "Could not write \"b.png\" in the storage folder: no"}));
 }
 
 TEST_F(FileStoreTest, AsyncOperationsCompleteInTheOrderAsked) {

@@ -204,52 +204,56 @@ void FileStore::submit(std::function<Result()> job, std::function<void(Result)> 
         });
 }
 
+namespace {
+// Runs a worker job's own code: whatever it throws becomes the job's failure, so the
+// caller still hears of it (a cache counts its writes in progress by their completions).
+template <class Result, class Job>
+Result Guarded(const char* verb, Folder folder, const std::string& path, Job&& job) {
+    try {
+        return job();
+    } catch (const std::exception& e) {
+        return IoFailure(verb, folder, path, e.what());
+    } catch (...) {
+        return IoFailure(verb, folder, path, "unknown error");
+    }
+}
+}  // namespace
+
 void FileStore::readAsync(Folder folder, std::string path, ReadDone done) {
     submit<FileResult<std::string>>(
-        [this, folder, path = std::move(path)]() -> FileResult<std::string> {
-            try {
-                return read(folder, path);
-            } catch (const std::exception& e) {
-                return IoFailure("read", folder, path, e.what());
-            }
+        [this, folder, path = std::move(path)] {
+            return Guarded<FileResult<std::string>>("read", folder, path,
+                                                    [&] { return read(folder, path); });
         },
         std::move(done));
 }
 
 void FileStore::writeAsync(Folder folder, std::string path, std::string bytes, Done done) {
     submit<FileStatus>(
-        [this, folder, path = std::move(path), bytes = std::move(bytes)]() -> FileStatus {
-            try {
-                return write(folder, path, bytes);
-            } catch (const std::exception& e) {
-                return IoFailure("write", folder, path, e.what());
-            }
+        [this, folder, path = std::move(path), bytes = std::move(bytes)] {
+            return Guarded<FileStatus>("write", folder, path,
+                                       [&] { return write(folder, path, bytes); });
         },
         std::move(done));
 }
 
 void FileStore::writeAsync(Folder folder, std::string path, Maker make, Done done) {
     submit<FileStatus>(
-        [this, folder, path = std::move(path), make = std::move(make)]() -> FileStatus {
-            try {
+        [this, folder, path = std::move(path), make = std::move(make)] {
+            return Guarded<FileStatus>("write", folder, path, [&]() -> FileStatus {
                 const FileResult<std::string> bytes = make();
                 if (!bytes.ok()) return IoFailure("write", folder, path, bytes.message());
                 return write(folder, path, bytes.value());
-            } catch (const std::exception& e) {
-                return IoFailure("write", folder, path, e.what());
-            }
+            });
         },
         std::move(done));
 }
 
 void FileStore::removeAsync(Folder folder, std::string path, Done done) {
     submit<FileStatus>(
-        [this, folder, path = std::move(path)]() -> FileStatus {
-            try {
-                return remove(folder, path);
-            } catch (const std::exception& e) {
-                return IoFailure("delete", folder, path, e.what());
-            }
+        [this, folder, path = std::move(path)] {
+            return Guarded<FileStatus>("delete", folder, path,
+                                       [&] { return remove(folder, path); });
         },
         std::move(done));
 }
