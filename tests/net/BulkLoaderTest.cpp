@@ -121,6 +121,45 @@ TEST_F(BulkLoaderTest, FilesReadAheadReportOnlyAfterTheStartInItemOrder) {
     EXPECT_EQ(*loader.content("storage:a.txt"), "a");
 }
 
+// What the worker did before the marker has been handed back once the marker has run.
+class ReadAheadTest : public BulkLoaderTest {
+protected:
+    void waitForTheWorker() {
+        bool done = false;
+        files.callBack([&] { done = true; });
+        ASSERT_TRUE(turnUntil([&] { return done; }));
+    }
+};
+
+TEST_F(ReadAheadTest, TheBytesAreThoseTheFileHadWhenTheItemWasAdded) {
+    temp.put("storage/a.txt", "as added");
+    add("storage:a.txt");
+    waitForTheWorker();
+    EXPECT_TRUE(events.empty());
+    temp.put("storage/a.txt", "changed later");
+    loader.start();
+    ASSERT_TRUE(turnUntil([&] { return batchDone(); }));
+    EXPECT_EQ(*loader.content("storage:a.txt"), "as added");
+}
+
+// The first read is handed back before the start, the second is still in the queue when
+// the batch starts: the first is still reported first.
+TEST_F(ReadAheadTest, AReadHandedBackBeforeTheStartIsStillReportedInItsPlace) {
+    temp.put("storage/a.txt", "a");
+    temp.put("storage/b.txt", "b");
+    add("storage:a.txt");
+    waitForTheWorker();
+    add("storage:b.txt");
+    for (int i = 0; i < 500 && platform.completions.empty(); ++i)
+        platform.completions.waitFor(5ms);
+    ASSERT_FALSE(platform.completions.empty()) << "b's read is waiting to be handed back";
+    loader.start();
+    ASSERT_TRUE(turnUntil([&] { return batchDone(); }));
+    EXPECT_EQ(events, (std::vector<std::string>{"complete storage:a.txt", "progress 0.50",
+                                                "complete storage:b.txt", "progress 1.00",
+                                                "batch"}));
+}
+
 TEST_F(BulkLoaderTest, PausingDropsAReadAheadThatHadBegunAndReadsAgainOnResume) {
     temp.put("storage/a.txt", "first");
     add("storage:a.txt");
