@@ -55,6 +55,13 @@ protected:
         e.motion.y = y;
         ASSERT_EQ(SDL_PushEvent(&e), 1) << SDL_GetError();
     }
+    static void PushKey(Uint32 type, Uint16 mod) {
+        SDL_Event e{};
+        e.type = type;
+        e.key.keysym.sym = SDLK_LSHIFT;
+        e.key.keysym.mod = mod;
+        ASSERT_EQ(SDL_PushEvent(&e), 1) << SDL_GetError();
+    }
     static void PushType(Uint32 type) {
         SDL_Event e{};
         e.type = type;
@@ -106,6 +113,22 @@ TEST_F(DesktopHostEvents, TheLeftButtonIsTouchZero) {
         EXPECT_EQ(pointers[i].x, expected[i].x) << i;
         EXPECT_EQ(pointers[i].y, expected[i].y) << i;
     }
+}
+
+// Several events come in one turn: a click carries Shift as it was at the click.
+TEST_F(DesktopHostEvents, AClickCarriesShiftAsItWasAtTheClick) {
+    PushButton(SDL_MOUSEBUTTONDOWN, SDL_BUTTON_LEFT, 1, 1);
+    PushKey(SDL_KEYDOWN, KMOD_LSHIFT);
+    PushButton(SDL_MOUSEBUTTONUP, SDL_BUTTON_LEFT, 1, 1);
+    PushButton(SDL_MOUSEBUTTONDOWN, SDL_BUTTON_LEFT, 2, 2);
+    PushKey(SDL_KEYUP, KMOD_NONE);
+    PushButton(SDL_MOUSEBUTTONUP, SDL_BUTTON_LEFT, 2, 2);
+    host.loop().turn();
+    ASSERT_EQ(pointers.size(), 4u);
+    EXPECT_FALSE(pointers[0].shift);
+    EXPECT_TRUE(pointers[1].shift);
+    EXPECT_TRUE(pointers[2].shift);
+    EXPECT_FALSE(pointers[3].shift);
 }
 
 TEST_F(DesktopHostEvents, KeepAwakeIsTheScreenSaverSwitch) {

@@ -118,6 +118,12 @@ void DesktopHost::onEvent(const SDL_Event& e) {
         case SDL_APP_WILLENTERBACKGROUND:
             application_.suspended.emit();
             break;
+        case SDL_KEYDOWN:
+        case SDL_KEYUP:
+            // Followed in event order: the keyboard state SDL keeps is already that of
+            // the last event it queued, not of the click being handled.
+            shiftDown_ = (e.key.keysym.mod & KMOD_SHIFT) != 0;
+            break;
         case SDL_MOUSEBUTTONDOWN:
             if (e.button.button == SDL_BUTTON_LEFT) {
                 mouseDown_ = true;
@@ -166,8 +172,7 @@ void DesktopHost::sendPointer(PointerEvent::Phase phase, int windowX, int window
     PointerEvent p;
     p.id = 0;
     p.phase = phase;
-    // Mouse events carry no key state of their own: the keyboard's is current here.
-    p.shift = (SDL_GetModState() & KMOD_SHIFT) != 0;
+    p.shift = shiftDown_;
     if (windowStage_)
         windowStage_->toStage(windowX, windowY, p.x, p.y);
     else {

@@ -76,6 +76,7 @@ private:
     bool paced_;
     bool quit_ = false;
     bool mouseDown_ = false;
+    bool shiftDown_ = false;  // as of the event being handled
 };
 
 }  // namespace tulvane::platform
