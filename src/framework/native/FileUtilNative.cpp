@@ -41,6 +41,11 @@ void FileUtilNative::attempt(const std::string& text) {
 void FileUtilNative::Failure(const std::string& reason, const std::string& what,
                              const FailCallback& onFailure, bool isAsync) {
     Debug::Get().print(true, reason + what);
+    CallFailure(onFailure, reason, isAsync);
+}
+
+void FileUtilNative::CallFailure(const FailCallback& onFailure, const std::string& reason,
+                                 bool isAsync) {
     if (!onFailure) return;
     if (!isAsync) {
         onFailure(reason);
@@ -87,12 +92,7 @@ FileUtilNative::Bytes FileUtilNative::readBinaryFile(const std::string& filename
     }
     if (!there.value()) {
         attempt("File Doesn't Exist: Aborting!");
-        if (!onFailure) return bytes;
-        const std::string reason = "No file \"" + filename + "\"";
-        if (isAsync)
-            Store().callBack([onFailure, reason] { onFailure(reason); });
-        else
-            onFailure(reason);
+        CallFailure(onFailure, "No file \"" + filename + "\"", isAsync);
         return bytes;
     }
     const platform::Folder folder = *FolderOf(baseDirectory);

@@ -72,6 +72,8 @@ private:
     static std::optional<platform::Folder> FolderOf(BaseDirectory directory);
     static std::string Refusal(const std::string& filename);
     void attempt(const std::string& text);
+    // The failure callback, at once or (asynchronous calls) on a later turn.
+    static void CallFailure(const FailCallback& onFailure, const std::string& reason, bool isAsync);
     // Traces the failure and calls back: at once for a synchronous call, on a later
     // turn for an asynchronous one.
     static void Failure(const std::string& reason, const std::string& what,
