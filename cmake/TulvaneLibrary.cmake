@@ -1,16 +1,62 @@
-# tulvane_library(<name> DIRS <dir>... [DEPS <target>...])
-# One static library per area, made of every source under the given folders of src/.
-function(tulvane_library name)
-  cmake_parse_arguments(ARG "" "" "DIRS;DEPS" ${ARGN})
-  set(sources)
-  foreach(dir IN LISTS ARG_DIRS)
-    file(GLOB_RECURSE found CONFIGURE_DEPENDS
-         ${PROJECT_SOURCE_DIR}/src/${dir}/*.cpp ${PROJECT_SOURCE_DIR}/src/${dir}/*.h)
-    list(APPEND sources ${found})
+# tulvane_library([NAME <target>] [DEPS <target>...])
+# The static library of the area whose folder holds the calling CMakeLists.txt: every
+# source under that folder except those of subfolders that are areas of their own (they
+# have their own CMakeLists.txt). Its name is tulvane_ followed by the folder's path
+# below src/ with "/" as "_", unless NAME gives one. DEPS are the libraries whose headers
+# the area includes: the include check holds each area to the areas it lists here.
+function(tulvane_library)
+  cmake_parse_arguments(ARG "" "NAME" "DEPS" ${ARGN})
+  set(dir ${CMAKE_CURRENT_SOURCE_DIR})
+  file(RELATIVE_PATH folder ${PROJECT_SOURCE_DIR} ${dir})
+  if(ARG_NAME)
+    set(name ${ARG_NAME})
+  else()
+    file(RELATIVE_PATH below_src ${PROJECT_SOURCE_DIR}/src ${dir})
+    string(REPLACE "/" "_" name "tulvane_${below_src}")
+  endif()
+
+  file(GLOB_RECURSE sources CONFIGURE_DEPENDS ${dir}/*.cpp ${dir}/*.h)
+  file(GLOB_RECURSE nested CONFIGURE_DEPENDS ${dir}/*/CMakeLists.txt)
+  foreach(file IN LISTS nested)
+    get_filename_component(nested_dir ${file} DIRECTORY)
+    string(LENGTH "${nested_dir}/" prefix_length)
+    set(kept)
+    foreach(source IN LISTS sources)
+      string(SUBSTRING "${source}" 0 ${prefix_length} prefix)
+      if(NOT prefix STREQUAL "${nested_dir}/")
+        list(APPEND kept ${source})
+      endif()
+    endforeach()
+    set(sources ${kept})
   endforeach()
+
   add_library(${name} STATIC ${sources})
   target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR}/src)
   target_link_libraries(${name} PUBLIC ${ARG_DEPS})
+  tulvane_declare_area(${name} ${folder} ${ARG_DEPS})
+endfunction()
+
+# tulvane_declare_area(<target> <folder> <deps>...)
+# Records an area for the include check: its folder (below the project's root), its
+# library and the libraries it declares.
+function(tulvane_declare_area name folder)
+  set(declared)
+  foreach(dep IN LISTS ARGN)
+    if(dep MATCHES "^tulvane_")
+      list(APPEND declared ${dep})
+    endif()
+  endforeach()
+  list(JOIN declared " " declared_text)
+  set_property(GLOBAL APPEND PROPERTY TULVANE_AREAS "${folder}\t${name}\t${declared_text}")
+endfunction()
+
+# tulvane_write_area_rules(<file>)
+# Writes every recorded area, one per line, for the include check.
+function(tulvane_write_area_rules file)
+  get_property(areas GLOBAL PROPERTY TULVANE_AREAS)
+  list(JOIN areas "\n" text)
+  file(WRITE ${file}.in "${text}\n")
+  configure_file(${file}.in ${file} COPYONLY)
 endfunction()
 
 # tulvane_test(<name> DIRS <dir>... DEPS <target>... [FILTER <gtest filter>])

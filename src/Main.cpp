@@ -10,13 +10,18 @@
 #include "data/GameSessionData.h"
 #include "data/manager/GameDataManager.h"
 #include "data/manager/GameStaticDataManager.h"
-#include "framework/comm/AssetGraphicsSource.h"
+#include "framework/graphics/renderer/pexa/AssetGraphicsSource.h"
+#include "framework/analytics/Swrve.h"
 #include "framework/comm/AssetManager.h"
 #include "framework/core/GameLoop.h"
+#include "framework/core/device/DeviceManager.h"
 #include "framework/core/utils/CommUtil.h"
+#include "framework/graphics/FullScreen.h"
 #include "framework/graphics/QualityManager.h"
 #include "framework/graphics/renderer/pexa/GpuManager.h"
 #include "framework/graphics/renderer/pexa/TextureManager.h"
+#include "framework/graphics/renderer/pexa/stf/StfManager.h"
+#include "framework/profile/Profile.h"
 #include "platform/runtime/Runtime.h"
 #include "resource/GameResourceManager.h"
 #include "ui/GameUiManager.h"
@@ -40,12 +45,18 @@ std::string Main::ReadSigningKey(const std::string& bundleDir) {
     return key;
 }
 
+void Main::initFullScreen() {
+    FullScreen::Get().init(mStage);
+}
+
 void Main::initSingletons() {
     BaseMain::initSingletons();
     QualityManager::Get().init(mStage);
     QualityManager::Get().setQuality(QualityManager::QUALITY_BEST);
     Singleton::Init<GpuManager>();
+    connectLifeCycle();
     Singleton::Init<GameActionManager>();
+    Singleton::Init<StfManager>();
     Singleton::Init<AssetManager>();
     AssetGraphicsSource::Install();
     Singleton::Init<GameSessionData>();
@@ -58,9 +69,24 @@ void Main::initSingletons() {
     GameBootController::Get().init(mLoaderInfo, "../../../config");
     CommUtil::SetHMACKey(ReadSigningKey(platform::Runtime::application().bundleDirectory()));
     GameUiManager::Get().init();
+    GameLoop::Get().setObserver(&Profile::Get());
     GameLoop::Get().setupAutoUpdate(platform::Runtime::loop().frame);
     SplashScreen::Get().show();
     GpuManager::Get().addReadyCallback(Callback::Member(this, &Main::initDisplay));
+}
+
+void Main::connectLifeCycle() {
+    auto& device = DeviceManager::Get();
+    device.activated.connect([] {
+        GpuManager::Get().start();
+        Swrve::Get().trackSessionStart();
+    });
+    device.deactivated.connect([] {
+        GpuManager::Get().stop();
+        Swrve::Get().trackSessionEnd();
+    });
+    device.suspended.connect([] { GpuManager::Get().stop(); });
+    device.exiting.connect([] { GpuManager::Get().stop(); });
 }
 
 void Main::initDisplay() {

@@ -19,7 +19,10 @@ public:
 
 protected:
     void initSingletons() override;
+    void initFullScreen() override;
     void initDisplay();
+    // Rendering and the analytics session follow the application's life cycle.
+    void connectLifeCycle();
 };
 
 }  // namespace tulvane

@@ -19,7 +19,7 @@
 #include "platform/files/FileStore.h"
 #include "platform/net/HttpClient.h"
 #include "platform/runtime/Md5.h"
-#include "platform/testing/ContentServer.h"
+#include "support/loopback/ContentServer.h"
 #include "support/TempFolder.h"
 
 using namespace tulvane;
@@ -113,7 +113,7 @@ private:
 
     platform::FakePlatform platform_;
     tulvane::testing::TempFolder temp_;
-    platform::ContentServer server_{temp_ / "content"};
+    tulvane::loopback::ContentServer server_{temp_ / "content"};
     platform::HttpClient http_{platform_.completions};
     platform::FileStore files_{temp_ / "storage", temp_ / "bundle", platform_.completions};
     std::shared_ptr<MobileCache> cache_;

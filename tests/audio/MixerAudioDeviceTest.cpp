@@ -18,6 +18,7 @@
 #include "platform/audio/MixerChannel.h"
 #include "platform/fake/FakeAudioDevice.h"
 #include "platform/fake/FakePlatform.h"
+#include "support/TurnLoop.h"
 
 using namespace tulvane::platform;
 
@@ -33,11 +34,9 @@ protected:
     // Runs main-loop turns until the condition holds, waiting for the audio thread's
     // reports in short steps; gives up after a few seconds.
     bool pumpUntil(const std::function<bool()>& done) {
-        for (int i = 0; i < 400 && !done(); ++i) {
-            platform.completions.waitFor(std::chrono::milliseconds(10));
-            platform.frame();
-        }
-        return done();
+        using std::chrono::milliseconds;
+        return done() ||
+               tulvane::testing::TurnLoop(platform).waitingAtMost(milliseconds(10), milliseconds(10)).until(done, 400);
     }
 
     std::shared_ptr<AudioChannel> play(const std::shared_ptr<AudioClip>& clip, int loops,

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "framework/comm/AMFManager.h"
-#include "framework/comm/ValueAmf.h"
+#include "framework/comm/codec/ValueAmf.h"
 #include "framework/core/SessionData.h"
 #include "framework/core/Singleton.h"
 #include "framework/core/config/Config.h"
@@ -18,11 +18,12 @@
 #include "platform/amf/AmfValue.h"
 #include "platform/fake/FakePlatform.h"
 #include "platform/runtime/Md5.h"
-#include "platform/testing/LoopbackGateway.h"
+#include "support/loopback/LoopbackGateway.h"
+#include "support/TurnLoop.h"
 
 using namespace tulvane;
 using namespace std::chrono_literals;
-using platform::LoopbackGateway;
+using tulvane::loopback::LoopbackGateway;
 using platform::amf::AmfValue;
 using Reply = LoopbackGateway::Reply;
 
@@ -62,25 +63,16 @@ protected:
 
     AMFManager& amf() { return AMFManager::Get(); }
 
-    template <class Done>
-    bool turnUntil(Done done, int maxTurns = 2000) {
-        for (int i = 0; i < maxTurns; ++i) {
-            platform.frame();
-            if (done()) return true;
-            idle();
-        }
-        return false;
+    bool turnUntil(const std::function<bool()>& done, int maxTurns = 2000) {
+        return tulvane::testing::TurnLoop(platform)
+            .watching(amf().http())
+            .waitingAtMost(5ms, 1ms)
+            .until(done, maxTurns);
     }
     // Turns until nothing is in flight any more, then a few turns more.
     void settle() {
         EXPECT_TRUE(turnUntil([&] { return amf().http().inFlight() == 0; }));
         for (int i = 0; i < 3; ++i) platform.frame();
-    }
-    void idle() {
-        if (amf().http().inFlight() != 0)
-            amf().http().waitForActivity(5ms);
-        else
-            platform.completions.waitFor(1ms);
     }
 
     // Makes calls and awaits their answers; the methods that reached the gateway so

@@ -21,8 +21,9 @@
 #include "platform/files/FileStore.h"
 #include "platform/net/HttpClient.h"
 #include "platform/runtime/Dispatch.h"
-#include "platform/testing/ContentServer.h"
+#include "support/loopback/ContentServer.h"
 #include "support/TempFolder.h"
+#include "support/TurnLoop.h"
 
 namespace tulvane::testing {
 
@@ -98,34 +99,19 @@ protected:
         return Callback([this](std::string key) { delivered.push_back(key); });
     }
 
-    template <class Done>
-    bool turnUntil(Done done, std::int64_t frameMs = 100, int maxTurns = kMaxTurns) {
-        for (int i = 0; i < maxTurns; ++i) {
-            platform.frame(frameMs);
-            if (done()) return true;
-            idle();
-        }
-        return false;
+    bool turnUntil(const std::function<bool()>& done, std::int64_t frameMs = 100,
+                   int maxTurns = kMaxTurns) {
+        return loop(frameMs).until(done, maxTurns);
     }
-    void turns(int count, std::int64_t frameMs = 100) {
-        for (int i = 0; i < count; ++i) {
-            platform.frame(frameMs);
-            idle();
-        }
-    }
+    void turns(int count, std::int64_t frameMs = 100) { loop(frameMs).turns(count); }
     // Waits a moment for network or worker activity, never long.
-    void idle() {
-        using namespace std::chrono_literals;
-        if (http.inFlight() != 0)
-            http.waitForActivity(2ms);
-        else
-            platform.completions.waitFor(2ms);
-    }
+    void idle() { loop(100).idle(); }
+    TurnLoop loop(std::int64_t frameMs) { return TurnLoop(platform).watching(http).frameMs(frameMs); }
     bool loadedAll(std::size_t count) const { return delivered.size() >= count; }
 
     platform::FakePlatform platform;
     TempFolder temp;
-    platform::ContentServer server{temp / "content"};
+    tulvane::loopback::ContentServer server{temp / "content"};
     platform::HttpClient http{platform.completions};
     platform::FileStore files{temp / "storage", temp / "bundle", platform.completions};
     std::shared_ptr<MobileCache> cache;

@@ -12,7 +12,7 @@
 #include "comm/AssetFixture.h"
 #include "framework/comm/CacheManifest.h"
 #include "framework/comm/CachePath.h"
-#include "framework/graphics/stf/StfManager.h"
+#include "framework/comm/PackageRegistry.h"
 #include "framework/native/ImageCodec.h"
 #include "platform/runtime/Md5.h"
 
@@ -396,16 +396,16 @@ TEST_F(MobileCacheTest, PathsFromOutsideStayInsideTheStorageFolder) {
 }
 
 // Stands in for the package registry: it holds every key.
-class HoldingStfManager : public StfManager {
-    TULVANE_SINGLETON(HoldingStfManager, StfManager)
+class HoldingPackageRegistry : public PackageRegistry {
+    TULVANE_SINGLETON(HoldingPackageRegistry, PackageRegistry)
 
 public:
-    explicit HoldingStfManager(Token token) : StfManager(token) {}
+    explicit HoldingPackageRegistry(Token token) : PackageRegistry(token) {}
     bool isLoaded(const std::string&) const override { return true; }
 };
 
 TEST_F(MobileCacheTest, PackageBytesAreFreedOnceWritten) {
-    Singleton::Init<HoldingStfManager>();
+    Singleton::Init<HoldingPackageRegistry>();
     ASSERT_TRUE(bootCache());
     assets().loadAsset("c", url("data/c.bin"), record(), -1, true, 10, "binary");
     assets().start();

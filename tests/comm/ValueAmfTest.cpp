@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "framework/comm/ValueAmf.h"
+#include "framework/comm/codec/ValueAmf.h"
 #include "framework/core/utils/CompatibilityUtil.h"
 #include "platform/amf/AmfDecoder.h"
 #include "platform/amf/AmfEncoder.h"

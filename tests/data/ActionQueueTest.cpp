@@ -286,7 +286,7 @@ TEST_P(OtherCallFailureTest, LeavesTheBatchInFlightAlone) {
         busyAtFailure.push_back(queue().isBusy());
     }));
     // The other call fails at once, while the batch's answer is still on its way.
-    gateway.setHandler([](const platform::LoopbackGateway::Call& call) {
+    gateway.setHandler([](const tulvane::loopback::LoopbackGateway::Call& call) {
         if (call.method != "Comm.processActions") return Reply::Status(502);
         return AcknowledgeAll(ValueAmf::FromAmf(call.arguments[1])).after(100ms);
     });

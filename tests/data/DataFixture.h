@@ -12,7 +12,7 @@
 #include "comm/GameActionManager.h"
 #include "data/manager/GameDataManager.h"
 #include "framework/comm/AMFManager.h"
-#include "framework/comm/ValueAmf.h"
+#include "framework/comm/codec/ValueAmf.h"
 #include "framework/core/GameLoop.h"
 #include "framework/core/SessionData.h"
 #include "framework/core/Singleton.h"
@@ -26,8 +26,9 @@
 #include "platform/fake/FakePlatform.h"
 #include "platform/net/HttpClient.h"
 #include "platform/runtime/Md5.h"
-#include "platform/testing/LoopbackGateway.h"
+#include "support/loopback/LoopbackGateway.h"
 #include "support/ProcessState.h"
+#include "support/TurnLoop.h"
 
 namespace tulvane::testing {
 
@@ -113,7 +114,7 @@ inline const std::vector<std::string> kCollections = {"client", "gifts", "discou
 // frames, so the save timer moves only when a test runs frames.
 class DataTest : public ::testing::Test {
 public:
-    using Reply = platform::LoopbackGateway::Reply;
+    using Reply = tulvane::loopback::LoopbackGateway::Reply;
     // Runs on the gateway's thread with the batch as sent; the answer of the call.
     using Script = std::function<Reply(const Value& batch)>;
 
@@ -167,7 +168,7 @@ protected:
             store().addGameObjectClass(key, DataObject::Factory<TestRecord>());
         }
         script(&AcknowledgeAll);
-        gateway.setHandler([this](const platform::LoopbackGateway::Call& call) {
+        gateway.setHandler([this](const tulvane::loopback::LoopbackGateway::Call& call) {
             Script answer;
             {
                 std::lock_guard lock(scriptMutex_);
@@ -193,19 +194,12 @@ protected:
     // ---- The main loop ----
 
     // Network turns without frames until done() holds; false when it never did.
-    template <class Done>
-    bool networkUntil(Done done, int maxTurns = 4000) {
-        for (int i = 0; i < maxTurns; ++i) {
-            platform.completions.drain();
-            if (done()) return true;
-            auto& http = AMFManager::Get().http();
-            if (http.inFlight() != 0) {
-                http.waitForActivity(std::chrono::milliseconds(5));
-            } else {
-                platform.completions.waitFor(std::chrono::milliseconds(1));
-            }
-        }
-        return false;
+    bool networkUntil(const std::function<bool()>& done, int maxTurns = 4000) {
+        return TurnLoop(platform)
+            .completionsOnly()
+            .watching(AMFManager::Get().http())
+            .waitingAtMost(std::chrono::milliseconds(5), std::chrono::milliseconds(1))
+            .until(done, maxTurns);
     }
     // Waits until the queue has no batch in flight.
     void settle() {
@@ -263,7 +257,7 @@ protected:
     platform::FakePlatform platform;
     // The program's HTTP client for this test, on the fake main loop's queue.
     platform::HttpClient http{platform.completions};
-    platform::LoopbackGateway gateway;
+    tulvane::loopback::LoopbackGateway gateway;
     std::vector<std::string> logged;
     std::vector<std::string> handled;
 

@@ -207,8 +207,8 @@ TEST_F(SavePassTest, ADroppedConnectionLosesNoChange) {
     ASSERT_TRUE(networkUntil([] { return !queue().isBusy(); }));
     EXPECT_FALSE(categoriesAnswered);
 
-    platform::LoopbackGateway restored;
-    restored.setHandler([](const platform::LoopbackGateway::Call& call) {
+    tulvane::loopback::LoopbackGateway restored;
+    restored.setHandler([](const tulvane::loopback::LoopbackGateway::Call& call) {
         return AcknowledgeAll(ValueAmf::FromAmf(call.arguments[1]));
     });
     SessionData::Get().setParam("comm_path", restored.url());

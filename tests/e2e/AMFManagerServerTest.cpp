@@ -20,6 +20,7 @@
 #include "platform/fake/FakePlatform.h"
 #include "support/ProcessState.h"
 #include "support/TempFolder.h"
+#include "support/TurnLoop.h"
 
 using namespace tulvane;
 using namespace std::chrono_literals;
@@ -108,17 +109,11 @@ private:
         };
         return options;
     }
-    template <class Done>
-    bool turnUntil(Done done, int maxTurns = 2000) {
-        for (int i = 0; i < maxTurns; ++i) {
-            platform.frame();
-            if (done()) return true;
-            if (amf().http().inFlight() != 0)
-                amf().http().waitForActivity(5ms);
-            else
-                platform.completions.waitFor(1ms);
-        }
-        return false;
+    bool turnUntil(const std::function<bool()>& done, int maxTurns = 2000) {
+        return tulvane::testing::TurnLoop(platform)
+            .watching(amf().http())
+            .waitingAtMost(5ms, 1ms)
+            .until(done, maxTurns);
     }
 };
 

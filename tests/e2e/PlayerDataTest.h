@@ -25,6 +25,7 @@
 #include "platform/net/HttpClient.h"
 #include "support/GameDriver.h"
 #include "support/TempFolder.h"
+#include "support/TurnLoop.h"
 
 namespace tulvane::testing {
 
@@ -42,7 +43,8 @@ public:
     // Frames of kFrameMs from a send to the next save pass: 8000 ms counted down
     // below zero.
     static constexpr int kFramesPerCooldown = 81;
-    static constexpr std::chrono::seconds kNetworkWait{10};
+    // About ten seconds of waiting when nothing answers.
+    static constexpr int kNetworkTurns = 2000;
 
     static GameDataManager& store() { return GameDataManager::Get(); }
     static GameActionManager& queue() { return GameActionManager::Get(); }
@@ -122,21 +124,18 @@ protected:
         for (int i = 0; i < count; ++i) frame(ms);
     }
     // Main-loop turns without frames, waiting for network replies, until done() holds;
-    // false when it did not within kNetworkWait.
+    // false when it did not within a bounded number of turns.
     bool networkUntil(const std::function<bool()>& done) {
-        const auto deadline = std::chrono::steady_clock::now() + kNetworkWait;
-        for (;;) {
-            game_->platform().completions.drain();
-            recordSent();
-            if (done()) return true;
-            if (std::chrono::steady_clock::now() > deadline) return false;
-            auto& http = platform::HttpClient::Default();
-            if (http.inFlight() != 0) {
-                http.waitForActivity(std::chrono::milliseconds(5));
-            } else {
-                game_->platform().completions.waitFor(std::chrono::milliseconds(5));
-            }
-        }
+        return tulvane::testing::TurnLoop(game_->platform())
+            .completionsOnly()
+            .watching(platform::HttpClient::Default())
+            .waitingAtMost(std::chrono::milliseconds(5), std::chrono::milliseconds(5))
+            .until(
+                [&] {
+                    recordSent();
+                    return done();
+                },
+                kNetworkTurns);
     }
     // Until the server holds this many delayed replies at once.
     bool untilHeld(std::size_t count) {

@@ -2,6 +2,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <functional>
 #include <filesystem>
 #include <memory>
 #include <stdexcept>
@@ -13,6 +14,7 @@
 #include "platform/files/AtomicFileWriter.h"
 #include "platform/files/FileStore.h"
 #include "support/TempFolder.h"
+#include "support/TurnLoop.h"
 
 using namespace tulvane::platform;
 using tulvane::testing::TempFolder;
@@ -28,12 +30,9 @@ protected:
             platform.completions.waitFor(10ms);
     }
     // Main-loop turns until the condition holds, waiting for the worker in between.
-    template <class Done>
-    void turnUntil(Done done) {
-        for (int i = 0; i < 500 && !done(); ++i) {
-            waitForPosted();
-            platform.frame();
-        }
+    void turnUntil(const std::function<bool()>& done) {
+        if (done()) return;
+        tulvane::testing::TurnLoop(platform).waitingAtMost(10ms, 10ms).until(done, 500);
     }
 
     FakePlatform platform;

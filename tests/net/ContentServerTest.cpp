@@ -6,6 +6,7 @@
 #include "net/NetFixture.h"
 
 using namespace tulvane::platform;
+using namespace tulvane::loopback;
 using namespace std::chrono_literals;
 
 namespace {

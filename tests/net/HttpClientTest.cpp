@@ -11,6 +11,7 @@
 #include "platform/runtime/Dispatch.h"
 
 using namespace tulvane::platform;
+using namespace tulvane::loopback;
 using namespace std::chrono_literals;
 
 namespace {
@@ -58,7 +59,7 @@ TEST_F(HttpClientTest, PostSendsBodyAndContentType) {
 
 struct FailureCase {
     std::string name;
-    std::function<HttpRequest(tulvane::platform::ContentServer&)> setup;
+    std::function<HttpRequest(tulvane::loopback::ContentServer&)> setup;
     HttpFailure failure;
     long status;
 };

@@ -3,11 +3,13 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <functional>
 
 #include "platform/fake/FakePlatform.h"
 #include "platform/net/HttpClient.h"
-#include "platform/testing/ContentServer.h"
+#include "support/loopback/ContentServer.h"
 #include "support/TempFolder.h"
+#include "support/TurnLoop.h"
 
 namespace tulvane::testing {
 
@@ -19,34 +21,20 @@ class NetFixture : public ::testing::Test {
 protected:
     static constexpr int kMaxTurns = 2000;
 
-    template <class Done>
-    bool turnUntil(Done done, int maxTurns = kMaxTurns) {
-        for (int i = 0; i < maxTurns; ++i) {
-            platform.frame();
-            if (done()) return true;
-            idle();
-        }
-        return false;
+    bool turnUntil(const std::function<bool()>& done, int maxTurns = kMaxTurns) {
+        return loop().until(done, maxTurns);
     }
     // A few turns more, to show that something does not happen.
-    void turns(int count) {
-        for (int i = 0; i < count; ++i) {
-            platform.frame();
-            idle();
-        }
-    }
-    void idle() {
-        using namespace std::chrono_literals;
-        if (http.inFlight() != 0)
-            http.waitForActivity(5ms);
-        else
-            platform.completions.waitFor(5ms);
+    void turns(int count) { loop().turns(count); }
+    void idle() { loop().idle(); }
+    TurnLoop loop() {
+        return TurnLoop(platform).watching(http).waitingAtMost(std::chrono::milliseconds(5), std::chrono::milliseconds(5));
     }
 
     platform::FakePlatform platform;
     TempFolder temp;
     // Serves temp/content; the rest of temp is for the test's own files.
-    platform::ContentServer server{temp / "content"};
+    tulvane::loopback::ContentServer server{temp / "content"};
     platform::HttpClient http{platform.completions};
 };
 

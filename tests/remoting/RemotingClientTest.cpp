@@ -16,9 +16,11 @@
 #include "platform/fake/FakePlatform.h"
 #include "platform/net/HttpClient.h"
 #include "platform/remoting/RemotingClient.h"
-#include "platform/testing/LoopbackGateway.h"
+#include "support/TurnLoop.h"
+#include "support/loopback/LoopbackGateway.h"
 
 using namespace tulvane::platform;
+using namespace tulvane::loopback;
 using namespace std::chrono_literals;
 using amf::AmfValue;
 using remoting::RemotingClient;
@@ -45,26 +47,12 @@ protected:
         client->connect(gateway.url());
     }
 
-    template <class Done>
-    bool turnUntil(Done done, int maxTurns = 2000) {
-        for (int i = 0; i < maxTurns; ++i) {
-            platform.frame();
-            if (done()) return true;
-            idle();
-        }
-        return false;
+    bool turnUntil(const std::function<bool()>& done, int maxTurns = 2000) {
+        return loop().until(done, maxTurns);
     }
-    void turns(int count) {
-        for (int i = 0; i < count; ++i) {
-            platform.frame();
-            idle();
-        }
-    }
-    void idle() {
-        if (http.inFlight() != 0)
-            http.waitForActivity(5ms);
-        else
-            platform.completions.waitFor(1ms);
+    void turns(int count) { loop().turns(count); }
+    tulvane::testing::TurnLoop loop() {
+        return tulvane::testing::TurnLoop(platform).watching(http).waitingAtMost(5ms, 1ms);
     }
 
     RemotingHandlers handlersFor(Outcome& outcome) {

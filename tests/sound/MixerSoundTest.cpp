@@ -16,6 +16,7 @@
 
 #include "platform/audio/MixerAudioDevice.h"
 #include "sound/SoundFixture.h"
+#include "support/TurnLoop.h"
 
 using namespace tulvane;
 
@@ -37,11 +38,9 @@ protected:
 
     // Main-loop turns with short waits for the audio thread; gives up after a few seconds.
     bool pumpUntil(const std::function<bool()>& done) {
-        for (int i = 0; i < 400 && !done(); ++i) {
-            platform.completions.waitFor(std::chrono::milliseconds(10));
-            platform.frame();
-        }
-        return done();
+        using std::chrono::milliseconds;
+        return done() ||
+               tulvane::testing::TurnLoop(platform).waitingAtMost(milliseconds(10), milliseconds(10)).until(done, 400);
     }
 
     std::unique_ptr<platform::MixerAudioDevice> mixer;

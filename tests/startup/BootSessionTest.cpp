@@ -7,18 +7,18 @@
 #include "boot/GameBootController.h"
 #include "controller/Arbiter.h"
 #include "framework/comm/AMFManager.h"
-#include "framework/comm/ValueAmf.h"
+#include "framework/comm/codec/ValueAmf.h"
 #include "framework/core/SessionData.h"
 #include "framework/core/debug/ErrorManager.h"
 #include "framework/core/utils/CommUtil.h"
 #include "framework/core/utils/CompatibilityUtil.h"
 #include "platform/runtime/Md5.h"
-#include "platform/testing/LoopbackGateway.h"
+#include "support/loopback/LoopbackGateway.h"
 #include "support/GameDriver.h"
 
 using namespace tulvane;
 using namespace std::chrono_literals;
-using platform::LoopbackGateway;
+using tulvane::loopback::LoopbackGateway;
 using Reply = LoopbackGateway::Reply;
 using tulvane::testing::GameDriver;
 

@@ -14,6 +14,7 @@
 #include "platform/net/HttpClient.h"
 #include "platform/runtime/Dispatch.h"
 #include "support/ProcessState.h"
+#include "support/TurnLoop.h"
 
 namespace tulvane::testing {
 
@@ -80,16 +81,10 @@ void GameDriver::frames(int count, std::int64_t ms) {
 }
 
 bool GameDriver::runUntil(const std::function<bool()>& done, int maxFrames, std::int64_t ms) {
-    for (int i = 0; i < maxFrames; ++i) {
-        platform_->frame(ms);
-        if (done()) return true;
-        auto& http = platform::HttpClient::Default();
-        if (http.inFlight() != 0)
-            http.waitForActivity(std::chrono::milliseconds(2));
-        else
-            platform_->completions.waitFor(std::chrono::milliseconds(2));
-    }
-    return false;
+    return TurnLoop(*platform_)
+        .frameMs(ms)
+        .watching(platform::HttpClient::Default())
+        .until(done, maxFrames);
 }
 
 bool GameDriver::runUntilBooted() {

@@ -2,7 +2,7 @@
 
 #include <stdexcept>
 
-#include "framework/comm/ValueAmf.h"
+#include "framework/comm/codec/ValueAmf.h"
 #include "platform/amf/AmfPacketCodec.h"
 
 namespace tulvane::gameserver {

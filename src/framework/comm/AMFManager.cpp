@@ -3,7 +3,7 @@
 #include <utility>
 #include <vector>
 
-#include "framework/comm/ValueAmf.h"
+#include "framework/comm/codec/ValueAmf.h"
 #include "framework/core/SessionData.h"
 #include "framework/core/config/Config.h"
 #include "framework/core/debug/Debug.h"

@@ -11,7 +11,7 @@
 #include "framework/core/StageManager.h"
 #include "framework/core/debug/Debug.h"
 #include "framework/core/debug/GameError.h"
-#include "framework/graphics/stf/StfManager.h"
+#include "framework/comm/PackageRegistry.h"
 #include "framework/native/FileUtilNative.h"
 #include "platform/files/FileAddress.h"
 #include "platform/files/FileStore.h"
@@ -310,7 +310,7 @@ void MobileCache::record(const Entry& entry) {
     const auto* remote = HashIn(remote_, path);
     if (local_) (*local_)[path] = remote ? *remote : std::nullopt;
     dirty_ = true;
-    if (StfManager::Get().isLoaded(entry.key) && entry.data.bytes()) {
+    if (PackageRegistry::Get().isLoaded(entry.key) && entry.data.bytes()) {
         trace("Unloading " + entry.key + ": " + std::to_string(entry.data.bytes()->size()));
         AssetManager::Get().unloadAsset(entry.key);
         entry.data.bytes()->clear();

@@ -5,7 +5,6 @@
 #include "framework/core/StageManager.h"
 #include "framework/core/config/Config.h"
 #include "framework/core/debug/ErrorManager.h"
-#include "framework/graphics/FullScreen.h"
 
 namespace tulvane {
 
@@ -20,7 +19,7 @@ void BaseMain::start() {
 void BaseMain::initSingletons() {
     Singleton::Init<StageManager>();
     StageManager::Get().setStage(&mStage);
-    FullScreen::Get().init(mStage);
+    initFullScreen();
     ErrorManager::Get().init();
 }
 

@@ -22,6 +22,9 @@ public:
 
 protected:
     virtual void initSingletons();
+    // The full-screen helper lives in the graphics layer: the game's start-up sets it
+    // up on the stage here, between the stage manager and the error hook.
+    virtual void initFullScreen() {}
     double getDefaultScaleFactor(int minWidth = 0, int minHeight = 0, int maxWidth = 0,
                                  int maxHeight = 0) const;
 

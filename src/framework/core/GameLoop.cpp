@@ -6,7 +6,6 @@
 #include "framework/core/debug/ErrorManager.h"
 #include "framework/core/utils/functionUtil/CallbackList.h"
 #include "framework/core/utils/functionUtil/FunctionUtil.h"
-#include "framework/profile/Profile.h"
 #include "platform/runtime/Runtime.h"
 
 namespace tulvane {
@@ -57,13 +56,15 @@ void GameLoop::unregisterUpdate(const Callback& update, const Value& context, bo
         name = e.name;
         return true;
     });
-    if (removed) Profile::Get().remove(name);
+    if (removed && observer_) observer_->callbackRemoved(name);
 }
 
 void GameLoop::unregisterAllUpdates() {
     for (bool onSecond : {true, false}) {
         auto& list = listFor(onSecond);
-        for (const Entry& e : list.items()) Profile::Get().remove(e.name);
+        if (observer_) {
+            for (const Entry& e : list.items()) observer_->callbackRemoved(e.name);
+        }
         list.clear();
     }
 }
@@ -72,9 +73,16 @@ void GameLoop::runPass(LiveList<Entry>& list, const std::function<void(const Ent
     const std::uint64_t pass = ++passes_;
     list.forEach([&](const Entry& e) {
         if (e.registeredAt >= pass) return;
-        Profile::Get().start();
-        call(e);
-        Profile::Get().stop(e.name);
+        if (!observer_) return call(e);
+        observer_->callbackStarting();
+        try {
+            call(e);
+        } catch (...) {
+            // Closed on the way out too, so the observer never sees two starts in a row.
+            observer_->callbackFinished(e.name);
+            throw;
+        }
+        observer_->callbackFinished(e.name);
     });
 }
 

@@ -4,6 +4,7 @@
 #include <functional>
 #include <string>
 
+#include "framework/core/GameLoopObserver.h"
 #include "framework/core/Singleton.h"
 #include "framework/core/list/LiveList.h"
 #include "framework/core/utils/functionUtil/Callback.h"
@@ -34,6 +35,8 @@ public:
     void unregisterUpdate(const Callback& update, const Value& context = Value(),
                           bool onSecond = false);
     void unregisterAllUpdates();
+    // One observer at a time (null: none); it outlives its place here.
+    void setObserver(GameLoopObserver* observer) { observer_ = observer; }
 
     void update(double dt);
     void updateSecond();
@@ -67,6 +70,7 @@ private:
     std::int64_t lastSecondStamp_ = 0;
     double averageFrameTime_ = kAverageFrameTimeSeed;
     std::uint64_t passes_ = 0;
+    GameLoopObserver* observer_ = nullptr;
     platform::Signal<>* frameEvent_ = nullptr;
     platform::Signal<>::Id frameHook_ = 0;
 };

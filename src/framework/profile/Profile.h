@@ -4,6 +4,7 @@
 #include <memory>
 #include <string>
 
+#include "framework/core/GameLoopObserver.h"
 #include "framework/profile/MemoryFigures.h"
 #include "framework/profile/OverlayContainer.h"
 #include "framework/profile/ProfileGraph.h"
@@ -14,9 +15,10 @@ namespace tulvane {
 
 // The developer overlay: frames per second, the process's memory, and per frame the
 // time and the memory growth of every frame-loop callback, as four graphs. The frame
-// loop brackets every callback with start and stop; until a display operation or
-// `setEnabled` switches the overlay on, those hooks return at their first test.
-class Profile {
+// loop, once the start-up makes this its observer, brackets every callback with start
+// and stop; until a display operation or `setEnabled` switches the overlay on, those
+// hooks return at their first test.
+class Profile final : public GameLoopObserver {
 public:
     static constexpr std::uint32_t kNoMark = 0xFFFFFFFF;
 
@@ -51,6 +53,10 @@ public:
     void remove(const std::string& id) {
         if (enabled_) removeSlice(id);
     }
+
+    void callbackStarting() override { start(); }
+    void callbackFinished(const std::string& name) override { stop(name); }
+    void callbackRemoved(const std::string& name) override { remove(name); }
 
     double fps() const { return fps_; }
     ProfileGraph* fpsGraph() const { return fpsGraph_.get(); }

@@ -6,7 +6,7 @@
 #include <memory>
 #include <string>
 
-#include "platform/desktop/GlSurface.h"
+#include "platform/gpu/GlSurface.h"
 #include "platform/runtime/Runtime.h"
 
 namespace tulvane::platform {

@@ -5,7 +5,7 @@
 #include <memory>
 #include <string>
 
-#include "platform/desktop/GlSurface.h"
+#include "platform/gpu/GlSurface.h"
 
 namespace tulvane::platform {
 

@@ -3,7 +3,7 @@
 #include <functional>
 #include <memory>
 
-#include "platform/desktop/GlSurface.h"
+#include "platform/gpu/GlSurface.h"
 #include "platform/gpu/GpuBitmap.h"
 #include "platform/gpu/GpuClock.h"
 #include "platform/gpu/GpuRect.h"

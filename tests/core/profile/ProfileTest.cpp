@@ -237,6 +237,7 @@ TEST_F(ProfileTest, FrameWithinTheSameMillisecondKeepsTheLastFigure) {
 TEST_F(ProfileTest, FrameLoopCallbacksAreMeasuredUnderTheirNames) {
     GameLoop& loop = GameLoop::Get();
     loop.setupAutoUpdate(platform.loop.frame);
+    loop.setObserver(&profile);
     Callback seating([this](double) { platform.advance(4); });
     loop.registerUpdate(seating, Value(), false, 0, "seating");
     profile.displayTimeSlice(Profile::Rect{440, 0, 200, 240});

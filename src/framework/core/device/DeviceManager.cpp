@@ -1,10 +1,8 @@
 #include "framework/core/device/DeviceManager.h"
 
-#include "framework/analytics/Swrve.h"
 #include "framework/core/SessionData.h"
 #include "framework/core/config/Config.h"
 #include "framework/core/debug/Debug.h"
-#include "framework/graphics/renderer/pexa/GpuManager.h"
 #include "platform/runtime/Runtime.h"
 
 namespace tulvane {
@@ -50,26 +48,24 @@ void DeviceManager::traceEvent(const std::string& text) const {
 
 void DeviceManager::onActivate() {
     traceEvent("MOBILE EVENT: Event.ACTIVATE");
-    GpuManager::Get().start();
     if (SessionData::Get().devMode()) platform::Runtime::application().setKeepAwake(true);
-    Swrve::Get().trackSessionStart();
+    activated.emit();
 }
 
 void DeviceManager::onDeactivate() {
     traceEvent("MOBILE EVENT: Event.DEACTIVATE");
-    GpuManager::Get().stop();
     if (SessionData::Get().devMode()) platform::Runtime::application().setKeepAwake(false);
-    Swrve::Get().trackSessionEnd();
+    deactivated.emit();
 }
 
 void DeviceManager::onSuspend() {
     traceEvent("MOBILE EVENT: Event.SUSPEND");
-    GpuManager::Get().stop();
+    suspended.emit();
 }
 
 void DeviceManager::onExiting() {
     traceEvent("MOBILE EVENT: Event.EXITING");
-    GpuManager::Get().stop();
+    exiting.emit();
 }
 
 }  // namespace tulvane

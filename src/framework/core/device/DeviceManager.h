@@ -3,11 +3,13 @@
 #include <string>
 
 #include "framework/core/Singleton.h"
+#include "platform/runtime/Signal.h"
 
 namespace tulvane {
 
-// The application's life cycle (activate, deactivate, suspend), the device
-// identifier and the application version.
+// The application's life cycle (activate, deactivate, suspend, exit), the device
+// identifier and the application version. Rendering and analytics live above this
+// layer: they listen to the life-cycle events, connected at start-up.
 class DeviceManager : public Singleton {
     TULVANE_SINGLETON(DeviceManager, Singleton)
 
@@ -25,6 +27,12 @@ public:
     const std::string& deviceId() const { return mDeviceId; }
     // "v" + the application's version number, read at each call.
     std::string appVersion() const;
+
+    // Emitted by the handlers above, after their own work.
+    platform::Signal<> activated;
+    platform::Signal<> deactivated;
+    platform::Signal<> suspended;
+    platform::Signal<> exiting;
 
 private:
     std::string findDeviceId() const;

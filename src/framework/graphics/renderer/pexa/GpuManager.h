@@ -10,7 +10,7 @@
 #include "framework/core/list/BaseListManager.h"
 #include "framework/core/utils/functionUtil/Callback.h"
 #include "framework/graphics/renderer/pexa/GpuStage.h"
-#include "platform/desktop/GlSurface.h"
+#include "platform/gpu/GlSurface.h"
 #include "platform/gpu/GpuDisplay.h"
 #include "platform/gpu/GpuGroup.h"
 #include "platform/runtime/Stage.h"

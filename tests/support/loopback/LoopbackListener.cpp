@@ -1,10 +1,10 @@
-#include "platform/testing/LoopbackListener.h"
+#include "support/loopback/LoopbackListener.h"
 
 #include <httplib.h>
 
 #include <stdexcept>
 
-namespace tulvane::platform {
+namespace tulvane::loopback {
 
 LoopbackListener::~LoopbackListener() {
     stop();
@@ -35,4 +35,4 @@ void LoopbackListener::stop() {
     thread_.join();
 }
 
-}  // namespace tulvane::platform
+}  // namespace tulvane::loopback

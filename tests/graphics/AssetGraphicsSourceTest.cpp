@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "comm/AssetFixture.h"
-#include "framework/comm/AssetGraphicsSource.h"
+#include "framework/graphics/renderer/pexa/AssetGraphicsSource.h"
 #include "framework/graphics/renderer/pexa/AtlasManager.h"
 #include "framework/graphics/renderer/pexa/FontManager.h"
 #include "framework/graphics/renderer/pexa/GraphicsAssetSource.h"

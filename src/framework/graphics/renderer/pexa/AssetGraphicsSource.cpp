@@ -1,4 +1,4 @@
-#include "framework/comm/AssetGraphicsSource.h"
+#include "framework/graphics/renderer/pexa/AssetGraphicsSource.h"
 
 #include <pugixml.hpp>
 

@@ -1,9 +1,9 @@
-#include "platform/testing/ContentServer.h"
+#include "support/loopback/ContentServer.h"
 
 #include <httplib.h>
 
 #include <sys/socket.h>
-#include "platform/testing/WideBacklogServer.h"
+#include "support/loopback/WideBacklogServer.h"
 
 #include <algorithm>
 #include <fstream>
@@ -12,9 +12,9 @@
 
 #include "platform/files/AtomicFileWriter.h"
 #include "platform/files/RelativePath.h"
-#include "platform/testing/SelfSignedCertificate.h"
+#include "support/loopback/SelfSignedCertificate.h"
 
-namespace tulvane::platform {
+namespace tulvane::loopback {
 
 struct ContentServer::Answer {
     int status = 200;
@@ -99,9 +99,9 @@ std::string ContentServer::baseUrl() const {
 }
 
 void ContentServer::put(std::string_view path, std::string_view bytes) const {
-    if (!RelativePath::Acceptable(path))
+    if (!platform::RelativePath::Acceptable(path))
         throw std::invalid_argument("content server: bad path " + std::string(path));
-    const FileStatus status = AtomicFileWriter::Write(folder_ / std::string(path), bytes);
+    const platform::FileStatus status = platform::AtomicFileWriter::Write(folder_ / std::string(path), bytes);
     if (!status.ok()) throw std::runtime_error("content server: " + status.message());
 }
 
@@ -165,7 +165,7 @@ ContentServer::Rule ContentServer::ruleFor(const std::string& path) const {
 }
 
 std::optional<std::string> ContentServer::fileFor(const std::string& path) const {
-    if (!RelativePath::Acceptable(path)) return std::nullopt;
+    if (!platform::RelativePath::Acceptable(path)) return std::nullopt;
     if (auto bytes = ReadFile(folder_ / path)) return bytes;
     if (auto plain = Unversioned(path)) return ReadFile(folder_ / *plain);
     return std::nullopt;
@@ -245,4 +245,4 @@ void ContentServer::Send(const Answer& answer, httplib::Response& res) {
         });
 }
 
-}  // namespace tulvane::platform
+}  // namespace tulvane::loopback

@@ -5,7 +5,7 @@
 
 #include <utility>
 
-namespace tulvane::platform {
+namespace tulvane::loopback {
 
 // The library's server listens with a backlog of only a few connections; a burst of
 // parallel connects beyond it has its handshakes dropped and retried a second later. A
@@ -18,4 +18,4 @@ public:
     void widenBacklog() { ::listen(this->svr_sock_, 256); }
 };
 
-}  // namespace tulvane::platform
+}  // namespace tulvane::loopback

@@ -1,4 +1,4 @@
-#include "framework/comm/ValueAmf.h"
+#include "framework/comm/codec/ValueAmf.h"
 
 #include "platform/amf/AmfArray.h"
 #include "platform/amf/AmfMember.h"

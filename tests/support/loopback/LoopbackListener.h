@@ -9,7 +9,7 @@ namespace httplib {
 class Server;
 }
 
-namespace tulvane::platform {
+namespace tulvane::loopback {
 
 // Runs an HTTP server of the tests on 127.0.0.1 at a port the system picks, on a
 // thread of its own.
@@ -32,4 +32,4 @@ private:
     std::atomic<bool> listenEnded_{false};
 };
 
-}  // namespace tulvane::platform
+}  // namespace tulvane::loopback

@@ -13,13 +13,13 @@
 
 #include "platform/amf/AmfValue.h"
 
-#include "platform/testing/LoopbackListener.h"
+#include "support/loopback/LoopbackListener.h"
 
 namespace httplib {
 class Server;
 }  // namespace httplib
 
-namespace tulvane::platform {
+namespace tulvane::loopback {
 
 // A remoting gateway on 127.0.0.1 for tests, on a port the system picks, answering
 // from its own thread. Every POST to "/gateway" whose body is a remoting packet of one
@@ -32,19 +32,19 @@ public:
         std::string method;
         std::string responseUri;
         std::string contentType;
-        std::vector<amf::AmfValue> arguments;
+        std::vector<platform::amf::AmfValue> arguments;
     };
 
     // What the gateway sends back for one call.
     struct Reply {
         enum class Kind { Result, Fault, HttpStatus, Bytes };
         Kind kind = Kind::Result;
-        amf::AmfValue body = amf::AmfValue::Null();
+        platform::amf::AmfValue body = platform::amf::AmfValue::Null();
         int status = 200;
         std::string bytes;
         std::chrono::milliseconds delay{0};
 
-        static Reply Result(amf::AmfValue value);
+        static Reply Result(platform::amf::AmfValue value);
         // A remote fault {code, description, level: "error"}.
         static Reply Fault(const std::string& code, const std::string& description);
         // This status with a short text body.
@@ -92,4 +92,4 @@ private:
     std::vector<Call> calls_;
 };
 
-}  // namespace tulvane::platform
+}  // namespace tulvane::loopback

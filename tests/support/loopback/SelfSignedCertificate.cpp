@@ -1,10 +1,10 @@
-#include "platform/testing/SelfSignedCertificate.h"
+#include "support/loopback/SelfSignedCertificate.h"
 
 #include <openssl/ec.h>
 
 #include <stdexcept>
 
-namespace tulvane::platform {
+namespace tulvane::loopback {
 
 SelfSignedCertificate::SelfSignedCertificate()
     : key_(EVP_EC_gen("P-256")), certificate_(X509_new()) {
@@ -27,4 +27,4 @@ SelfSignedCertificate::~SelfSignedCertificate() {
     EVP_PKEY_free(key_);
 }
 
-}  // namespace tulvane::platform
+}  // namespace tulvane::loopback

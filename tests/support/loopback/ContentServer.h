@@ -13,14 +13,14 @@
 #include <string_view>
 #include <thread>
 
-#include "platform/testing/LoopbackListener.h"
+#include "support/loopback/LoopbackListener.h"
 
 namespace httplib {
 class Server;
 struct Response;
 }  // namespace httplib
 
-namespace tulvane::platform {
+namespace tulvane::loopback {
 
 class SelfSignedCertificate;
 
@@ -108,4 +108,4 @@ private:
     int total_ = 0;
 };
 
-}  // namespace tulvane::platform
+}  // namespace tulvane::loopback

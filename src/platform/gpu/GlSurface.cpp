@@ -1,4 +1,4 @@
-#include "platform/desktop/GlSurface.h"
+#include "platform/gpu/GlSurface.h"
 
 #include <GLES2/gl2.h>
 

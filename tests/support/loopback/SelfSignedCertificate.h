@@ -3,7 +3,7 @@
 #include <openssl/evp.h>
 #include <openssl/x509.h>
 
-namespace tulvane::platform {
+namespace tulvane::loopback {
 
 // A throw-away certificate for 127.0.0.1 signed by its own key: a TLS peer that no
 // client trusts, for checking that clients verify their peers.
@@ -22,4 +22,4 @@ private:
     X509* certificate_ = nullptr;
 };
 
-}  // namespace tulvane::platform
+}  // namespace tulvane::loopback

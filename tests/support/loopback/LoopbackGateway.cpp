@@ -1,4 +1,4 @@
-#include "platform/testing/LoopbackGateway.h"
+#include "support/loopback/LoopbackGateway.h"
 
 #include <httplib.h>
 
@@ -11,11 +11,11 @@
 #include "platform/amf/AmfObject.h"
 #include "platform/amf/AmfPacket.h"
 #include "platform/amf/AmfPacketCodec.h"
-#include "platform/testing/WideBacklogServer.h"
+#include "support/loopback/WideBacklogServer.h"
 
-namespace tulvane::platform {
+namespace tulvane::loopback {
 
-using amf::AmfValue;
+using platform::amf::AmfValue;
 
 LoopbackGateway::Reply LoopbackGateway::Reply::Result(AmfValue value) {
     Reply reply;
@@ -27,7 +27,7 @@ LoopbackGateway::Reply LoopbackGateway::Reply::Fault(const std::string& code,
                                                      const std::string& description) {
     Reply reply;
     reply.kind = Kind::Fault;
-    reply.body = AmfValue::Object(amf::AmfObject::Anonymous({
+    reply.body = AmfValue::Object(platform::amf::AmfObject::Anonymous({
         {"code", AmfValue::String(code)},
         {"description", AmfValue::String(description)},
         {"level", AmfValue::String("error")},
@@ -121,22 +121,22 @@ std::vector<std::string> LoopbackGateway::methods() const {
 
 std::string LoopbackGateway::EncodeReply(const std::string& responseUri, const Reply& reply) {
     const char* suffix = reply.kind == Reply::Kind::Fault ? "/onStatus" : "/onResult";
-    amf::AmfPacket packet;
-    packet.messages.push_back(amf::AmfMessage::Answer(responseUri + suffix, "null", reply.body));
-    return amf::AmfPacketCodec::Encode(packet);
+    platform::amf::AmfPacket packet;
+    packet.messages.push_back(platform::amf::AmfMessage::Answer(responseUri + suffix, "null", reply.body));
+    return platform::amf::AmfPacketCodec::Encode(packet);
 }
 
 LoopbackGateway::Reply LoopbackGateway::answer(const std::string& body,
                                                const std::string& contentType, bool& recorded) {
     Call call;
     try {
-        amf::AmfPacket packet = amf::AmfPacketCodec::Decode(body);
+        platform::amf::AmfPacket packet = platform::amf::AmfPacketCodec::Decode(body);
         if (packet.messages.size() != 1 || !packet.messages.front().arguments()) return {};
-        amf::AmfMessage& message = packet.messages.front();
+        platform::amf::AmfMessage& message = packet.messages.front();
         call.method = message.targetUri;
         call.responseUri = message.responseUri;
         call.arguments = std::move(*message.arguments());
-    } catch (const amf::AmfError&) {
+    } catch (const platform::amf::AmfError&) {
         return {};
     }
     call.contentType = contentType;
@@ -158,4 +158,4 @@ bool LoopbackGateway::wait(std::chrono::milliseconds time) {
     return !stopped_.wait_for(lock, time, [this] { return stopping_; });
 }
 
-}  // namespace tulvane::platform
+}  // namespace tulvane::loopback
