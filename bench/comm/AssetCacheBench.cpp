@@ -19,8 +19,8 @@
 #include "platform/files/FileStore.h"
 #include "platform/net/HttpClient.h"
 #include "platform/runtime/Md5.h"
-#include "support/loopback/ContentServer.h"
 #include "support/TempFolder.h"
+#include "support/loopback/ContentServer.h"
 
 using namespace tulvane;
 

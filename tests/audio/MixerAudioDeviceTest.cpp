@@ -35,8 +35,9 @@ protected:
     // reports in short steps; gives up after a few seconds.
     bool pumpUntil(const std::function<bool()>& done) {
         using std::chrono::milliseconds;
-        return done() ||
-               tulvane::testing::TurnLoop(platform).waitingAtMost(milliseconds(10), milliseconds(10)).until(done, 400);
+        return done() || tulvane::testing::TurnLoop(platform)
+                             .waitingAtMost(milliseconds(10), milliseconds(10))
+                             .until(done, 400);
     }
 
     std::shared_ptr<AudioChannel> play(const std::shared_ptr<AudioClip>& clip, int loops,

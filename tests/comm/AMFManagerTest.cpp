@@ -18,13 +18,13 @@
 #include "platform/amf/AmfValue.h"
 #include "platform/fake/FakePlatform.h"
 #include "platform/runtime/Md5.h"
-#include "support/loopback/LoopbackGateway.h"
 #include "support/TurnLoop.h"
+#include "support/loopback/LoopbackGateway.h"
 
 using namespace tulvane;
 using namespace std::chrono_literals;
-using tulvane::loopback::LoopbackGateway;
 using platform::amf::AmfValue;
+using tulvane::loopback::LoopbackGateway;
 using Reply = LoopbackGateway::Reply;
 
 namespace {

@@ -21,9 +21,9 @@
 #include "platform/files/FileStore.h"
 #include "platform/net/HttpClient.h"
 #include "platform/runtime/Dispatch.h"
-#include "support/loopback/ContentServer.h"
 #include "support/TempFolder.h"
 #include "support/TurnLoop.h"
+#include "support/loopback/ContentServer.h"
 
 namespace tulvane::testing {
 
@@ -106,7 +106,9 @@ protected:
     void turns(int count, std::int64_t frameMs = 100) { loop(frameMs).turns(count); }
     // Waits a moment for network or worker activity, never long.
     void idle() { loop(100).idle(); }
-    TurnLoop loop(std::int64_t frameMs) { return TurnLoop(platform).watching(http).frameMs(frameMs); }
+    TurnLoop loop(std::int64_t frameMs) {
+        return TurnLoop(platform).watching(http).frameMs(frameMs);
+    }
     bool loadedAll(std::size_t count) const { return delivered.size() >= count; }
 
     platform::FakePlatform platform;

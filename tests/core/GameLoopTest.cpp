@@ -252,4 +252,31 @@ TEST_F(GameLoopTest, ThrowingPerSecondCallbackGoesToTheUncaughtHookAndRunsAgain)
     EXPECT_THAT(log, ElementsAre("tick"));
 }
 
+// Records the brackets the loop puts around its callbacks.
+class BracketLog final : public GameLoopObserver {
+public:
+    void callbackStarting() override { seen.push_back("start"); }
+    void callbackFinished(const std::string& name) override { seen.push_back("stop " + name); }
+    void callbackRemoved(const std::string& name) override { seen.push_back("remove " + name); }
+    std::vector<std::string> seen;
+};
+
+TEST_F(GameLoopTest, TheObserverSeesEveryBracketClosedAlsoWhenACallbackThrows) {
+    BracketLog brackets;
+    loop().setObserver(&brackets);
+    start();
+    loop().registerUpdate(tick("seat"), Value(), false, 0, "seating");
+    Callback thrower([] { throw std::runtime_error("cake fell"); });
+    loop().registerUpdate(thrower, Value(), false, 1, "cake");
+
+    platform.frame(16);
+    EXPECT_THAT(brackets.seen, ElementsAre("start", "stop seating", "start", "stop cake"));
+
+    brackets.seen.clear();
+    loop().unregisterUpdate(thrower);
+    loop().unregisterAllUpdates();
+    EXPECT_THAT(brackets.seen, ElementsAre("remove cake", "remove seating"));
+    loop().setObserver(nullptr);
+}
+
 }  // namespace

@@ -26,9 +26,9 @@
 #include "platform/fake/FakePlatform.h"
 #include "platform/net/HttpClient.h"
 #include "platform/runtime/Md5.h"
-#include "support/loopback/LoopbackGateway.h"
 #include "support/ProcessState.h"
 #include "support/TurnLoop.h"
+#include "support/loopback/LoopbackGateway.h"
 
 namespace tulvane::testing {
 

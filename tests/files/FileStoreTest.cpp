@@ -2,8 +2,8 @@
 
 #include <atomic>
 #include <chrono>
-#include <functional>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <stdexcept>
 #include <string>
@@ -204,7 +204,7 @@ TEST_F(FileStoreTest, CrashBeforeTheRenameLeavesTheOldFile) {
         leftover = interrupted.temporaryPath();
         EXPECT_TRUE(std::filesystem::exists(leftover));
     }
-    // A leftover of the fixed name earlier versions used is one too.
+    // A leftover under the single temporary name of older stores is cleaned too.
     temp.put("storage/manifest.xml.tmp~", "older, never committed");
     EXPECT_EQ(store.read(Folder::Storage, "manifest.xml").value(), "old");
 

@@ -16,8 +16,10 @@ class IncludeCheckTest : public ::testing::Test {
 protected:
     IncludeCheckTest() {
         temp.put("src/platform/runtime/Clock.h", "#pragma once\n");
-        temp.put("src/platform/files/Files.h", "#pragma once\n#include \"platform/runtime/Clock.h\"\n");
-        temp.put("src/framework/core/Value.h", "#pragma once\n#include \"platform/runtime/Clock.h\"\n");
+        temp.put("src/platform/files/Files.h",
+                 "#pragma once\n#include \"platform/runtime/Clock.h\"\n");
+        temp.put("src/framework/core/Value.h",
+                 "#pragma once\n#include \"platform/runtime/Clock.h\"\n");
         temp.put("src/play/Score.cpp", "#include \"framework/core/Value.h\"\n#include <vector>\n");
     }
 

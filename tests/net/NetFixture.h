@@ -7,9 +7,9 @@
 
 #include "platform/fake/FakePlatform.h"
 #include "platform/net/HttpClient.h"
-#include "support/loopback/ContentServer.h"
 #include "support/TempFolder.h"
 #include "support/TurnLoop.h"
+#include "support/loopback/ContentServer.h"
 
 namespace tulvane::testing {
 
@@ -28,7 +28,8 @@ protected:
     void turns(int count) { loop().turns(count); }
     void idle() { loop().idle(); }
     TurnLoop loop() {
-        return TurnLoop(platform).watching(http).waitingAtMost(std::chrono::milliseconds(5), std::chrono::milliseconds(5));
+        return TurnLoop(platform).watching(http).waitingAtMost(std::chrono::milliseconds(5),
+                                                               std::chrono::milliseconds(5));
     }
 
     platform::FakePlatform platform;

@@ -39,8 +39,9 @@ protected:
     // Main-loop turns with short waits for the audio thread; gives up after a few seconds.
     bool pumpUntil(const std::function<bool()>& done) {
         using std::chrono::milliseconds;
-        return done() ||
-               tulvane::testing::TurnLoop(platform).waitingAtMost(milliseconds(10), milliseconds(10)).until(done, 400);
+        return done() || tulvane::testing::TurnLoop(platform)
+                             .waitingAtMost(milliseconds(10), milliseconds(10))
+                             .until(done, 400);
     }
 
     std::unique_ptr<platform::MixerAudioDevice> mixer;

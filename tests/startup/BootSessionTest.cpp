@@ -13,8 +13,8 @@
 #include "framework/core/utils/CommUtil.h"
 #include "framework/core/utils/CompatibilityUtil.h"
 #include "platform/runtime/Md5.h"
-#include "support/loopback/LoopbackGateway.h"
 #include "support/GameDriver.h"
+#include "support/loopback/LoopbackGateway.h"
 
 using namespace tulvane;
 using namespace std::chrono_literals;

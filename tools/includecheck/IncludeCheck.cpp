@@ -47,9 +47,8 @@ std::vector<IncludeCheck::Area> IncludeCheck::ParseAreas(const std::string& text
         Area area;
         area.folder = line.substr(0, first);
         if (first != std::string::npos) {
-            area.target = line.substr(first + 1, second == std::string::npos
-                                                     ? std::string::npos
-                                                     : second - first - 1);
+            area.target = line.substr(
+                first + 1, second == std::string::npos ? std::string::npos : second - first - 1);
         }
         if (area.target.empty()) throw std::runtime_error("area line without a target: " + line);
         if (second != std::string::npos) area.declared = Split(line.substr(second + 1), ' ');
@@ -118,7 +117,8 @@ const char* IncludeCheck::NameOf(Layer layer) {
 
 std::string IncludeCheck::resolve(const fs::path& includer, const std::string& include) const {
     const fs::path beside = includer.parent_path() / include;
-    if (fs::is_regular_file(beside)) return fs::relative(beside, root_).lexically_normal().generic_string();
+    if (fs::is_regular_file(beside))
+        return fs::relative(beside, root_).lexically_normal().generic_string();
     for (const char* base : kIncludeRoots) {
         const fs::path candidate = root_ / base / include;
         if (fs::is_regular_file(candidate)) {

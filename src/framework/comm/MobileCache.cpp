@@ -6,12 +6,12 @@
 
 #include "framework/comm/AssetManager.h"
 #include "framework/comm/CachePath.h"
+#include "framework/comm/PackageRegistry.h"
 #include "framework/core/GameLoop.h"
 #include "framework/core/SessionData.h"
 #include "framework/core/StageManager.h"
 #include "framework/core/debug/Debug.h"
 #include "framework/core/debug/GameError.h"
-#include "framework/comm/PackageRegistry.h"
 #include "framework/native/FileUtilNative.h"
 #include "platform/files/FileAddress.h"
 #include "platform/files/FileStore.h"

@@ -101,7 +101,8 @@ std::string ContentServer::baseUrl() const {
 void ContentServer::put(std::string_view path, std::string_view bytes) const {
     if (!platform::RelativePath::Acceptable(path))
         throw std::invalid_argument("content server: bad path " + std::string(path));
-    const platform::FileStatus status = platform::AtomicFileWriter::Write(folder_ / std::string(path), bytes);
+    const platform::FileStatus status =
+        platform::AtomicFileWriter::Write(folder_ / std::string(path), bytes);
     if (!status.ok()) throw std::runtime_error("content server: " + status.message());
 }
 

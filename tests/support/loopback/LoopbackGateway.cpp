@@ -122,7 +122,8 @@ std::vector<std::string> LoopbackGateway::methods() const {
 std::string LoopbackGateway::EncodeReply(const std::string& responseUri, const Reply& reply) {
     const char* suffix = reply.kind == Reply::Kind::Fault ? "/onStatus" : "/onResult";
     platform::amf::AmfPacket packet;
-    packet.messages.push_back(platform::amf::AmfMessage::Answer(responseUri + suffix, "null", reply.body));
+    packet.messages.push_back(
+        platform::amf::AmfMessage::Answer(responseUri + suffix, "null", reply.body));
     return platform::amf::AmfPacketCodec::Encode(packet);
 }
 
