@@ -59,11 +59,13 @@ function(tulvane_write_area_rules file)
   configure_file(${file}.in ${file} COPYONLY)
 endfunction()
 
-# tulvane_test(<name> DIRS <dir>... DEPS <target>... [FILTER <gtest filter>])
+# tulvane_test(<name> DIRS <dir>... DEPS <target>... [FILTER <gtest filter>] [GL])
 # One test program per area from tests/<dir>/*.cpp, each test case a CTest test (those
-# the filter lets through, when one is given).
+# the filter lets through, when one is given). GL marks programs that open an OpenGL
+# context: the driver, unloaded at exit, leaves allocations behind that the leak
+# checker of a sanitized build cannot tell from ours, so their leaks are not checked.
 function(tulvane_test name)
-  cmake_parse_arguments(ARG "" "FILTER" "DIRS;DEPS" ${ARGN})
+  cmake_parse_arguments(ARG "GL" "FILTER" "DIRS;DEPS" ${ARGN})
   set(sources)
   foreach(dir IN LISTS ARG_DIRS)
     file(GLOB_RECURSE found CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/tests/${dir}/*.cpp)
@@ -75,5 +77,10 @@ function(tulvane_test name)
   if(NOT ARG_FILTER)
     set(ARG_FILTER "*")
   endif()
-  gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 TEST_FILTER ${ARG_FILTER} PROPERTIES TIMEOUT 300)
+  set(properties TIMEOUT 300)
+  if(ARG_GL AND TULVANE_SANITIZE)
+    list(APPEND properties ENVIRONMENT "ASAN_OPTIONS=detect_leaks=0:abort_on_error=1")
+  endif()
+  gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 TEST_FILTER ${ARG_FILTER}
+                       PROPERTIES ${properties})
 endfunction()

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <fstream>
-#include <regex>
 #include <sstream>
 #include <stdexcept>
 
@@ -32,6 +31,19 @@ std::vector<std::string> Split(const std::string& text, char separator) {
         if (!part.empty()) parts.push_back(part);
     }
     return parts;
+}
+
+// The name of a `#include "name"` line; empty for any other line.
+std::string QuotedInclude(const std::string& line) {
+    std::size_t at = line.find_first_not_of(" \t");
+    if (at == std::string::npos || line[at] != '#') return {};
+    at = line.find_first_not_of(" \t", at + 1);
+    if (at == std::string::npos || line.compare(at, 7, "include") != 0) return {};
+    at = line.find_first_not_of(" \t", at + 7);
+    if (at == std::string::npos || line[at] != '"') return {};
+    const std::size_t end = line.find('"', at + 1);
+    if (end == std::string::npos) return {};
+    return line.substr(at + 1, end - at - 1);
 }
 
 }  // namespace
@@ -130,27 +142,26 @@ std::string IncludeCheck::resolve(const fs::path& includer, const std::string& i
 
 void IncludeCheck::checkFile(const Area& area, const fs::path& file,
                              std::vector<std::string>& problems) const {
-    static const std::regex kInclude(R"(^\s*#\s*include\s*"([^"]+)\")");
     const std::string where = fs::relative(file, root_).generic_string();
     std::ifstream in(file);
     std::string line;
     for (int number = 1; std::getline(in, line); ++number) {
-        std::smatch match;
-        if (!std::regex_search(line, match, kInclude)) continue;
-        const std::string included = resolve(file, match[1].str());
+        const std::string include = QuotedInclude(line);
+        if (include.empty()) continue;
+        const std::string included = resolve(file, include);
         const Area* owner = included.empty() ? nullptr : ownerOf(included);
         if (!owner || owner == &area) continue;
         const std::string at = where + ":" + std::to_string(number) + ": ";
         const Layer from = LayerOf(area.folder), to = LayerOf(owner->folder);
         if (!MayInclude(from, to)) {
-            problems.push_back(at + NameOf(from) + " includes " + NameOf(to) + " (" +
-                               match[1].str() + ")");
+            problems.push_back(at + NameOf(from) + " includes " + NameOf(to) + " (" + include +
+                               ")");
             continue;
         }
         const auto& declared = area.declared;
         if (std::find(declared.begin(), declared.end(), owner->target) == declared.end()) {
-            problems.push_back(at + area.target + " includes " + match[1].str() + " of " +
-                               owner->target + ", which it does not declare");
+            problems.push_back(at + area.target + " includes " + include + " of " + owner->target +
+                               ", which it does not declare");
         }
     }
 }
