@@ -279,4 +279,16 @@ TEST_F(GameLoopTest, TheObserverSeesEveryBracketClosedAlsoWhenACallbackThrows) {
     loop().setObserver(nullptr);
 }
 
+TEST_F(GameLoopTest, FrameListenerThrowingBeforeTheLoopLeavesItsFrameAndIsReportedAsUncaught) {
+    ErrorManager::Get().init();
+    platform::Runtime::loop().frame.connect([] { throw std::runtime_error("listener broke"); });
+    start();
+    loop().registerUpdate(tick("tick"));
+
+    platform.frame(16);
+    EXPECT_THAT(log, ElementsAre("tick"));
+    ASSERT_EQ(errors.size(), 1u);
+    EXPECT_THAT(errors[0], StartsWith("Unhandled Error: error listener broke"));
+}
+
 }  // namespace

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <functional>
 #include <limits>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -265,6 +266,22 @@ TEST_F(DataObjectTest, AWatcherRemovedDuringAChangeIsNotCalledAfterIt) {
     EXPECT_EQ(second, 0);
 }
 
+TEST_F(DataObjectTest, AWatcherDestroyedWhileRegisteredIsSkippedAndDropped) {
+    struct Screen : LifeToken {
+        void refresh() { ++refreshes; }
+        int refreshes = 0;
+    };
+    const auto record = Record("{}");
+    auto gone = std::make_unique<Screen>();
+    Screen shown;
+    const Callback dead = record->registerWatcher(Callback::Member(gone.get(), &Screen::refresh));
+    record->registerWatcher(Callback::Member(&shown, &Screen::refresh));
+    gone.reset();
+    record->onChange();
+    EXPECT_EQ(shown.refreshes, 1);
+    EXPECT_FALSE(record->unregisterWatcher(dead)) << "still registered";
+}
+
 // ---- Countdowns ----
 
 class CountdownTest : public DataObjectTest {
@@ -342,6 +359,15 @@ TEST_F(CountdownTest, ARecordDroppedBeforeItsCountdownEndsIsNotReached) {
     record.reset();
     seconds(2);  // would reach freed memory if the call held the record by address
     SUCCEED();
+}
+
+TEST_F(CountdownTest, ARecordHeldByItsOwnerAloneAndDroppedBeforeItsCountdownEndsIsNotReached) {
+    auto record = std::make_unique<TestRecord>();
+    record->setupFromData(Value("u1"), "client", Value("7"), CompatibilityUtil::JSONDecode("{}"));
+    record->setCountdown("bake", 1);
+    record.reset();
+    seconds(2);
+    EXPECT_EQ(AsyncManager::Get().pendingCount(DataObject::COUNTDOWNS), 0u);
 }
 
 TEST_F(CountdownTest, SettingACountdownAnewDropsItsEarlierCompletion) {

@@ -5,7 +5,9 @@
 #include <vector>
 
 #include "platform/fake/FakePlatform.h"
+#include "platform/runtime/Dispatch.h"
 
+using tulvane::platform::Dispatch;
 using tulvane::platform::FakePlatform;
 
 namespace {
@@ -37,6 +39,19 @@ TEST_F(FrameLoopTest, FailingStepDoesNotKeepTheLaterStepsFromRunning) {
     platform.timers.start(16, [] { throw std::runtime_error("bad timer"); });
     platform.frame(16);
     EXPECT_EQ(order, (std::vector<std::string>{"timer", "frame", "render"}));
+}
+
+TEST_F(FrameLoopTest, ThrowingFrameListenerLeavesTheLaterOnesTheirFrameAndIsReportedAsUncaught) {
+    std::vector<std::string> uncaught;
+    Dispatch::SetUncaughtHandler(
+        [&](std::exception_ptr e) { uncaught.push_back(Dispatch::MessageOf(e)); });
+    platform.loop.frame.connect([] { throw std::runtime_error("bad listener"); });
+    platform.loop.frame.connect([this] { order.push_back("later frame"); });
+    platform.frame(16);
+    EXPECT_EQ(order,
+              (std::vector<std::string>{"events", "timer", "frame", "later frame", "render"}));
+    EXPECT_EQ(uncaught, (std::vector<std::string>{"bad listener"}));
+    Dispatch::SetUncaughtHandler(nullptr);
 }
 
 TEST_F(FrameLoopTest, CompletionPostedByAFrameRunsInTheNextTurn) {

@@ -55,8 +55,8 @@ public:
 
     // Connection-failure callbacks, each called with an error object: {errorCode: 300}
     // when a call failed, an empty bag for any other connection error.
-    void addFailureCallback(Callback func) { mFailureCallbackList.add(std::move(func)); }
-    void removeFailureCallback(const Callback& func) { mFailureCallbackList.remove(func); }
+    Callback addFailureCallback(Callback func) { return mFailureCallbackList.add(std::move(func)); }
+    bool removeFailureCallback(const Callback& func) { return mFailureCallbackList.remove(func); }
 
     bool enabled() const { return mEnabled; }
     // Switching off also takes the gateway off the error manager's log callbacks.

@@ -125,8 +125,8 @@ public:
     void purgePendingActions() { mPendingActions.reset(); }
 
     // Each gets the error object of every error answer, batch-wide or of one action.
-    void addFailureCallback(Callback func) { mFailureCallbackList.add(std::move(func)); }
-    void removeFailureCallback(const Callback& func) { mFailureCallbackList.remove(func); }
+    Callback addFailureCallback(Callback func) { return mFailureCallbackList.add(std::move(func)); }
+    bool removeFailureCallback(const Callback& func) { return mFailureCallbackList.remove(func); }
 
     // Where a reply entry goes before its action's callback: first the receiver of
     // static rows, then that of pushed records; each gets the whole entry. Kept

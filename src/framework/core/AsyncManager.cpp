@@ -13,25 +13,30 @@ AsyncManager::AsyncManager(Token token) : Singleton(token) {
     lastUpdateTime_ = platform::Runtime::clock().runTimerMs();
 }
 
-void AsyncManager::registerDelayedFunction(Callback func, Value funcContext, double delay,
-                                           const std::string& type) {
+Callback AsyncManager::registerDelayedFunction(Callback func, Value funcContext, double delay,
+                                               const std::string& type) {
     auto& group = groups_[type];
     if (!group) group = std::make_shared<Group>();
-    group->push_back(
-        std::make_shared<Entry>(Entry{std::move(func), std::move(funcContext), delay}));
+    group->push_back(std::make_shared<Entry>(Entry{func, std::move(funcContext), delay}));
+    return func;
 }
 
-void AsyncManager::unregisterDelayedFunction(const Callback& func, const Value& funcContext,
+bool AsyncManager::unregisterDelayedFunction(const Callback& func, const Value& funcContext,
                                              const std::string& type) {
+    bool removed = false;
     auto it = groups_.find(type);
-    if (it == groups_.end()) return;
-    auto& group = *it->second;
-    for (auto& e : group) {
-        if (e->fn.sameFunction(func) && CallbackList::SameContext(e->context, funcContext)) {
-            e->done = true;
+    if (it != groups_.end()) {
+        auto& group = *it->second;
+        for (auto& e : group) {
+            if (!e->done && e->fn.sameFunction(func) &&
+                CallbackList::SameContext(e->context, funcContext)) {
+                e->done = true;
+                removed = true;
+            }
         }
+        std::erase_if(group, [](const std::shared_ptr<Entry>& e) { return e->done; });
     }
-    std::erase_if(group, [](const std::shared_ptr<Entry>& e) { return e->done; });
+    return FunctionUtil::CheckRemoved(removed, func, "AsyncManager.unregisterDelayedFunction");
 }
 
 void AsyncManager::unregisterDelayedOfType(const std::string& type) {
@@ -98,6 +103,7 @@ void AsyncManager::runGroup(const std::string& name, const std::shared_ptr<Group
     // Entries registered by the functions of this pass start counting next pass.
     const Group entries = *group;
     for (const auto& e : entries) {
+        if (e->fn.isDead()) e->done = true;
         if (e->done) continue;
         e->timeLeft -= dt;
         if (e->timeLeft > 0) continue;
@@ -122,7 +128,7 @@ void AsyncManager::runQueued() {
         auto entry = it->second.front();
         it->second.pop_front();
         if (it->second.empty()) queued_.erase(it);
-        if (entry->done) continue;
+        if (entry->done || entry->fn.isDead()) continue;
         first = false;
         entry->done = true;
         FunctionUtil::CallWithOptionalArgs(entry->fn, entry->context);
@@ -132,8 +138,9 @@ void AsyncManager::runQueued() {
 std::size_t AsyncManager::pendingCount(const std::string& type) const {
     auto it = groups_.find(type);
     if (it == groups_.end()) return 0;
-    return static_cast<std::size_t>(std::count_if(it->second->begin(), it->second->end(),
-                                                  [](const auto& e) { return !e->done; }));
+    return static_cast<std::size_t>(
+        std::count_if(it->second->begin(), it->second->end(),
+                      [](const auto& e) { return !e->done && !e->fn.isDead(); }));
 }
 
 }  // namespace tulvane

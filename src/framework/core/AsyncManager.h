@@ -23,10 +23,13 @@ public:
     explicit AsyncManager(Token token);
     static AsyncManager& Get() { return Singleton::Get<AsyncManager>(); }
 
-    void registerDelayedFunction(Callback func, Value funcContext, double delay,
-                                 const std::string& type = "");
-    // Removes every entry of the group with that function and an equal context.
-    void unregisterDelayedFunction(const Callback& func, const Value& funcContext,
+    // Returns the function as listed: a copy of it unregisters it. An entry whose
+    // object is gone is never called and is dropped when its group next runs.
+    Callback registerDelayedFunction(Callback func, Value funcContext, double delay,
+                                     const std::string& type = "");
+    // Removes every entry of the group with that function and an equal context;
+    // whether there was one.
+    bool unregisterDelayedFunction(const Callback& func, const Value& funcContext,
                                    const std::string& type = "");
     void unregisterDelayedOfType(const std::string& type);
     void setPauseFunctionType(const std::string& type, bool paused);

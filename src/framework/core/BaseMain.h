@@ -1,5 +1,6 @@
 #pragma once
 
+#include "framework/core/datatypes/LifeToken.h"
 #include "framework/core/datatypes/Value.h"
 #include "platform/runtime/Stage.h"
 
@@ -7,7 +8,7 @@ namespace tulvane {
 
 // The start-up base. Construction only keeps the stage and the loader information;
 // `start` then finds the platform facts and runs the most-derived initSingletons.
-class BaseMain {
+class BaseMain : public LifeToken {
 public:
     BaseMain(platform::Stage& stage, Value loaderInfo);
     virtual ~BaseMain() = default;

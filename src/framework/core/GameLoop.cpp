@@ -34,20 +34,21 @@ void GameLoop::setupAutoUpdate(platform::Signal<>& frameEvent, double tickMin, d
     }
 }
 
-void GameLoop::registerUpdate(Callback update, Value context, bool onSecond, int order,
-                              std::string name) {
+Callback GameLoop::registerUpdate(Callback update, Value context, bool onSecond, int order,
+                                  std::string name) {
     auto& list = listFor(onSecond);
-    const bool listed = list.findFirst([&](const Entry& e) {
+    const Entry* listed = list.findFirst([&](const Entry& e) {
         return e.update.sameFunction(update) && CallbackList::SameContext(e.context, context);
     });
-    if (listed) return;
+    if (listed) return listed->update;
     // After the last entry of the same or a lower order: equal orders keep the order
     // of registration.
     const std::size_t at = list.positionAfterLast([&](const Entry& e) { return e.order <= order; });
-    list.insert(at, Entry{std::move(update), order, std::move(context), std::move(name), passes_});
+    list.insert(at, Entry{update, order, std::move(context), std::move(name), passes_});
+    return update;
 }
 
-void GameLoop::unregisterUpdate(const Callback& update, const Value& context, bool onSecond) {
+bool GameLoop::unregisterUpdate(const Callback& update, const Value& context, bool onSecond) {
     std::string name;
     const bool removed = listFor(onSecond).removeFirst([&](const Entry& e) {
         if (!e.update.sameFunction(update) || !CallbackList::SameContext(e.context, context)) {
@@ -57,6 +58,17 @@ void GameLoop::unregisterUpdate(const Callback& update, const Value& context, bo
         return true;
     });
     if (removed && observer_) observer_->callbackRemoved(name);
+    return FunctionUtil::CheckRemoved(removed, update, "GameLoop.unregisterUpdate");
+}
+
+void GameLoop::dropDead(bool onSecond) {
+    auto& list = listFor(onSecond);
+    const auto dead = [](const Entry& e) { return e.update.isDead(); };
+    if (!list.findFirst(dead)) return;
+    // Unregistered, so that a dropped entry leaves everything as an unregistered one.
+    for (const Entry& e : list.items()) {
+        if (dead(e)) unregisterUpdate(e.update, e.context, onSecond);
+    }
 }
 
 void GameLoop::unregisterAllUpdates() {
@@ -87,6 +99,7 @@ void GameLoop::runPass(LiveList<Entry>& list, const std::function<void(const Ent
 }
 
 void GameLoop::update(double dt) {
+    dropDead(false);
     const Value elapsed(dt);
     runPass(ticks_, [&](const Entry& e) {
         FunctionUtil::CallWithOptionalArgs(e.update, elapsed, e.context);
@@ -94,6 +107,7 @@ void GameLoop::update(double dt) {
 }
 
 void GameLoop::updateSecond() {
+    dropDead(true);
     runPass(seconds_,
             [](const Entry& e) { FunctionUtil::CallWithOptionalArgs(e.update, e.context); });
 }

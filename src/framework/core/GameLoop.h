@@ -30,9 +30,12 @@ public:
     void setupAutoUpdate(platform::Signal<>& frameEvent, double tickMin = 0.01,
                          double tickMax = 0.1, bool earlyExit = false);
     // Adds the callback unless the same function with an equal context is listed.
-    void registerUpdate(Callback update, Value context = Value(), bool onSecond = false,
-                        int order = 0, std::string name = "<empty>");
-    void unregisterUpdate(const Callback& update, const Value& context = Value(),
+    // Returns the function as listed: a copy of it unregisters it. An entry whose
+    // object is gone is not called and is dropped before the next pass of its list.
+    Callback registerUpdate(Callback update, Value context = Value(), bool onSecond = false,
+                            int order = 0, std::string name = "<empty>");
+    // Whether an entry was removed.
+    bool unregisterUpdate(const Callback& update, const Value& context = Value(),
                           bool onSecond = false);
     void unregisterAllUpdates();
     // One observer at a time (null: none); it outlives its place here.
@@ -59,6 +62,7 @@ private:
     };
     void runPass(LiveList<Entry>& list, const std::function<void(const Entry&)>& call);
     LiveList<Entry>& listFor(bool onSecond) { return onSecond ? seconds_ : ticks_; }
+    void dropDead(bool onSecond);
     static std::int64_t SessionSecond();
 
     LiveList<Entry> ticks_;

@@ -44,12 +44,15 @@ void StageManager::classify() {
     sScreenSize = ClassifySize(static_cast<int>(width_), static_cast<int>(height_));
 }
 
-void StageManager::addResizeFunction(Callback fn) {
-    resizeFunctions_.add(std::move(fn));
+Callback StageManager::addResizeFunction(Callback fn) {
+    resizeFunctions_.add(fn);
+    return fn;
 }
 
-void StageManager::removeResizeFunction(const Callback& fn) {
-    resizeFunctions_.removeFirst([&](const Callback& c) { return c.sameFunction(fn); });
+bool StageManager::removeResizeFunction(const Callback& fn) {
+    const bool removed =
+        resizeFunctions_.removeFirst([&](const Callback& c) { return c.sameFunction(fn); });
+    return FunctionUtil::CheckRemoved(removed, fn, "StageManager.removeResizeFunction");
 }
 
 void StageManager::setDefaultDimensions(int width, int height) {
@@ -72,7 +75,8 @@ void StageManager::onResize() {
     heightRatio_ = stageHeight / defaultHeight_;
     classify();
     const Value w(stageWidth), h(stageHeight);
-    resizeFunctions_.forEach(
+    resizeFunctions_.forEachDropping(
+        [](const Callback& fn) { return fn.isDead(); },
         [&](const Callback& fn) { FunctionUtil::CallWithOptionalArgs(fn, w, h); });
 }
 

@@ -40,9 +40,10 @@ public:
     double currentHeightRatio() const { return heightRatio_; }
 
     // Each is called with (stage width, stage height) at every resize, in the order
-    // added; the same function may be added more than once.
-    void addResizeFunction(Callback fn);
-    void removeResizeFunction(const Callback& fn);
+    // added; the same function may be added more than once. Adding returns the
+    // function as listed (a copy of it removes it); removing takes out the first one.
+    Callback addResizeFunction(Callback fn);
+    bool removeResizeFunction(const Callback& fn);
     void setDefaultDimensions(int width, int height);
     void forceResize();
 

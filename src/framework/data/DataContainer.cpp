@@ -111,27 +111,30 @@ BitField DataContainer::BitsOf(int type) {
     return bits;
 }
 
-void DataContainer::registerWatcherByBits(const Callback& callback, const BitField& bitField) {
+Callback DataContainer::registerWatcherByBits(const Callback& callback, const BitField& bitField) {
     if (!mWatcherList) mWatcherList = std::make_unique<LiveList<WatcherData>>();
     mWatcherList->add(WatcherData(callback, bitField));
+    return callback;
 }
 
-void DataContainer::registerWatcher(const Callback& callback, int type) {
-    registerWatcherByBits(callback, BitsOf(type));
+Callback DataContainer::registerWatcher(const Callback& callback, int type) {
+    return registerWatcherByBits(callback, BitsOf(type));
 }
 
 void DataContainer::unregisterAllWatchers() {
     if (mWatcherList) mWatcherList->clear();
 }
 
-void DataContainer::unregisterWatcherByBits(const Callback& callback, const BitField& bitField) {
-    if (!mWatcherList) return;
+bool DataContainer::unregisterWatcherByBits(const Callback& callback, const BitField& bitField) {
     const WatcherData filter(callback, bitField);
-    mWatcherList->removeAll([&](const WatcherData& w) { return w.equals(filter); });
+    const bool removed = mWatcherList && mWatcherList->removeAll([&](const WatcherData& w) {
+        return w.equals(filter);
+    }) > 0;
+    return FunctionUtil::CheckRemoved(removed, callback, "DataContainer.unregisterWatcher");
 }
 
-void DataContainer::unregisterWatcher(const Callback& callback, int type) {
-    unregisterWatcherByBits(callback, BitsOf(type));
+bool DataContainer::unregisterWatcher(const Callback& callback, int type) {
+    return unregisterWatcherByBits(callback, BitsOf(type));
 }
 
 void DataContainer::onChange(int type) {
@@ -141,11 +144,12 @@ void DataContainer::onChange(int type) {
 void DataContainer::onChangeByBits(const BitField& bitField) {
     if (!mWatcherList) return;
     const Value self = asValue();
-    mWatcherList->forEach([&](const WatcherData& w) {
-        if (w.bitField().unionBits(bitField) != 0) {
-            FunctionUtil::CallWithOptionalArgs(w.callback(), self);
-        }
-    });
+    mWatcherList->forEachDropping([](const WatcherData& w) { return w.callback().isDead(); },
+                                  [&](const WatcherData& w) {
+                                      if (w.bitField().unionBits(bitField) != 0) {
+                                          FunctionUtil::CallWithOptionalArgs(w.callback(), self);
+                                      }
+                                  });
 }
 
 }  // namespace tulvane

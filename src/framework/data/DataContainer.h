@@ -45,13 +45,16 @@ public:
     virtual void queueAddActions();
     virtual void queueDifferenceActions(const DataContainer& from);
 
-    virtual void registerWatcherByBits(const Callback& callback, const BitField& bitField);
+    // Registering returns the watcher as listed: a copy of it unregisters it.
+    virtual Callback registerWatcherByBits(const Callback& callback, const BitField& bitField);
     // Type 0 listens to every change type, any other type only to its own.
-    virtual void registerWatcher(const Callback& callback, int type = CHANGE_TYPE_ANY);
+    virtual Callback registerWatcher(const Callback& callback, int type = CHANGE_TYPE_ANY);
     virtual void unregisterAllWatchers();
-    virtual void unregisterWatcherByBits(const Callback& callback, const BitField& bitField);
-    virtual void unregisterWatcher(const Callback& callback, int type = CHANGE_TYPE_ANY);
-    // Calls, in registration order, every watcher that listens to the change type.
+    // Whether a watcher was removed.
+    virtual bool unregisterWatcherByBits(const Callback& callback, const BitField& bitField);
+    virtual bool unregisterWatcher(const Callback& callback, int type = CHANGE_TYPE_ANY);
+    // Calls, in registration order, every watcher that listens to the change type; a
+    // watcher whose object is gone is dropped instead.
     virtual void onChange(int type = CHANGE_TYPE_ANY);
 
     // Called once for every record at the data store's first snapshot.

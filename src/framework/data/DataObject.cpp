@@ -212,6 +212,8 @@ double DataObject::getCountdownSpeed(const std::string& id) {
 
 Callback DataObject::finishedCallback() {
     // The delayed call must not reach a record that the store has already dropped.
+    // Keyed by the record, it dies with it; a record that is shared is also kept
+    // alive for the length of the call.
     std::weak_ptr<DataContainer> weak = weak_from_this();
     DataObject* raw = weak.expired() ? this : nullptr;
     return Callback::Keyed(this, [weak, raw](Value context) {

@@ -46,12 +46,12 @@ int FullScreen::height() const {
     return mStage ? mStage->fullScreenHeight() : 0;
 }
 
-void FullScreen::addChangeCallback(Callback callback, Value context) {
-    mChangeCallbackList.add(std::move(callback), std::move(context));
+Callback FullScreen::addChangeCallback(Callback callback, Value context) {
+    return mChangeCallbackList.add(std::move(callback), std::move(context));
 }
 
-void FullScreen::removeChangeCallback(const Callback& callback, const Value& context) {
-    mChangeCallbackList.remove(callback, context);
+bool FullScreen::removeChangeCallback(const Callback& callback, const Value& context) {
+    return mChangeCallbackList.remove(callback, context);
 }
 
 void FullScreen::setupGpuDisplayObject(const std::shared_ptr<GpuNode>& displayObject) {

@@ -33,8 +33,9 @@ public:
     int width() const;
     int height() const;
 
-    void addChangeCallback(Callback callback, Value context = Value());
-    void removeChangeCallback(const Callback& callback, const Value& context = Value());
+    // Adding returns the callback as listed (a copy of it removes it).
+    Callback addChangeCallback(Callback callback, Value context = Value());
+    bool removeChangeCallback(const Callback& callback, const Value& context = Value());
 
     // A touch that begins on the object toggles full screen at the next release of
     // the pointer anywhere on the native stage.

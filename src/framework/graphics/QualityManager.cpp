@@ -51,12 +51,12 @@ bool QualityManager::isAtLeast(const std::string& quality) const {
     return Rank(mCurrentQuality) >= Rank(quality);
 }
 
-void QualityManager::addChangeCallback(Callback callback, Value context) {
-    mChangeCallbackList.add(std::move(callback), std::move(context));
+Callback QualityManager::addChangeCallback(Callback callback, Value context) {
+    return mChangeCallbackList.add(std::move(callback), std::move(context));
 }
 
-void QualityManager::removeChangeCallback(const Callback& callback, const Value& context) {
-    mChangeCallbackList.remove(callback, context);
+bool QualityManager::removeChangeCallback(const Callback& callback, const Value& context) {
+    return mChangeCallbackList.remove(callback, context);
 }
 
 }  // namespace tulvane

@@ -41,8 +41,9 @@ public:
     bool isAtLeast(const std::string& quality) const;
     const std::vector<std::string>& supportedQualities() const { return mSupportedQualities; }
 
-    void addChangeCallback(Callback callback, Value context = Value());
-    void removeChangeCallback(const Callback& callback, const Value& context = Value());
+    // Adding returns the callback as listed (a copy of it removes it).
+    Callback addChangeCallback(Callback callback, Value context = Value());
+    bool removeChangeCallback(const Callback& callback, const Value& context = Value());
 
 protected:
     platform::Stage* mStage = nullptr;

@@ -352,7 +352,8 @@ void SoundManager::setFrameUnique(bool on) {
     if (on) {
         GameLoop::Get().registerUpdate(tick, Value(), false, 0, "SoundManager");
     } else {
-        GameLoop::Get().unregisterUpdate(tick);
+        FunctionUtil::ExpectRemoved(GameLoop::Get().unregisterUpdate(tick),
+                                    "SoundManager frame-unique filter");
     }
 }
 

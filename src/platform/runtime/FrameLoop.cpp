@@ -9,7 +9,8 @@ void FrameLoop::turn() {
     if (pollEvents) Dispatch::Run(pollEvents);
     completions_.drain();
     timers_.fireDue();
-    Dispatch::Run([this] { frame.emit(); });
+    // A boundary per listener: one that throws costs only its own frame work.
+    frame.emitThrough(Dispatch::Run);
     if (render) Dispatch::Run(render);
 }
 

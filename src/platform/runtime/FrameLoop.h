@@ -11,7 +11,8 @@ namespace tulvane::platform {
 
 // One turn of the main loop, always in this order: the host's platform events, the
 // completions of other threads, due timers, the frame event, rendering. Every step
-// runs inside the dispatch boundary. The desktop host paces turns in real time; tests
+// runs inside the dispatch boundary, and each listener of the frame event inside one
+// of its own. The desktop host paces turns in real time; tests
 // call `turn` themselves on a virtual clock.
 class FrameLoop {
 public:

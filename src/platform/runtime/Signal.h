@@ -34,6 +34,24 @@ public:
     }
 
     void emit(Args... args) const {
+        forEachListener([&](const Listener& fn) { fn(args...); });
+    }
+
+    // As emit, each listener called as boundary(call): a boundary that catches what
+    // one listener throws lets the later listeners of this emit run.
+    template <class Boundary>
+    void emitThrough(Boundary&& boundary, Args... args) const {
+        forEachListener([&](const Listener& fn) {
+            boundary(std::function<void()>([&fn, &args...] { fn(args...); }));
+        });
+    }
+
+    std::size_t listenerCount() const { return slots_->size(); }
+    void clear() { slots_->clear(); }
+
+private:
+    template <class Call>
+    void forEachListener(Call&& call) const {
         // Walk a snapshot of ids so that listeners may connect and disconnect freely.
         auto holder = slots_;
         std::vector<Id> ids;
@@ -47,14 +65,10 @@ public:
                     break;
                 }
             }
-            if (fn) (*fn)(args...);
+            if (fn) call(*fn);
         }
     }
 
-    std::size_t listenerCount() const { return slots_->size(); }
-    void clear() { slots_->clear(); }
-
-private:
     struct Slot {
         Id id;
         std::shared_ptr<Listener> fn;

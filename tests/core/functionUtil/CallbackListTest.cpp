@@ -17,7 +17,7 @@ std::string Show(const Value& v) {
     return v.isUnset() ? "-" : Lang::ToText(v);
 }
 
-class Listener {
+class Listener : public LifeToken {
 public:
     void onEvent() { ++calls; }
     int calls = 0;

@@ -3,6 +3,7 @@
 #include <cstdint>
 
 #include <memory>
+#include <new>
 #include <string>
 #include <vector>
 
@@ -18,7 +19,7 @@ void FreeA() {
 }
 void FreeB() {}
 
-class Counter {
+class Counter : public LifeToken {
 public:
     void bump() { ++count; }
     void add(double n) { count += static_cast<int>(n); }
@@ -221,4 +222,59 @@ TEST(Callback, OutlivesItsCallWhenItDropsItsOwnHolder) {
     gHolder.invoke();
     EXPECT_TRUE(gCaptureAliveDuringCall);
     EXPECT_TRUE(gCapture.expired()) << "released once the call returned";
+}
+
+TEST(Callback, DiesWithItsObject) {
+    auto counter = std::make_unique<Counter>();
+    const Callback member = Callback::Member(counter.get(), &Counter::bump);
+    const Callback constMember = Callback::Member(counter.get(), &Counter::read);
+    int keyedCalls = 0;
+    const Callback keyed = Callback::Keyed(counter.get(), [&keyedCalls] { ++keyedCalls; });
+    const Callback plain([&keyedCalls] { ++keyedCalls; });
+    member.invoke();
+    keyed.invoke();
+    EXPECT_EQ(counter->count, 1);
+    EXPECT_EQ(keyedCalls, 1);
+    EXPECT_FALSE(member.isDead());
+
+    counter.reset();
+    for (const Callback* cb : {&member, &constMember, &keyed}) {
+        EXPECT_TRUE(cb->isDead());
+        EXPECT_TRUE(cb->invoke().isUnset());
+        EXPECT_TRUE(cb->sameFunction(*cb)) << "a dead callback is still itself";
+    }
+    EXPECT_EQ(keyedCalls, 1);
+    EXPECT_FALSE(plain.isDead()) << "a plain lambda watches nothing";
+}
+
+TEST(Callback, CopyOfAnObjectHasALifeOfItsOwn) {
+    auto original = std::make_unique<Counter>();
+    const Callback onOriginal = Callback::Member(original.get(), &Counter::bump);
+    Counter copy = *original;
+    EXPECT_FALSE(onOriginal.sameFunction(Callback::Member(&copy, &Counter::bump)));
+    original.reset();
+    EXPECT_TRUE(onOriginal.isDead());
+    EXPECT_FALSE(Callback::Member(&copy, &Counter::bump).isDead());
+}
+
+TEST(Callback, ObjectMadeWhereADeadOneWasIsAnotherObject) {
+    alignas(Counter) unsigned char place[sizeof(Counter)];
+    auto* first = new (place) Counter;
+    const Callback onFirst = Callback::Member(first, &Counter::bump);
+    const Callback keyedFirst = Callback::Keyed(first, [] {});
+    first->~Counter();
+    auto* second = new (place) Counter;
+    const Callback onSecond = Callback::Member(second, &Counter::bump);
+    EXPECT_FALSE(onFirst.sameFunction(onSecond));
+    EXPECT_FALSE(keyedFirst.sameFunction(Callback::Keyed(second, [] {})));
+    onFirst.invoke();
+    EXPECT_EQ(second->count, 0);
+    onSecond.invoke();
+    EXPECT_EQ(second->count, 1);
+    second->~Counter();
+}
+
+TEST(Callback, MemberOfNoObjectIsNone) {
+    Counter* missing = nullptr;
+    EXPECT_TRUE(Callback::Member(missing, &Counter::bump).isNone());
 }

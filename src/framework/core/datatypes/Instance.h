@@ -3,12 +3,15 @@
 #include <string>
 #include <typeinfo>
 
+#include "framework/core/datatypes/LifeToken.h"
+
 namespace tulvane {
 
 // Base of game objects that can travel inside a Value (contexts, channel objects,
 // records kept in lists). Values hold instances by reference: two values are the
-// same instance only when they point at the same object.
-class Instance {
+// same instance only when they point at the same object. Every instance carries a
+// life token, so the callbacks made on it die with it.
+class Instance : public LifeToken {
 public:
     virtual ~Instance() = default;
 

@@ -1,5 +1,7 @@
 #include "framework/core/debug/ErrorManager.h"
 
+#include <string_view>
+
 #include "framework/core/debug/GameError.h"
 #include "framework/core/utils/functionUtil/FunctionUtil.h"
 #include "platform/runtime/Dispatch.h"
@@ -8,8 +10,14 @@ namespace tulvane {
 
 namespace {
 
-bool RemoveSame(LiveList<Callback>& list, const Callback& callback) {
-    return list.removeFirst([&](const Callback& c) { return c.sameFunction(callback); });
+bool RemoveSame(LiveList<Callback>& list, const Callback& callback, std::string_view what) {
+    const bool removed =
+        list.removeFirst([&](const Callback& c) { return c.sameFunction(callback); });
+    return FunctionUtil::CheckRemoved(removed, callback, what);
+}
+
+bool IsDead(const Callback& c) {
+    return c.isDead();
 }
 
 }  // namespace
@@ -30,20 +38,22 @@ void ErrorManager::reset() {
     handleCallbacks_.clear();
 }
 
-void ErrorManager::addLogErrorCallback(Callback callback) {
-    logCallbacks_.add(std::move(callback));
+Callback ErrorManager::addLogErrorCallback(Callback callback) {
+    logCallbacks_.add(callback);
+    return callback;
 }
 
 bool ErrorManager::removeLogErrorCallback(const Callback& callback) {
-    return RemoveSame(logCallbacks_, callback);
+    return RemoveSame(logCallbacks_, callback, "ErrorManager.removeLogErrorCallback");
 }
 
-void ErrorManager::addHandleErrorCallback(Callback callback) {
-    handleCallbacks_.add(std::move(callback));
+Callback ErrorManager::addHandleErrorCallback(Callback callback) {
+    handleCallbacks_.add(callback);
+    return callback;
 }
 
 bool ErrorManager::removeHandleErrorCallback(const Callback& callback) {
-    return RemoveSame(handleCallbacks_, callback);
+    return RemoveSame(handleCallbacks_, callback, "ErrorManager.removeHandleErrorCallback");
 }
 
 std::string ErrorManager::DescribeError(const std::string& text, std::exception_ptr error) {
@@ -71,14 +81,15 @@ void ErrorManager::onError(const std::string& text, std::exception_ptr error, bo
 void ErrorManager::triggerError(const std::string& text, bool log, bool handle) {
     if (log) {
         const Value message(text), handled(handle);
-        logCallbacks_.forEach(
-            [&](const Callback& cb) { FunctionUtil::CallWithOptionalArgs(cb, message, handled); });
+        logCallbacks_.forEachDropping(IsDead, [&](const Callback& cb) {
+            FunctionUtil::CallWithOptionalArgs(cb, message, handled);
+        });
     }
     if (!handle) return;
     errorOccured_ = true;
     const Value message(text);
-    handleCallbacks_.forEach(
-        [&](const Callback& cb) { FunctionUtil::CallWithOptionalArgs(cb, message); });
+    handleCallbacks_.forEachDropping(
+        IsDead, [&](const Callback& cb) { FunctionUtil::CallWithOptionalArgs(cb, message); });
     // The text already holds the stack that matters (an assertion's, or a caught
     // exception's trace); a second one here would only repeat it in later reports.
     if (devMode_) throw GameError(text, std::string());

@@ -31,9 +31,11 @@ public:
     bool devMode() const { return devMode_; }
     void setDevMode(bool on) { devMode_ = on; }
 
-    void addLogErrorCallback(Callback callback);
+    // Adding returns the callback as listed (a copy of it removes it). A callback
+    // whose object is gone is skipped and dropped.
+    Callback addLogErrorCallback(Callback callback);
     bool removeLogErrorCallback(const Callback& callback);
-    void addHandleErrorCallback(Callback callback);
+    Callback addHandleErrorCallback(Callback callback);
     bool removeHandleErrorCallback(const Callback& callback);
 
     // Calls fn(args...). Outside developer mode an exception it throws is reported

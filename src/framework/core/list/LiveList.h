@@ -82,19 +82,30 @@ public:
     // from fn ends the walk and passes through.
     template <class Fn>
     void forEach(Fn&& fn) {
-        auto state = state_;  // keeps the entries alive if the list goes away meanwhile
-        std::size_t cursor = 0;
-        Walk walk(*state, cursor);
-        while (cursor < state->entries.size()) {
-            std::shared_ptr<Entry> entry = state->entries[cursor];
-            ++cursor;
-            if (entry->alive) fn(entry->item);
-        }
+        walk([&](Entry& entry) { fn(entry.item); });
+    }
+
+    // As forEach, but an entry for which `dead(item)` holds when the walk reaches it is
+    // removed instead of being passed to fn.
+    template <class Dead, class Fn>
+    void forEachDropping(Dead&& dead, Fn&& fn) {
+        walk([&](Entry& entry) {
+            if (dead(entry.item))
+                entry.alive = false;
+            else
+                fn(entry.item);
+        });
     }
 
     std::size_t size() const {
+        return count([](const T&) { return true; });
+    }
+
+    // How many live entries match.
+    template <class Pred>
+    std::size_t count(Pred&& matches) const {
         std::size_t n = 0;
-        for (const auto& e : state_->entries) n += e->alive ? 1 : 0;
+        for (const auto& e : state_->entries) n += e->alive && matches(e->item) ? 1 : 0;
         return n;
     }
     bool empty() const { return size() == 0; }
@@ -136,6 +147,18 @@ private:
         }
         State& state;
     };
+
+    template <class Fn>
+    void walk(Fn&& fn) {
+        auto state = state_;  // keeps the entries alive if the list goes away meanwhile
+        std::size_t cursor = 0;
+        Walk walk(*state, cursor);
+        while (cursor < state->entries.size()) {
+            std::shared_ptr<Entry> entry = state->entries[cursor];
+            ++cursor;
+            if (entry->alive) fn(*entry);
+        }
+    }
 
     static void Sweep(State& s) {
         std::erase_if(s.entries, [](const std::shared_ptr<Entry>& e) { return !e->alive; });

@@ -14,6 +14,7 @@
 #include <utility>
 
 #include "framework/core/datatypes/Lang.h"
+#include "framework/core/datatypes/LifeToken.h"
 #include "framework/core/datatypes/Value.h"
 
 namespace tulvane {
@@ -114,10 +115,24 @@ Value Finish(Call&& call) {
 
 // A function handed around as a callback: it knows how many parameters it declares
 // (so a caller offering more values passes only as many as it takes) and which
-// function it is (so lists can find and remove it). Identity: a free function is
-// itself; an object's member function is the pair (object, member); any other
-// callable is the one made here, shared by every copy of this Callback, unless it
-// is given an explicit key.
+// function it is (so lists can find and remove it).
+//
+// Identity: a free function is itself; an object's member function is the pair
+// (object, member); any other callable is the one made here, shared by every copy of
+// this Callback, unless it is given an explicit key. A lambda made again is therefore
+// another function: remove it through its key, or through a copy of the callback
+// that adding it returned. A removal given such an anonymous callback that finds
+// nothing says so in developer mode.
+//
+// Life: a member callback watches its object's life token (LifeToken; every
+// Instance, and so every manager, carries one), and so does a callback keyed by such
+// an object. Once the object is destroyed the callback is dead: calling it does
+// nothing, it matches no callback made on a later object at the same address, and
+// the lists that hold it drop it when they next reach it. There is no exemption for
+// objects that live as long as the process: managers are destroyed at the program's
+// end and between tests while others may still hold their callbacks. A member
+// callback on a class without a token does not compile. A plain lambda that captures
+// an object is not watched; key it by that object.
 class Callback {
 public:
     using Invoker = std::function<Value(const Value&, const Value&, const Value&)>;
@@ -143,20 +158,29 @@ public:
         id_.object = fn_.get();
     }
 
+    // No function when the object is null.
     template <class T, class R, class... A>
     static Callback Member(T* object, R (T::*fn)(A...)) {
+        static_assert(std::is_base_of_v<LifeToken, T>,
+                      "a member callback needs an object with a life token (LifeToken)");
         Callback cb;
+        if (!object) return cb;
         cb.id_.object = object;
         cb.setCode(fn);
+        cb.watch(*object);
         cb.build<R, A...>([object, fn](A... args) -> R { return (object->*fn)(args...); });
         return cb;
     }
 
     template <class T, class R, class... A>
     static Callback Member(const T* object, R (T::*fn)(A...) const) {
+        static_assert(std::is_base_of_v<LifeToken, T>,
+                      "a member callback needs an object with a life token (LifeToken)");
         Callback cb;
+        if (!object) return cb;
         cb.id_.object = object;
         cb.setCode(fn);
+        cb.watch(*object);
         cb.build<R, A...>([object, fn](A... args) -> R { return (object->*fn)(args...); });
         return cb;
     }
@@ -172,6 +196,14 @@ public:
         return cb;
     }
 
+    // Keyed by an object with a life token: the callback also dies with the object.
+    template <class T, class F, std::enable_if_t<std::is_base_of_v<LifeToken, T>, int> = 0>
+    static Callback Keyed(const T* key, F&& fn) {
+        Callback cb = Keyed(static_cast<const void*>(key), std::forward<F>(fn));
+        if (key && cb) cb.watch(*key);
+        return cb;
+    }
+
     // A function with an explicitly declared parameter count; it is given exactly that
     // many of the offered values (the rest are unset).
     static Callback Declared(int arity, Invoker fn, const void* key = nullptr);
@@ -180,9 +212,13 @@ public:
     bool isNone() const { return !fn_; }
     explicit operator bool() const { return static_cast<bool>(fn_); }
     bool sameFunction(const Callback& other) const;
+    // The object it was made on is gone.
+    bool isDead() const { return watched_ && life_.expired(); }
+    // Its identity is only its own function object: no key, no free or member function.
+    bool isAnonymous() const { return fn_ && id_.object == fn_.get(); }
 
-    // Calls with the first `arity` values. Callers that must honour the three-value
-    // limit go through FunctionUtil::CallWithOptionalArgs.
+    // Calls with the first `arity` values; a dead callback calls nothing. Callers that
+    // must honour the three-value limit go through FunctionUtil::CallWithOptionalArgs.
     Value invoke(const Value& a = Value(), const Value& b = Value(),
                  const Value& c = Value()) const;
 
@@ -192,6 +228,11 @@ private:
         std::array<unsigned char, 16> code{};
         bool operator==(const Identity&) const = default;
     };
+
+    void watch(const LifeToken& owner) {
+        life_ = owner.lifeWatch();
+        watched_ = true;
+    }
 
     template <class P>
     void setCode(const P& pointer) {
@@ -233,6 +274,10 @@ private:
     Identity id_;
     int arity_ = 0;
     std::shared_ptr<const Invoker> fn_;
+    // The watched object's token; part of the identity, so that an object made later
+    // at a dead one's address is another object.
+    std::weak_ptr<const void> life_;
+    bool watched_ = false;
 };
 
 }  // namespace tulvane

@@ -4,13 +4,15 @@
 
 namespace tulvane {
 
-void CallbackDirectory::add(Callback fn, Value context, Tag category, Tag label) {
+Callback CallbackDirectory::add(Callback fn, Value context, Tag category, Tag label) {
+    Callback listed = fn;
     entries_.add(Entry{std::move(fn), std::move(context), std::move(category), std::move(label)});
+    return listed;
 }
 
 bool CallbackDirectory::containsFunction(const Tag& label, const Tag& category) const {
     return entries_.findFirst([&](const Entry& e) {
-        return (!label || e.label == label) && (!category || e.category == category);
+        return !IsDead(e) && (!label || e.label == label) && (!category || e.category == category);
     }) != nullptr;
 }
 
@@ -20,7 +22,13 @@ bool CallbackDirectory::removeByLabel(const std::string& label, const Tag& categ
 }
 
 bool CallbackDirectory::remove(const Callback& fn) {
-    return entries_.removeFirst([&](const Entry& e) { return e.fn.sameFunction(fn); });
+    const bool removed =
+        entries_.removeFirst([&](const Entry& e) { return e.fn.sameFunction(fn); });
+    return FunctionUtil::CheckRemoved(removed, fn, "CallbackDirectory.remove");
+}
+
+std::size_t CallbackDirectory::size() const {
+    return entries_.count([](const Entry& e) { return !IsDead(e); });
 }
 
 void CallbackDirectory::CallEntry(const Entry& e, bool useContext) {
@@ -31,19 +39,19 @@ void CallbackDirectory::CallEntry(const Entry& e, bool useContext) {
 }
 
 void CallbackDirectory::callByCategory(const Tag& category) {
-    entries_.forEach([&](const Entry& e) {
+    entries_.forEachDropping(IsDead, [&](const Entry& e) {
         if (e.category == category) CallEntry(e, true);
     });
 }
 
 void CallbackDirectory::callWithContext(const Tag& category, const Value& value) {
-    entries_.forEach([&](const Entry& e) {
+    entries_.forEachDropping(IsDead, [&](const Entry& e) {
         if (e.category == category) FunctionUtil::CallWithOptionalArgs(e.fn, value);
     });
 }
 
 void CallbackDirectory::call(bool useContext) {
-    entries_.forEach([&](const Entry& e) { CallEntry(e, useContext); });
+    entries_.forEachDropping(IsDead, [&](const Entry& e) { CallEntry(e, useContext); });
 }
 
 }  // namespace tulvane

@@ -8,13 +8,15 @@
 
 namespace tulvane {
 
-// Callbacks with a context, a category and a label, called by category.
+// Callbacks with a context, a category and a label, called by category. An entry
+// whose object is gone (see Callback) is skipped and dropped, and counts as not listed.
 class CallbackDirectory {
 public:
     using Tag = std::optional<std::string>;
 
-    void add(Callback fn, Value context = Value(), Tag category = std::nullopt,
-             Tag label = std::nullopt);
+    // Returns the callback as listed: a copy of it removes it.
+    Callback add(Callback fn, Value context = Value(), Tag category = std::nullopt,
+                 Tag label = std::nullopt);
     // An entry matches when both match; an absent argument matches anything.
     bool containsFunction(const Tag& label = std::nullopt,
                           const Tag& category = std::nullopt) const;
@@ -25,7 +27,7 @@ public:
     void callWithContext(const Tag& category, const Value& value);
     void call(bool useContext = true);
     void clear() { entries_.clear(); }
-    std::size_t size() const { return entries_.size(); }
+    std::size_t size() const;
 
 private:
     struct Entry {
@@ -35,6 +37,7 @@ private:
         Tag label;
     };
     static void CallEntry(const Entry& e, bool useContext);
+    static bool IsDead(const Entry& e) { return e.fn.isDead(); }
     LiveList<Entry> entries_;
 };
 

@@ -14,21 +14,30 @@ bool CallbackList::SameContext(const Value& a, const Value& b) {
     return Lang::LooseEquals(a, b);
 }
 
-void CallbackList::add(Callback fn, Value context) {
+Callback CallbackList::add(Callback fn, Value context) {
+    Callback listed = fn;
     entries_.add(Entry{std::move(fn), std::move(context)});
+    return listed;
 }
 
 bool CallbackList::remove(const Callback& fn, const Value& context) {
-    return entries_.removeFirst(
+    const bool removed = entries_.removeFirst(
         [&](const Entry& e) { return e.fn.sameFunction(fn) && SameContext(e.context, context); });
+    return FunctionUtil::CheckRemoved(removed, fn, "CallbackList.remove");
+}
+
+std::size_t CallbackList::size() const {
+    return entries_.count([](const Entry& e) { return !IsDead(e); });
 }
 
 void CallbackList::call() {
-    entries_.forEach([](const Entry& e) { FunctionUtil::CallWithOptionalArgs(e.fn, e.context); });
+    entries_.forEachDropping(
+        IsDead, [](const Entry& e) { FunctionUtil::CallWithOptionalArgs(e.fn, e.context); });
 }
 
 void CallbackList::callWithContext(const Value& value) {
-    entries_.forEach([&](const Entry& e) { FunctionUtil::CallWithOptionalArgs(e.fn, value); });
+    entries_.forEachDropping(
+        IsDead, [&](const Entry& e) { FunctionUtil::CallWithOptionalArgs(e.fn, value); });
 }
 
 }  // namespace tulvane

@@ -1,6 +1,7 @@
 #include "framework/core/utils/functionUtil/FunctionUtil.h"
 
 #include <memory>
+#include <string>
 
 #include "framework/core/debug/Debug.h"
 #include "framework/core/utils/functionUtil/CallbackList.h"
@@ -42,6 +43,22 @@ Value FunctionUtil::CallWithOptionalArgs(const Callback& fn, const Value& first,
         return Value();
     }
     return fn.invoke(first, second, third);
+}
+
+bool FunctionUtil::ExpectRemoved(bool removed, std::string_view what) {
+    if (!removed) Debug::DTrace(Debug::LEVEL_WARNING, std::string(what) + ": nothing removed");
+    return removed;
+}
+
+bool FunctionUtil::CheckRemoved(bool removed, const Callback& fn, std::string_view what) {
+    if (!removed && fn.isAnonymous()) {
+        Debug::DTrace(Debug::LEVEL_WARNING,
+                      std::string(what) +
+                          ": nothing removed; a callback made from a lambda is found only "
+                          "through a copy of itself (remove it by its key or by the callback "
+                          "that adding it returned)");
+    }
+    return removed;
 }
 
 void FunctionUtil::NullSafeFunctionCall(const Callback& fn) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <string_view>
 #include <vector>
 
 #include "framework/core/utils/functionUtil/Callback.h"
@@ -18,6 +19,14 @@ public:
     // helper here calls through this rule.
     static Value CallWithOptionalArgs(const Callback& fn, const Value& first = Value(),
                                       const Value& second = Value(), const Value& third = Value());
+
+    // A removal that was meant to find an entry and found none is traced in developer
+    // mode. Returns `removed`.
+    static bool ExpectRemoved(bool removed, std::string_view what);
+    // What the lists do after a removal by function: an anonymous callback (see
+    // Callback) is only found through a copy of the one listed, so finding nothing with
+    // one is traced as above. Returns `removed`.
+    static bool CheckRemoved(bool removed, const Callback& fn, std::string_view what);
 
     static Callback NonNullFunction(const Callback& fn) { return fn ? fn : EMPTY_FUNCTION; }
     static void NullSafeFunctionCall(const Callback& fn);
