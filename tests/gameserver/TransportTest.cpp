@@ -60,6 +60,65 @@ TEST_F(GameServerTransport, MalformedRequestsGetAnHttpErrorAndTheServerCarriesOn
     }
 }
 
+// A call whose block is `levels` arrays after a pair of numbers, each array holding two
+// references to the one before it: some hundred bytes that decode to 2^(levels + 1)
+// values, with a signature that cannot hold.
+std::string MultiplyingCall(int levels) {
+    std::string packet;
+    auto u16 = [&](std::size_t n) {
+        packet += static_cast<char>(n >> 8);
+        packet += static_cast<char>(n & 0xFF);
+    };
+    auto utf8 = [&](const std::string& text) {
+        u16(text.size());
+        packet += text;
+    };
+    u16(3);
+    u16(0);
+    u16(1);
+    utf8("Comm.checkServerStatus");
+    utf8("/1");
+    packet += std::string("\xFF\xFF\xFF\xFF\x0A\x00\x00\x00\x03", 9);
+    // The outer array is object 0, the pair object 1, array k object k.
+    packet += "\x11\x09";
+    packet += static_cast<char>((levels + 1) << 1 | 1);
+    packet += std::string("\x01\x09\x05\x01\x04\x01\x04\x02", 8);
+    for (int k = 2; k <= levels + 1; ++k) {
+        const char previous = static_cast<char>((k - 1) << 1);
+        packet += std::string("\x09\x05\x01\x09", 4) + previous + '\x09' + previous;
+    }
+    packet += std::string("\x11\x01\x11\x06\x03", 5) + "0";
+    return packet;
+}
+
+TEST_F(GameServerTransport, ARequestThatDecodesToFarMoreThanItCarriesIsRefusedUnread) {
+    const std::string request = MultiplyingCall(17);
+    ASSERT_LT(request.size(), 200u);
+    const auto reply = client->post(request);
+    ASSERT_TRUE(reply.answered);
+    EXPECT_EQ(reply.status, 400) << "refused while decoding, before the signature check";
+    EXPECT_EQ(log().back(), "request refused: 400 not an AMF packet");
+
+    // A batch that repeats itself, as every batch does, goes by reference and through.
+    const std::string code = client->openSession("player-1");
+    Value batch = Value::NewBag();
+    for (int id = 1; id <= 400; ++id) {
+        const Value record = Value::BagOf({{"clientId", "client-of-the-story-map"},
+                                           {"difficulty", "medium"},
+                                           {"gameType", "proposal"}});
+        batch.set(std::to_string(id), Value::BagOf({{"key", "client"},
+                                                    {"fieldKey", std::to_string(id)},
+                                                    {"value", record},
+                                                    {"type", "UpdateHashField"},
+                                                    {"platform", "mb"},
+                                                    {"actionId", id}}));
+    }
+    const auto answer =
+        client->call("Comm.processActions", GatewayTestClient::Block("player-1", code, batch));
+    EXPECT_EQ(answer.body["actionReturnList"].size(), 400u);
+    EXPECT_EQ(server->storedFields("player-1", "client").size(), 400u);
+}
+
 TEST_F(GameServerTransport, CallsThatAreNotGatewayCallsGetARemoteFault) {
     const Value block = GatewayTestClient::Block("p");
     const std::string sig = CommUtil::GenerateHMACFromObject(block);

@@ -16,6 +16,11 @@ namespace tulvane::gameserver {
 namespace {
 
 constexpr const char* kAmfType = "application/x-amf";
+// A batch sent by reference where it repeats itself (member names, texts) decodes to a
+// few times its size; 64 times leaves room for that and none for references that
+// multiply.
+constexpr std::size_t kMaxExpansion = 64;
+constexpr std::size_t kMaxTextBytes = std::size_t{16} << 20;
 
 // What the log says of an answer: never its contents, which carry session secrets.
 std::string Outcome(const GatewayAnswer& answer) {
@@ -35,6 +40,10 @@ std::string LoggedName(const std::string& method) {
 GatewayHttp::GatewayHttp(GatewayService& service, ReplyFaults& faults, Settings settings, Log log)
     : mService(service), mFaults(faults), mSettings(std::move(settings)), mLog(std::move(log)) {
     mLimits.maxInputBytes = mSettings.maxRequestBytes;
+    // References let a few bytes stand for much more, and the signature check encodes
+    // all of it again: what a request decodes to is bounded by its size and outright.
+    mLimits.maxExpansion = kMaxExpansion;
+    mLimits.maxTextBytes = kMaxTextBytes;
 }
 
 GatewayHttp::~GatewayHttp() {
