@@ -4,6 +4,7 @@
 #include <future>
 
 #include "GameServerFixture.h"
+#include "RawConnection.h"
 #include "platform/amf/AmfError.h"
 #include "platform/amf/AmfPacketCodec.h"
 
@@ -117,6 +118,55 @@ TEST_F(GameServerTransport, ARequestThatDecodesToFarMoreThanItCarriesIsRefusedUn
         client->call("Comm.processActions", GatewayTestClient::Block("player-1", code, batch));
     EXPECT_EQ(answer.body["actionReturnList"].size(), 400u);
     EXPECT_EQ(server->storedFields("player-1", "client").size(), 400u);
+}
+
+// The server reads a body only as far as the limit, whether it comes with a length, in
+// chunks or until the connection ends: each body here is left open past the limit, and
+// the refusal comes from what was read up to it.
+TEST_F(GameServerTransport, ABodyOverTheLimitIsRefusedAtTheLimitWhateverItsFraming) {
+    const std::string over(kMaxRequestBytes + 1, '\x11');
+    char chunkSize[32];
+    std::snprintf(chunkSize, sizeof chunkSize, "%zx\r\n", over.size());
+    struct Case {
+        const char* what;
+        std::string header;
+        std::string body;
+    };
+    const Case cases[] = {
+        {"with a length", "Content-Length: " + std::to_string(over.size()) + "\r\n", over},
+        {"in chunks", "Transfer-Encoding: chunked\r\n", chunkSize + over},
+        {"until the connection ends", "", over},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        RawConnection connection(server->port());
+        ASSERT_TRUE(connection.connected());
+        ASSERT_TRUE(
+            connection.send("POST /gateway HTTP/1.1\r\nHost: 127.0.0.1\r\n"
+                            "Content-Type: application/x-amf\r\n" +
+                            c.header + "\r\n" + c.body));
+        const std::string answer = connection.receive(30s);
+        EXPECT_EQ(RawConnection::StatusOf(answer), 413) << answer.substr(0, 40);
+    }
+
+    // Within the limit a call in chunks is read whole and answered.
+    const std::string request =
+        client->request("Comm.checkServerStatus", GatewayTestClient::Block("p"));
+    httplib::Client http("127.0.0.1", server->port());
+    auto chunked = http.Post(
+        "/gateway",
+        [&](std::size_t offset, httplib::DataSink& sink) {
+            const std::size_t half = request.size() / 2;
+            if (offset == 0) return sink.write(request.data(), half);
+            sink.write(request.data() + half, request.size() - half);
+            sink.done();
+            return true;
+        },
+        "application/x-amf");
+    ASSERT_TRUE(chunked);
+    ASSERT_EQ(chunked->status, 200);
+    EXPECT_EQ(ErrorCode(GatewayTestClient::Decode(chunked->body)),
+              CommUtil::ERROR_INVALID_SESSION_HASH);
 }
 
 TEST_F(GameServerTransport, CallsThatAreNotGatewayCallsGetARemoteFault) {

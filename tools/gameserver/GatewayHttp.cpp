@@ -97,9 +97,13 @@ void GatewayHttp::route() {
         res.set_content("", "text/plain");
     };
     mServer->Get(".*", probe);  // HEAD too
-    mServer->Post(".*", [this](const httplib::Request& req, httplib::Response& res) {
+    // The body is read here, not by the library, which holds a body without a length
+    // whole before any check.
+    mServer->Post(".*", [this](const httplib::Request& req, httplib::Response& res,
+                               const httplib::ContentReader& reader) {
         try {
-            handleCall(req, res);
+            std::string body;
+            if (readBody(req, reader, body, res)) handleCall(req, body, res);
         } catch (const std::exception& e) {
             if (mLog) mLog(std::string("call failed inside the server: ") + e.what());
             reject(res, 500, "server failure");
@@ -111,7 +115,35 @@ void GatewayHttp::route() {
         });
 }
 
-void GatewayHttp::handleCall(const httplib::Request& req, httplib::Response& res) {
+bool GatewayHttp::readBody(const httplib::Request& req, const httplib::ContentReader& reader,
+                           std::string& body, httplib::Response& res) {
+    bool tooLarge = false;
+    auto keep = [&](const char* data, std::size_t length) {
+        if (length > mSettings.maxRequestBytes - body.size()) {
+            tooLarge = true;
+            return false;
+        }
+        body.append(data, length);
+        return true;
+    };
+    // A form's parts count the same; the form is refused for its type once read.
+    const bool whole = req.is_multipart_form_data()
+                           ? reader([](const httplib::MultipartFormData&) { return true; }, keep)
+                           : reader(keep);
+    // A declared length over the limit is refused by the library, which skips the body.
+    if (tooLarge || res.status == 413) {
+        reject(res, 413, "request too large");
+        return false;
+    }
+    if (!whole) {
+        reject(res, 400, "incomplete request body");
+        return false;
+    }
+    return true;
+}
+
+void GatewayHttp::handleCall(const httplib::Request& req, const std::string& body,
+                             httplib::Response& res) {
     if (req.path != mSettings.gatewayPath) {
         res.status = 404;
         return;
@@ -122,7 +154,7 @@ void GatewayHttp::handleCall(const httplib::Request& req, httplib::Response& res
     }
     GatewayCall call;
     try {
-        call = GatewayEnvelope::ReadCall(req.body, mLimits);
+        call = GatewayEnvelope::ReadCall(body, mLimits);
     } catch (const platform::amf::AmfError&) {
         reject(res, 400, "not an AMF packet");
         return;
