@@ -21,6 +21,8 @@ constexpr const char* kAmfType = "application/x-amf";
 // multiply.
 constexpr std::size_t kMaxExpansion = 64;
 constexpr std::size_t kMaxTextBytes = std::size_t{16} << 20;
+// How long a connection may wait for its request, or stall within it.
+constexpr time_t kIdleSeconds = 2;
 
 // What the log says of an answer: never its contents, which carry session secrets.
 std::string Outcome(const GatewayAnswer& answer) {
@@ -46,6 +48,10 @@ GatewayHttp::GatewayHttp(GatewayService& service, ReplyFaults& faults, Settings 
     mLimits.maxTextBytes = kMaxTextBytes;
 }
 
+std::size_t GatewayHttp::DefaultWorkers() {
+    return std::max<std::size_t>(64, std::size_t{4} * std::thread::hardware_concurrency());
+}
+
 GatewayHttp::~GatewayHttp() {
     stop();
 }
@@ -54,6 +60,13 @@ int GatewayHttp::start(int port) {
     if (mServer) throw std::logic_error("gateway: already listening");
     mFaults.resume();
     mServer = std::make_unique<httplib::Server>();
+    // A connection holds its worker until its request is in, however slowly it comes:
+    // enough workers that a few idle or slow ones leave the rest serving, and idle
+    // ones let go soon (clients on loopback send a request at once).
+    const std::size_t workers = mSettings.workers;
+    mServer->new_task_queue = [workers] { return new httplib::ThreadPool(workers); };
+    mServer->set_keep_alive_timeout(kIdleSeconds);
+    mServer->set_read_timeout(kIdleSeconds);
     // One request per connection: no worker thread sits on an idle kept-alive
     // connection while others wait.
     mServer->set_keep_alive_max_count(1);

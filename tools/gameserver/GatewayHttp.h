@@ -33,7 +33,10 @@ public:
     struct Settings {
         std::string gatewayPath = "/gateway";
         std::size_t maxRequestBytes = std::size_t{4} << 20;
+        // Connections served at once; more wait for a worker.
+        std::size_t workers = DefaultWorkers();
     };
+    static std::size_t DefaultWorkers();
     using Log = std::function<void(const std::string&)>;
 
     GatewayHttp(GatewayService& service, ReplyFaults& faults, Settings settings, Log log);
