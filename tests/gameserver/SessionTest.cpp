@@ -159,6 +159,62 @@ TEST_F(GameServerSession, LogRecordsAreKeptWithoutALiveSessionAndMarked) {
     EXPECT_EQ(server->users().size(), 2u) << "a log record makes no user";
 }
 
+// Bounds small enough to reach in a test.
+class GameServerLogBounds : public GameServerFixture {
+protected:
+    GameServerLogBounds() { logsWithoutSession = {5, 20000, 8192}; }
+
+    void send(const std::string& userId, const std::string& sessionCode, const std::string& text) {
+        const Value record = Value::BagOf(
+            {{"logString", text}, {"isError", false}, {"appVersion", std::string(100, 'v')}});
+        EXPECT_TRUE(
+            client->call("Comm.clientLog", GatewayTestClient::Block(userId, sessionCode, record))
+                .body.isNull());
+    }
+    std::vector<gameserver::StoredClientLog> logs(bool live) const {
+        std::vector<gameserver::StoredClientLog> out;
+        for (auto& log : server->clientLogs()) {
+            if (log.noLiveSession != live) out.push_back(log);
+        }
+        return out;
+    }
+};
+
+TEST_F(GameServerLogBounds, LogRecordsWithoutASessionAreBoundedTheNewestKept) {
+    const std::string code = client->openSession("player-1");
+    const std::string big(10000, 'b');
+    for (int i = 0; i < 3; ++i) send("player-1", code, "live " + big);
+    for (int i = 1; i <= 7; ++i) send("someone", "empty", "early " + std::to_string(i));
+
+    auto texts = [this] {
+        std::vector<std::string> out;
+        for (auto& log : logs(false)) out.push_back(log.logString.substr(0, 7));
+        return out;
+    };
+    EXPECT_EQ(texts(),
+              (std::vector<std::string>{"early 3", "early 4", "early 5", "early 6", "early 7"}));
+
+    // Cut to the text bound (where a character begins), two of them fill the bytes.
+    std::string accented = "late 3 ";
+    for (int i = 0; i < 5000; ++i) accented += "\xC3\xA9";
+    send("someone", "empty", "late 1 " + big);
+    send("someone", "empty", "late 2 " + big);
+    send("someone", "empty", accented);
+    const auto late = logs(false);
+    ASSERT_EQ(texts(), (std::vector<std::string>{"late 2 ", "late 3 "}));
+    EXPECT_EQ(late[0].logString.size(), 8192u);
+    EXPECT_EQ(late[1].logString, accented.substr(0, 8191));
+    EXPECT_EQ(late[1].appVersion.size(), 64u);
+
+    // A player's own records are kept whole.
+    const auto live = logs(true);
+    ASSERT_EQ(live.size(), 3u);
+    for (const auto& log : live) {
+        EXPECT_EQ(log.logString, "live " + big);
+        EXPECT_EQ(log.appVersion.size(), 100u);
+    }
+}
+
 TEST_F(GameServerSession, SessionsOutliveARestartOfTheServer) {
     const std::string code = client->openSession("player-1");
     server.reset();

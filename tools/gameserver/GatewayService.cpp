@@ -31,13 +31,26 @@ std::string TextOf(const Value& v) {
     return v.isNone() ? std::string() : Lang::ToText(v);
 }
 
+// At most `bytes` of the text, cut where a character begins (the text is UTF-8).
+std::string Cut(std::string text, std::size_t bytes) {
+    if (text.size() <= bytes) return text;
+    std::size_t end = bytes;
+    while (end > 0 && (static_cast<unsigned char>(text[end]) & 0xC0) == 0x80) --end;
+    text.resize(end);
+    return text;
+}
+
+// The short members of a log record: a version, a platform name or code.
+constexpr std::size_t kMaxLogLabelBytes = 64;
+
 }  // namespace
 
 GatewayService::GatewayService(ServerStore& store, ActionFaults& faults, std::string signingKey,
-                               Clock clock)
+                               Clock clock, ClientLogBounds logsWithoutSession)
     : mStore(store),
       mSigningKey(std::move(signingKey)),
       mClock(std::move(clock)),
+      mLogsWithoutSession(logsWithoutSession),
       mActions(faults) {
     StorageActions::AddTo(mActions);
     mMethods = {{kCreateMobileSession, &GatewayService::createMobileSession},
@@ -154,10 +167,24 @@ Value GatewayService::clientLog(const CallContext& call) {
     if (!record.isBag()) {
         return ErrorAnswer::Of(CommUtil::ERROR_INCOMPLETE_SESSION_DATA, "no log record");
     }
-    mStore.addClientLog(StoredClientLog{call.userId, call.now, TextOf(record["logString"]),
-                                        Lang::ToBoolean(record["isError"]),
-                                        TextOf(record["appVersion"]), TextOf(record["platform"]),
-                                        TextOf(record["userPlatform"]), !call.liveSession});
+    StoredClientLog log{call.userId,
+                        call.now,
+                        TextOf(record["logString"]),
+                        Lang::ToBoolean(record["isError"]),
+                        TextOf(record["appVersion"]),
+                        TextOf(record["platform"]),
+                        TextOf(record["userPlatform"]),
+                        !call.liveSession};
+    if (call.liveSession) {
+        mStore.addClientLog(log);
+        return Value::Null();
+    }
+    // Anyone can send these under any name, so they may not fill the database.
+    log.logString = Cut(std::move(log.logString), mLogsWithoutSession.textBytes);
+    for (std::string* label : {&log.appVersion, &log.platform, &log.userPlatform})
+        *label = Cut(std::move(*label), kMaxLogLabelBytes);
+    mStore.addClientLog(log);
+    mStore.trimClientLogsWithoutSession(mLogsWithoutSession.rows, mLogsWithoutSession.bytes);
     return Value::Null();
 }
 

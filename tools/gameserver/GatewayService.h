@@ -9,6 +9,7 @@
 
 #include "gameserver/ActionBatch.h"
 #include "gameserver/CallContext.h"
+#include "gameserver/ClientLogBounds.h"
 #include "gameserver/GatewayAnswer.h"
 #include "gameserver/GatewayCall.h"
 
@@ -22,7 +23,8 @@ class ServerStore;
 // maintenance switch (201), the version floor (209), and, for every method but
 // "Comm.createMobileSession", the session: known and of the block's user (204), not
 // superseded (206). "Comm.clientLog" is not refused for its session: its record is kept
-// under the block's user, marked as sent without a live session. A refusal is the
+// under the block's user, marked as sent without a live session, within the bounds for
+// such records (the oldest beyond them are dropped). A refusal is the
 // answer {error: {errorCode, errorText}}. The call's parameters are the signed block's
 // `params`; a client-claimed `adminMode` grants nothing. Each call runs as one
 // transaction of the store.
@@ -35,7 +37,8 @@ public:
 
     using Clock = std::function<std::int64_t()>;
 
-    GatewayService(ServerStore& store, ActionFaults& faults, std::string signingKey, Clock clock);
+    GatewayService(ServerStore& store, ActionFaults& faults, std::string signingKey, Clock clock,
+                   ClientLogBounds logsWithoutSession = {});
 
     // Whether the name is one of the four methods above.
     static bool IsMethod(std::string_view name);
@@ -60,6 +63,7 @@ private:
     ServerStore& mStore;
     std::string mSigningKey;
     Clock mClock;
+    ClientLogBounds mLogsWithoutSession;
     ActionBatch mActions;
     std::map<std::string, Method> mMethods;
 };

@@ -255,6 +255,23 @@ void ServerStore::addClientLog(const StoredClientLog& log) {
         .run();
 }
 
+void ServerStore::trimClientLogsWithoutSession(std::size_t rows, std::size_t bytes) {
+    std::lock_guard lock(mMutex);
+    mDb.prepare(
+           "DELETE FROM client_logs WHERE id IN ("
+           " SELECT id FROM ("
+           "  SELECT id, ROW_NUMBER() OVER newest AS n,"
+           "   SUM(length(CAST(user_id AS BLOB)) + length(CAST(log_string AS BLOB)) +"
+           "    length(CAST(app_version AS BLOB)) + length(CAST(platform AS BLOB)) +"
+           "    length(CAST(user_platform AS BLOB))) OVER newest AS total"
+           "  FROM client_logs WHERE no_live_session = 1"
+           "  WINDOW newest AS (ORDER BY id DESC ROWS UNBOUNDED PRECEDING))"
+           " WHERE n > ?1 OR total > ?2)")
+        .bind(1, static_cast<std::int64_t>(rows))
+        .bind(2, static_cast<std::int64_t>(bytes))
+        .run();
+}
+
 bool ServerStore::maintenance() {
     return setting(kMaintenance).value_or("0") == "1";
 }

@@ -59,6 +59,9 @@ public:
     bool supersedeSession(const std::string& codeDigest);
 
     void addClientLog(const StoredClientLog& log);
+    // Keeps the newest of the log records sent without a live session, at most `rows` of
+    // them and `bytes` of their texts together; drops the older ones.
+    void trimClientLogsWithoutSession(std::size_t rows, std::size_t bytes);
 
     bool maintenance();
     void setMaintenance(bool on);
