@@ -54,19 +54,27 @@ protected:
 
     // ---- The client process ----
 
-    // Starts a client on the device of every earlier one: it boots, opens its server
-    // session, plugs the record classes in, loads or makes the player's records and
-    // starts saving.
-    void startClient() {
+    // What tells one installation from another.
+    struct Install {
+        std::string deviceId = platform::FakeApplication().deviceId;
+        std::string credential = platform::FakeApplication().credential;
+    };
+
+    // Starts a client on the installation (by default that of every earlier one): it
+    // boots, opens its server session, plugs the record classes in, loads or makes the
+    // player's records and starts saving.
+    void startClient() { startClient(Install{}); }
+    void startClient(const Install& install) {
         handled.clear();
         connectionFailures.clear();
         sent.clear();
         lastSerial_ = 0;
         GameDriver::Options options;
-        options.params = Value::BagOf({{"is_local", "0"},
-                                       {"comm_path", server.gatewayUrl()},
-                                       {"asset_path", "bundle:asset/"}});
+        options.params = Value::BagOf(
+            {{"is_local", "0"}, {"comm_path", commPath()}, {"asset_path", "bundle:asset/"}});
         game_ = std::make_unique<GameDriver>(options);
+        game_->platform().application.deviceId = install.deviceId;
+        game_->platform().application.credential = install.credential;
         game_->start();
         ASSERT_TRUE(game_->runUntilBooted());
         ASSERT_FALSE(ErrorManager::Get().errorOccured());
@@ -108,6 +116,9 @@ protected:
                                nullptr, true);
         ASSERT_TRUE(networkUntil([&answered] { return answered; }));
     }
+    // Where clients send their calls: the server itself unless a test puts something
+    // between.
+    virtual std::string commPath() const { return server.gatewayUrl(); }
     // Ends the client at once, as a killed process ends: no stop, no last save.
     void killClient() { game_.reset(); }
     GameDriver& game() { return *game_; }

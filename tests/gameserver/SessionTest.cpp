@@ -50,6 +50,57 @@ TEST_F(GameServerSession, SessionCodesAreNotKeptInTheClear) {
     EXPECT_EQ(stored.find(code), std::string::npos);
 }
 
+// A user id is no secret: anyone can derive one. The credential that the id's first
+// session came with is what every later session of the id must bring.
+TEST_F(GameServerSession, ALaterSessionOfAUserNeedsTheCredentialOfItsFirst) {
+    const std::string first = client->openSession("player-1");
+    struct Case {
+        const char* what;
+        Value credential;
+    };
+    const Case cases[] = {
+        {"another credential", GatewayTestClient::Credential("player-2")},
+        {"none", nullptr},
+        {"an empty one", ""},
+        {"one too short to be random", "1234567"},
+        {"a number", 1234567},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Value block = GatewayTestClient::Block("player-1");
+        block.set("sessionHMAC", c.credential);
+        const auto answer = client->call("Comm.createMobileSession", block);
+        EXPECT_EQ(ErrorCode(answer), CommUtil::ERROR_INVALID_SESSION_HASH);
+        EXPECT_FALSE(answer.body.has("session"));
+        ASSERT_EQ(server->sessions().size(), 1u);
+        EXPECT_FALSE(server->sessions()[0].superseded) << "the player's session lives on";
+    }
+    EXPECT_TRUE(client->call("Comm.checkServerStatus", GatewayTestClient::Block("player-1", first))
+                    .body.isNull());
+
+    // The owner opens the next session, and the answer takes the credential out of the
+    // client's later blocks.
+    const auto again =
+        client->call("Comm.createMobileSession", GatewayTestClient::Block("player-1"));
+    EXPECT_TRUE(again.body["session"]["sessionCode"].isText());
+    EXPECT_TRUE(again.body["session"]["sessionHMAC"].isNull());
+    EXPECT_TRUE(again.body["session"].has("sessionHMAC"));
+    EXPECT_EQ(server->sessions().size(), 2u);
+
+    // A user kept from before credentials binds the one its next session brings.
+    server->storeRecord("player-3", "user", Value::BagOf({{"level", 2}}));
+    client->openSession("player-3");
+    Value other = GatewayTestClient::Block("player-3");
+    other.set("sessionHMAC", GatewayTestClient::Credential("player-1"));
+    EXPECT_EQ(ErrorCode(client->call("Comm.createMobileSession", other)),
+              CommUtil::ERROR_INVALID_SESSION_HASH);
+
+    const std::string stored =
+        FileBytes(folder / "server.db") + FileBytes(folder / "server.db-wal");
+    for (const char* user : {"player-1", "player-3"})
+        EXPECT_EQ(stored.find(GatewayTestClient::Credential(user)), std::string::npos) << user;
+}
+
 TEST_F(GameServerSession, AKnownUserWithARecordIsNoNewUser) {
     client->openSession("player-1");
     sqlite3* db = nullptr;

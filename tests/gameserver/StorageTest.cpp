@@ -352,6 +352,7 @@ TEST_F(GameServerStorage, ADatabaseFromBeforeCollectionsKeepsItsRecords) {
         EXPECT_EQ(sqlite3_exec(db,
                                "DROP TABLE fields;"
                                "ALTER TABLE client_logs DROP COLUMN no_live_session;"
+                               "ALTER TABLE users DROP COLUMN credential_digest;"
                                "PRAGMA user_version = 1;"
                                "INSERT INTO records (user_id, record_key, json, updated) "
                                "VALUES ('player-1', 'user', '{\"level\":4}', 1);"

@@ -8,6 +8,7 @@
 #include "gameserver/ErrorAnswer.h"
 #include "gameserver/ServerStore.h"
 #include "gameserver/SessionCode.h"
+#include "gameserver/SignInCredential.h"
 #include "gameserver/StorageActions.h"
 
 namespace tulvane::gameserver {
@@ -148,14 +149,29 @@ std::optional<Value> GatewayService::refusalOfSession(const Value& block,
 }
 
 Value GatewayService::createMobileSession(const CallContext& call) {
+    const Value& credential = call.block["sessionHMAC"];
+    if (!SignInCredential::IsWellFormed(credential)) {
+        return ErrorAnswer::Of(CommUtil::ERROR_INVALID_SESSION_HASH, "no sign-in credential");
+    }
     if (!mStore.hasUser(call.userId)) mStore.addUser(call.userId, call.now);
+    // The first session binds the credential (so does the first one of a user kept from
+    // before credentials); every later one must bring it.
+    const auto bound = mStore.credentialDigest(call.userId);
+    if (!bound) {
+        mStore.bindCredential(call.userId, SignInCredential::Digest(credential.asText()));
+    } else if (!SignInCredential::Matches(*bound, credential.asText())) {
+        return ErrorAnswer::Of(CommUtil::ERROR_INVALID_SESSION_HASH,
+                               "the sign-in credential does not match");
+    }
     const bool newUser = !mStore.hasRecord(call.userId, "user");
     mStore.supersedeSessionsOf(call.userId);
     const std::string code = SessionCode::New();
     mStore.addSession(SessionCode::Digest(code), call.userId, call.now);
+    // A null `sessionHMAC` takes the credential out of the client's later blocks.
     return Value::BagOf({{"session", Value::BagOf({{"sessionCode", code},
                                                    {"timestamp", call.now},
-                                                   {"new_user", newUser ? "1" : "0"}})}});
+                                                   {"new_user", newUser ? "1" : "0"},
+                                                   {"sessionHMAC", Value::Null()}})}});
 }
 
 Value GatewayService::checkServerStatus(const CallContext&) {

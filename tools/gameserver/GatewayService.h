@@ -22,11 +22,12 @@ class ServerStore;
 // the signature of argument 1 (202), the members a session block must carry (203), the
 // maintenance switch (201), the version floor (209), and, for every method but
 // "Comm.createMobileSession", the session: known and of the block's user (204), not
-// superseded (206). "Comm.clientLog" is not refused for its session: its record is kept
-// under the block's user, marked as sent without a live session, within the bounds for
-// such records (the oldest beyond them are dropped). A refusal is the
-// answer {error: {errorCode, errorText}}. The call's parameters are the signed block's
-// `params`; a client-claimed `adminMode` grants nothing. Each call runs as one
+// superseded (206). "Comm.createMobileSession" asks instead for the user's sign-in
+// credential (204 without it or with another than the one its first session bound).
+// "Comm.clientLog" is not refused for its session: its record is kept under the block's user,
+// marked as sent without a live session, within the bounds for such records (the oldest beyond them
+// are dropped). A refusal is the answer {error: {errorCode, errorText}}. The call's parameters are
+// the signed block's `params`; a client-claimed `adminMode` grants nothing. Each call runs as one
 // transaction of the store.
 class GatewayService {
 public:

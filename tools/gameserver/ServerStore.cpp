@@ -13,7 +13,7 @@ namespace {
 
 // Schema steps, oldest first; step k leaves the file at user_version k. A step is
 // never changed once released: new tables and columns come as new steps.
-constexpr std::array<std::string_view, 3> kSchemaSteps = {
+constexpr std::array<std::string_view, 4> kSchemaSteps = {
     R"sql(
     CREATE TABLE settings (
         name  TEXT PRIMARY KEY,
@@ -63,6 +63,10 @@ constexpr std::array<std::string_view, 3> kSchemaSteps = {
     R"sql(
     ALTER TABLE client_logs ADD COLUMN no_live_session INTEGER NOT NULL DEFAULT 0;
     PRAGMA user_version = 3;
+    )sql",
+    R"sql(
+    ALTER TABLE users ADD COLUMN credential_digest TEXT;
+    PRAGMA user_version = 4;
     )sql",
 };
 
@@ -117,6 +121,23 @@ void ServerStore::addUser(const std::string& userId, std::int64_t now) {
     mDb.prepare("INSERT INTO users (user_id, created) VALUES (?1, ?2)")
         .bind(1, userId)
         .bind(2, now)
+        .run();
+}
+
+std::optional<std::string> ServerStore::credentialDigest(const std::string& userId) {
+    std::lock_guard lock(mMutex);
+    SqliteStatement row = mDb.prepare(
+        "SELECT credential_digest FROM users WHERE user_id = ?1 AND credential_digest IS NOT NULL");
+    row.bind(1, userId);
+    if (!row.step()) return std::nullopt;
+    return row.text(0);
+}
+
+void ServerStore::bindCredential(const std::string& userId, const std::string& digest) {
+    std::lock_guard lock(mMutex);
+    mDb.prepare("UPDATE users SET credential_digest = ?2 WHERE user_id = ?1")
+        .bind(1, userId)
+        .bind(2, digest)
         .run();
 }
 

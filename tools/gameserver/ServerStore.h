@@ -32,6 +32,9 @@ public:
 
     bool hasUser(const std::string& userId);
     void addUser(const std::string& userId, std::int64_t now);
+    // The digest of the sign-in credential bound to the user; none while none is.
+    std::optional<std::string> credentialDigest(const std::string& userId);
+    void bindCredential(const std::string& userId, const std::string& digest);
     bool hasRecord(const std::string& userId, const std::string& recordKey);
 
     // A player's top-level record by key and the entries of a keyed collection by
