@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <chrono>
 #include <cstdint>
 #include <functional>
@@ -237,6 +238,10 @@ private:
     std::vector<std::string> serverLog_;
 
 protected:
+    // Seconds the server's clock runs ahead of the system's.
+    std::atomic<std::int64_t> serverClockAhead{0};
+
+protected:
     gameserver::GameServer server;
     // Batches as they left the client, copied when they left.
     std::vector<Value> sent;
@@ -250,6 +255,12 @@ private:
         gameserver::GameServer::Options options;
         options.database = folder / "server.db";
         options.signingKey = GameDriver::Options().signingKey;
+        options.clock = [this] {
+            return std::chrono::duration_cast<std::chrono::seconds>(
+                       std::chrono::system_clock::now().time_since_epoch())
+                       .count() +
+                   serverClockAhead.load();
+        };
         options.log = [this](const std::string& line) {
             std::lock_guard lock(serverLogMutex_);
             serverLog_.push_back(line);

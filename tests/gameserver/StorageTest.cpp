@@ -353,6 +353,7 @@ TEST_F(GameServerStorage, ADatabaseFromBeforeCollectionsKeepsItsRecords) {
                                "DROP TABLE fields;"
                                "ALTER TABLE client_logs DROP COLUMN no_live_session;"
                                "ALTER TABLE users DROP COLUMN credential_digest;"
+                               "ALTER TABLE sessions DROP COLUMN last_action_id;"
                                "PRAGMA user_version = 1;"
                                "INSERT INTO records (user_id, record_key, json, updated) "
                                "VALUES ('player-1', 'user', '{\"level\":4}', 1);"

@@ -16,6 +16,10 @@ namespace tulvane::gameserver {
 namespace {
 
 constexpr std::size_t kArgumentCount = 3;
+// How far a batch's session clock may be from the server's. The client's clock is the
+// server's last time stamp carried on by its run timer, so it is behind by no more than
+// a second and the way over; a block far outside was made long ago, or not by a client.
+constexpr double kClockWindowSeconds = 300;
 constexpr std::size_t kMaxUserIdBytes = 128;
 
 bool IsNonEmptyText(const Value& v) {
@@ -208,7 +212,24 @@ Value GatewayService::processActions(const CallContext& call) {
     if (!call.params.isBag()) {
         return ErrorAnswer::Of(CommUtil::ERROR_INCOMPLETE_SESSION_DATA, "the batch is not a map");
     }
-    return mActions.answer(call, call.params);
+    const double clock = call.block["currentTimeStamp"].asNumber();
+    if (!(std::fabs(clock - static_cast<double>(call.now)) <= kClockWindowSeconds)) {
+        return ErrorAnswer::Of(CommUtil::ERROR_TIME_STAMP_OUT_OF_SYNC,
+                               "the session clock is out of step with the server's");
+    }
+    // The client numbers its actions on across the batches of a session and sends one
+    // batch at a time, so a batch whose ids do not all come after those applied is a
+    // copy of one the server has seen, or older than one it applied.
+    const std::string session = SessionCode::Digest(call.block["sessionCode"].asText());
+    const auto ids = ActionBatch::IdsOf(call.params);
+    if (ids && ids->lowest <= mStore.session(session)->lastActionId) {
+        return ErrorAnswer::Of(CommUtil::ERROR_USER_NOT_ALLOWED,
+                               "this batch comes after one that was applied");
+    }
+    Value answer = mActions.answer(call, call.params);
+    // What came before a failed action is kept, so the batch counts as applied.
+    if (ids && ErrorAnswer::CodeOf(answer) == 0) mStore.setLastActionId(session, ids->highest);
+    return answer;
 }
 
 std::optional<std::string> GatewayService::UserIdOf(const Value& block) {

@@ -24,6 +24,9 @@ class ServerStore;
 // "Comm.createMobileSession", the session: known and of the block's user (204), not
 // superseded (206). "Comm.createMobileSession" asks instead for the user's sign-in
 // credential (204 without it or with another than the one its first session bound).
+// "Comm.processActions" also refuses a block whose `currentTimeStamp` is more than 300
+// seconds from the server's clock (205), and a batch whose action ids do not all come
+// after those of the batches applied in its session (200): a batch is applied once.
 // "Comm.clientLog" is not refused for its session: its record is kept under the block's user,
 // marked as sent without a live session, within the bounds for such records (the oldest beyond them
 // are dropped). A refusal is the answer {error: {errorCode, errorText}}. The call's parameters are

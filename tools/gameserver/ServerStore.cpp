@@ -13,7 +13,7 @@ namespace {
 
 // Schema steps, oldest first; step k leaves the file at user_version k. A step is
 // never changed once released: new tables and columns come as new steps.
-constexpr std::array<std::string_view, 4> kSchemaSteps = {
+constexpr std::array<std::string_view, 5> kSchemaSteps = {
     R"sql(
     CREATE TABLE settings (
         name  TEXT PRIMARY KEY,
@@ -67,6 +67,10 @@ constexpr std::array<std::string_view, 4> kSchemaSteps = {
     R"sql(
     ALTER TABLE users ADD COLUMN credential_digest TEXT;
     PRAGMA user_version = 4;
+    )sql",
+    R"sql(
+    ALTER TABLE sessions ADD COLUMN last_action_id INTEGER NOT NULL DEFAULT 0;
+    PRAGMA user_version = 5;
     )sql",
 };
 
@@ -237,11 +241,21 @@ void ServerStore::addSession(const std::string& codeDigest, const std::string& u
 
 std::optional<StoredSession> ServerStore::session(const std::string& codeDigest) {
     std::lock_guard lock(mMutex);
-    SqliteStatement row =
-        mDb.prepare("SELECT user_id, created, superseded FROM sessions WHERE code_digest = ?1");
+    SqliteStatement row = mDb.prepare(
+        "SELECT user_id, created, superseded, last_action_id FROM sessions "
+        "WHERE code_digest = ?1");
     row.bind(1, codeDigest);
     if (!row.step()) return std::nullopt;
-    return StoredSession{codeDigest, row.text(0), row.integer(1), row.integer(2) != 0};
+    return StoredSession{codeDigest, row.text(0), row.integer(1), row.integer(2) != 0,
+                         row.integer(3)};
+}
+
+void ServerStore::setLastActionId(const std::string& codeDigest, std::int64_t actionId) {
+    std::lock_guard lock(mMutex);
+    mDb.prepare("UPDATE sessions SET last_action_id = ?2 WHERE code_digest = ?1")
+        .bind(1, codeDigest)
+        .bind(2, actionId)
+        .run();
 }
 
 int ServerStore::supersedeSessionsOf(const std::string& userId) {
@@ -326,9 +340,11 @@ std::vector<StoredSession> ServerStore::sessions() {
     std::lock_guard lock(mMutex);
     std::vector<StoredSession> out;
     SqliteStatement row = mDb.prepare(
-        "SELECT code_digest, user_id, created, superseded FROM sessions ORDER BY rowid");
+        "SELECT code_digest, user_id, created, superseded, last_action_id FROM sessions "
+        "ORDER BY rowid");
     while (row.step()) {
-        out.push_back(StoredSession{row.text(0), row.text(1), row.integer(2), row.integer(3) != 0});
+        out.push_back(StoredSession{row.text(0), row.text(1), row.integer(2), row.integer(3) != 0,
+                                    row.integer(4)});
     }
     return out;
 }

@@ -56,6 +56,7 @@ public:
 
     void addSession(const std::string& codeDigest, const std::string& userId, std::int64_t now);
     std::optional<StoredSession> session(const std::string& codeDigest);
+    void setLastActionId(const std::string& codeDigest, std::int64_t actionId);
     // Marks every session of the user as superseded; returns how many changed.
     int supersedeSessionsOf(const std::string& userId);
     // False when no such session exists.
