@@ -18,7 +18,8 @@ namespace {
 constexpr std::size_t kArgumentCount = 3;
 // How far a batch's session clock may be from the server's. The client's clock is the
 // server's last time stamp carried on by its run timer, so it is behind by no more than
-// a second and the way over; a block far outside was made long ago, or not by a client.
+// a second and the time on the way; a block far outside was made long ago, or not by a
+// client.
 constexpr double kClockWindowSeconds = 300;
 constexpr std::size_t kMaxUserIdBytes = 128;
 
@@ -224,7 +225,7 @@ Value GatewayService::processActions(const CallContext& call) {
     const auto ids = ActionBatch::IdsOf(call.params);
     if (ids && ids->lowest <= mStore.session(session)->lastActionId) {
         return ErrorAnswer::Of(CommUtil::ERROR_USER_NOT_ALLOWED,
-                               "this batch comes after one that was applied");
+                               "this batch, or a later one, was applied already");
     }
     Value answer = mActions.answer(call, call.params);
     // What came before a failed action is kept, so the batch counts as applied.

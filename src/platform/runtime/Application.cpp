@@ -31,15 +31,15 @@ bool Failed(const std::string& path, int code, std::string& error) {
 // not one of ours).
 std::string ReadRandomText(const std::filesystem::path& file, std::size_t bytes) {
     std::ifstream in(file);
-    std::string id;
-    if (!(in >> id) || id.size() != 2 * bytes) return {};
-    for (char c : id) {
+    std::string text;
+    if (!(in >> text) || text.size() != 2 * bytes) return {};
+    for (char c : text) {
         if (!std::isxdigit(static_cast<unsigned char>(c))) return {};
     }
-    return id;
+    return text;
 }
 
-bool SaveOwnerOnly(const std::filesystem::path& file, const std::string& id, std::string& error) {
+bool SaveOwnerOnly(const std::filesystem::path& file, const std::string& text, std::string& error) {
     namespace fs = std::filesystem;
     std::error_code ec;
     fs::create_directories(file.parent_path(), ec);
@@ -48,14 +48,15 @@ bool SaveOwnerOnly(const std::filesystem::path& file, const std::string& id, std
         return false;
     }
     // Written aside and renamed, so a cut write never leaves half a text behind; only
-    // the owner may read it, as the guest account is derived from it.
+    // the owner may read it, as the guest account hangs on it.
     const std::string temp = file.string() + ".tmp";
     ::unlink(temp.c_str());
     const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
     if (fd < 0) return Failed(temp, errno, error);
     errno = 0;
     const bool written =
-        ::write(fd, id.data(), id.size()) == static_cast<ssize_t>(id.size()) && ::fsync(fd) == 0;
+        ::write(fd, text.data(), text.size()) == static_cast<ssize_t>(text.size()) &&
+        ::fsync(fd) == 0;
     int code = written ? 0 : (errno != 0 ? errno : EIO);
     if (::close(fd) != 0 && code == 0) code = errno;
     if (code != 0) {
