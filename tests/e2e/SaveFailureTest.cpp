@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <ostream>
 #include <string>
@@ -150,6 +151,10 @@ TEST_P(DroppedConnectionTest, TheChangesReachTheDatabaseOnceTheConnectionIsBack)
     settle();
     ASSERT_EQ(sent.size(), 4u);
     EXPECT_EQ(Writes(sent[3]), (Texts{"UpdateHashField client/1", "UpdateField user"}));
+    // As a new batch, which the server takes even when it applied the lost one.
+    const auto lost = IdsOf(sent[2]), again = IdsOf(sent[3]);
+    EXPECT_GT(*std::min_element(again.begin(), again.end()),
+              *std::max_element(lost.begin(), lost.end()));
     EXPECT_EQ(Json(storedClients()["1"]), "{\"hearts\":4}");
     EXPECT_EQ(Json(storedUser()), Json(user()->data()));
     EXPECT_EQ(storedUser()["cash"], Value(30));
