@@ -49,6 +49,10 @@ void GameBootControllerMobile::initSession() {
     session.setDeviceId(device.deviceId());
     session.setAppName("Tulvane: The Game");
     session.setMyUserId(CommUtil::GenerateHMACFromString(device.deviceId()));
+    // Anyone can compute a user id: the game server takes the session call for it only
+    // with the credential it saw at the id's first session. The server's session
+    // object clears it, so later calls do not carry it.
+    session.setParam("sessionHMAC", device.signInCredential());
     Config::IsLocal = session.isLocal();
     if (!Config::IsLocal) {
         auto& gateway = AMFManager::Get();

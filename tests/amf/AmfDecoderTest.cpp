@@ -122,6 +122,28 @@ TEST(AmfDecoder, ReferencesCannotMultiplyTheOutputPastTheBudget) {
               std::string::npos);
 }
 
+TEST(AmfDecoder, TheExpansionBoundsWhatReferencesMakeOfTheInputsSize) {
+    AmfLimits once;
+    once.maxExpansion = 1;
+    // Without references nothing produced exceeds the input's own size.
+    const AmfValue plain =
+        Bag({{"a", List({AmfValue::Integer(1), Text("xyz"), AmfValue::Double(2)})},
+             {"b", Bag({{"c", AmfValue::Null()}})}});
+    EXPECT_EQ(Refusal(AmfEncoder::Encode(plain), once), "");
+    EXPECT_NE(Refusal("", once).find("truncated"), std::string::npos);
+
+    AmfLimits limits;
+    limits.maxExpansion = 8;
+    const std::string doubling = DoublingReferences(12);
+    EXPECT_EQ(Refusal(doubling), "") << "within the absolute bounds";
+    EXPECT_NE(Refusal(doubling, limits).find("values"), std::string::npos)
+        << Refusal(doubling, limits);
+    std::vector<AmfValue> copies(20, Text(std::string(100, 't')));
+    const std::string texts = AmfEncoder::Encode(List(std::move(copies)));
+    EXPECT_EQ(Refusal(texts), "");
+    EXPECT_NE(Refusal(texts, limits).find("bytes of text"), std::string::npos);
+}
+
 TEST(AmfDecoder, NestingThroughReferencesCounts) {
     // Array k holds one reference to array k - 1: 70 levels once references are copied.
     std::string bytes = Bytes({0x09, 0x81, 0x0D, 0x01, 0x09, 0x01, 0x01});  // 70 elements

@@ -74,11 +74,13 @@ protected:
         CommUtil::SetHMACKey(kKey);
         server.start(0);
         Singleton::Init<SessionData>();
-        SessionData::Get().init(Value::BagOf({{"userId", "u1"},
-                                              {"platform", "mb"},
-                                              {"sessionCode", "empty"},
-                                              {"comm_path", server.gatewayUrl()},
-                                              {"appVersion", "v1.2.3"}}));
+        SessionData::Get().init(
+            Value::BagOf({{"userId", "u1"},
+                          {"platform", "mb"},
+                          {"sessionCode", "empty"},
+                          {"sessionHMAC", "sign-in-credential-of-u1-0123456789"},
+                          {"comm_path", server.gatewayUrl()},
+                          {"appVersion", "v1.2.3"}}));
         ErrorManager::Get().setDevMode(false);
         amf().connect();
         Value session;

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <chrono>
 #include <cstdint>
 #include <functional>
@@ -56,19 +57,27 @@ protected:
 
     // ---- The client process ----
 
-    // Starts a client on the device of every earlier one: it boots, opens its server
-    // session, plugs the record classes in, loads or makes the player's records and
-    // starts saving.
-    void startClient() {
+    // What tells one installation from another.
+    struct Install {
+        std::string deviceId = platform::FakeApplication().deviceId;
+        std::string credential = platform::FakeApplication().credential;
+    };
+
+    // Starts a client on the installation (by default that of every earlier one): it
+    // boots, opens its server session, plugs the record classes in, loads or makes the
+    // player's records and starts saving.
+    void startClient() { startClient(Install{}); }
+    void startClient(const Install& install) {
         handled.clear();
         connectionFailures.clear();
         sent.clear();
         lastSerial_ = 0;
         GameDriver::Options options;
-        options.params = Value::BagOf({{"is_local", "0"},
-                                       {"comm_path", server.gatewayUrl()},
-                                       {"asset_path", "bundle:asset/"}});
+        options.params = Value::BagOf(
+            {{"is_local", "0"}, {"comm_path", commPath()}, {"asset_path", "bundle:asset/"}});
         game_ = std::make_unique<GameDriver>(options);
+        game_->platform().application.deviceId = install.deviceId;
+        game_->platform().application.credential = install.credential;
         game_->start();
         ASSERT_TRUE(game_->runUntilBooted());
         ASSERT_FALSE(ErrorManager::Get().errorOccured());
@@ -110,6 +119,9 @@ protected:
                                nullptr, true);
         ASSERT_TRUE(networkUntil([&answered] { return answered; }));
     }
+    // Where clients send their calls: the server itself unless a test puts something
+    // between.
+    virtual std::string commPath() const { return server.gatewayUrl(); }
     // Ends the client at once, as a killed process ends: no stop, no last save.
     void killClient() { game_.reset(); }
     GameDriver& game() { return *game_; }
@@ -225,6 +237,10 @@ private:
     std::vector<std::string> serverLog_;
 
 protected:
+    // Seconds the server's clock runs ahead of the system's.
+    std::atomic<std::int64_t> serverClockAhead{0};
+
+protected:
     gameserver::GameServer server;
     // Batches as they left the client, copied when they left.
     std::vector<Value> sent;
@@ -238,6 +254,12 @@ private:
         gameserver::GameServer::Options options;
         options.database = folder / "server.db";
         options.signingKey = GameDriver::Options().signingKey;
+        options.clock = [this] {
+            return std::chrono::duration_cast<std::chrono::seconds>(
+                       std::chrono::system_clock::now().time_since_epoch())
+                       .count() +
+                   serverClockAhead.load();
+        };
         options.log = [this](const std::string& line) {
             std::lock_guard lock(serverLogMutex_);
             serverLog_.push_back(line);

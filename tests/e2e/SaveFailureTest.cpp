@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <ostream>
 #include <string>
@@ -38,6 +39,23 @@ protected:
         }
     }
 };
+
+// A batch whose session clock is far from the server's (here the server's clock has
+// jumped) is refused whole with 205, which the client takes as every refusal of a batch:
+// the error state, and no more saving until the restart.
+TEST_F(SaveFailureTest, ABatchOutOfStepWithTheServersClockIsRefusedAndSavingStops) {
+    ASSERT_NO_FATAL_FAILURE(savedNewPlayer());
+    serverClockAhead = 3600;
+    user()->data().set("cash", 5);
+    passNow();
+    ASSERT_EQ(sent.size(), 2u);
+    EXPECT_EQ(storedUser()["cash"], Value(0));
+    EXPECT_TRUE(ErrorManager::Get().errorOccured());
+    ASSERT_EQ(handled.size(), 1u);
+    EXPECT_EQ(handled[0].rfind("Server Return Error: 205 - ", 0), 0u) << handled[0];
+    frames(2 * kFramesPerCooldown);
+    EXPECT_EQ(sent.size(), 2u);
+}
 
 // The server holds a batch past the gateway's reply limit without handling it. The
 // call fails before saving could take the batch for a stall: the queue is free, the
@@ -133,6 +151,10 @@ TEST_P(DroppedConnectionTest, TheChangesReachTheDatabaseOnceTheConnectionIsBack)
     settle();
     ASSERT_EQ(sent.size(), 4u);
     EXPECT_EQ(Writes(sent[3]), (Texts{"UpdateHashField client/1", "UpdateField user"}));
+    // As a new batch, which the server takes even when it applied the lost one.
+    const auto lost = IdsOf(sent[2]), again = IdsOf(sent[3]);
+    EXPECT_GT(*std::min_element(again.begin(), again.end()),
+              *std::max_element(lost.begin(), lost.end()));
     EXPECT_EQ(Json(storedClients()["1"]), "{\"hearts\":4}");
     EXPECT_EQ(Json(storedUser()), Json(user()->data()));
     EXPECT_EQ(storedUser()["cash"], Value(30));

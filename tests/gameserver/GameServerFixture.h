@@ -39,6 +39,7 @@ protected:
         options.database = folder / "server.db";
         options.signingKey = kKey;
         options.maxRequestBytes = kMaxRequestBytes;
+        options.logsWithoutSession = logsWithoutSession;
         options.clock = [this] { return now.load(); };
         options.log = [this](const std::string& line) {
             std::lock_guard lock(logMutex);
@@ -59,6 +60,7 @@ protected:
     }
 
     TempFolder folder;
+    gameserver::ClientLogBounds logsWithoutSession;
     std::atomic<std::int64_t> now{kNow};
     std::mutex logMutex;
     std::vector<std::string> logLines;

@@ -6,6 +6,7 @@
 #include "framework/comm/codec/ValueAmf.h"
 #include "framework/core/utils/CommUtil.h"
 #include "platform/amf/AmfPacketCodec.h"
+#include "platform/runtime/Md5.h"
 
 namespace tulvane::testing {
 
@@ -25,7 +26,7 @@ Value GatewayTestClient::Block(const std::string& userId, const std::string& ses
         {"fbSignedRequest", nullptr},
         {"fbAccessToken", nullptr},
         {"timeStamp", 0},
-        {"sessionHMAC", nullptr},
+        {"sessionHMAC", Credential(userId)},
         {"currentTimeStamp", 1700000000},
         {"swrveSessionCode", nullptr},
         {"gafSessionCode", nullptr},
@@ -36,6 +37,10 @@ Value GatewayTestClient::Block(const std::string& userId, const std::string& ses
                                  {"appVersion", "0.1.0"}})},
         {"params", std::move(params)},
     });
+}
+
+std::string GatewayTestClient::Credential(const std::string& userId) {
+    return platform::Md5::Hex("sign-in credential of " + userId);
 }
 
 std::string GatewayTestClient::request(const std::string& method, const Value& block,

@@ -24,10 +24,12 @@ public:
 
     GatewayTestClient(int port, std::string path) : mPort(port), mPath(std::move(path)) {}
 
-    // A block as the client builds it; the session code is the placeholder "empty"
-    // until a session exists.
+    // A block as the client builds it, with the user's own sign-in credential; the
+    // session code is the placeholder "empty" until a session exists.
     static Value Block(const std::string& userId, const std::string& sessionCode = "empty",
                        Value params = Value::Null());
+    // The credential that the blocks of the user carry.
+    static std::string Credential(const std::string& userId);
     // The request bytes of a call; the signature of argument 1 unless one is given.
     std::string request(const std::string& method, const Value& block, const Value& second,
                         const Value& signature);

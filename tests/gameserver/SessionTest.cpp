@@ -50,6 +50,57 @@ TEST_F(GameServerSession, SessionCodesAreNotKeptInTheClear) {
     EXPECT_EQ(stored.find(code), std::string::npos);
 }
 
+// A user id is no secret: anyone can derive one. The credential that the id's first
+// session came with is what every later session of the id must bring.
+TEST_F(GameServerSession, ALaterSessionOfAUserNeedsTheCredentialOfItsFirst) {
+    const std::string first = client->openSession("player-1");
+    struct Case {
+        const char* what;
+        Value credential;
+    };
+    const Case cases[] = {
+        {"another credential", GatewayTestClient::Credential("player-2")},
+        {"none", nullptr},
+        {"an empty one", ""},
+        {"one too short to be random", "1234567"},
+        {"a number", 1234567},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Value block = GatewayTestClient::Block("player-1");
+        block.set("sessionHMAC", c.credential);
+        const auto answer = client->call("Comm.createMobileSession", block);
+        EXPECT_EQ(ErrorCode(answer), CommUtil::ERROR_INVALID_SESSION_HASH);
+        EXPECT_FALSE(answer.body.has("session"));
+        ASSERT_EQ(server->sessions().size(), 1u);
+        EXPECT_FALSE(server->sessions()[0].superseded) << "the player's session lives on";
+    }
+    EXPECT_TRUE(client->call("Comm.checkServerStatus", GatewayTestClient::Block("player-1", first))
+                    .body.isNull());
+
+    // The owner opens the next session, and the answer takes the credential out of the
+    // client's later blocks.
+    const auto again =
+        client->call("Comm.createMobileSession", GatewayTestClient::Block("player-1"));
+    EXPECT_TRUE(again.body["session"]["sessionCode"].isText());
+    EXPECT_TRUE(again.body["session"]["sessionHMAC"].isNull());
+    EXPECT_TRUE(again.body["session"].has("sessionHMAC"));
+    EXPECT_EQ(server->sessions().size(), 2u);
+
+    // A user kept from before credentials binds the one its next session brings.
+    server->storeRecord("player-3", "user", Value::BagOf({{"level", 2}}));
+    client->openSession("player-3");
+    Value other = GatewayTestClient::Block("player-3");
+    other.set("sessionHMAC", GatewayTestClient::Credential("player-1"));
+    EXPECT_EQ(ErrorCode(client->call("Comm.createMobileSession", other)),
+              CommUtil::ERROR_INVALID_SESSION_HASH);
+
+    const std::string stored =
+        FileBytes(folder / "server.db") + FileBytes(folder / "server.db-wal");
+    for (const char* user : {"player-1", "player-3"})
+        EXPECT_EQ(stored.find(GatewayTestClient::Credential(user)), std::string::npos) << user;
+}
+
 TEST_F(GameServerSession, AKnownUserWithARecordIsNoNewUser) {
     client->openSession("player-1");
     sqlite3* db = nullptr;
@@ -157,6 +208,62 @@ TEST_F(GameServerSession, LogRecordsAreKeptWithoutALiveSessionAndMarked) {
     EXPECT_EQ(ErrorCode(badSignature), CommUtil::ERROR_INVALID_COMM_HASH);
     EXPECT_EQ(server->clientLogs().size(), std::size(cases));
     EXPECT_EQ(server->users().size(), 2u) << "a log record makes no user";
+}
+
+// Bounds small enough to reach in a test.
+class GameServerLogBounds : public GameServerFixture {
+protected:
+    GameServerLogBounds() { logsWithoutSession = {5, 20000, 8192}; }
+
+    void send(const std::string& userId, const std::string& sessionCode, const std::string& text) {
+        const Value record = Value::BagOf(
+            {{"logString", text}, {"isError", false}, {"appVersion", std::string(100, 'v')}});
+        EXPECT_TRUE(
+            client->call("Comm.clientLog", GatewayTestClient::Block(userId, sessionCode, record))
+                .body.isNull());
+    }
+    std::vector<gameserver::StoredClientLog> logs(bool live) const {
+        std::vector<gameserver::StoredClientLog> out;
+        for (auto& log : server->clientLogs()) {
+            if (log.noLiveSession != live) out.push_back(log);
+        }
+        return out;
+    }
+};
+
+TEST_F(GameServerLogBounds, LogRecordsWithoutASessionAreBoundedTheNewestKept) {
+    const std::string code = client->openSession("player-1");
+    const std::string big(10000, 'b');
+    for (int i = 0; i < 3; ++i) send("player-1", code, "live " + big);
+    for (int i = 1; i <= 7; ++i) send("someone", "empty", "early " + std::to_string(i));
+
+    auto texts = [this] {
+        std::vector<std::string> out;
+        for (auto& log : logs(false)) out.push_back(log.logString.substr(0, 7));
+        return out;
+    };
+    EXPECT_EQ(texts(),
+              (std::vector<std::string>{"early 3", "early 4", "early 5", "early 6", "early 7"}));
+
+    // Cut to the text bound (where a character begins), two of them fill the bytes.
+    std::string accented = "late 3 ";
+    for (int i = 0; i < 5000; ++i) accented += "\xC3\xA9";
+    send("someone", "empty", "late 1 " + big);
+    send("someone", "empty", "late 2 " + big);
+    send("someone", "empty", accented);
+    const auto late = logs(false);
+    ASSERT_EQ(texts(), (std::vector<std::string>{"late 2 ", "late 3 "}));
+    EXPECT_EQ(late[0].logString.size(), 8192u);
+    EXPECT_EQ(late[1].logString, accented.substr(0, 8191));
+    EXPECT_EQ(late[1].appVersion.size(), 64u);
+
+    // A player's own records are kept whole.
+    const auto live = logs(true);
+    ASSERT_EQ(live.size(), 3u);
+    for (const auto& log : live) {
+        EXPECT_EQ(log.logString, "live " + big);
+        EXPECT_EQ(log.appVersion.size(), 100u);
+    }
 }
 
 TEST_F(GameServerSession, SessionsOutliveARestartOfTheServer) {

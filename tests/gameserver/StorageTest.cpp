@@ -140,6 +140,57 @@ TEST_F(GameServerStorage, WritesThatDoNotHoldAreRefusedAndChangeNothing) {
     EXPECT_EQ(diagnostics.fromOtherThreads(), 0);
 }
 
+// The JSON text of a record of `levels` maps, each the only member of the one outside it.
+std::string NestedRecord(int levels) {
+    std::string text;
+    for (int i = 1; i < levels; ++i) text += "{\"a\":";
+    text += "{}";
+    text += std::string(static_cast<std::size_t>(levels - 1), '}');
+    return text;
+}
+
+// What is stored must be answered again: a record that could not be written back (AMF
+// ends a member list at an empty name, and answers are bounded in depth) would make
+// every later read of its collection fail.
+TEST_F(GameServerStorage, RecordsThatCouldNotBeReadBackAreRefused) {
+    auto guarded = [](const char* key, const std::string& text) {
+        Value members = Value::BagOf({{"key", key},
+                                      {"hashedValue", text},
+                                      {"hashCode", "qwertyuiop"},
+                                      {"hash", platform::Md5::Hex("qwertyuiop" + text)}});
+        if (std::string(key) != "user") members.set("fieldKey", "1");
+        return members;
+    };
+    struct Case {
+        const char* what;
+        const char* type;
+        const char* key;
+        std::string text;
+    };
+    const Case cases[] = {
+        {"a member without a name", "UpdateHashField", "client", R"({"":1})"},
+        {"one inside a list", "UpdateHashField", "gifts", R"({"a":[1,{"b":{"":true}}]})"},
+        {"the user record with one", "UpdateField", "user", R"({"level":2,"":3})"},
+        {"nested one level too deep", "UpdateHashField", "client", NestedRecord(61)},
+        {"lists nested too deep", "UpdateHashField", "client",
+         "{\"a\":" + std::string(60, '[') + std::string(60, ']') + "}"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const Value entry = run(c.type, guarded(c.key, c.text));
+        EXPECT_EQ(CodeOf(entry), CommUtil::ERROR_USER_NOT_ALLOWED);
+        EXPECT_EQ(server->storedFields(kPlayer, c.key).size(), 0u);
+        EXPECT_TRUE(server->storedRecord(kPlayer, "user").isUnset());
+        const Value read = run("GetHashObject", Uid(kPlayer, Value::BagOf({{"key", "client"}})));
+        EXPECT_TRUE(read["data"].isBag());
+    }
+
+    // As deep as answers go, a record is kept and read back as it was.
+    EXPECT_TRUE(IsDone(run("UpdateHashField", guarded("client", NestedRecord(60)))));
+    const Value read = run("GetHashObject", Uid(kPlayer, Value::BagOf({{"key", "client"}})));
+    EXPECT_EQ(Json(read["data"]["1"]), NestedRecord(60));
+}
+
 TEST_F(GameServerStorage, CollectionEntriesAreWrittenReadAndDeleted) {
     const Value first = Value::BagOf({{"clientId", "c7"}, {"difficulty", "easy"}});
     const Value second = Value::BagOf({{"clientId", "c9"}, {"categories", Value::ListOf({1, 2})}});
@@ -301,6 +352,8 @@ TEST_F(GameServerStorage, ADatabaseFromBeforeCollectionsKeepsItsRecords) {
         EXPECT_EQ(sqlite3_exec(db,
                                "DROP TABLE fields;"
                                "ALTER TABLE client_logs DROP COLUMN no_live_session;"
+                               "ALTER TABLE users DROP COLUMN credential_digest;"
+                               "ALTER TABLE sessions DROP COLUMN last_action_id;"
                                "PRAGMA user_version = 1;"
                                "INSERT INTO records (user_id, record_key, json, updated) "
                                "VALUES ('player-1', 'user', '{\"level\":4}', 1);"

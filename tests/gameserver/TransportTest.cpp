@@ -4,6 +4,7 @@
 #include <future>
 
 #include "GameServerFixture.h"
+#include "RawConnection.h"
 #include "platform/amf/AmfError.h"
 #include "platform/amf/AmfPacketCodec.h"
 
@@ -58,6 +59,114 @@ TEST_F(GameServerTransport, MalformedRequestsGetAnHttpErrorAndTheServerCarriesOn
         EXPECT_EQ(reply.status, c.status);
         EXPECT_TRUE(client->post(good).answered);
     }
+}
+
+// A call whose block is `levels` arrays after a pair of numbers, each array holding two
+// references to the one before it: some hundred bytes that decode to 2^(levels + 1)
+// values, with a signature that cannot hold.
+std::string MultiplyingCall(int levels) {
+    std::string packet;
+    auto u16 = [&](std::size_t n) {
+        packet += static_cast<char>(n >> 8);
+        packet += static_cast<char>(n & 0xFF);
+    };
+    auto utf8 = [&](const std::string& text) {
+        u16(text.size());
+        packet += text;
+    };
+    u16(3);
+    u16(0);
+    u16(1);
+    utf8("Comm.checkServerStatus");
+    utf8("/1");
+    packet += std::string("\xFF\xFF\xFF\xFF\x0A\x00\x00\x00\x03", 9);
+    // The outer array is object 0, the pair object 1, array k object k.
+    packet += "\x11\x09";
+    packet += static_cast<char>((levels + 1) << 1 | 1);
+    packet += std::string("\x01\x09\x05\x01\x04\x01\x04\x02", 8);
+    for (int k = 2; k <= levels + 1; ++k) {
+        const char previous = static_cast<char>((k - 1) << 1);
+        packet += std::string("\x09\x05\x01\x09", 4) + previous + '\x09' + previous;
+    }
+    packet += std::string("\x11\x01\x11\x06\x03", 5) + "0";
+    return packet;
+}
+
+TEST_F(GameServerTransport, ARequestThatDecodesToFarMoreThanItCarriesIsRefusedUnread) {
+    const std::string request = MultiplyingCall(17);
+    ASSERT_LT(request.size(), 200u);
+    const auto reply = client->post(request);
+    ASSERT_TRUE(reply.answered);
+    EXPECT_EQ(reply.status, 400) << "refused while decoding, before the signature check";
+    EXPECT_EQ(log().back(), "request refused: 400 not an AMF packet");
+
+    // A batch that repeats itself, as every batch does, goes by reference and through.
+    const std::string code = client->openSession("player-1");
+    Value batch = Value::NewBag();
+    for (int id = 1; id <= 400; ++id) {
+        const Value record = Value::BagOf({{"clientId", "client-of-the-story-map"},
+                                           {"difficulty", "medium"},
+                                           {"gameType", "proposal"}});
+        batch.set(std::to_string(id), Value::BagOf({{"key", "client"},
+                                                    {"fieldKey", std::to_string(id)},
+                                                    {"value", record},
+                                                    {"type", "UpdateHashField"},
+                                                    {"platform", "mb"},
+                                                    {"actionId", id}}));
+    }
+    const auto answer =
+        client->call("Comm.processActions", GatewayTestClient::Block("player-1", code, batch));
+    EXPECT_EQ(answer.body["actionReturnList"].size(), 400u);
+    EXPECT_EQ(server->storedFields("player-1", "client").size(), 400u);
+}
+
+// The server reads a body only as far as the limit, whether it comes with a length, in
+// chunks or until the connection ends: each body here is left open past the limit, and
+// the refusal comes from what was read up to it.
+TEST_F(GameServerTransport, ABodyOverTheLimitIsRefusedAtTheLimitWhateverItsFraming) {
+    const std::string over(kMaxRequestBytes + 1, '\x11');
+    char chunkSize[32];
+    std::snprintf(chunkSize, sizeof chunkSize, "%zx\r\n", over.size());
+    struct Case {
+        const char* what;
+        std::string header;
+        std::string body;
+    };
+    const Case cases[] = {
+        {"with a length", "Content-Length: " + std::to_string(over.size()) + "\r\n", over},
+        {"in chunks", "Transfer-Encoding: chunked\r\n", chunkSize + over},
+        {"until the connection ends", "", over},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        RawConnection connection(server->port());
+        ASSERT_TRUE(connection.connected());
+        ASSERT_TRUE(
+            connection.send("POST /gateway HTTP/1.1\r\nHost: 127.0.0.1\r\n"
+                            "Content-Type: application/x-amf\r\n" +
+                            c.header + "\r\n" + c.body));
+        const std::string answer = connection.receive(30s);
+        EXPECT_EQ(RawConnection::StatusOf(answer), 413) << answer.substr(0, 40);
+    }
+
+    // Within the limit a call in chunks is read whole and answered.
+    const std::string request =
+        client->request("Comm.checkServerStatus", GatewayTestClient::Block("p"));
+    httplib::Client http("127.0.0.1", server->port());
+    auto chunked = http.Post(
+        "/gateway",
+        [&](std::size_t offset, httplib::DataSink& sink) {
+            const std::size_t half = request.size() / 2;
+            if (offset == 0) return sink.write(request.data(), half);
+            sink.write(request.data() + half, request.size() - half);
+            sink.done();
+            return true;
+        },
+        "application/x-amf");
+    ASSERT_TRUE(chunked);
+    ASSERT_EQ(chunked->status, 200);
+    EXPECT_EQ(ErrorCode(GatewayTestClient::Decode(chunked->body)),
+              CommUtil::ERROR_INVALID_SESSION_HASH);
 }
 
 TEST_F(GameServerTransport, CallsThatAreNotGatewayCallsGetARemoteFault) {

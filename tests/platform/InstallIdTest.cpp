@@ -75,3 +75,37 @@ TEST_F(InstallId, AnUnsavedIdIsTracedAndKeptForTheRun) {
     }
     EXPECT_FALSE(temp.has("taken/install-id.tmp"));
 }
+
+// The guest account's sign-in secret: made once from the system's random source, kept
+// owner-only beside the id, and never in a trace, even when it cannot be saved.
+TEST_F(InstallId, TheSignInCredentialIsKeptBesideTheIdOwnerOnly) {
+    const std::string folder = (temp / "storage").string();
+    DesktopApplication app;
+    app.setStorageDirectory(folder);
+    const std::string credential = app.signInCredential();
+    EXPECT_EQ(credential.size(), 64u);
+    EXPECT_EQ(credential.find_first_not_of("0123456789abcdef"), std::string::npos) << credential;
+    EXPECT_EQ(temp.get("storage/install-credential"), credential);
+    struct stat info {};
+    ASSERT_EQ(::stat((temp / "storage/install-credential").c_str(), &info), 0);
+    EXPECT_EQ(info.st_mode & 0777, 0600u);
+    EXPECT_FALSE(temp.has("storage/install-credential.tmp"));
+    EXPECT_EQ(credential.find(app.deviceIdentifier()), std::string::npos);
+
+    DesktopApplication again;
+    again.setStorageDirectory(folder);
+    EXPECT_EQ(again.signInCredential(), credential) << "a second run on the same folder";
+    DesktopApplication elsewhere;
+    elsewhere.setStorageDirectory((temp / "other").string());
+    EXPECT_NE(elsewhere.signInCredential(), credential);
+    EXPECT_FALSE(traced());
+
+    temp.put("file", "not a folder");
+    DesktopApplication unsaved;
+    unsaved.setStorageDirectory((temp / "file/storage").string());
+    const std::string kept = unsaved.signInCredential();
+    EXPECT_EQ(unsaved.signInCredential(), kept);
+    EXPECT_TRUE(platform.diagnostics.contains("Install credential not saved"));
+    for (const std::string& line : platform.diagnostics.lines)
+        EXPECT_EQ(line.find(kept), std::string::npos) << line;
+}

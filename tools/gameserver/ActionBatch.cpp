@@ -95,6 +95,18 @@ Value ActionBatch::answer(const CallContext& call, const Value& batch) const {
     return Value::BagOf({{"timestamp", call.now}, {"actionReturnList", entries}});
 }
 
+std::optional<ActionBatch::IdRange> ActionBatch::IdsOf(const Value& batch) {
+    std::optional<IdRange> range;
+    for (const std::string& id : batch.asBag()->keys()) {
+        const auto number = IdNumber(id);
+        if (!number) continue;
+        if (!range) range = IdRange{*number, *number};
+        range->lowest = std::min(range->lowest, *number);
+        range->highest = std::max(range->highest, *number);
+    }
+    return range;
+}
+
 Value ActionBatch::entryFor(const CallContext& call, const std::string& id,
                             const Value& action) const {
     const auto number = IdNumber(id);

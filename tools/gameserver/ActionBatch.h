@@ -1,7 +1,9 @@
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <map>
+#include <optional>
 #include <string>
 
 #include "framework/core/datatypes/Value.h"
@@ -24,6 +26,11 @@ class ActionBatch {
 public:
     // Gives the reply entry of one action (`data`, rows, records, or `error`).
     using Handler = std::function<Value(const CallContext& call, const Value& action)>;
+    // The lowest and the highest of a batch's action ids that are whole numbers.
+    struct IdRange {
+        std::int64_t lowest = 0;
+        std::int64_t highest = 0;
+    };
 
     explicit ActionBatch(ActionFaults& faults);
 
@@ -31,6 +38,8 @@ public:
     // The batch must be a map (the caller refuses anything else). A batch-wide error
     // waiting in the faults is the whole answer, and nothing of the batch runs.
     Value answer(const CallContext& call, const Value& batch) const;
+    // None for a batch without such ids (an empty batch).
+    static std::optional<IdRange> IdsOf(const Value& batch);
 
 private:
     Value entryFor(const CallContext& call, const std::string& id, const Value& action) const;

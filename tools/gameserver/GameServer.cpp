@@ -28,7 +28,7 @@ GameServer::GameServer(Options options) : mOptions(std::move(options)) {
     mFaults = std::make_unique<ReplyFaults>();
     mActionFaults = std::make_unique<ActionFaults>();
     mService = std::make_unique<GatewayService>(*mStore, *mActionFaults, mOptions.signingKey,
-                                                mOptions.clock);
+                                                mOptions.clock, mOptions.logsWithoutSession);
     mHttp = std::make_unique<GatewayHttp>(
         *mService, *mFaults, GatewayHttp::Settings{mOptions.gatewayPath, mOptions.maxRequestBytes},
         mOptions.log);

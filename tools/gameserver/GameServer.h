@@ -11,6 +11,7 @@
 
 #include "framework/core/datatypes/Value.h"
 #include "gameserver/ActionFault.h"
+#include "gameserver/ClientLogBounds.h"
 #include "gameserver/ReplyFault.h"
 #include "gameserver/StoredClientLog.h"
 #include "gameserver/StoredSession.h"
@@ -37,6 +38,7 @@ public:
         std::string signingKey;
         std::string gatewayPath = "/gateway";
         std::size_t maxRequestBytes = std::size_t{4} << 20;
+        ClientLogBounds logsWithoutSession;
         // Server time in whole seconds; the system clock when not given.
         std::function<std::int64_t()> clock;
         // One line per call and per refused request; never the calls' contents.

@@ -16,6 +16,13 @@ namespace tulvane::gameserver {
 namespace {
 
 constexpr const char* kAmfType = "application/x-amf";
+// A batch sent by reference where it repeats itself (member names, texts) decodes to a
+// few times its size; 64 times leaves room for that and none for references that
+// multiply.
+constexpr std::size_t kMaxExpansion = 64;
+constexpr std::size_t kMaxTextBytes = std::size_t{16} << 20;
+// How long a connection may wait for its request, or stall within it.
+constexpr time_t kIdleSeconds = 2;
 
 // What the log says of an answer: never its contents, which carry session secrets.
 std::string Outcome(const GatewayAnswer& answer) {
@@ -35,6 +42,14 @@ std::string LoggedName(const std::string& method) {
 GatewayHttp::GatewayHttp(GatewayService& service, ReplyFaults& faults, Settings settings, Log log)
     : mService(service), mFaults(faults), mSettings(std::move(settings)), mLog(std::move(log)) {
     mLimits.maxInputBytes = mSettings.maxRequestBytes;
+    // References let a few bytes stand for much more, and the signature check encodes
+    // all of it again: what a request decodes to is bounded by its size and outright.
+    mLimits.maxExpansion = kMaxExpansion;
+    mLimits.maxTextBytes = kMaxTextBytes;
+}
+
+std::size_t GatewayHttp::DefaultWorkers() {
+    return std::max<std::size_t>(64, std::size_t{4} * std::thread::hardware_concurrency());
 }
 
 GatewayHttp::~GatewayHttp() {
@@ -45,6 +60,13 @@ int GatewayHttp::start(int port) {
     if (mServer) throw std::logic_error("gateway: already listening");
     mFaults.resume();
     mServer = std::make_unique<httplib::Server>();
+    // A connection holds its worker until its request is in, however slowly it comes:
+    // enough workers that a few idle or slow ones leave the rest serving, and idle
+    // ones let go soon (clients on loopback send a request at once).
+    const std::size_t workers = mSettings.workers;
+    mServer->new_task_queue = [workers] { return new httplib::ThreadPool(workers); };
+    mServer->set_keep_alive_timeout(kIdleSeconds);
+    mServer->set_read_timeout(kIdleSeconds);
     // One request per connection: no worker thread sits on an idle kept-alive
     // connection while others wait.
     mServer->set_keep_alive_max_count(1);
@@ -88,9 +110,13 @@ void GatewayHttp::route() {
         res.set_content("", "text/plain");
     };
     mServer->Get(".*", probe);  // HEAD too
-    mServer->Post(".*", [this](const httplib::Request& req, httplib::Response& res) {
+    // The body is read here, not by the library, which holds a body without a length
+    // whole before any check.
+    mServer->Post(".*", [this](const httplib::Request& req, httplib::Response& res,
+                               const httplib::ContentReader& reader) {
         try {
-            handleCall(req, res);
+            std::string body;
+            if (readBody(req, reader, body, res)) handleCall(req, body, res);
         } catch (const std::exception& e) {
             if (mLog) mLog(std::string("call failed inside the server: ") + e.what());
             reject(res, 500, "server failure");
@@ -102,7 +128,35 @@ void GatewayHttp::route() {
         });
 }
 
-void GatewayHttp::handleCall(const httplib::Request& req, httplib::Response& res) {
+bool GatewayHttp::readBody(const httplib::Request& req, const httplib::ContentReader& reader,
+                           std::string& body, httplib::Response& res) {
+    bool tooLarge = false;
+    auto keep = [&](const char* data, std::size_t length) {
+        if (length > mSettings.maxRequestBytes - body.size()) {
+            tooLarge = true;
+            return false;
+        }
+        body.append(data, length);
+        return true;
+    };
+    // A form's parts count the same; the form is refused for its type once read.
+    const bool whole = req.is_multipart_form_data()
+                           ? reader([](const httplib::MultipartFormData&) { return true; }, keep)
+                           : reader(keep);
+    // A declared length over the limit is refused by the library, which skips the body.
+    if (tooLarge || res.status == 413) {
+        reject(res, 413, "request too large");
+        return false;
+    }
+    if (!whole) {
+        reject(res, 400, "incomplete request body");
+        return false;
+    }
+    return true;
+}
+
+void GatewayHttp::handleCall(const httplib::Request& req, const std::string& body,
+                             httplib::Response& res) {
     if (req.path != mSettings.gatewayPath) {
         res.status = 404;
         return;
@@ -113,7 +167,7 @@ void GatewayHttp::handleCall(const httplib::Request& req, httplib::Response& res
     }
     GatewayCall call;
     try {
-        call = GatewayEnvelope::ReadCall(req.body, mLimits);
+        call = GatewayEnvelope::ReadCall(body, mLimits);
     } catch (const platform::amf::AmfError&) {
         reject(res, 400, "not an AMF packet");
         return;

@@ -12,6 +12,7 @@
 #include "platform/amf/AmfLimits.h"
 
 namespace httplib {
+class ContentReader;
 class Server;
 struct Request;
 struct Response;
@@ -23,15 +24,19 @@ class GatewayService;
 
 // The gateway's HTTP side, on 127.0.0.1 only, served from its own threads. A POST of
 // "application/x-amf" to the gateway path is a remote call; HEAD and GET of the path
-// answer 200, for reachability probes. A request over the size limit gets 413, a body
-// that is not a gateway call 400, another content type 415, anything else 404; a
-// failure inside the server is a 500, never the end of the process.
+// answer 200, for reachability probes. A request over the size limit gets 413 (read no
+// further than the limit, whether it has a length, comes in chunks or ends with the
+// connection), a body that is not a gateway call 400, another content type 415,
+// anything else 404; a failure inside the server is a 500, never the end of the process.
 class GatewayHttp {
 public:
     struct Settings {
         std::string gatewayPath = "/gateway";
         std::size_t maxRequestBytes = std::size_t{4} << 20;
+        // Connections served at once; more wait for a worker.
+        std::size_t workers = DefaultWorkers();
     };
+    static std::size_t DefaultWorkers();
     using Log = std::function<void(const std::string&)>;
 
     GatewayHttp(GatewayService& service, ReplyFaults& faults, Settings settings, Log log);
@@ -49,7 +54,11 @@ public:
 
 private:
     void route();
-    void handleCall(const httplib::Request& req, httplib::Response& res);
+    // Reads the body, whatever its framing, up to the size limit and no further; false
+    // (with the answer set) when it is over the limit or cut short.
+    bool readBody(const httplib::Request& req, const httplib::ContentReader& reader,
+                  std::string& body, httplib::Response& res);
+    void handleCall(const httplib::Request& req, const std::string& body, httplib::Response& res);
     void send(const std::optional<ReplyFault>& fault, std::string body, httplib::Response& res);
     void reject(httplib::Response& res, int status, const std::string& why);
     static void Abort(httplib::Response& res);

@@ -9,6 +9,7 @@
 
 #include "gameserver/ActionBatch.h"
 #include "gameserver/CallContext.h"
+#include "gameserver/ClientLogBounds.h"
 #include "gameserver/GatewayAnswer.h"
 #include "gameserver/GatewayCall.h"
 
@@ -21,10 +22,15 @@ class ServerStore;
 // the signature of argument 1 (202), the members a session block must carry (203), the
 // maintenance switch (201), the version floor (209), and, for every method but
 // "Comm.createMobileSession", the session: known and of the block's user (204), not
-// superseded (206). "Comm.clientLog" is not refused for its session: its record is kept
-// under the block's user, marked as sent without a live session. A refusal is the
-// answer {error: {errorCode, errorText}}. The call's parameters are the signed block's
-// `params`; a client-claimed `adminMode` grants nothing. Each call runs as one
+// superseded (206). "Comm.createMobileSession" asks instead for the user's sign-in
+// credential (204 without it or with another than the one its first session bound).
+// "Comm.processActions" also refuses a block whose `currentTimeStamp` is more than 300
+// seconds from the server's clock (205), and a batch whose action ids do not all come
+// after those of the batches applied in its session (200): a batch is applied once.
+// "Comm.clientLog" is not refused for its session: its record is kept under the block's user,
+// marked as sent without a live session, within the bounds for such records (the oldest beyond them
+// are dropped). A refusal is the answer {error: {errorCode, errorText}}. The call's parameters are
+// the signed block's `params`; a client-claimed `adminMode` grants nothing. Each call runs as one
 // transaction of the store.
 class GatewayService {
 public:
@@ -35,7 +41,8 @@ public:
 
     using Clock = std::function<std::int64_t()>;
 
-    GatewayService(ServerStore& store, ActionFaults& faults, std::string signingKey, Clock clock);
+    GatewayService(ServerStore& store, ActionFaults& faults, std::string signingKey, Clock clock,
+                   ClientLogBounds logsWithoutSession = {});
 
     // Whether the name is one of the four methods above.
     static bool IsMethod(std::string_view name);
@@ -60,6 +67,7 @@ private:
     ServerStore& mStore;
     std::string mSigningKey;
     Clock mClock;
+    ClientLogBounds mLogsWithoutSession;
     ActionBatch mActions;
     std::map<std::string, Method> mMethods;
 };

@@ -13,7 +13,7 @@ namespace {
 
 // Schema steps, oldest first; step k leaves the file at user_version k. A step is
 // never changed once released: new tables and columns come as new steps.
-constexpr std::array<std::string_view, 3> kSchemaSteps = {
+constexpr std::array<std::string_view, 5> kSchemaSteps = {
     R"sql(
     CREATE TABLE settings (
         name  TEXT PRIMARY KEY,
@@ -63,6 +63,14 @@ constexpr std::array<std::string_view, 3> kSchemaSteps = {
     R"sql(
     ALTER TABLE client_logs ADD COLUMN no_live_session INTEGER NOT NULL DEFAULT 0;
     PRAGMA user_version = 3;
+    )sql",
+    R"sql(
+    ALTER TABLE users ADD COLUMN credential_digest TEXT;
+    PRAGMA user_version = 4;
+    )sql",
+    R"sql(
+    ALTER TABLE sessions ADD COLUMN last_action_id INTEGER NOT NULL DEFAULT 0;
+    PRAGMA user_version = 5;
     )sql",
 };
 
@@ -117,6 +125,23 @@ void ServerStore::addUser(const std::string& userId, std::int64_t now) {
     mDb.prepare("INSERT INTO users (user_id, created) VALUES (?1, ?2)")
         .bind(1, userId)
         .bind(2, now)
+        .run();
+}
+
+std::optional<std::string> ServerStore::credentialDigest(const std::string& userId) {
+    std::lock_guard lock(mMutex);
+    SqliteStatement row = mDb.prepare(
+        "SELECT credential_digest FROM users WHERE user_id = ?1 AND credential_digest IS NOT NULL");
+    row.bind(1, userId);
+    if (!row.step()) return std::nullopt;
+    return row.text(0);
+}
+
+void ServerStore::bindCredential(const std::string& userId, const std::string& digest) {
+    std::lock_guard lock(mMutex);
+    mDb.prepare("UPDATE users SET credential_digest = ?2 WHERE user_id = ?1")
+        .bind(1, userId)
+        .bind(2, digest)
         .run();
 }
 
@@ -216,11 +241,21 @@ void ServerStore::addSession(const std::string& codeDigest, const std::string& u
 
 std::optional<StoredSession> ServerStore::session(const std::string& codeDigest) {
     std::lock_guard lock(mMutex);
-    SqliteStatement row =
-        mDb.prepare("SELECT user_id, created, superseded FROM sessions WHERE code_digest = ?1");
+    SqliteStatement row = mDb.prepare(
+        "SELECT user_id, created, superseded, last_action_id FROM sessions "
+        "WHERE code_digest = ?1");
     row.bind(1, codeDigest);
     if (!row.step()) return std::nullopt;
-    return StoredSession{codeDigest, row.text(0), row.integer(1), row.integer(2) != 0};
+    return StoredSession{codeDigest, row.text(0), row.integer(1), row.integer(2) != 0,
+                         row.integer(3)};
+}
+
+void ServerStore::setLastActionId(const std::string& codeDigest, std::int64_t actionId) {
+    std::lock_guard lock(mMutex);
+    mDb.prepare("UPDATE sessions SET last_action_id = ?2 WHERE code_digest = ?1")
+        .bind(1, codeDigest)
+        .bind(2, actionId)
+        .run();
 }
 
 int ServerStore::supersedeSessionsOf(const std::string& userId) {
@@ -252,6 +287,23 @@ void ServerStore::addClientLog(const StoredClientLog& log) {
         .bind(6, log.platform)
         .bind(7, log.userPlatform)
         .bind(8, std::int64_t{log.noLiveSession ? 1 : 0})
+        .run();
+}
+
+void ServerStore::trimClientLogsWithoutSession(std::size_t rows, std::size_t bytes) {
+    std::lock_guard lock(mMutex);
+    mDb.prepare(
+           "DELETE FROM client_logs WHERE id IN ("
+           " SELECT id FROM ("
+           "  SELECT id, ROW_NUMBER() OVER newest AS n,"
+           "   SUM(length(CAST(user_id AS BLOB)) + length(CAST(log_string AS BLOB)) +"
+           "    length(CAST(app_version AS BLOB)) + length(CAST(platform AS BLOB)) +"
+           "    length(CAST(user_platform AS BLOB))) OVER newest AS total"
+           "  FROM client_logs WHERE no_live_session = 1"
+           "  WINDOW newest AS (ORDER BY id DESC ROWS UNBOUNDED PRECEDING))"
+           " WHERE n > ?1 OR total > ?2)")
+        .bind(1, static_cast<std::int64_t>(rows))
+        .bind(2, static_cast<std::int64_t>(bytes))
         .run();
 }
 
@@ -288,9 +340,11 @@ std::vector<StoredSession> ServerStore::sessions() {
     std::lock_guard lock(mMutex);
     std::vector<StoredSession> out;
     SqliteStatement row = mDb.prepare(
-        "SELECT code_digest, user_id, created, superseded FROM sessions ORDER BY rowid");
+        "SELECT code_digest, user_id, created, superseded, last_action_id FROM sessions "
+        "ORDER BY rowid");
     while (row.step()) {
-        out.push_back(StoredSession{row.text(0), row.text(1), row.integer(2), row.integer(3) != 0});
+        out.push_back(StoredSession{row.text(0), row.text(1), row.integer(2), row.integer(3) != 0,
+                                    row.integer(4)});
     }
     return out;
 }

@@ -32,6 +32,9 @@ public:
 
     bool hasUser(const std::string& userId);
     void addUser(const std::string& userId, std::int64_t now);
+    // The digest of the sign-in credential bound to the user; none while none is.
+    std::optional<std::string> credentialDigest(const std::string& userId);
+    void bindCredential(const std::string& userId, const std::string& digest);
     bool hasRecord(const std::string& userId, const std::string& recordKey);
 
     // A player's top-level record by key and the entries of a keyed collection by
@@ -53,12 +56,16 @@ public:
 
     void addSession(const std::string& codeDigest, const std::string& userId, std::int64_t now);
     std::optional<StoredSession> session(const std::string& codeDigest);
+    void setLastActionId(const std::string& codeDigest, std::int64_t actionId);
     // Marks every session of the user as superseded; returns how many changed.
     int supersedeSessionsOf(const std::string& userId);
     // False when no such session exists.
     bool supersedeSession(const std::string& codeDigest);
 
     void addClientLog(const StoredClientLog& log);
+    // Keeps the newest of the log records sent without a live session, at most `rows` of
+    // them and `bytes` of their texts together; drops the older ones.
+    void trimClientLogsWithoutSession(std::size_t rows, std::size_t bytes);
 
     bool maintenance();
     void setMaintenance(bool on);

@@ -13,6 +13,7 @@
 #include "gameserver/ErrorAnswer.h"
 #include "gameserver/GuardedValue.h"
 #include "gameserver/ServerStore.h"
+#include "platform/amf/AmfLimits.h"
 
 namespace tulvane::gameserver {
 
@@ -33,6 +34,12 @@ constexpr std::array<Collection, 4> kCollections = {{
 }};
 
 constexpr std::size_t kMaxFieldKeyBytes = 256;
+
+// A collection's answer carries its records four levels down ({actionReturnList: {id:
+// {data: {field key: record}}}}), and it must stay within the AMF nesting bound for the
+// server to write it and the client to read it: so deep and no deeper may a record nest,
+// the record itself counting 1.
+constexpr std::size_t kMaxRecordNesting = platform::amf::AmfLimits{}.maxDepth - 4;
 
 const Collection* CollectionOf(const Value& key) {
     if (!key.isText()) return nullptr;
@@ -84,6 +91,23 @@ struct Carried {
     std::optional<Value> refusal;
 };
 
+// Whether a record can be answered as it would be stored: AMF ends a member list at an
+// empty name, so a member without one could be kept but never written back.
+bool Answerable(const Value& value, std::size_t nesting) {
+    if (value.isBag()) {
+        if (nesting > kMaxRecordNesting) return false;
+        for (const auto& [name, member] : *value.asBag()) {
+            if (name.empty() || !Answerable(member, nesting + 1)) return false;
+        }
+    } else if (value.isList()) {
+        if (nesting > kMaxRecordNesting) return false;
+        for (const Value& element : *value.asList()) {
+            if (!Answerable(element, nesting + 1)) return false;
+        }
+    }
+    return true;
+}
+
 Carried CarriedValue(const Value& action) {
     Value value;
     if (GuardedValue::IsCarriedBy(action)) {
@@ -99,6 +123,7 @@ Carried CarriedValue(const Value& action) {
     }
     if (value.isUnset()) value = Value::Null();
     if (!value.isNull() && !value.isBag()) return {{}, Refused("a record is a map")};
+    if (!Answerable(value, 1)) return {{}, Refused("a record that could not be read back")};
     return {std::move(value), std::nullopt};
 }
 

@@ -15,9 +15,10 @@ class ActionBatch;
 // back what the server pushed); "interaction" holds what other players sent, and its
 // receiver may only remove entries. An update carries `value` or the guarded members
 // (`hashedValue`, `hashCode`, `hash`; a guarded write that does not hold is 212), and
-// a null value deletes. Reads answer `data`, or, for a "GetField" with a `hashCode`,
-// the guarded answer for that nonce. Refusals are per-action errors with the code 200
-// unless told otherwise; a refused action changes nothing.
+// a null value deletes; a record that could not be answered again (a member without a
+// name, or nested deeper than an answer may carry) is refused. Reads answer `data`, or, for a
+// "GetField" with a `hashCode`, the guarded answer for that nonce. Refusals are per-action errors
+// with the code 200 unless told otherwise; a refused action changes nothing.
 class StorageActions {
 public:
     static constexpr const char* kUserRecord = "user";

@@ -15,6 +15,10 @@ struct AmfLimits {
     std::size_t maxValues = std::size_t{1} << 20;
     // Bytes of every text, member name and byte array produced.
     std::size_t maxTextBytes = std::size_t{64} << 20;
+    // The values and the text bytes produced may each be at most this many times the
+    // input's size (0: only the bounds above). Without references neither can exceed
+    // the input's size, so this bounds what references make of a small input.
+    std::size_t maxExpansion = 0;
 };
 
 }  // namespace tulvane::platform::amf

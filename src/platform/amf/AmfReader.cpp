@@ -1,5 +1,6 @@
 #include "platform/amf/AmfReader.h"
 
+#include <algorithm>
 #include <bit>
 
 #include "platform/amf/AmfError.h"
@@ -7,11 +8,26 @@
 
 namespace tulvane::platform::amf {
 
+namespace {
+
+// The bound, or `factor` times the input's size when that is lower (never below one
+// input byte's worth, so that an empty input still reads as truncated).
+std::size_t Budget(std::size_t bound, std::size_t factor, std::size_t inputBytes) {
+    if (factor == 0) return bound;
+    const std::size_t bytes = std::max<std::size_t>(inputBytes, 1);
+    if (bytes > bound / factor) return bound;
+    return std::min(bound, bytes * factor);
+}
+
+}  // namespace
+
 AmfReader::AmfReader(std::string_view input, const AmfLimits& limits)
     : input_(input),
       limits_(limits),
-      valuesLeft_(limits.maxValues),
-      textBytesLeft_(limits.maxTextBytes) {
+      maxValues_(Budget(limits.maxValues, limits.maxExpansion, input.size())),
+      maxTextBytes_(Budget(limits.maxTextBytes, limits.maxExpansion, input.size())),
+      valuesLeft_(maxValues_),
+      textBytesLeft_(maxTextBytes_) {
     if (input.size() > limits.maxInputBytes) {
         throw AmfError("input of " + std::to_string(input.size()) + " bytes exceeds the limit of " +
                            std::to_string(limits.maxInputBytes),
@@ -86,13 +102,13 @@ void AmfReader::checkCount(std::size_t count, const char* what) const {
 }
 
 void AmfReader::chargeValue() {
-    if (valuesLeft_ == 0) fail("more than " + std::to_string(limits_.maxValues) + " values");
+    if (valuesLeft_ == 0) fail("more than " + std::to_string(maxValues_) + " values");
     --valuesLeft_;
 }
 
 void AmfReader::chargeText(std::size_t bytes) {
     if (bytes > textBytesLeft_) {
-        fail("more than " + std::to_string(limits_.maxTextBytes) + " bytes of text");
+        fail("more than " + std::to_string(maxTextBytes_) + " bytes of text");
     }
     textBytesLeft_ -= bytes;
 }

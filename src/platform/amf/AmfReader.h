@@ -46,6 +46,10 @@ private:
     std::string_view input_;
     std::size_t offset_ = 0;
     AmfLimits limits_;
+    // The budgets for this input: the limits' bounds, or less when its size bounds
+    // the expansion.
+    std::size_t maxValues_;
+    std::size_t maxTextBytes_;
     std::size_t valuesLeft_;
     std::size_t textBytesLeft_;
 };

@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <fstream>
 #include <system_error>
+#include <vector>
 
 #include "platform/runtime/HexText.h"
 #include "platform/runtime/RandomSource.h"
@@ -19,24 +20,26 @@ namespace tulvane::platform {
 namespace {
 
 constexpr std::size_t kInstallIdBytes = 16;
+constexpr std::size_t kCredentialBytes = 32;
 
 bool Failed(const std::string& path, int code, std::string& error) {
     error = path + ": " + std::error_code(code, std::generic_category()).message();
     return false;
 }
 
-// The saved id, or empty when there is none (or it is not one of ours).
-std::string ReadInstallId(const std::filesystem::path& file) {
+// The saved random text of `bytes` random bytes, or empty when there is none (or it is
+// not one of ours).
+std::string ReadRandomText(const std::filesystem::path& file, std::size_t bytes) {
     std::ifstream in(file);
-    std::string id;
-    if (!(in >> id) || id.size() != 2 * kInstallIdBytes) return {};
-    for (char c : id) {
+    std::string text;
+    if (!(in >> text) || text.size() != 2 * bytes) return {};
+    for (char c : text) {
         if (!std::isxdigit(static_cast<unsigned char>(c))) return {};
     }
-    return id;
+    return text;
 }
 
-bool SaveInstallId(const std::filesystem::path& file, const std::string& id, std::string& error) {
+bool SaveOwnerOnly(const std::filesystem::path& file, const std::string& text, std::string& error) {
     namespace fs = std::filesystem;
     std::error_code ec;
     fs::create_directories(file.parent_path(), ec);
@@ -44,15 +47,16 @@ bool SaveInstallId(const std::filesystem::path& file, const std::string& id, std
         error = file.parent_path().string() + ": " + ec.message();
         return false;
     }
-    // Written aside and renamed, so a cut write never leaves half an id behind; only
-    // the owner may read it, as the guest account is derived from it.
+    // Written aside and renamed, so a cut write never leaves half a text behind; only
+    // the owner may read it, as the guest account hangs on it.
     const std::string temp = file.string() + ".tmp";
     ::unlink(temp.c_str());
     const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
     if (fd < 0) return Failed(temp, errno, error);
     errno = 0;
     const bool written =
-        ::write(fd, id.data(), id.size()) == static_cast<ssize_t>(id.size()) && ::fsync(fd) == 0;
+        ::write(fd, text.data(), text.size()) == static_cast<ssize_t>(text.size()) &&
+        ::fsync(fd) == 0;
     int code = written ? 0 : (errno != 0 ? errno : EIO);
     if (::close(fd) != 0 && code == 0) code = errno;
     if (code != 0) {
@@ -82,19 +86,32 @@ void DesktopApplication::setKeepAwake(bool on) {
 }
 
 std::string DesktopApplication::deviceIdentifier() {
-    if (!deviceId_.empty()) return deviceId_;
-    const std::filesystem::path file =
-        std::filesystem::path(storageDirectory().empty() ? "." : storageDirectory()) / "install-id";
-    deviceId_ = ReadInstallId(file);
-    if (!deviceId_.empty()) return deviceId_;
-    unsigned char bytes[kInstallIdBytes];
-    SecureRandom::Fill(bytes, sizeof bytes);
-    deviceId_ = HexText::Of(bytes, sizeof bytes);
-    std::string error;
     // Unsaved, the next run makes another id, and with it another guest account.
-    if (!SaveInstallId(file, deviceId_, error))
-        Runtime::diagnostics().trace("Install id not saved, kept for this run only: " + error);
+    if (deviceId_.empty()) deviceId_ = keptRandomText("install-id", kInstallIdBytes, "Install id");
     return deviceId_;
+}
+
+std::string DesktopApplication::signInCredential() {
+    // Unsaved, the next run cannot sign in to the account of a saved id.
+    if (credential_.empty())
+        credential_ = keptRandomText("install-credential", kCredentialBytes, "Install credential");
+    return credential_;
+}
+
+std::string DesktopApplication::keptRandomText(const char* name, std::size_t bytes,
+                                               const char* what) const {
+    const std::filesystem::path file =
+        std::filesystem::path(storageDirectory().empty() ? "." : storageDirectory()) / name;
+    std::string text = ReadRandomText(file, bytes);
+    if (!text.empty()) return text;
+    std::vector<unsigned char> random(bytes);
+    SecureRandom::Fill(random.data(), random.size());
+    text = HexText::Of(random.data(), random.size());
+    std::string error;
+    if (!SaveOwnerOnly(file, text, error))
+        Runtime::diagnostics().trace(std::string(what) +
+                                     " not saved, kept for this run only: " + error);
+    return text;
 }
 
 Capabilities DesktopApplication::CapabilitiesFor(DeviceProfile profile) {

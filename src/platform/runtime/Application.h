@@ -42,6 +42,9 @@ public:
 
     // A stable identifier of this installation; never empty.
     virtual std::string deviceIdentifier() = 0;
+    // A random secret of this installation that proves to the game server that the
+    // guest account derived from the identifier is its own; never empty, never shown.
+    virtual std::string signInCredential() = 0;
 
     Signal<> activated;
     Signal<> deactivated;
@@ -65,6 +68,9 @@ public:
     // A random id kept in the storage folder ("install-id"), made on first use; when
     // it cannot be saved, traced and kept for this run only.
     std::string deviceIdentifier() override;
+    // The same for a secret from the system's random source, kept beside the id
+    // ("install-credential"); the trace never holds the secret.
+    std::string signInCredential() override;
 
     // The host switches the screen saver through this.
     std::function<void(bool)> keepAwakeHook;
@@ -72,9 +78,14 @@ public:
     static Capabilities CapabilitiesFor(DeviceProfile profile);
 
 private:
+    // The text of `bytes` random bytes kept in the storage folder under the name, made
+    // and saved when none is there.
+    std::string keptRandomText(const char* name, std::size_t bytes, const char* what) const;
+
     DeviceProfile profile_;
     Capabilities caps_;
     std::string deviceId_;
+    std::string credential_;
 };
 
 }  // namespace tulvane::platform

@@ -14,6 +14,8 @@ public:
     virtual double wallTimeMs() const = 0;
 };
 
+// The run timer goes on while the machine sleeps, as the server's clock does: the
+// session clock is carried on by it between the server's time stamps.
 class SystemClock final : public Clock {
 public:
     SystemClock();
@@ -21,7 +23,7 @@ public:
     double wallTimeMs() const override;
 
 private:
-    std::chrono::steady_clock::time_point start_;
+    std::int64_t startMs_;
 };
 
 }  // namespace tulvane::platform

@@ -13,12 +13,23 @@ namespace tulvane::platform {
 
 namespace {
 
-// "binary(mangled+0x1f) [0x...]" -> the demangled function name, else the raw text.
+// The text with its leading file path cut to the file's name: the stack goes into the
+// server log, which must not learn the player's folders.
+std::string WithoutFolder(std::string text) {
+    const auto pathEnd = text.find_first_of("( ");
+    const auto slash = text.rfind('/', pathEnd == std::string::npos ? text.size() : pathEnd);
+    if (slash != std::string::npos) text.erase(0, slash + 1);
+    return text;
+}
+
+// "binary(mangled+0x1f) [0x...]" -> the demangled function name, else the raw text
+// with the binary's name in place of its path.
 std::string FrameName(const char* symbol) {
     std::string text = symbol;
     auto open = text.find('(');
     auto plus = text.find('+', open == std::string::npos ? 0 : open);
-    if (open == std::string::npos || plus == std::string::npos || plus == open + 1) return text;
+    if (open == std::string::npos || plus == std::string::npos || plus == open + 1)
+        return WithoutFolder(std::move(text));
     std::string mangled = text.substr(open + 1, plus - open - 1);
     int status = 0;
     std::unique_ptr<char, void (*)(void*)> demangled(

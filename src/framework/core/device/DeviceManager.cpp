@@ -38,6 +38,10 @@ std::string DeviceManager::findDeviceId() const {
     return platform::Runtime::application().deviceIdentifier();
 }
 
+std::string DeviceManager::signInCredential() const {
+    return platform::Runtime::application().signInCredential();
+}
+
 std::string DeviceManager::appVersion() const {
     return "v" + platform::Runtime::application().version();
 }

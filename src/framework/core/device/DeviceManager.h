@@ -25,6 +25,9 @@ public:
     virtual void onSuspend();
 
     const std::string& deviceId() const { return mDeviceId; }
+    // The installation's secret for signing in to the guest account of the device id;
+    // read at each call, never traced.
+    std::string signInCredential() const;
     // "v" + the application's version number, read at each call.
     std::string appVersion() const;
 
