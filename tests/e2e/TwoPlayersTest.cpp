@@ -8,7 +8,7 @@
 #include "controller/Arbiter.h"
 #include "e2e/PlayerDataTest.h"
 #include "e2e/RecordingProxy.h"
-#include "framework/comm/ValueAmf.h"
+#include "framework/comm/codec/ValueAmf.h"
 #include "framework/core/utils/CommUtil.h"
 #include "platform/amf/AmfPacketCodec.h"
 
