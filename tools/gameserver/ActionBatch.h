@@ -33,6 +33,7 @@ public:
     Value answer(const CallContext& call, const Value& batch) const;
 
 private:
+    // Unset when a fault leaves the action out of the reply.
     Value entryFor(const CallContext& call, const std::string& id, const Value& action) const;
 
     ActionFaults& mFaults;
