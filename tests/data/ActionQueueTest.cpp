@@ -2,7 +2,9 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <functional>
+#include <limits>
 #include <ostream>
 #include <stdexcept>
 #include <string>
@@ -133,6 +135,31 @@ TEST_F(ActionQueueTest, AReplySetsTheClockAndFeedsRowsThenRecordsThenTheCallback
     EXPECT_EQ(plain, Value("answer"));
     EXPECT_EQ(whole["data"], Value("inner"));
     EXPECT_EQ(whole["hash"], Value("h"));
+}
+
+// A reply's stamp that the clock cannot hold is refused with a warning: the clock keeps
+// counting from the last stamp it took, and the reply is handled as usual.
+TEST_F(ActionQueueTest, AReplysStampTheClockCannotHoldIsRefused) {
+    const double inf = std::numeric_limits<double>::infinity();
+    const Value stamps[] = {std::nan(""), inf, -inf, 1e300, -1e300, Value("soon")};
+    SessionData::Get().setCurrentTimeStamp(1800000000);
+    for (const Value& stamp : stamps) {
+        SCOPED_TRACE(Lang::ToText(stamp));
+        logged.clear();
+        seen.clear();
+        queue().queueEmptyAction(note("answered"));
+        script([stamp](const Value& batch) {
+            return Answer(
+                Value::BagOf({{"timestamp", stamp}, {"actionReturnList", Entries(batch)}}));
+        });
+        queue().start({note("done")});
+        settle();
+        EXPECT_EQ(SessionData::Get().currentTimeStamp(), 1800000000);
+        EXPECT_EQ(seen, (std::vector<std::string>{"answered", "done"}));
+        ASSERT_EQ(logged.size(), 1u);
+        EXPECT_NE(logged[0].find("Server time stamp refused"), std::string::npos) << logged[0];
+    }
+    EXPECT_FALSE(ErrorManager::Get().errorOccured());
 }
 
 struct ActionErrorCase {

@@ -418,12 +418,7 @@ void ActionManager::handleReply(const Value& answer) {
     std::optional<std::string> refused;
     try {
         const Value& timestamp = answer["timestamp"];
-        if (!timestamp.isNone()) {
-            const double seconds = Lang::ToNumber(timestamp);
-            if (std::isfinite(seconds)) {
-                SessionData::Get().setCurrentTimeStamp(static_cast<std::int64_t>(seconds));
-            }
-        }
+        if (!timestamp.isNone()) SessionData::Get().setServerTimeStamp(timestamp);
         refused = handleEntries(*answered, list);
     } catch (...) {
         // Cut short: the entries not handled yet are neither taken nor refused, so the
