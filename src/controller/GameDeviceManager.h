@@ -5,7 +5,9 @@
 namespace tulvane {
 
 // The game's device manager: an activation also offers the daily bonus once the
-// player's records are loaded.
+// player's records are loaded; a deactivation and the program's end also put the
+// device cache's local manifest on disk, since the program may not run again until
+// the next start.
 class GameDeviceManager : public DeviceManager {
     TULVANE_SINGLETON(GameDeviceManager, DeviceManager)
 
@@ -14,6 +16,11 @@ public:
     static GameDeviceManager& Get() { return Singleton::Get<GameDeviceManager>(); }
 
     void onActivate() override;
+    void onDeactivate() override;
+    void onExiting() override;
+
+private:
+    static void WriteCacheManifest();
 };
 
 }  // namespace tulvane
