@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <memory>
 
 #include "boot/GameBootController.h"
 #include "comm/GameActionManager.h"
@@ -12,6 +13,7 @@
 #include "data/manager/GameStaticDataManager.h"
 #include "framework/analytics/Swrve.h"
 #include "framework/comm/AssetManager.h"
+#include "framework/comm/MobileCache.h"
 #include "framework/core/GameLoop.h"
 #include "framework/core/device/DeviceManager.h"
 #include "framework/core/utils/CommUtil.h"
@@ -84,9 +86,21 @@ void Main::connectLifeCycle() {
     device.deactivated.connect([] {
         GpuManager::Get().stop();
         Swrve::Get().trackSessionEnd();
+        WriteCacheManifest();
     });
     device.suspended.connect([] { GpuManager::Get().stop(); });
-    device.exiting.connect([] { GpuManager::Get().stop(); });
+    device.exiting.connect([] {
+        GpuManager::Get().stop();
+        WriteCacheManifest();
+    });
+}
+
+void Main::WriteCacheManifest() {
+    // Copies written since the last timed rewrite would be forgotten if the program
+    // ended or were killed in the background now.
+    if (!Singleton::Exists<AssetManager>()) return;
+    if (const auto cache = std::dynamic_pointer_cast<MobileCache>(AssetManager::Get().localCache()))
+        cache->writeManifestNow();
 }
 
 void Main::initDisplay() {

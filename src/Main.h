@@ -23,6 +23,7 @@ protected:
     void initDisplay();
     // Rendering and the analytics session follow the application's life cycle.
     void connectLifeCycle();
+    static void WriteCacheManifest();
 };
 
 }  // namespace tulvane

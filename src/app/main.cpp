@@ -5,6 +5,7 @@
 #include "Tulvane.h"
 #include "framework/core/Singleton.h"
 #include "framework/core/config/Config.h"
+#include "framework/core/device/DeviceManager.h"
 #include "platform/desktop/CommandLine.h"
 #include "platform/desktop/DesktopHost.h"
 #include "platform/runtime/Dispatch.h"
@@ -79,6 +80,8 @@ int main(int argc, char** argv) {
     host.run(options.frames);
     std::printf("Ran %llu frames\n", static_cast<unsigned long long>(host.loop().turns()));
     const bool written = options.screenshot.empty() || WriteScreenshot(host, options.screenshot);
+    // The program ends here: what it keeps for the next start goes to disk first.
+    platform::Dispatch::Run([] { DeviceManager::Get().onExiting(); });
     // The managers hook into the host's stage, loop and surface: they go first.
     Singleton::DestroyAll();
     return written ? 0 : 1;

@@ -1,6 +1,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <filesystem>
 #include <functional>
 #include <future>
@@ -174,6 +175,26 @@ TEST_F(FileUtilNativeTest, AsyncImageSaveEncodesOffTheCallOnItsOwnCopy) {
     ASSERT_EQ(encoders.size(), 1u);
     EXPECT_NE(encoders[0], std::this_thread::get_id());
     EXPECT_EQ(ImageCodec::Decode(temp.get("storage/img/a.png"))->pixels(), pixels);
+}
+
+// A synchronous save of a file that an earlier asynchronous save is still writing is
+// not overtaken by it: the file ends with the newer bytes.
+TEST_F(FileUtilNativeTest, ASynchronousSaveComesAfterTheAsynchronousOnesBeforeIt) {
+    WorkerGate gate(store);
+    files().saveTextFile("notes/a.txt", "older", true, [&] { done = true; });
+    // The worker goes on only once the synchronous save has had every chance to go
+    // first.
+    std::thread opener([&gate] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        gate.open();
+    });
+    bool saved = false;
+    files().saveTextFile("notes/a.txt", "newer", false, [&] { saved = true; });
+    opener.join();
+    EXPECT_TRUE(saved);
+    settle();
+    ASSERT_TRUE(done);
+    EXPECT_EQ(temp.get("storage/notes/a.txt"), "newer");
 }
 
 TEST_F(FileUtilNativeTest, AsyncFailuresComeOnALaterTurn) {

@@ -5,7 +5,10 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <functional>
 #include <map>
+#include <memory>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -417,15 +420,73 @@ TEST_F(MobileCacheTest, PackageBytesAreFreedOnceWritten) {
     EXPECT_EQ(temp.get("storage/data/c.bin"), "ccc");
 }
 
+// A copy written shortly before the cache is reset, or before the program is
+// deactivated or ends (which call writeManifestNow), is in the local manifest that the
+// next start reads, although the timer never ticked: a later hash change makes it stale.
+struct EarlyEndCase {
+    std::string name;
+    std::function<void(MobileCache&)> end;
+};
+
+void PrintTo(const EarlyEndCase& c, std::ostream* out) {
+    *out << c.name;
+}
+
+class EarlyEndTest : public MobileCacheTest, public ::testing::WithParamInterface<EarlyEndCase> {};
+
+TEST_P(EarlyEndTest, TheNextStartFindsTheCopyInTheLocalManifest) {
+    ASSERT_TRUE(bootCache());
+    const std::int64_t start = platform.clock.runTimerMs();
+    cache->queueCacheFile("c", url("data/c.bin"),
+                          AssetContent::Bytes(std::make_shared<std::string>("ccc")), "binary");
+    drainWrites();
+    ASSERT_EQ(temp.get("storage/data/c.bin"), "ccc");
+    ASSERT_LT(platform.clock.runTimerMs() - start, MobileCache::LOCAL_MANIFEST_WRITE_FREQUENCY);
+    const std::string manifest = "storage/" + MobileCache::LOCAL_MANIFEST_PATH;
+    ASSERT_FALSE(temp.has(manifest)) << "the timer ticked";
+
+    GetParam().end(*cache);
+    // Written by the time the call returns.
+    ASSERT_TRUE(temp.has(manifest));
+    const auto written = CacheManifest::FromText(temp.get(manifest));
+    ASSERT_TRUE(written);
+    EXPECT_EQ(written->at("data/c.bin"), "c1");
+
+    restart();
+    remote["data/c.bin"] = "c2";
+    publishRemote();
+    ASSERT_TRUE(bootCache());
+    EXPECT_TRUE(cache->cachedAssetExists(url("data/c.bin")));
+    EXPECT_TRUE(cache->shouldUpdateCachedAsset(url("data/c.bin")));
+}
+
+INSTANTIATE_TEST_SUITE_P(Ends, EarlyEndTest,
+                         ::testing::Values(EarlyEndCase{"Reset", [](MobileCache& c) { c.reset(); }},
+                                           EarlyEndCase{
+                                               "WriteManifestNow",
+                                               [](MobileCache& c) { c.writeManifestNow(); }}),
+                         [](const auto& info) { return info.param.name; });
+
+// The reset writes the manifest with the copies on their way listed without a hash:
+// should they land, they count as stale wherever the remote manifest lists them. Their
+// completions after the reset change nothing.
 TEST_F(MobileCacheTest, WriteAfterResetChangesNothing) {
     ASSERT_TRUE(bootCache());
     loadAll();
     turnUntil([&] { return cache->writesInProgress() > 0; });
+    const int onTheirWay = cache->writesInProgress();
     cache->reset();
+    const std::string manifest = "storage/" + MobileCache::LOCAL_MANIFEST_PATH;
+    ASSERT_TRUE(temp.has(manifest));
+    const std::string atReset = temp.get(manifest);
+    const auto written = CacheManifest::FromText(atReset);
+    ASSERT_TRUE(written);
+    EXPECT_EQ(written->size(), static_cast<std::size_t>(onTheirWay));
+    for (const auto& [path, hash] : *written) EXPECT_EQ(hash, "null") << path;
     turns(30);
     EXPECT_EQ(cache->writesInProgress(), 0);
     EXPECT_FALSE(cache->isReady());
-    EXPECT_FALSE(temp.has("storage/" + MobileCache::LOCAL_MANIFEST_PATH));
+    EXPECT_EQ(temp.get(manifest), atReset);
 }
 
 TEST(CacheManifestTest, TextRoundTrip) {

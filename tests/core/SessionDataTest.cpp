@@ -2,7 +2,10 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cmath>
 #include <cstdint>
+#include <functional>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -12,6 +15,7 @@
 #include "framework/core/Singleton.h"
 #include "framework/core/StageManager.h"
 #include "framework/core/config/Config.h"
+#include "framework/core/datatypes/Lang.h"
 #include "framework/core/debug/Debug.h"
 #include "framework/core/debug/ErrorManager.h"
 #include "platform/fake/FakePlatform.h"
@@ -182,6 +186,80 @@ TEST_F(SessionDataTest, ServerTimeStampSetsTheClockAndTheFirstStamp) {
         EXPECT_EQ(session().startingTimeStamp(), c.expected);
         EXPECT_EQ(session().currentTimeStamp(), c.expected);
     }
+}
+
+// What the clock cannot hold: not a number, not finite, or past its range.
+std::vector<Value> StampsTheClockCannotHold() {
+    const double inf = std::numeric_limits<double>::infinity();
+    const double past = static_cast<double>(SessionData::MAX_TIME_STAMP) + 2;
+    return {std::nan(""), inf,           -inf,        1e300,          -1e300,         9.3e18,
+            -9.3e18,      past,          -past,       Value("soon"),  Value("1e400"), Value(""),
+            Value("  "),  Value::Null(), Value(true), Value::NewBag()};
+}
+
+// Each road by which a server stamp reaches the clock refuses such a stamp, never casts
+// it: the clock, the first stamp and the stored stamp stay as they were, and a warning
+// says so.
+TEST_F(SessionDataTest, AStampTheClockCannotHoldIsRefused) {
+    struct Road {
+        const char* name;
+        std::function<void(SessionData&, const Value&)> give;
+    };
+    const Road roads[] = {
+        {"session object timestamp",
+         [](SessionData& s, const Value& stamp) {
+             s.init(Value::BagOf({{"sessionCode", "empty"}, {"timestamp", stamp}}));
+         }},
+        {"session object timeStamp",
+         [](SessionData& s, const Value& stamp) {
+             s.init(Value::BagOf({{"sessionCode", "empty"}, {"timeStamp", stamp}}));
+         }},
+        {"server reply", [](SessionData& s, const Value& stamp) { s.setServerTimeStamp(stamp); }},
+    };
+    for (const Road& road : roads) {
+        for (const Value& stamp : StampsTheClockCannotHold()) {
+            SCOPED_TRACE(std::string(road.name) + ": " + Lang::ToText(stamp));
+            fresh();
+            init({{"timestamp", 1700000000}});
+            platform.advance(3000);
+            errors.clear();
+            road.give(session(), stamp);
+            EXPECT_EQ(session().currentTimeStamp(), 1700000003);
+            EXPECT_EQ(session().startingTimeStamp(), 1700000000);
+            EXPECT_EQ(session().param("timestamp"), Value(1700000000));
+            EXPECT_THAT(errors, ElementsAre(HasSubstr("Server time stamp refused")));
+        }
+    }
+}
+
+TEST_F(SessionDataTest, ARefusedFirstStampLeavesTheClockCountingRunTime) {
+    platform.advance(4000);
+    init({{"timestamp", 1e300}});
+    EXPECT_EQ(session().startingTimeStamp(), 0);
+    EXPECT_TRUE(session().param("timestamp").isUnset());
+    EXPECT_EQ(session().currentTimeStamp(), 4);
+    EXPECT_THAT(errors, ElementsAre(HasSubstr("Server time stamp refused")));
+}
+
+TEST_F(SessionDataTest, StampsAtTheEdgesOfTheClocksRangeAreTaken) {
+    struct Case {
+        Value stamp;
+        std::int64_t expected;
+    };
+    const double max = static_cast<double>(SessionData::MAX_TIME_STAMP);
+    const Case cases[] = {
+        {max, SessionData::MAX_TIME_STAMP},
+        {-max, -SessionData::MAX_TIME_STAMP},
+        {1700000000.9, 1700000000},
+        {" 1700000000 ", 1700000000},
+        {0, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(Lang::ToText(c.stamp));
+        EXPECT_TRUE(session().setServerTimeStamp(c.stamp));
+        EXPECT_EQ(session().currentTimeStamp(), c.expected);
+    }
+    EXPECT_THAT(errors, IsEmpty());
 }
 
 TEST_F(SessionDataTest, FirstStampMovesOnlyAfterAReset) {

@@ -2,7 +2,9 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <functional>
+#include <limits>
 #include <ostream>
 #include <stdexcept>
 #include <string>
@@ -135,6 +137,31 @@ TEST_F(ActionQueueTest, AReplySetsTheClockAndFeedsRowsThenRecordsThenTheCallback
     EXPECT_EQ(whole["hash"], Value("h"));
 }
 
+// A reply's stamp that the clock cannot hold is refused with a warning: the clock keeps
+// counting from the last stamp it took, and the reply is handled as usual.
+TEST_F(ActionQueueTest, AReplysStampTheClockCannotHoldIsRefused) {
+    const double inf = std::numeric_limits<double>::infinity();
+    const Value stamps[] = {std::nan(""), inf, -inf, 1e300, -1e300, Value("soon")};
+    SessionData::Get().setCurrentTimeStamp(1800000000);
+    for (const Value& stamp : stamps) {
+        SCOPED_TRACE(Lang::ToText(stamp));
+        logged.clear();
+        seen.clear();
+        queue().queueEmptyAction(note("answered"));
+        script([stamp](const Value& batch) {
+            return Answer(
+                Value::BagOf({{"timestamp", stamp}, {"actionReturnList", Entries(batch)}}));
+        });
+        queue().start({note("done")});
+        settle();
+        EXPECT_EQ(SessionData::Get().currentTimeStamp(), 1800000000);
+        EXPECT_EQ(seen, (std::vector<std::string>{"answered", "done"}));
+        ASSERT_EQ(logged.size(), 1u);
+        EXPECT_NE(logged[0].find("Server time stamp refused"), std::string::npos) << logged[0];
+    }
+    EXPECT_FALSE(ErrorManager::Get().errorOccured());
+}
+
 struct ActionErrorCase {
     std::string name;
     bool ignoreError;
@@ -177,6 +204,97 @@ INSTANTIATE_TEST_SUITE_P(Errors, ActionErrorTest,
                          ::testing::Values(ActionErrorCase{"Raised", false},
                                            ActionErrorCase{"Ignored", true}),
                          [](const auto& info) { return info.param.name; });
+
+// A reply that leaves an action without an entry (or with a null one) fails the batch
+// at that action, as an error answer would: the entries before it are handled, that
+// action and those after it get no answer, and the batch's failure callbacks run in
+// place of its success callbacks. The queue goes on with the next batch.
+struct UnansweredCase {
+    std::string name;
+    // The reply to a batch of the actions 1, 2 and 3.
+    Value reply;
+    std::vector<std::string> seen;
+    // What the handled error says.
+    std::string error;
+    // Whether that error is written to the server log too, which switches the gateway
+    // off: the batch behind then leaves but gets no answer.
+    bool logged = false;
+};
+
+void PrintTo(const UnansweredCase& c, std::ostream* out) {
+    *out << c.name;
+}
+
+class UnansweredActionTest : public ActionQueueTest,
+                             public ::testing::WithParamInterface<UnansweredCase> {};
+
+TEST_P(UnansweredActionTest, FailsTheBatchAtThatAction) {
+    queue().queueEmptyAction(note("1"));
+    // Errors of this one are passed over; a missing answer is not an error answer.
+    queue().queueGetFriendsInfoAction(note("2"), true);
+    queue().queueEmptyAction(note("3"));
+    const Value reply = GetParam().reply;
+    int calls = 0;
+    script([reply, &calls](const Value& batch) {
+        return ++calls == 1 ? Answer(reply) : AcknowledgeAll(batch);
+    });
+    queue().start({note("succeeded")}, {note("failed")});
+    queue().queueEmptyAction(note("next batch"));
+    queue().start();
+    ASSERT_TRUE(networkUntil([&] { return batches().size() == 2 && http.inFlight() == 0; }));
+    std::vector<std::string> expected = GetParam().seen;
+    expected.push_back("failed");
+    if (!GetParam().logged) expected.push_back("next batch");
+    EXPECT_EQ(seen, expected);
+    EXPECT_TRUE(ErrorManager::Get().errorOccured());
+    ASSERT_EQ(handled.size(), 1u);
+    EXPECT_NE(handled[0].find(GetParam().error), std::string::npos) << handled[0];
+    EXPECT_EQ(!logged.empty(), GetParam().logged);
+    // No error object of the server's: the failure list is not called.
+    EXPECT_TRUE(queueFailures.empty());
+}
+
+Value EntriesFor(std::initializer_list<std::pair<const char*, Value>> entries) {
+    const Value list = Value::NewBag();
+    for (const auto& [id, entry] : entries) list.set(id, entry);
+    return list;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Replies, UnansweredActionTest,
+    ::testing::Values(
+        UnansweredCase{"NoReturnList",
+                       Value::BagOf({{"timestamp", 1800000000}}),
+                       {},
+                       "Server reply without an entry for key 1, action: "},
+        UnansweredCase{"ReturnListNotAMap",
+                       Value::BagOf({{"actionReturnList", "all done"}}),
+                       {},
+                       "Server reply without an entry for key 1, action: "},
+        UnansweredCase{"MiddleEntryLeftOut",
+                       Value::BagOf({{"actionReturnList", EntriesFor({{"1", Value::NewBag()},
+                                                                      {"3", Value::NewBag()}})}}),
+                       {"1"},
+                       "Server reply without an entry for key 2, action: "},
+        UnansweredCase{"LastEntryLeftOut",
+                       Value::BagOf({{"actionReturnList", EntriesFor({{"1", Value::NewBag()},
+                                                                      {"2", Value::NewBag()}})}}),
+                       {"1", "2"},
+                       "Server reply without an entry for key 3, action: "},
+        UnansweredCase{"EntryUnderAnotherKey",
+                       Value::BagOf({{"actionReturnList", EntriesFor({{"1", Value::NewBag()},
+                                                                      {"02", Value::NewBag()},
+                                                                      {"3", Value::NewBag()}})}}),
+                       {"1"},
+                       "Server reply without an entry for key 2, action: "},
+        UnansweredCase{"NullEntry",
+                       Value::BagOf({{"actionReturnList", EntriesFor({{"1", Value::NewBag()},
+                                                                      {"2", Value::Null()},
+                                                                      {"3", Value::NewBag()}})}}),
+                       {"1"},
+                       "NULL reply object for key 2, action: ",
+                       true}),
+    [](const auto& info) { return info.param.name; });
 
 // A batch that fails in any way frees the queue: its actions get no answer, its
 // failure callbacks run, and the batch behind it leaves.

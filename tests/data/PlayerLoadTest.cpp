@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -8,17 +10,27 @@
 namespace tulvane::testing {
 namespace {
 
+Value SavedUser(const std::string& nonce) {
+    return DataTest::GuardedEntry(nonce, Value::BagOf({{"level", 7}, {"cash", 120}}));
+}
+
+// The player's record with its cash changed after the digest was taken.
+Value TamperedUser(const std::string& nonce) {
+    const Value entry = SavedUser(nonce);
+    entry.set("hashedData", Value("{\"level\":7,\"cash\":920}"));
+    return entry;
+}
+
 // The server's records of a returning player, answered as the server answers the
-// load: the player's record behind the nonce of its read, each collection as a map.
-DataTest::Reply ServerRecords(const Value& batch, bool tamper) {
+// load: the player's record as `user` makes it from the nonce of its read (unset leaves
+// its entry out), each collection as a map.
+Value LoadReply(const Value& batch, const std::function<Value(const std::string& nonce)>& user) {
     const Value list = Value::NewBag();
     for (const auto& [id, action] : *batch.asBag()) {
         const std::string key = action["key"].asText();
         if (action["type"].asText() == "GetField") {
-            const Value entry = DataTest::GuardedEntry(action["hashCode"].asText(),
-                                                       Value::BagOf({{"level", 7}, {"cash", 120}}));
-            if (tamper) entry.set("hashedData", Value("{\"level\":7,\"cash\":920}"));
-            list.set(id, entry);
+            const Value entry = user(action["hashCode"].asText());
+            if (!entry.isUnset()) list.set(id, entry);
         } else if (key == "client") {
             list.set(id, Value::BagOf({{"data", CompatibilityUtil::JSONDecode(
                                                     "{\"1\":{\"type\":\"bride\"},"
@@ -28,7 +40,11 @@ DataTest::Reply ServerRecords(const Value& batch, bool tamper) {
             list.set(id, Value::BagOf({{"data", Value::NewBag()}}));
         }
     }
-    return DataTest::Answer(Value::BagOf({{"timestamp", 1750000000}, {"actionReturnList", list}}));
+    return Value::BagOf({{"timestamp", 1750000000}, {"actionReturnList", list}});
+}
+
+DataTest::Reply ServerRecords(const Value& batch, bool tamper) {
+    return DataTest::Answer(LoadReply(batch, tamper ? &TamperedUser : &SavedUser));
 }
 
 class PlayerLoadTest : public DataTest {
@@ -93,6 +109,66 @@ TEST_F(PlayerLoadTest, ATamperedPlayerRecordIsNotTakenAndSavingStops) {
     EXPECT_EQ(batches().size(), 1u);
     EXPECT_EQ(TestRecord::validations, 0);
 }
+
+// The load's batch ends without the player's record: the load fails as one whose batch
+// failed. It takes no snapshot and does not call back, and the error state is set.
+struct UserlessLoadCase {
+    std::string name;
+    // The reply to the load's batch.
+    std::function<Value(const Value& batch)> reply;
+    // What the one handled error says.
+    std::string error;
+};
+
+void PrintTo(const UserlessLoadCase& c, std::ostream* out) {
+    *out << c.name;
+}
+
+class UserlessLoadTest : public PlayerLoadTest,
+                         public ::testing::WithParamInterface<UserlessLoadCase> {};
+
+TEST_P(UserlessLoadTest, IsAFailedLoad) {
+    const auto reply = GetParam().reply;
+    script([reply](const Value& batch) { return Answer(reply(batch)); });
+    load();
+    settle();
+    EXPECT_EQ(loads, 0);
+    EXPECT_EQ(user(), nullptr);
+    EXPECT_EQ(TestRecord::readied, 0) << "a snapshot was taken";
+    EXPECT_TRUE(ErrorManager::Get().errorOccured());
+    ASSERT_EQ(handled.size(), 1u);
+    EXPECT_NE(handled[0].find(GetParam().error), std::string::npos) << handled[0];
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Replies, UserlessLoadTest,
+    ::testing::Values(
+        UserlessLoadCase{"UserEntryLeftOut",
+                         [](const Value& batch) {
+                             return LoadReply(batch, [](const std::string&) { return Value(); });
+                         },
+                         "Server reply without an entry for key 1"},
+        UserlessLoadCase{"NoReturnList",
+                         [](const Value&) {
+                             return Value::BagOf({{"timestamp", 1750000000}});
+                         },
+                         "Server reply without an entry for key 1"},
+        UserlessLoadCase{
+            "UserRecordRefused",
+            [](const Value& batch) {
+                return LoadReply(batch, [](const std::string& nonce) {
+                    return DataTest::GuardedEntry(nonce, Value::BagOf({{"refuse", true}}));
+                });
+            },
+            "loaded without a \"user\" record"},
+        UserlessLoadCase{"UserRecordTampered",
+                         [](const Value& batch) {
+                             return LoadReply(batch, [](const std::string& nonce) {
+                                 return TamperedUser(nonce);
+                             });
+                         },
+                         "failed its check"}),
+    [](const auto& info) { return info.param.name; });
 
 TEST_F(PlayerLoadTest, ANewPlayerIsMadeOnTheDeviceWithEmptyCollectionsInItsFirstSnapshot) {
     SessionData::Get().setParam("new_user", "1");

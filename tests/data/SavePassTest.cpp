@@ -254,8 +254,9 @@ TEST_F(SavePassTest, ARefusedBatchFallsBackToTheAcknowledgedRecords) {
     EXPECT_EQ(Writes(batches()[2]), (std::vector<std::string>{"UpdateHashField client/1"}));
 }
 
-// Only the writes the server answered move into the snapshot.
-TEST_F(SavePassTest, AWriteWithoutAnAnswerIsSentAgain) {
+// A reply that leaves a write without an answer fails its batch: the server may or may
+// not hold that write, so nothing of the batch counts as saved.
+TEST_F(SavePassTest, AWriteWithoutAnAnswerKeepsAllItsBatchsWritesUnsaved) {
     savedNewPlayer();
     addRecord("client", "1", Value::BagOf({{"v", 1}}));
     addRecord("client", "2", Value::BagOf({{"v", 2}}));
@@ -266,10 +267,16 @@ TEST_F(SavePassTest, AWriteWithoutAnAnswerIsSentAgain) {
         return Answer(Value::BagOf({{"actionReturnList", list}}));
     });
     passNow();
+    ASSERT_TRUE(ErrorManager::Get().errorOccured());
+    EXPECT_EQ(framesToNextPass(100, 200), -1);
+
+    ErrorManager::Get().setErrorOccured(false);
     script(&AcknowledgeAll);
+    store().resumeAutoSave();
     passNow();
     ASSERT_EQ(batches().size(), 3u);
-    EXPECT_EQ(Writes(batches()[2]), (std::vector<std::string>{"UpdateHashField client/2"}));
+    EXPECT_EQ(Writes(batches()[2]),
+              (std::vector<std::string>{"UpdateHashField client/1", "UpdateHashField client/2"}));
     passNow();
     EXPECT_EQ(batches().size(), 3u);
 }

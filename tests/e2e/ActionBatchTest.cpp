@@ -112,7 +112,7 @@ TEST_F(ActionBatchTest, AGuardedAnswerChangedByOneCharacterIsNotTaken) {
     killClient();
 
     server.addActionFault("GetField", ActionFault::AlteredHashedData());
-    ASSERT_NO_FATAL_FAILURE(startClient());
+    ASSERT_NO_FATAL_FAILURE(startClient(false));
     ASSERT_FALSE(SessionData::Get().isNewUser());
     EXPECT_FALSE(user()) << "the player's record was taken from an answer that failed its check";
     EXPECT_TRUE(ErrorManager::Get().errorOccured());
@@ -125,6 +125,59 @@ TEST_F(ActionBatchTest, AGuardedAnswerChangedByOneCharacterIsNotTaken) {
         return false;
     }));
     // Nothing is saved over the server's record.
+    frames(2 * kFramesPerCooldown);
+    EXPECT_EQ(sent.size(), 1u);
+    EXPECT_EQ(Json(storedUser()), stored);
+}
+
+// The server applies the write but its reply leaves the write's entry out: the client
+// cannot tell what the server holds, so the batch fails and, should saving go on, its
+// writes go again.
+TEST_F(ActionBatchTest, AReplyThatLeavesAWriteOutFailsItsBatch) {
+    ASSERT_NO_FATAL_FAILURE(savedNewPlayer());
+    bool done = false;
+    queue().queueEmptyAction(Callback([&] { done = true; }));
+    addClient("1", Value::BagOf({{"type", "bride"}}));
+    user()->data().set("cash", 70);
+    server.addActionFault("UpdateField", ActionFault::Omitted());
+    passNow();
+
+    ASSERT_EQ(sent.size(), 2u);
+    EXPECT_EQ(Writes(sent[1]), (Texts{"Empty", "UpdateHashField client/1", "UpdateField user"}));
+    // The entries before the missing one were handled.
+    EXPECT_TRUE(done);
+    ASSERT_EQ(handled.size(), 1u);
+    EXPECT_EQ(
+        handled[0].rfind(
+            "Server reply without an entry for key " + std::to_string(IdsOf(sent[1]).back()), 0),
+        0u)
+        << handled[0];
+    EXPECT_TRUE(ErrorManager::Get().errorOccured());
+    EXPECT_EQ(storedUser()["cash"], Value(70)) << "the server applied the write";
+
+    ErrorManager::Get().setErrorOccured(false);
+    store().resumeAutoSave();
+    passNow();
+    ASSERT_EQ(sent.size(), 3u);
+    EXPECT_EQ(Writes(sent[2]), (Texts{"UpdateHashField client/1", "UpdateField user"}));
+    EXPECT_EQ(handled.size(), 1u);
+    frames(2 * kFramesPerCooldown);
+    EXPECT_EQ(sent.size(), 3u);
+}
+
+// The reply to the load leaves the player's record out: the load fails, and nothing is
+// saved over what the server holds.
+TEST_F(ActionBatchTest, ALoadWhoseReplyLeavesThePlayersRecordOutFails) {
+    ASSERT_NO_FATAL_FAILURE(savedNewPlayer());
+    const std::string stored = Json(storedUser());
+    killClient();
+
+    server.addActionFault("GetField", ActionFault::Omitted());
+    ASSERT_NO_FATAL_FAILURE(startClient(false));
+    EXPECT_FALSE(user());
+    EXPECT_TRUE(ErrorManager::Get().errorOccured());
+    ASSERT_EQ(handled.size(), 1u);
+    EXPECT_EQ(handled[0].rfind("Server reply without an entry for key ", 0), 0u) << handled[0];
     frames(2 * kFramesPerCooldown);
     EXPECT_EQ(sent.size(), 1u);
     EXPECT_EQ(Json(storedUser()), stored);

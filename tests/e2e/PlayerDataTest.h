@@ -65,9 +65,10 @@ protected:
 
     // Starts a client on the installation (by default that of every earlier one): it
     // boots, opens its server session, plugs the record classes in, loads or makes the
-    // player's records and starts saving.
-    void startClient() { startClient(Install{}); }
-    void startClient(const Install& install) {
+    // player's records and starts saving. Unless `loads`, the load is to fail: it waits
+    // for the load's batch to end without the load calling back.
+    void startClient(bool loads = true) { startClient(Install{}, loads); }
+    void startClient(const Install& install, bool loads = true) {
         handled.clear();
         connectionFailures.clear();
         sent.clear();
@@ -91,7 +92,12 @@ protected:
                          loaded_ = true;
                          store().startAutoSave();
                      }));
-        ASSERT_TRUE(networkUntil([this] { return loaded_; }));
+        if (loads) {
+            ASSERT_TRUE(networkUntil([this] { return loaded_; }));
+        } else {
+            ASSERT_TRUE(networkUntil([] { return !queue().isBusy(); }));
+            ASSERT_FALSE(loaded_);
+        }
     }
     // A lost connection taken as the server-error alerts of the device will take it:
     // saving stops until the player's retry finds the server again, and the game goes

@@ -4,7 +4,9 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <ostream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "net/NetFixture.h"
@@ -169,6 +171,79 @@ TEST_F(HttpClientTest, RedirectToAnotherSchemeIsNotFollowed) {
     EXPECT_EQ(r.status, 302);
     EXPECT_EQ(r.body.find("root:"), std::string::npos);
 }
+
+TEST_F(HttpClientTest, ATrustedCertificateIsAccepted) {
+    ContentServer secure(temp / "content", ContentServer::Options{true});
+    secure.put("a.xml", "<a/>");
+    HttpRequest request = HttpRequest::Get(secure.url("a.xml"));
+    request.trustedCertificates = secure.certificatePem();
+    const HttpResponse r = fetch(request);
+    EXPECT_TRUE(r.ok()) << r.error;
+    EXPECT_EQ(r.body, "<a/>");
+}
+
+// A redirect never lowers the scheme: from https only to https, from http to either,
+// at every step of a chain.
+struct CrossingCase {
+    std::string name;
+    // The first step's path on the plain ("http") or the secure ("https") server; each
+    // step redirects to the next one, and the last serves the file.
+    std::vector<std::pair<std::string, std::string>> steps;
+    bool followed;
+};
+
+void PrintTo(const CrossingCase& c, std::ostream* out) {
+    *out << c.name;
+}
+
+class RedirectCrossingTest : public tulvane::testing::NetFixture,
+                             public ::testing::WithParamInterface<CrossingCase> {};
+
+TEST_P(RedirectCrossingTest, FollowsOnlyWhereTheSchemeDoesNotDrop) {
+    ContentServer secure(temp / "content", ContentServer::Options{true});
+    const auto serverOf = [&](const std::string& scheme) -> ContentServer& {
+        return scheme == "https" ? secure : server;
+    };
+    const auto& steps = GetParam().steps;
+    server.put("target.xml", "<t/>");
+    for (std::size_t i = 0; i + 1 < steps.size(); ++i) {
+        serverOf(steps[i].first)
+            .redirect(steps[i].second, serverOf(steps[i + 1].first).url(steps[i + 1].second));
+    }
+    HttpRequest request = HttpRequest::Get(serverOf(steps[0].first).url(steps[0].second));
+    request.trustedCertificates = secure.certificatePem();
+    std::optional<HttpResponse> answer;
+    http.send(request, [&](HttpResponse r) { answer = std::move(r); });
+    ASSERT_TRUE(turnUntil([&] { return answer.has_value(); }));
+
+    const auto& last = steps.back();
+    EXPECT_EQ(serverOf(last.first).requests(last.second), GetParam().followed ? 1 : 0);
+    if (GetParam().followed) {
+        EXPECT_TRUE(answer->ok()) << answer->error;
+        EXPECT_EQ(answer->body, "<t/>");
+        EXPECT_EQ(answer->url, serverOf(last.first).url(last.second));
+        return;
+    }
+    EXPECT_EQ(answer->failure, HttpFailure::Status) << answer->error;
+    EXPECT_EQ(answer->status, 302);
+    EXPECT_NE(answer->error.find("redirect from https to http is not followed"), std::string::npos)
+        << answer->error;
+    // The url that answered with the refused redirect.
+    const auto& refusing = steps[steps.size() - 2];
+    EXPECT_EQ(answer->url, serverOf(refusing.first).url(refusing.second));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Crossings, RedirectCrossingTest,
+    ::testing::Values(
+        CrossingCase{"HttpsToHttp", {{"https", "old.xml"}, {"http", "target.xml"}}, false},
+        CrossingCase{"HttpsToHttps", {{"https", "old.xml"}, {"https", "target.xml"}}, true},
+        CrossingCase{"HttpToHttps", {{"http", "old.xml"}, {"https", "target.xml"}}, true},
+        CrossingCase{"HttpToHttp", {{"http", "old.xml"}, {"http", "target.xml"}}, true},
+        CrossingCase{"HttpToHttpsToHttp",
+                     {{"http", "old.xml"}, {"https", "moved.xml"}, {"http", "target.xml"}},
+                     false}),
+    [](const auto& info) { return info.param.name; });
 
 TEST_F(HttpClientTest, SilentServerTimesOut) {
     server.put("slow.xml", "<s/>");

@@ -2,13 +2,22 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <iterator>
+#include <memory>
 #include <optional>
+#include <string>
 
 #include "Main.h"
 #include "boot/GameBootControllerMobile.h"
 #include "controller/Arbiter.h"
 #include "controller/GameDeviceManager.h"
 #include "framework/analytics/Swrve.h"
+#include "framework/comm/AssetManager.h"
+#include "framework/comm/CacheManifest.h"
+#include "framework/comm/MobileCache.h"
 #include "framework/core/BaseMain.h"
 #include "framework/core/SessionData.h"
 #include "framework/core/StageManager.h"
@@ -16,6 +25,7 @@
 #include "framework/core/debug/Debug.h"
 #include "framework/core/debug/ErrorManager.h"
 #include "framework/core/debug/GameError.h"
+#include "framework/core/device/DeviceManager.h"
 #include "framework/core/utils/CommUtil.h"
 #include "framework/core/utils_mobile/GeoLocationUtil.h"
 #include "framework/graphics/renderer/pexa/GpuManager.h"
@@ -234,6 +244,45 @@ TEST(Startup, LifeCycleEventsReachTheGpuStageAndAnalytics) {
     EXPECT_FALSE(GpuManager::Get().rendering());
     EXPECT_TRUE(game.traced("MOBILE EVENT: Event.SUSPEND"));
     EXPECT_FALSE(app.keepAwake()) << "developer mode is off";
+}
+
+// A copy that the device cache wrote since the manifest's last rewrite is listed in the
+// manifest on disk as soon as the application is deactivated, or the program ends,
+// though the rewrite timer has not ticked.
+TEST(Startup, DeactivationAndTheProgramsEndPutTheCacheManifestOnDisk) {
+    struct Case {
+        const char* name;
+        std::function<void(GameDriver&)> end;
+    };
+    const Case cases[] = {
+        {"deactivated", [](GameDriver& g) { g.platform().application.deactivated.emit(); }},
+        {"exiting", [](GameDriver&) { DeviceManager::Get().onExiting(); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        GameDriver game;
+        game.start();
+        ASSERT_TRUE(game.runUntilBooted());
+        const auto cache = std::dynamic_pointer_cast<MobileCache>(AssetManager::Get().localCache());
+        ASSERT_TRUE(cache);
+        cache->cacheFile("x", SessionData::Get().addAssetPath(Value("data/x.bin")),
+                         AssetContent::Bytes(std::make_shared<std::string>("x")), "binary");
+        // Frames of no time: the manifest's timer does not move.
+        ASSERT_TRUE(game.runUntil([&] { return cache->writesInProgress() == 0; }, 2000, 0));
+        const std::filesystem::path manifest =
+            std::filesystem::path(game.storageDir()) / MobileCache::LOCAL_MANIFEST_PATH;
+        ASSERT_TRUE(
+            std::filesystem::exists(std::filesystem::path(game.storageDir()) / "data/x.bin"));
+        ASSERT_FALSE(std::filesystem::exists(manifest));
+
+        c.end(game);
+        std::ifstream in(manifest);
+        const std::string text((std::istreambuf_iterator<char>(in)),
+                               std::istreambuf_iterator<char>());
+        const auto written = CacheManifest::FromText(text);
+        ASSERT_TRUE(written) << text;
+        EXPECT_EQ(written->count("data/x.bin"), 1u);
+    }
 }
 
 TEST(Startup, DeveloperModeKeepsTheDeviceAwakeOnActivation) {

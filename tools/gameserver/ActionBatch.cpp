@@ -89,6 +89,7 @@ Value ActionBatch::answer(const CallContext& call, const Value& batch) const {
             continue;
         }
         Value entry = entryFor(call, id, batch[id]);
+        if (entry.isUnset()) continue;
         if (IsError(entry)) failed = id;
         entries.set(id, std::move(entry));
     }
@@ -124,6 +125,7 @@ Value ActionBatch::entryFor(const CallContext& call, const std::string& id,
     if (handler == mHandlers.end()) return ActionError("unknown action type");
     Value entry = handler->second(call, action);
     if (fault && fault->kind == ActionFault::Kind::AlteredHashedData) AlterHashedData(entry);
+    if (fault && fault->kind == ActionFault::Kind::Omitted) return Value();
     return entry;
 }
 

@@ -42,6 +42,7 @@ public:
     static std::optional<IdRange> IdsOf(const Value& batch);
 
 private:
+    // Unset when a fault leaves the action out of the reply.
     Value entryFor(const CallContext& call, const std::string& id, const Value& action) const;
 
     ActionFaults& mFaults;

@@ -4,6 +4,7 @@
 #include "framework/core/config/Config.h"
 #include "framework/core/datatypes/Lang.h"
 #include "framework/core/debug/Debug.h"
+#include "framework/core/debug/ErrorManager.h"
 #include "framework/core/utils/StringUtil.h"
 #include "framework/core/utils/functionUtil/FunctionUtil.h"
 
@@ -57,11 +58,29 @@ void GameDataManager::load(const Value& userId, const Callback& onLoad) {
                    Value(StringUtil::GenerateRandomString(kNonceLength)));
     for (const auto& [key, objectClass] : mGameObjectArray)
         loadHashObject(userId, key, objectClass);
-    addAllLoadedCallback(Callback([this, own, onLoad] {
+    addAllLoadedCallback(Callback([this, userId, own, onLoad] {
+        if (!holdsUserRecord(userId)) {
+            failLoadWithoutUserRecord(userId);
+            return;
+        }
         if (own) snapshot();
         FunctionUtil::NullSafeFunctionCall(onLoad);
     }));
     start();
+}
+
+bool GameDataManager::holdsUserRecord(const Value& userId) const {
+    return std::dynamic_pointer_cast<DataObject>(get(userId, kUserKey)) != nullptr;
+}
+
+void GameDataManager::failLoadWithoutUserRecord(const Value& userId) {
+    // Without its player's record the load fails as one whose batch failed: no
+    // snapshot and no call back. An error state already set (by a guarded answer that
+    // failed its check, say) has reported the cause.
+    if (ErrorManager::Get().errorOccured()) return;
+    ErrorManager::Get().triggerError(
+        "The records of user " + Lang::ToText(userId) + " loaded without a \"user\" record", false,
+        true);
 }
 
 void GameDataManager::generateNewUser(const Value& uid) {

@@ -25,7 +25,9 @@ public:
 
     // At once when the user's map is held; made on the device for the session's own
     // player when the session marks a new player or in local mode; else one batch
-    // with the player's record (behind a nonce) and each collection.
+    // with the player's record (behind a nonce) and each collection. A batch that
+    // fails, or one that brings no "user" record, is a failed load: no snapshot, no
+    // call back, and the error state.
     void load(const Value& userId, const Callback& onLoad) override;
     // No longer supported: replaces the user's collections with empty ones.
     void resetGameData(const Value& uid);
@@ -44,6 +46,9 @@ protected:
     void generateNewUser(const Value& uid);
 
 private:
+    bool holdsUserRecord(const Value& userId) const;
+    void failLoadWithoutUserRecord(const Value& userId);
+
     RecordFactory mUserDataClass;
     NewRecordMaker mGenerateNewUser;
     std::vector<std::pair<std::string, RecordFactory>> mGameObjectArray;

@@ -418,12 +418,7 @@ void ActionManager::handleReply(const Value& answer) {
     std::optional<std::string> refused;
     try {
         const Value& timestamp = answer["timestamp"];
-        if (!timestamp.isNone()) {
-            const double seconds = Lang::ToNumber(timestamp);
-            if (std::isfinite(seconds)) {
-                SessionData::Get().setCurrentTimeStamp(static_cast<std::int64_t>(seconds));
-            }
-        }
+        if (!timestamp.isNone()) SessionData::Get().setServerTimeStamp(timestamp);
         refused = handleEntries(*answered, list);
     } catch (...) {
         // Cut short: the entries not handled yet are neither taken nor refused, so the
@@ -432,8 +427,13 @@ void ActionManager::handleReply(const Value& answer) {
         throw;
     }
     if (refused) {
+        const Value entry = list[*refused];
+        if (entry.isNone()) {
+            FailUnanswered(*answered, *refused, entry);
+            return;
+        }
         const auto action = answered->action(*refused);
-        reportServerError(*answered, list[*refused]["error"], action && action->ignoreError());
+        reportServerError(*answered, entry["error"], action && action->ignoreError());
         return;
     }
     for (const Callback& callback : answered->successCallbackList()) {
@@ -443,10 +443,39 @@ void ActionManager::handleReply(const Value& answer) {
 
 std::optional<std::string> ActionManager::handleEntries(const SendObject& batch,
                                                         const Value& list) {
+    const auto unanswered = FirstUnanswered(batch, list);
     for (const std::string& id : NumericOrder(list)) {
+        // The entries after an action without one wait, as those after an error do.
+        if (unanswered && !(Lang::TextToNumber(id) < *unanswered)) break;
         if (!handleEntry(batch, id, list[id])) return id;
     }
+    if (unanswered) return std::to_string(*unanswered);
     return std::nullopt;
+}
+
+std::optional<std::int32_t> ActionManager::FirstUnanswered(const SendObject& batch,
+                                                           const Value& list) {
+    if (!batch.actions()) return std::nullopt;
+    for (const auto& [id, action] : *batch.actions()) {
+        if (list[std::to_string(id)].isNone()) return id;
+    }
+    return std::nullopt;
+}
+
+void ActionManager::FailUnanswered(const SendObject& batch, const std::string& id,
+                                   const Value& entry) {
+    // The server may or may not have applied the action: the batch fails as a
+    // failed call does, so that whoever queued it sends anew what it still needs.
+    RunFailCallbacks(batch);
+    const auto action = batch.action(id);
+    const std::string described = StringUtil::DeepString(action ? action->data() : Value());
+    if (entry.isNull()) {
+        Debug::Assert(false, "NULL reply object for key " + id + ", action: " + described,
+                      Debug::LEVEL_ERROR);
+        return;
+    }
+    ErrorManager::Get().triggerError(
+        "Server reply without an entry for key " + id + ", action: " + described, false, true);
 }
 
 bool ActionManager::handleEntry(const SendObject& batch, const std::string& id,

@@ -25,8 +25,10 @@ namespace tulvane {
 //
 // A batch fails when its own call fails (no answer within the gateway's time limit, or
 // none that is a reply; a failure of any other call leaves it alone), when the gateway
-// answers with a fault, with no answer at all or with a batch-wide error, and when
-// handling its reply throws before the reply has been handled to its end. A failed
+// answers with a fault, with no answer at all or with a batch-wide error, when its reply
+// leaves one of its actions without an entry (the entries before it are handled, as
+// before an error answer), and when handling its reply throws before the reply has been
+// handled to its end. A failed
 // batch frees the queue and is not sent again: its failure callbacks run, and whoever
 // queued its actions decides what to send anew (the data store finds its unsaved
 // records again at its next pass). An answer that comes for a batch that has already
@@ -158,9 +160,15 @@ private:
     void onFault(std::uint64_t serial, const Value& fault);
     void onCallFailed(std::uint64_t serial);
     void handleReply(const Value& answer);
-    // The entries in ascending id, up to the first error answer; its id, or none when
-    // every entry was handled.
+    // The entries in ascending id, up to the first error answer or the first action
+    // that the reply leaves without an entry (or with a null one); that id, or none when
+    // every action was answered.
     std::optional<std::string> handleEntries(const SendObject& batch, const Value& list);
+    // The smallest id of an action of the batch whose entry is absent or null.
+    static std::optional<std::int32_t> FirstUnanswered(const SendObject& batch, const Value& list);
+    // The batch fails: its failure callbacks and a handled error, not logged unless the
+    // entry is there but null.
+    static void FailUnanswered(const SendObject& batch, const std::string& id, const Value& entry);
     // False when the entry is an error answer, which ends the handling of the reply.
     bool handleEntry(const SendObject& batch, const std::string& id, const Value& entry);
     // The failure callbacks of the batch, the failure list, and unless `quietly` the

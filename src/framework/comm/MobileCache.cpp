@@ -53,6 +53,9 @@ void MobileCache::trace(const std::string& text) {
 }
 
 void MobileCache::reset() {
+    // Copies recorded since the last rewrite would otherwise be forgotten, and served
+    // without a staleness check from then on.
+    writeManifestNow();
     ++generation_;
     initCallback_ = nullptr;
     local_.reset();
@@ -61,6 +64,7 @@ void MobileCache::reset() {
     writing_ = false;
     attempts_ = 0;
     writes_ = 0;
+    writingPaths_.clear();
     timer_.stop();
 }
 
@@ -275,6 +279,7 @@ void MobileCache::writeNext() {
 void MobileCache::write(Entry entry) {
     const std::string path = PathOf(entry.url);
     ++writes_;
+    writingPaths_.insert(path);
     const std::uint64_t generation = generation_;
     std::weak_ptr<MobileCache> weak = weak_from_this();
     auto done = [weak, generation, entry] {
@@ -300,8 +305,7 @@ void MobileCache::write(Entry entry) {
 void MobileCache::onWritten(const Entry& entry, std::uint64_t generation) {
     if (generation != generation_) return;
     if (remote_) record(entry);
-    --writes_;
-    writeNext();
+    writeEnded(entry);
 }
 
 void MobileCache::record(const Entry& entry) {
@@ -322,8 +326,30 @@ void MobileCache::onWriteFailed(const Entry& entry, std::uint64_t generation,
                                 const std::string& reason) {
     if (generation != generation_) return;
     Debug::Warning("MobileCache: could not cache " + entry.url + ": " + reason);
+    writeEnded(entry);
+}
+
+void MobileCache::writeEnded(const Entry& entry) {
+    if (const auto it = writingPaths_.find(PathOf(entry.url)); it != writingPaths_.end())
+        writingPaths_.erase(it);
     --writes_;
     writeNext();
+}
+
+void MobileCache::writeManifestNow() {
+    // An asynchronous rewrite on its way may not land before the program ends, nor the
+    // writes in progress be recorded.
+    if (!dirty_ && !writing_ && writingPaths_.empty()) return;
+    if (!local_) {
+        trace("ERROR MISSING LOCAL MANIFEST FILE");
+        return;
+    }
+    CacheManifest::Entries entries = *local_;
+    for (const std::string& path : writingPaths_) entries[path] = std::nullopt;
+    dirty_ = false;
+    FileUtilNative::Get().saveTextFile(LOCAL_MANIFEST_PATH, CacheManifest::ToText(entries), false,
+                                       {}, FileUtilNative::DIR_APP_STORAGE, true,
+                                       [this](const std::string&) { dirty_ = true; });
 }
 
 void MobileCache::writeLocalManifest() {

@@ -5,6 +5,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <set>
 #include <string>
 
 #include "framework/comm/CacheManifest.h"
@@ -19,8 +20,9 @@ namespace tulvane {
 //
 // Writes go through a queue that a per-second callback of the game loop drains, at
 // most NUM_SIMULTANEOUS_CACHE_WRITES at a time; the local manifest is rewritten by a
-// repeating timer when something was written. A write that fails gives its place
-// back; a local manifest that does not parse counts as empty and is replaced.
+// repeating timer when something was written, and at once at reset and whenever
+// writeManifestNow is called. A write that fails gives its place back; a local
+// manifest that does not parse counts as empty and is replaced.
 //
 // Completions hold it weakly: make it with std::make_shared.
 class MobileCache final : public ILocalCache, public std::enable_shared_from_this<MobileCache> {
@@ -58,6 +60,11 @@ public:
 
     // The manifest timer's handler.
     void writeLocalManifest();
+    // Writes the local manifest at once, synchronously, when it holds anything not yet
+    // on disk: for when the program may end before the next tick (deactivation, the
+    // program's end), and at reset. A copy whose write is still on its way is listed
+    // without a hash, so that it counts as stale once the remote manifest lists it.
+    void writeManifestNow();
 
     int writesInProgress() const { return writes_; }
     std::size_t queuedWrites() const { return queue_ ? queue_->size() : 0; }
@@ -82,12 +89,16 @@ private:
     // Notes a written file in the local manifest and frees the bytes of a package.
     void record(const Entry& entry);
     void onWriteFailed(const Entry& entry, std::uint64_t generation, const std::string& reason);
+    // A write of this generation has ended: its place goes to the next queued entry.
+    void writeEnded(const Entry& entry);
     std::string remoteManifestUrl() const;
 
     std::optional<CacheManifest::Entries> local_;
     std::optional<CacheManifest::Entries> remote_;
     std::optional<std::deque<Entry>> queue_;
     int writes_ = 0;
+    // The paths of the writes in progress.
+    std::multiset<std::string> writingPaths_;
     bool dirty_ = false;
     bool writing_ = false;
     int attempts_ = 0;

@@ -1,5 +1,6 @@
 #include "framework/core/SessionData.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "framework/core/config/Config.h"
@@ -13,10 +14,10 @@ namespace tulvane {
 
 namespace {
 
-// A whole number of seconds as stored ("taken as an integer"); 0 when not a number.
+// A stored stamp as whole seconds ("taken as an integer"); 0 when the clock would not
+// take it.
 std::int64_t WholeSeconds(const Value& v) {
-    const double n = Lang::ToNumber(v);
-    return std::isfinite(n) ? static_cast<std::int64_t>(std::trunc(n)) : 0;
+    return SessionData::TimeStampSeconds(v).value_or(0);
 }
 
 }  // namespace
@@ -55,6 +56,7 @@ bool SessionData::flag(std::string_view key) const {
 
 void SessionData::init(const Value& launchParams, const Value&) {
     // 1. A new map: what was held, then the new entries over it.
+    const Value held = param("timestamp");
     Value merged = Value::NewBag();
     for (const auto& [key, value] : *mLaunchParams.asBag()) merged.set(key, value);
     if (launchParams.isBag()) {
@@ -66,13 +68,22 @@ void SessionData::init(const Value& launchParams, const Value&) {
     if (Lang::LooseEquals(param("userId"), Value(-1)))
         setParam("userId", GameMath::RandRangeInt(1, 10));
 
-    // 3. A server time stamp in these parameters sets the clock.
-    const Value& stamp =
+    // 3. A server time stamp in these parameters sets the clock; one the clock cannot
+    // take leaves it, and the stamp it keeps, as they were.
+    const Value stamp =
         launchParams["timestamp"].isUnset() ? launchParams["timeStamp"] : launchParams["timestamp"];
     if (!stamp.isUnset()) {
-        const std::int64_t t = WholeSeconds(stamp);
-        if (mStartingTimeStamp == 0) mStartingTimeStamp = t;
-        setCurrentTimeStamp(t);
+        if (const auto t = TimeStampSeconds(stamp)) {
+            if (mStartingTimeStamp == 0) mStartingTimeStamp = *t;
+            setCurrentTimeStamp(*t);
+        } else {
+            RefuseTimeStamp(Lang::ToText(stamp));
+            if (held.isUnset()) {
+                mLaunchParams.asBag()->remove("timestamp");
+            } else {
+                setParam("timestamp", held);
+            }
+        }
     }
 
     // 4. Developer mode follows the parameters from now on.
@@ -146,9 +157,40 @@ std::int64_t SessionData::currentTimeStamp() const {
     return msSinceClockSet() / 1000 + storedTimestamp();
 }
 
+std::optional<std::int64_t> SessionData::TimeStampSeconds(const Value& stamp) {
+    // A text reads as blank (0) without a digit, or as not a number.
+    const bool numberText =
+        stamp.isText() && std::any_of(stamp.asText().begin(), stamp.asText().end(),
+                                      [](char c) { return c >= '0' && c <= '9'; });
+    if (!stamp.isNumber() && !numberText) return std::nullopt;
+    const double seconds = std::trunc(Lang::ToNumber(stamp));
+    // Not a number fails both comparisons.
+    constexpr auto limit = static_cast<double>(MAX_TIME_STAMP);
+    if (!(seconds >= -limit && seconds <= limit)) return std::nullopt;
+    return static_cast<std::int64_t>(seconds);
+}
+
 void SessionData::setCurrentTimeStamp(std::int64_t seconds) {
+    if (seconds < -MAX_TIME_STAMP || seconds > MAX_TIME_STAMP) {
+        RefuseTimeStamp(std::to_string(seconds));
+        return;
+    }
     mStartingTimer = platform::Runtime::clock().runTimerMs();
     setParam("timestamp", static_cast<double>(seconds));
+}
+
+bool SessionData::setServerTimeStamp(const Value& stamp) {
+    const auto seconds = TimeStampSeconds(stamp);
+    if (!seconds) {
+        RefuseTimeStamp(Lang::ToText(stamp));
+        return false;
+    }
+    setCurrentTimeStamp(*seconds);
+    return true;
+}
+
+void SessionData::RefuseTimeStamp(const std::string& stamp) {
+    Debug::Warning("Server time stamp refused, the session clock stays as it was: " + stamp);
 }
 
 double SessionData::milliTimeStamp() const {

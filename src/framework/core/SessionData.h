@@ -3,6 +3,7 @@
 #include <chrono>
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -120,9 +121,20 @@ public:
     bool hasGaf() const { return !gafGameKey().empty() && !gafSecretKey().empty(); }
     bool forcedLazyAssetPath() const;
 
-    // The session clock, in whole seconds of server time.
+    // The session clock, in whole seconds of server time, within ±MAX_TIME_STAMP: its
+    // stamp is kept among the launch parameters as a 64-bit real, which holds every
+    // whole number of that range exactly, and the clock's sums stay far from
+    // overflowing.
+    static constexpr std::int64_t MAX_TIME_STAMP = std::int64_t{1} << 53;
+    // The whole seconds of a time stamp (a number, or a text that reads as one); none
+    // when it is anything else, not finite, or outside the clock's range.
+    static std::optional<std::int64_t> TimeStampSeconds(const Value& stamp);
     std::int64_t currentTimeStamp() const;
+    // A value outside the clock's range is refused as setServerTimeStamp refuses one.
     void setCurrentTimeStamp(std::int64_t seconds);
+    // Sets the clock to a server time stamp. One that TimeStampSeconds does not take is
+    // refused with a warning, and the clock stays as it was; false then.
+    bool setServerTimeStamp(const Value& stamp);
     double milliTimeStamp() const;
     std::int64_t startingTimeStamp() const { return mStartingTimeStamp; }
     // The date at the clock's second.
@@ -147,6 +159,7 @@ protected:
 
 private:
     static Value noneAsNull(const Value& v) { return v.isNone() ? Value::Null() : v; }
+    static void RefuseTimeStamp(const std::string& stamp);
     std::int64_t storedTimestamp() const;
     std::int64_t msSinceClockSet() const;
 

@@ -164,7 +164,8 @@ void FileUtilNative::saveBinaryFile(const std::string& filename, std::string con
     if (!maySave(filename, baseDirectory, overwrite, isAsync, onFailure)) return;
     const platform::Folder folder = *FolderOf(baseDirectory);
     if (!isAsync) {
-        const auto status = Store().write(folder, filename, contents);
+        // In turn, so that an earlier asynchronous save of the file cannot land after it.
+        const auto status = Store().writeInTurn(folder, filename, std::move(contents));
         if (!status.ok()) {
             Failure(status.message(), kWriteFailed, onFailure, false);
             return;

@@ -54,7 +54,9 @@ public:
                       bool isAsync = false, DoneCallback callback = {},
                       BaseDirectory baseDirectory = DIR_APP_STORAGE, bool overwrite = true,
                       FailCallback onFailure = {});
-    // The file is replaced as a whole: a reader sees the old bytes or the new ones.
+    // The file is replaced as a whole: a reader sees the old bytes or the new ones. A
+    // synchronous save waits for the file operations asked before it and comes after
+    // them.
     void saveBinaryFile(const std::string& filename, std::string contents, bool isAsync = false,
                         DoneCallback callback = {}, BaseDirectory baseDirectory = DIR_APP_STORAGE,
                         bool overwrite = true, FailCallback onFailure = {});

@@ -7,6 +7,7 @@
 #include <cerrno>
 #include <cstring>
 #include <exception>
+#include <future>
 
 #include "platform/files/AtomicFileWriter.h"
 #include "platform/files/RelativePath.h"
@@ -247,6 +248,17 @@ void FileStore::writeAsync(Folder folder, std::string path, Maker make, Done don
             });
         },
         std::move(done));
+}
+
+FileStatus FileStore::writeInTurn(Folder folder, std::string path, std::string bytes) {
+    std::promise<FileStatus> written;
+    std::future<FileStatus> status = written.get_future();
+    worker_.post([this, folder, &path, &bytes, &written]() -> FileWorker::Completion {
+        written.set_value(
+            Guarded<FileStatus>("write", folder, path, [&] { return write(folder, path, bytes); }));
+        return {};
+    });
+    return status.get();
 }
 
 void FileStore::removeAsync(Folder folder, std::string path, Done done) {

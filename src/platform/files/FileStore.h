@@ -70,6 +70,10 @@ public:
     // touch what the main thread may change meanwhile: give it its own copies.
     void writeAsync(Folder folder, std::string path, Maker make, Done done);
     void removeAsync(Folder folder, std::string path, Done done);
+    // Writes as write() does, but in turn: after every asynchronous operation asked
+    // before it, which therefore cannot overtake it. Waits for the worker; the main
+    // thread only, never a job.
+    FileStatus writeInTurn(Folder folder, std::string path, std::string bytes);
     // Comes back like the callbacks above, after those of the operations asked
     // before it: for an asynchronous operation that failed before it was started,
     // whose caller must still hear of it on a later turn, not inside the call.

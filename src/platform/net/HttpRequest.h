@@ -10,7 +10,8 @@ namespace tulvane::platform {
 enum class HttpMethod { Get, Post, Head };
 
 // What to send and how long to wait. Only "http://" and "https://" urls are sent;
-// https peers are always verified (certificate chain and host name).
+// https peers are always verified (certificate chain and host name), and a redirect
+// from https is followed only to https.
 struct HttpRequest {
     HttpMethod method = HttpMethod::Get;
     std::string url;
@@ -34,6 +35,8 @@ struct HttpRequest {
     long maxRedirects = 5;
     // Answers larger than this fail instead of filling memory.
     std::size_t maxBodyBytes = 64u * 1024u * 1024u;
+    // PEM certificates trusted in place of the system's roots; empty for the system's.
+    std::string trustedCertificates;
 
     static HttpRequest Get(std::string url) {
         HttpRequest r;

@@ -135,6 +135,14 @@ CURLcode HttpTransfer::configure() {
     set(CURLOPT_WRITEDATA, static_cast<void*>(this));
     set(CURLOPT_HEADERFUNCTION, &HttpTransfer::OnHeader);
     set(CURLOPT_HEADERDATA, static_cast<void*>(this));
+    set(CURLOPT_PREREQFUNCTION, &HttpTransfer::OnRequestReady);
+    set(CURLOPT_PREREQDATA, static_cast<void*>(this));
+    if (!request_.trustedCertificates.empty()) {
+        curl_blob roots{request_.trustedCertificates.data(), request_.trustedCertificates.size(),
+                        CURL_BLOB_COPY};
+        set(CURLOPT_CAINFO_BLOB, &roots);
+        set(CURLOPT_CAPATH, static_cast<char*>(nullptr));
+    }
     if (request_.method == HttpMethod::Head) set(CURLOPT_NOBODY, 1L);
     if (request_.method == HttpMethod::Post) {
         set(CURLOPT_POST, 1L);
@@ -176,12 +184,28 @@ std::size_t HttpTransfer::OnHeader(char* data, std::size_t size, std::size_t cou
     return n;
 }
 
+int HttpTransfer::OnRequestReady(void* self, char*, char*, int, int) {
+    auto* transfer = static_cast<HttpTransfer*>(self);
+    char* url = nullptr;
+    curl_easy_getinfo(transfer->easy_, CURLINFO_EFFECTIVE_URL, &url);
+    const bool https = url && StartsWithIgnoringCase(url, "https://");
+    if (transfer->secure_ && !https) {
+        transfer->schemeLowered_ = true;
+        return CURL_PREREQFUNC_ABORT;
+    }
+    transfer->secure_ = transfer->secure_ || https;
+    transfer->requestedUrl_ = url ? url : "";
+    return CURL_PREREQFUNC_OK;
+}
+
 HttpResponse HttpTransfer::finish(CURLcode result) {
     HttpResponse response = std::move(response_);
     curl_easy_getinfo(easy_, CURLINFO_RESPONSE_CODE, &response.status);
     char* effective = nullptr;
     curl_easy_getinfo(easy_, CURLINFO_EFFECTIVE_URL, &effective);
     response.url = effective ? effective : request_.url;
+    // The redirect that was refused answered last, not the url it pointed to.
+    if (schemeLowered_) response.url = requestedUrl_;
     if (result != CURLE_OK) {
         setFailure(response, result);
     } else if (response.status < 200 || response.status > 299) {
@@ -192,6 +216,12 @@ HttpResponse HttpTransfer::finish(CURLcode result) {
 }
 
 void HttpTransfer::setFailure(HttpResponse& response, CURLcode result) const {
+    if (schemeLowered_) {
+        response.failure = HttpFailure::Status;
+        response.error = "HTTP " + std::to_string(response.status) + " for " + request_.url +
+                         ": redirect from https to http is not followed";
+        return;
+    }
     if (result == CURLE_UNSUPPORTED_PROTOCOL && response.status >= 300 && response.status < 400) {
         // A redirect answered, pointing at a scheme that is never followed.
         response.failure = HttpFailure::Status;

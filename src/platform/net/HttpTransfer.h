@@ -14,7 +14,8 @@ namespace tulvane::platform {
 // One request on its own curl easy handle: sets the handle up from the request,
 // gathers the answer while curl runs it, and turns curl's result into a response.
 // Its callbacks run inside curl, on the thread that pumps the multi handle, and only
-// append to buffers.
+// append to buffers or look at the transfer's own handle. A redirect never lowers the
+// scheme: from https it is followed only to https, from http to either.
 class HttpTransfer {
 public:
     HttpTransfer(std::uint64_t id, HttpRequest request);
@@ -40,6 +41,10 @@ public:
 private:
     static std::size_t OnBody(char* data, std::size_t size, std::size_t count, void* self);
     static std::size_t OnHeader(char* data, std::size_t size, std::size_t count, void* self);
+    // Before each request of the transfer, the first and every redirect's: refuses one
+    // that would leave https for http.
+    static int OnRequestReady(void* self, char* primaryIp, char* localIp, int primaryPort,
+                              int localPort);
     void setFailure(HttpResponse& response, CURLcode result) const;
 
     std::uint64_t id_;
@@ -49,6 +54,11 @@ private:
     char errorBuffer_[CURL_ERROR_SIZE] = {};
     HttpResponse response_;
     bool bodyTooLarge_ = false;
+    // Once a request of the transfer went over https, every later one must too.
+    bool secure_ = false;
+    bool schemeLowered_ = false;
+    // The url of the last request that was made.
+    std::string requestedUrl_;
 };
 
 }  // namespace tulvane::platform

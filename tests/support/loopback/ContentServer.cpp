@@ -94,6 +94,10 @@ void ContentServer::stop() {
     listener_.stop();
 }
 
+std::string ContentServer::certificatePem() const {
+    return certificate_ ? certificate_->pem() : std::string();
+}
+
 std::string ContentServer::baseUrl() const {
     return std::string(tls_ ? "https" : "http") + "://127.0.0.1:" + std::to_string(port_) + "/";
 }

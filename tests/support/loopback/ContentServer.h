@@ -56,6 +56,8 @@ public:
     std::string baseUrl() const;
     std::string url(std::string_view path) const { return baseUrl() + std::string(path); }
     const std::filesystem::path& folder() const { return folder_; }
+    // The certificate it serves as PEM text; "" without tls.
+    std::string certificatePem() const;
     // Writes a file into the served folder.
     void put(std::string_view path, std::string_view bytes) const;
 

@@ -1,6 +1,9 @@
 #include "support/loopback/SelfSignedCertificate.h"
 
 #include <openssl/ec.h>
+#include <openssl/pem.h>
+
+#include <memory>
 
 #include <stdexcept>
 
@@ -20,6 +23,15 @@ SelfSignedCertificate::SelfSignedCertificate()
     X509_set_issuer_name(certificate_, name);
     if (X509_sign(certificate_, key_, EVP_sha256()) == 0)
         throw std::runtime_error("could not sign the test certificate");
+}
+
+std::string SelfSignedCertificate::pem() const {
+    const std::unique_ptr<BIO, decltype(&BIO_free)> out(BIO_new(BIO_s_mem()), &BIO_free);
+    if (!out || PEM_write_bio_X509(out.get(), certificate_) == 0)
+        throw std::runtime_error("could not write the test certificate");
+    char* data = nullptr;
+    const long size = BIO_get_mem_data(out.get(), &data);
+    return std::string(data, static_cast<std::size_t>(size));
 }
 
 SelfSignedCertificate::~SelfSignedCertificate() {
