@@ -5,6 +5,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <type_traits>
 #include <vector>
 
 #include "framework/core/datatypes/Value.h"
@@ -42,6 +43,22 @@ std::vector<std::string> KeysOf(const Value& bag) {
     return bag.asBag()->keys();
 }
 
+// Anything that merely converts to bool used to become the flag true, so any two objects
+// handed over as contexts were the same value. Only texts may come as pointers.
+static_assert(!std::is_constructible_v<Value, Probe*>);
+static_assert(!std::is_constructible_v<Value, const Probe*>);
+static_assert(!std::is_constructible_v<Value, Instance*>);
+static_assert(!std::is_constructible_v<Value, void*>);
+static_assert(!std::is_constructible_v<Value, const int*>);
+static_assert(!std::is_constructible_v<Value, const unsigned char*>);
+static_assert(!std::is_constructible_v<Value, void (*)()>);
+static_assert(!std::is_constructible_v<Value, int Probe::*>);
+static_assert(!std::is_convertible_v<Probe*, Value>);
+static_assert(!std::is_assignable_v<Value&, Probe*>);
+static_assert(std::is_convertible_v<const char*, Value>);
+static_assert(std::is_convertible_v<char*, Value>);
+static_assert(std::is_convertible_v<bool, Value>);
+
 }  // namespace
 
 TEST(ValueTest, UnsetIsNotNull) {
@@ -57,6 +74,7 @@ TEST(ValueTest, UnsetIsNotNull) {
 // literal taken for a flag, a flag for a number, a null pointer for a text.
 TEST(ValueTest, EachConstructorMakesItsKind) {
     const char* noText = nullptr;
+    char buffer[] = "buf";
     const std::string text = "abc";
     const struct {
         const char* label;
@@ -77,6 +95,7 @@ TEST(ValueTest, EachConstructorMakesItsKind) {
         {"true", Value(true), Kind::Flag},
         {"false", Value(false), Kind::Flag},
         {"literal", Value("abc"), Kind::Text},
+        {"char buffer", Value(buffer), Kind::Text},
         {"string", Value(text), Kind::Text},
         {"string_view", Value(std::string_view(text)), Kind::Text},
         {"new list", Value::NewList(), Kind::List},
@@ -161,6 +180,7 @@ TEST(ValueTest, ListsAndBagsAreSharedByReference) {
 TEST(ValueTest, SameIsIdentityForReferencesAndValueForPlainKinds) {
     const double nan = std::numeric_limits<double>::quiet_NaN();
     auto probe = std::make_shared<Probe>();
+    auto other = std::make_shared<Probe>();
     const struct {
         const char* label;
         Value a, b;
@@ -181,6 +201,7 @@ TEST(ValueTest, SameIsIdentityForReferencesAndValueForPlainKinds) {
         {"empty list and empty bag", Value::NewList(), Value::NewBag(), false},
         {"one instance twice", Value(probe), Value(probe), true},
         {"instance and its reference", Value(probe), Value::Ref(probe.get()), true},
+        {"references to two instances", Value::Ref(probe.get()), Value::Ref(other.get()), false},
         {"two instances", Value(probe), Value(std::make_shared<Probe>()), false},
     };
     for (const auto& c : cases) {

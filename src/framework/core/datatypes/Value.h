@@ -28,7 +28,14 @@ public:
 
     Value() noexcept = default;
     Value(std::nullptr_t) noexcept : data_(NullTag{}) {}
-    Value(bool flag) noexcept : data_(flag) {}
+    // Only a real bool is a flag: pointers, member pointers and other types that merely
+    // convert to bool would all turn into true.
+    template <class B, std::enable_if_t<std::is_same_v<B, bool>, int> = 0>
+    Value(B flag) noexcept : data_(flag) {}
+    // A pointer to anything but text is no value: an object travels as Value::Ref or as a
+    // shared instance.
+    template <class T, std::enable_if_t<!std::is_same_v<std::remove_cv_t<T>, char>, int> = 0>
+    Value(T* pointer) = delete;
     template <class N,
               std::enable_if_t<std::is_arithmetic_v<N> && !std::is_same_v<N, bool>, int> = 0>
     Value(N number) noexcept : data_(static_cast<double>(number)) {}
