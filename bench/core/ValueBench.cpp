@@ -2,6 +2,7 @@
 
 #include <iterator>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "framework/core/datatypes/Lang.h"
@@ -41,6 +42,13 @@ Value ServerReply() {
 std::string Key(int i) {
     return "field" + std::to_string(i);
 }
+
+// The program runs worker threads, after which every shared count is changed atomically;
+// a process that never started one would time cheaper copies than the program makes.
+const bool kThreadStarted = [] {
+    std::thread([] {}).join();
+    return true;
+}();
 
 }  // namespace
 
