@@ -177,6 +177,76 @@ TEST(ValueTest, ListsAndBagsAreSharedByReference) {
     EXPECT_TRUE(holder["items"].same(list));
 }
 
+// Lists and bags are shared, so another holder may grow, overwrite or empty one right
+// after a read, moving or freeing its storage: what was read must stay as it was read.
+TEST(ValueTest, ReadsOutliveWhatAnotherHolderDoesToTheContainer) {
+    const std::string text = "a text too long to be kept inside the string object itself";
+    const struct {
+        const char* label;
+        void (*change)(const Value& bag, const Value& list);
+    } changes[] = {
+        {"grown",
+         [](const Value& bag, const Value& list) {
+             for (int i = 0; i < 64; ++i) {
+                 bag.set("k" + std::to_string(i), i);
+                 list.push(i);
+             }
+         }},
+        {"overwritten",
+         [](const Value& bag, const Value& list) {
+             bag.set("a", 0);
+             bag.set("inner", 0);
+             (*list.asList())[0] = 0;
+         }},
+        {"emptied",
+         [](const Value& bag, const Value& list) {
+             bag.asBag()->clear();
+             list.asList()->clear();
+         }},
+    };
+    for (const auto& c : changes) {
+        SCOPED_TRACE(c.label);
+        const Value bag = Value::BagOf({{"a", text}, {"inner", Value::BagOf({{"b", text}})}});
+        const Value list = Value::ListOf({text});
+
+        const Value& member = bag["a"];
+        const Value& nested = bag["inner"]["b"];
+        const Value& element = list.at(0);
+        const Value& got = bag.asBag()->get("a");
+        const auto& [key, positional] = bag.asBag()->memberAt(0);
+        const std::string& memberText = bag["a"].asText();
+        const auto& inner = bag["inner"].asBag();
+
+        c.change(Value(bag), Value(list));
+
+        EXPECT_EQ(member.asText(), text);
+        EXPECT_EQ(nested.asText(), text);
+        EXPECT_EQ(element.asText(), text);
+        EXPECT_EQ(got.asText(), text);
+        EXPECT_EQ(key, "a");
+        EXPECT_EQ(positional.asText(), text);
+        EXPECT_EQ(memberText, text);
+        ASSERT_NE(inner, nullptr);
+        EXPECT_EQ(inner->get("b").asText(), text);
+    }
+}
+
+TEST(ValueTest, TextsOfEveryLengthReadAndCompareAlike) {
+    for (const std::string& text : {std::string(), std::string("short"), std::string(15, 'x'),
+                                    std::string(16, 'x'), std::string(1000, 'y')}) {
+        SCOPED_TRACE(text.size());
+        const Value v(text);
+        const Value copy = v;
+        EXPECT_TRUE(v.isText());
+        EXPECT_EQ(v.asText(), text);
+        EXPECT_EQ(copy.asText(), text);
+        EXPECT_TRUE(v.same(Value(text)));
+        EXPECT_FALSE(v.same(Value(text + "z")));
+        EXPECT_EQ(Value::BagOf({{"t", v}})["t"].asText(), text);
+        EXPECT_EQ(v.identity(), nullptr);
+    }
+}
+
 TEST(ValueTest, SameIsIdentityForReferencesAndValueForPlainKinds) {
     const double nan = std::numeric_limits<double>::quiet_NaN();
     auto probe = std::make_shared<Probe>();
