@@ -9,11 +9,8 @@ const std::string kEmptyText;
 const std::shared_ptr<List> kNoList;
 const std::shared_ptr<Bag> kNoBag;
 const std::shared_ptr<Instance> kNoInstance;
-}  // namespace
-
-namespace {
-// The longest text that a string holds in its own buffer.
-const std::size_t kInPlaceText = std::string().capacity();
+// The longest text that a string holds in its own buffer, without a block on the heap.
+constexpr std::size_t kInPlaceText = std::string().capacity();
 }  // namespace
 
 Value::Value(const char* text) {
