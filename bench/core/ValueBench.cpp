@@ -1,6 +1,8 @@
 #include <benchmark/benchmark.h>
 
+#include <iterator>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "framework/core/datatypes/Lang.h"
@@ -41,6 +43,13 @@ std::string Key(int i) {
     return "field" + std::to_string(i);
 }
 
+// The program runs worker threads, after which every shared count is changed atomically;
+// a process that never started one would time cheaper copies than the program makes.
+const bool kThreadStarted = [] {
+    std::thread([] {}).join();
+    return true;
+}();
+
 }  // namespace
 
 static void BM_JsonEncodeServerReply(benchmark::State& state) {
@@ -78,6 +87,46 @@ static void BM_BagLookup(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_BagLookup)->Arg(4)->Arg(15)->Arg(16)->Arg(64)->Arg(1024);
+
+// Member reads the way game code makes them, `record["name"]` on a client record (texts
+// short and long, numbers, a flag, a list and a nested bag), every member in turn.
+static void BM_RecordMemberLookup(benchmark::State& state) {
+    const Value record = ClientRecord(7);
+    const std::vector<std::string> keys = record.asBag()->keys();
+    std::size_t next = 0;
+    for (auto _ : state) {
+        const Value& member = record[keys[next]];
+        benchmark::DoNotOptimize(member.kind());
+        next = next + 1 == keys.size() ? 0 : next + 1;
+    }
+}
+BENCHMARK(BM_RecordMemberLookup);
+
+// Baseline of the lookup: the same members read in place in the same order, with no
+// search and no copy.
+static void BM_RecordMemberBareRead(benchmark::State& state) {
+    const Value record = ClientRecord(7);
+    const Bag& bag = *record.asBag();
+    std::size_t next = 0;
+    for (auto _ : state) {
+        const Value& member = (bag.begin() + static_cast<std::ptrdiff_t>(next))->second;
+        benchmark::DoNotOptimize(member.kind());
+        next = next + 1 == bag.size() ? 0 : next + 1;
+    }
+}
+BENCHMARK(BM_RecordMemberBareRead);
+
+// A text member read as a text, the commonest read of a reply or record field.
+static void BM_RecordTextRead(benchmark::State& state) {
+    const Value record = ClientRecord(7);
+    const std::string keys[] = {"id", "type", "name"};
+    std::size_t next = 0;
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(record[keys[next]].asText().size());
+        next = next + 1 == std::size(keys) ? 0 : next + 1;
+    }
+}
+BENCHMARK(BM_RecordTextRead);
 
 static void BM_NumberToText(benchmark::State& state) {
     const std::vector<double> numbers = {0,       1,         42,    -7,     1690000123,

@@ -4,6 +4,7 @@
 
 #include "framework/comm/codec/ValueAmf.h"
 #include "framework/core/utils/CompatibilityUtil.h"
+#include "framework/core/utils/PublicData.h"
 #include "platform/amf/AmfDecoder.h"
 #include "platform/amf/AmfEncoder.h"
 #include "platform/amf/AmfObject.h"
@@ -18,7 +19,23 @@ Value ThroughTheWire(const Value& v) {
         platform::amf::AmfDecoder::Decode(platform::amf::AmfEncoder::Encode(ValueAmf::ToAmf(v))));
 }
 
+class Shown final : public Instance, public PublicData {
+public:
+    Value publicData() const override { return Value::BagOf({{"name", "Ana"}, {"age", 30}}); }
+};
+
+class Hidden final : public Instance {};
+
 }  // namespace
+
+TEST(ValueAmf, GameObjectsTravelAsThePublicDataTheirJsonTextShows) {
+    const Value params = Value::BagOf({{"guest", std::make_shared<Shown>()},
+                                       {"others", Value::ListOf({std::make_shared<Hidden>()})}});
+    const Value arrived = ThroughTheWire(params);
+    EXPECT_EQ(CompatibilityUtil::JSONEncode(arrived), CompatibilityUtil::JSONEncode(params));
+    EXPECT_EQ(CompatibilityUtil::JSONEncode(arrived),
+              R"({"guest":{"name":"Ana","age":30},"others":[{}]})");
+}
 
 TEST(ValueAmf, RecordsKeepTheirJsonTextThroughTheWire) {
     // The server signs the JSON text of what arrives: it must be the text that left.

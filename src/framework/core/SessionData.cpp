@@ -37,7 +37,7 @@ bool SessionData::IsMobile() {
     return Get().platform() == PLATFORM_MOBILE;
 }
 
-const Value& SessionData::param(std::string_view key) const {
+Value SessionData::param(std::string_view key) const {
     return mLaunchParams[key];
 }
 

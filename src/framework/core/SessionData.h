@@ -47,7 +47,7 @@ public:
     void reset();
 
     // The raw value of a key (unset when absent) and a plain write.
-    const Value& param(std::string_view key) const;
+    Value param(std::string_view key) const;
     void setParam(const std::string& key, Value value);
     // A text key's value; "" when absent or none.
     std::string text(std::string_view key) const;

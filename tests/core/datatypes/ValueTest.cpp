@@ -5,6 +5,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <type_traits>
 #include <vector>
 
 #include "framework/core/datatypes/Value.h"
@@ -42,6 +43,22 @@ std::vector<std::string> KeysOf(const Value& bag) {
     return bag.asBag()->keys();
 }
 
+// Anything that merely converts to bool used to become the flag true, so any two objects
+// handed over as contexts were the same value. Only texts may come as pointers.
+static_assert(!std::is_constructible_v<Value, Probe*>);
+static_assert(!std::is_constructible_v<Value, const Probe*>);
+static_assert(!std::is_constructible_v<Value, Instance*>);
+static_assert(!std::is_constructible_v<Value, void*>);
+static_assert(!std::is_constructible_v<Value, const int*>);
+static_assert(!std::is_constructible_v<Value, const unsigned char*>);
+static_assert(!std::is_constructible_v<Value, void (*)()>);
+static_assert(!std::is_constructible_v<Value, int Probe::*>);
+static_assert(!std::is_convertible_v<Probe*, Value>);
+static_assert(!std::is_assignable_v<Value&, Probe*>);
+static_assert(std::is_convertible_v<const char*, Value>);
+static_assert(std::is_convertible_v<char*, Value>);
+static_assert(std::is_convertible_v<bool, Value>);
+
 }  // namespace
 
 TEST(ValueTest, UnsetIsNotNull) {
@@ -57,6 +74,7 @@ TEST(ValueTest, UnsetIsNotNull) {
 // literal taken for a flag, a flag for a number, a null pointer for a text.
 TEST(ValueTest, EachConstructorMakesItsKind) {
     const char* noText = nullptr;
+    char buffer[] = "buf";
     const std::string text = "abc";
     const struct {
         const char* label;
@@ -77,6 +95,7 @@ TEST(ValueTest, EachConstructorMakesItsKind) {
         {"true", Value(true), Kind::Flag},
         {"false", Value(false), Kind::Flag},
         {"literal", Value("abc"), Kind::Text},
+        {"char buffer", Value(buffer), Kind::Text},
         {"string", Value(text), Kind::Text},
         {"string_view", Value(std::string_view(text)), Kind::Text},
         {"new list", Value::NewList(), Kind::List},
@@ -158,9 +177,80 @@ TEST(ValueTest, ListsAndBagsAreSharedByReference) {
     EXPECT_TRUE(holder["items"].same(list));
 }
 
+// Lists and bags are shared, so another holder may grow, overwrite or empty one right
+// after a read, moving or freeing its storage: what was read must stay as it was read.
+TEST(ValueTest, ReadsOutliveWhatAnotherHolderDoesToTheContainer) {
+    const std::string text = "a text too long to be kept inside the string object itself";
+    const struct {
+        const char* label;
+        void (*change)(const Value& bag, const Value& list);
+    } changes[] = {
+        {"grown",
+         [](const Value& bag, const Value& list) {
+             for (int i = 0; i < 64; ++i) {
+                 bag.set("k" + std::to_string(i), i);
+                 list.push(i);
+             }
+         }},
+        {"overwritten",
+         [](const Value& bag, const Value& list) {
+             bag.set("a", 0);
+             bag.set("inner", 0);
+             (*list.asList())[0] = 0;
+         }},
+        {"emptied",
+         [](const Value& bag, const Value& list) {
+             bag.asBag()->clear();
+             list.asList()->clear();
+         }},
+    };
+    for (const auto& c : changes) {
+        SCOPED_TRACE(c.label);
+        const Value bag = Value::BagOf({{"a", text}, {"inner", Value::BagOf({{"b", text}})}});
+        const Value list = Value::ListOf({text});
+
+        const Value& member = bag["a"];
+        const Value& nested = bag["inner"]["b"];
+        const Value& element = list.at(0);
+        const Value& got = bag.asBag()->get("a");
+        const auto& [key, positional] = bag.asBag()->memberAt(0);
+        const std::string& memberText = bag["a"].asText();
+        const auto& inner = bag["inner"].asBag();
+
+        c.change(Value(bag), Value(list));
+
+        EXPECT_EQ(member.asText(), text);
+        EXPECT_EQ(nested.asText(), text);
+        EXPECT_EQ(element.asText(), text);
+        EXPECT_EQ(got.asText(), text);
+        EXPECT_EQ(key, "a");
+        EXPECT_EQ(positional.asText(), text);
+        EXPECT_EQ(memberText, text);
+        ASSERT_NE(inner, nullptr);
+        EXPECT_EQ(inner->get("b").asText(), text);
+    }
+}
+
+TEST(ValueTest, TextsOfEveryLengthReadAndCompareAlike) {
+    for (const std::string& text : {std::string(), std::string("short"), std::string(15, 'x'),
+                                    std::string(16, 'x'), std::string(1000, 'y')}) {
+        SCOPED_TRACE(text.size());
+        const Value v(text);
+        const Value copy = v;
+        EXPECT_TRUE(v.isText());
+        EXPECT_EQ(v.asText(), text);
+        EXPECT_EQ(copy.asText(), text);
+        EXPECT_TRUE(v.same(Value(text)));
+        EXPECT_FALSE(v.same(Value(text + "z")));
+        EXPECT_EQ(Value::BagOf({{"t", v}})["t"].asText(), text);
+        EXPECT_EQ(v.identity(), nullptr);
+    }
+}
+
 TEST(ValueTest, SameIsIdentityForReferencesAndValueForPlainKinds) {
     const double nan = std::numeric_limits<double>::quiet_NaN();
     auto probe = std::make_shared<Probe>();
+    auto other = std::make_shared<Probe>();
     const struct {
         const char* label;
         Value a, b;
@@ -181,6 +271,7 @@ TEST(ValueTest, SameIsIdentityForReferencesAndValueForPlainKinds) {
         {"empty list and empty bag", Value::NewList(), Value::NewBag(), false},
         {"one instance twice", Value(probe), Value(probe), true},
         {"instance and its reference", Value(probe), Value::Ref(probe.get()), true},
+        {"references to two instances", Value::Ref(probe.get()), Value::Ref(other.get()), false},
         {"two instances", Value(probe), Value(std::make_shared<Probe>()), false},
     };
     for (const auto& c : cases) {

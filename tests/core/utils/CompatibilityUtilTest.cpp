@@ -11,6 +11,8 @@
 #include "framework/core/datatypes/Lang.h"
 #include "framework/core/debug/GameError.h"
 #include "framework/core/utils/CompatibilityUtil.h"
+#include "framework/core/utils/ObjectUtil.h"
+#include "framework/core/utils/PublicData.h"
 #include "platform/fake/FakePlatform.h"
 
 using namespace tulvane;
@@ -22,6 +24,14 @@ constexpr double kInf = std::numeric_limits<double>::infinity();
 constexpr int kMaxDepth = CompatibilityUtil::kMaxDepth;
 
 class Probe : public Instance {};
+
+// A game object that shows whatever bag it is given as its public data.
+class Shown final : public Instance, public PublicData {
+public:
+    explicit Shown(Value data = Value()) : data_(std::move(data)) {}
+    Value publicData() const override { return data_; }
+    Value data_;
+};
 
 // Same kinds, same plain values, members in the same order, all the way down.
 ::testing::AssertionResult DeepEqual(const Value& a, const Value& b, const std::string& at = "$") {
@@ -118,7 +128,7 @@ TEST_F(CompatibilityUtilTest, EncodesEveryKindWithoutWhitespace) {
         {"text", Value("a b"), "\"a b\""},
         {"empty list", Value::NewList(), "[]"},
         {"empty bag", Value::NewBag(), "{}"},
-        {"instance", Value(std::make_shared<Probe>()), "null"},
+        {"instance without public data", Value(std::make_shared<Probe>()), "{}"},
         {"list", Value::ListOf({1, "x", Value::Null(), true, Value::NewBag()}),
          "[1,\"x\",null,true,{}]"},
         {"unset element", Value::ListOf({Value(), 1}), "[null,1]"},
@@ -191,6 +201,46 @@ TEST_F(CompatibilityUtilTest, EscapesQuotesBackslashesAndControlCharactersOnly) 
         EXPECT_EQ(CompatibilityUtil::JSONEncode(Value(c.text)), c.json) << c.label;
         EXPECT_EQ(CompatibilityUtil::JSONEncode(Value::BagOf({{c.text, 1}})), "{" + c.json + ":1}")
             << c.label << " as a key";
+    }
+}
+
+// Signed and guarded texts used to write a game object as null. It is written as its
+// public data, the very bag a deep copy makes of it, so a record's text and its
+// snapshot's agree.
+TEST_F(CompatibilityUtilTest, GameObjectsAreWrittenAsTheirPublicData) {
+    const auto guest = std::make_shared<Shown>(Value::BagOf(
+        {{"name", "Ana"}, {"age", 30}, {"gone", Value()}, {"tags", Value::ListOf({"a"})}}));
+    const struct {
+        const char* label;
+        Value value;
+        const char* json;
+    } cases[] = {
+        {"object", Value(guest), R"({"name":"Ana","age":30,"tags":["a"]})"},
+        {"object in a bag and a list",
+         Value::BagOf({{"who", guest}, {"all", Value::ListOf({Value(guest), 1})}}),
+         R"({"who":{"name":"Ana","age":30,"tags":["a"]},"all":[{"name":"Ana","age":30,"tags":["a"]},1]})"},
+        {"object in an object", Value(std::make_shared<Shown>(Value::BagOf({{"inner", guest}}))),
+         R"({"inner":{"name":"Ana","age":30,"tags":["a"]}})"},
+        {"reference to an object", Value::Ref(guest.get()),
+         R"({"name":"Ana","age":30,"tags":["a"]})"},
+        {"class that shows no data", Value::ListOf({Value(std::make_shared<Probe>())}), "[{}]"},
+        {"public data that is not a bag", Value(std::make_shared<Shown>(Value(5))), "{}"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.label);
+        EXPECT_EQ(CompatibilityUtil::JSONEncode(c.value), c.json);
+        EXPECT_EQ(CompatibilityUtil::JSONEncode(c.value),
+                  CompatibilityUtil::JSONEncode(ObjectUtil::Copy(c.value)));
+    }
+}
+
+TEST_F(CompatibilityUtilTest, GameObjectWhosePublicDataLeadsBackToItIsRefused) {
+    const auto self = std::make_shared<Shown>();
+    self->data_ = Value::BagOf({{"me", Value::Ref(self.get())}});
+    const auto outer = std::make_shared<Shown>();
+    outer->data_ = Value::BagOf({{"list", Value::ListOf({Value::Ref(outer.get())})}});
+    for (const Value& cyclic : {Value(self), Value(outer), Value::BagOf({{"x", self}})}) {
+        EXPECT_EQ(EncodeError(cyclic), "JSONEncode: the value refers to itself");
     }
 }
 

@@ -1,5 +1,6 @@
 #include "framework/comm/codec/ValueAmf.h"
 
+#include "framework/core/utils/PublicData.h"
 #include "platform/amf/AmfArray.h"
 #include "platform/amf/AmfMember.h"
 #include "platform/amf/AmfObject.h"
@@ -16,8 +17,14 @@ AmfValue ValueAmf::ToAmf(const Value& value) {
         case Value::Kind::Unset:
             return AmfValue::Undefined();
         case Value::Kind::Null:
-        case Value::Kind::Instance:
             return AmfValue::Null();
+        case Value::Kind::Instance: {
+            // The call is signed over its JSON text, which writes a game object as its
+            // public data: the server reads the same members from here.
+            const auto* shown = dynamic_cast<const PublicData*>(value.asInstance().get());
+            const Value data = shown ? shown->publicData() : Value();
+            return ToAmf(data.isBag() ? data : Value::NewBag());
+        }
         case Value::Kind::Number:
             return AmfValue::Number(value.asNumber());
         case Value::Kind::Flag:

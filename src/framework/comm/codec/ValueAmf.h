@@ -7,7 +7,8 @@ namespace tulvane {
 
 // Between the game's values and the values that travel in AMF messages. Bags travel as
 // anonymous dynamic objects with their members in order (unset members left out, as
-// in their JSON text), lists as dense arrays, numbers as integers when whole and
+// in their JSON text), game objects as the bags of their public data (as in their JSON
+// text), lists as dense arrays, numbers as integers when whole and
 // inside 29 bits. Undefined arrives as null; dates as their milliseconds; typed
 // objects as bags of their sealed then dynamic members.
 class ValueAmf {

@@ -1,20 +1,32 @@
 #include "framework/core/datatypes/Value.h"
 
+#include <cstring>
+
 namespace tulvane {
 
 namespace {
-const Value kUnset;
 const std::string kEmptyText;
 const std::shared_ptr<List> kNoList;
 const std::shared_ptr<Bag> kNoBag;
 const std::shared_ptr<Instance> kNoInstance;
+// The longest text that a string holds in its own buffer, without a block on the heap.
+constexpr std::size_t kInPlaceText = std::string().capacity();
 }  // namespace
 
 Value::Value(const char* text) {
     if (text)
-        data_ = std::string(text);
+        *this = Value(std::string(text));
     else
         data_ = NullTag{};
+}
+
+Value::Value(std::string text) {
+    static_assert(
+        std::is_same_v<std::variant_alternative_t<kSharedTextIndex, decltype(data_)>, SharedText>);
+    if (text.size() <= kInPlaceText)
+        data_ = std::move(text);
+    else
+        data_ = std::make_shared<const std::string>(std::move(text));
 }
 
 Value::Value(std::shared_ptr<List> list) {
@@ -63,9 +75,19 @@ double Value::asNumber() const noexcept {
     return n ? *n : 0.0;
 }
 
-const std::string& Value::asText() const noexcept {
-    const std::string* t = std::get_if<std::string>(&data_);
-    return t ? *t : kEmptyText;
+const std::string& Value::asText() const& noexcept {
+    if (const auto* t = std::get_if<std::string>(&data_)) return *t;
+    if (const auto* shared = std::get_if<SharedText>(&data_)) return **shared;
+    return kEmptyText;
+}
+
+std::string Value::asText() && {
+    if (auto* t = std::get_if<std::string>(&data_)) return std::move(*t);
+    return asText();
+}
+
+std::string Value::asText() const&& {
+    return asText();
 }
 
 bool Value::asFlag() const noexcept {
@@ -73,29 +95,56 @@ bool Value::asFlag() const noexcept {
     return f ? *f : false;
 }
 
-const std::shared_ptr<List>& Value::asList() const noexcept {
+const std::shared_ptr<List>& Value::asList() const& noexcept {
     const auto* l = std::get_if<std::shared_ptr<List>>(&data_);
     return l ? *l : kNoList;
 }
 
-const std::shared_ptr<Bag>& Value::asBag() const noexcept {
+std::shared_ptr<List> Value::asList() && noexcept {
+    auto* p = std::get_if<std::shared_ptr<List>>(&data_);
+    return p ? std::move(*p) : nullptr;
+}
+
+std::shared_ptr<List> Value::asList() const&& noexcept {
+    return asList();
+}
+
+const std::shared_ptr<Bag>& Value::asBag() const& noexcept {
     const auto* b = std::get_if<std::shared_ptr<Bag>>(&data_);
     return b ? *b : kNoBag;
 }
 
-const std::shared_ptr<Instance>& Value::asInstance() const noexcept {
+std::shared_ptr<Bag> Value::asBag() && noexcept {
+    auto* p = std::get_if<std::shared_ptr<Bag>>(&data_);
+    return p ? std::move(*p) : nullptr;
+}
+
+std::shared_ptr<Bag> Value::asBag() const&& noexcept {
+    return asBag();
+}
+
+const std::shared_ptr<Instance>& Value::asInstance() const& noexcept {
     const auto* i = std::get_if<std::shared_ptr<Instance>>(&data_);
     return i ? *i : kNoInstance;
 }
 
-const Value& Value::operator[](std::string_view key) const noexcept {
-    const auto& bag = asBag();
-    return bag ? bag->get(key) : kUnset;
+std::shared_ptr<Instance> Value::asInstance() && noexcept {
+    auto* p = std::get_if<std::shared_ptr<Instance>>(&data_);
+    return p ? std::move(*p) : nullptr;
 }
 
-const Value& Value::at(std::size_t index) const noexcept {
+std::shared_ptr<Instance> Value::asInstance() const&& noexcept {
+    return asInstance();
+}
+
+Value Value::operator[](std::string_view key) const {
+    const auto& bag = asBag();
+    return bag ? bag->get(key) : Value();
+}
+
+Value Value::at(std::size_t index) const {
     const auto& list = asList();
-    return list && index < list->size() ? (*list)[index] : kUnset;
+    return list && index < list->size() ? (*list)[index] : Value();
 }
 
 bool Value::has(std::string_view key) const noexcept {
@@ -118,7 +167,7 @@ std::size_t Value::size() const noexcept {
 }
 
 bool Value::same(const Value& other) const noexcept {
-    if (data_.index() != other.data_.index()) return false;
+    if (kind() != other.kind()) return false;
     switch (kind()) {
         case Kind::Unset:
         case Kind::Null:
@@ -149,6 +198,16 @@ const void* Value::identity() const noexcept {
 
 // ---- Bag ----
 
+namespace {
+// Keys of one bag often share their start ("field1", "field2"), seldom their end: the last
+// character rules most of them out before a full compare.
+bool SameKey(const std::string& member, std::string_view key) noexcept {
+    return member.size() == key.size() &&
+           (key.empty() || (member.back() == key.back() &&
+                            std::memcmp(member.data(), key.data(), key.size()) == 0));
+}
+}  // namespace
+
 Bag::Bag(std::initializer_list<Member> members) {
     for (const auto& m : members) set(m.first, m.second);
 }
@@ -159,14 +218,19 @@ std::size_t Bag::find(std::string_view key) const noexcept {
         return it == index_.end() ? npos : it->second;
     }
     for (std::size_t i = 0; i < members_.size(); ++i) {
-        if (members_[i].first == key) return i;
+        if (SameKey(members_[i].first, key)) return i;
     }
     return npos;
 }
 
-const Value& Bag::get(std::string_view key) const noexcept {
+Value Bag::get(std::string_view key) const {
     std::size_t i = find(key);
-    return i == npos ? kUnset : members_[i].second;
+    return i == npos ? Value() : members_[i].second;
+}
+
+const Value* Bag::peek(std::string_view key) const noexcept {
+    std::size_t i = find(key);
+    return i == npos ? nullptr : &members_[i].second;
 }
 
 Value& Bag::slot(std::string_view key) {

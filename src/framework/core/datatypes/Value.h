@@ -28,14 +28,21 @@ public:
 
     Value() noexcept = default;
     Value(std::nullptr_t) noexcept : data_(NullTag{}) {}
-    Value(bool flag) noexcept : data_(flag) {}
+    // Only a real bool is a flag: pointers, member pointers and other types that merely
+    // convert to bool would all turn into true.
+    template <class B, std::enable_if_t<std::is_same_v<B, bool>, int> = 0>
+    Value(B flag) noexcept : data_(flag) {}
+    // A pointer to anything but text is no value: an object travels as Value::Ref or as a
+    // shared instance.
+    template <class T, std::enable_if_t<!std::is_same_v<std::remove_cv_t<T>, char>, int> = 0>
+    Value(T* pointer) = delete;
     template <class N,
               std::enable_if_t<std::is_arithmetic_v<N> && !std::is_same_v<N, bool>, int> = 0>
     Value(N number) noexcept : data_(static_cast<double>(number)) {}
     // A null pointer is null, not a text.
     Value(const char* text);
-    Value(std::string text) : data_(std::move(text)) {}
-    Value(std::string_view text) : data_(std::string(text)) {}
+    Value(std::string text);
+    Value(std::string_view text) : Value(std::string(text)) {}
     Value(std::shared_ptr<List> list);
     Value(std::shared_ptr<Bag> bag);
     Value(std::shared_ptr<Instance> instance);
@@ -53,7 +60,10 @@ public:
     // (a manager passing itself as a callback context).
     static Value Ref(Instance* instance);
 
-    Kind kind() const noexcept { return static_cast<Kind>(data_.index()); }
+    Kind kind() const noexcept {
+        const std::size_t i = data_.index();
+        return i == kSharedTextIndex ? Kind::Text : static_cast<Kind>(i);
+    }
     bool isUnset() const noexcept { return kind() == Kind::Unset; }
     bool isNull() const noexcept { return kind() == Kind::Null; }
     // Unset or null: "none".
@@ -67,24 +77,34 @@ public:
 
     // Typed reads. A value of another kind reads as the kind's empty value: 0, "",
     // false, no list, no bag. They never convert; see Lang for conversions.
+    // Read from a held value they refer into it; read from a temporary (a member just
+    // looked up) they give their own copy, so `const std::string& s = v["k"].asText()`
+    // outlives the temporary.
     double asNumber() const noexcept;
-    const std::string& asText() const noexcept;
+    const std::string& asText() const& noexcept;
+    std::string asText() &&;
+    std::string asText() const&&;
     bool asFlag() const noexcept;
-    const std::shared_ptr<List>& asList() const noexcept;
-    const std::shared_ptr<Bag>& asBag() const noexcept;
-    const std::shared_ptr<Instance>& asInstance() const noexcept;
+    const std::shared_ptr<List>& asList() const& noexcept;
+    std::shared_ptr<List> asList() && noexcept;
+    std::shared_ptr<List> asList() const&& noexcept;
+    const std::shared_ptr<Bag>& asBag() const& noexcept;
+    std::shared_ptr<Bag> asBag() && noexcept;
+    std::shared_ptr<Bag> asBag() const&& noexcept;
+    const std::shared_ptr<Instance>& asInstance() const& noexcept;
+    std::shared_ptr<Instance> asInstance() && noexcept;
+    std::shared_ptr<Instance> asInstance() const&& noexcept;
     template <class T>
     T* as() const noexcept {
         return dynamic_cast<T*>(asInstance().get());
     }
 
     // Members and elements. Reading a missing member, an index outside the list or
-    // reading from a value that is not a bag (or list) gives unset.
-    const Value& operator[](std::string_view key) const noexcept;
-    const Value& operator[](const char* key) const noexcept {
-        return (*this)[std::string_view(key)];
-    }
-    const Value& at(std::size_t index) const noexcept;
+    // reading from a value that is not a bag (or list) gives unset. Reads are copies:
+    // lists and bags are shared, so any other holder may grow or change them after.
+    Value operator[](std::string_view key) const;
+    Value operator[](const char* key) const { return (*this)[std::string_view(key)]; }
+    Value at(std::size_t index) const;
     bool has(std::string_view key) const noexcept;
     // Writes a member; does nothing when this is not a bag.
     void set(std::string key, Value value) const;
@@ -103,19 +123,27 @@ public:
 
 private:
     struct NullTag {};
+    // Reads hand out copies, so a copy must stay cheap: a text that fits in a string's own
+    // buffer is copied as it is, a longer one is shared and never changed.
+    using SharedText = std::shared_ptr<const std::string>;
+    static constexpr std::size_t kSharedTextIndex = 8;
     std::variant<std::monostate, NullTag, double, std::string, bool, std::shared_ptr<List>,
-                 std::shared_ptr<Bag>, std::shared_ptr<Instance>>
+                 std::shared_ptr<Bag>, std::shared_ptr<Instance>, SharedText>
         data_;
 };
 
-// A shared list of values.
+// A shared list of values. Its own element access and iterators work in place, as any
+// vector's: a reference into it holds until the list next grows or shrinks, so keep it
+// only while nothing else can reach the list (Value::at gives a copy).
 class List : public std::vector<Value> {
 public:
     using std::vector<Value>::vector;
 };
 
 // A shared map from text keys to values that keeps its members in insertion order.
-// Setting an existing key keeps its place; removing a key closes the gap.
+// Setting an existing key keeps its place; removing a key closes the gap. Reads by key
+// or position are copies; slot, peek and the iterators work in place and hold only until
+// the bag next changes.
 class Bag {
 public:
     using Member = std::pair<std::string, Value>;
@@ -128,8 +156,12 @@ public:
     bool empty() const noexcept { return members_.empty(); }
     bool has(std::string_view key) const noexcept { return find(key) != npos; }
     // The member's value, or unset when absent.
-    const Value& get(std::string_view key) const noexcept;
-    // The member's value, added as unset at the end when absent.
+    Value get(std::string_view key) const;
+    // The member's value in place, or null when absent, for a walk that calls nothing
+    // that could change the bag.
+    const Value* peek(std::string_view key) const noexcept;
+    // The member's value in place, added as unset at the end when absent: to be written
+    // at once, before anything else can change the bag.
     Value& slot(std::string_view key);
     void set(std::string_view key, Value value) { slot(key) = std::move(value); }
     bool remove(std::string_view key);
@@ -138,7 +170,7 @@ public:
 
     const_iterator begin() const noexcept { return members_.begin(); }
     const_iterator end() const noexcept { return members_.end(); }
-    const Member& memberAt(std::size_t i) const { return members_[i]; }
+    Member memberAt(std::size_t i) const { return members_[i]; }
 
 private:
     static constexpr std::size_t npos = static_cast<std::size_t>(-1);

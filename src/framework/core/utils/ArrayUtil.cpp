@@ -196,7 +196,10 @@ Value ArrayUtil::removeItemAt(const Value& list, std::int64_t index) {
         return Value::Null();
     }
     List& writable = *list.asList();
-    Value item = std::move(writable[static_cast<std::size_t>(index)]);
+    // Swapped out rather than moved: GCC 12 takes the variant's move construction here
+    // for a read of uninitialised memory (-Wmaybe-uninitialized).
+    Value item;
+    std::swap(item, writable[static_cast<std::size_t>(index)]);
     writable.erase(writable.begin() + index);
     return item;
 }

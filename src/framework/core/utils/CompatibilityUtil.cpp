@@ -7,6 +7,7 @@
 
 #include "framework/core/datatypes/Lang.h"
 #include "framework/core/debug/GameError.h"
+#include "framework/core/utils/PublicData.h"
 
 namespace tulvane {
 
@@ -60,8 +61,10 @@ public:
         switch (v.kind()) {
             case Value::Kind::Unset:
             case Value::Kind::Null:
-            case Value::Kind::Instance:
                 out_ += "null";
+                return;
+            case Value::Kind::Instance:
+                writeObject(v);
                 return;
             case Value::Kind::Flag:
                 out_ += v.asFlag() ? "true" : "false";
@@ -96,6 +99,21 @@ private:
         open_.push_back(v.identity());
     }
 
+    // A game object is written as the plain bag of its public data that a deep copy
+    // makes of it, so that a record's text and its snapshot's agree; a class that shows
+    // no data is an empty object.
+    void writeObject(const Value& v) {
+        // The bag is made anew at each reading: only the object itself shows a loop.
+        for (const void* open : openObjects_) {
+            if (open == v.identity()) throw GameError("JSONEncode: the value refers to itself");
+        }
+        const auto* shown = dynamic_cast<const PublicData*>(v.asInstance().get());
+        const Value data = shown ? shown->publicData() : Value();
+        openObjects_.push_back(v.identity());
+        writeBag(data.isBag() ? data : Value::NewBag());
+        openObjects_.pop_back();
+    }
+
     void writeList(const Value& v) {
         enter(v);
         out_ += '[';
@@ -127,6 +145,7 @@ private:
 
     std::string& out_;
     std::vector<const void*> open_;
+    std::vector<const void*> openObjects_;
 };
 
 // Builds Values straight from the parser's events, keeping member order.

@@ -14,8 +14,9 @@ namespace tulvane {
 class CompatibilityUtil {
 public:
     // No whitespace; members in insertion order; numbers as Lang::NumberToText, with
-    // NaN and infinities as null; unset members left out, unset list elements and game
-    // instances null;
+    // NaN and infinities as null; unset members left out, unset list elements null; a
+    // game instance as the bag of its public data (see PublicData; {} for a class that
+    // shows none), the same bag that ObjectUtil::Copy makes of it;
     // texts escaped as \" \\ \b \f \n \r \t and \u00XX for other control characters,
     // everything else as it is. Throws GameError ("JSONEncode: ...") for a value that
     // contains itself or nests deeper than kMaxDepth; AppendJSON then leaves `out` as

@@ -24,13 +24,17 @@ struct Members {
 
     std::size_t size() const { return bag ? bag->size() : list ? list->size() : 0; }
     std::string keyAt(std::size_t i) const {
-        return bag ? bag->memberAt(i).first : std::to_string(i);
+        return bag ? (bag->begin() + static_cast<std::ptrdiff_t>(i))->first : std::to_string(i);
     }
-    const Value& valueAt(std::size_t i) const { return bag ? bag->memberAt(i).second : (*list)[i]; }
+    // In place: during these walks only the const reads of game objects run (public data,
+    // custom compares), and they leave the bag or list alone.
+    const Value& valueAt(std::size_t i) const {
+        return bag ? (bag->begin() + static_cast<std::ptrdiff_t>(i))->second : (*list)[i];
+    }
 
     // The member under key, or null when there is no such key.
     const Value* find(const std::string& key) const {
-        if (bag) return bag->has(key) ? &bag->get(key) : nullptr;
+        if (bag) return bag->peek(key);
         if (!list) return nullptr;
         const std::int64_t index = IndexNamedBy(key);
         return index >= 0 ? &(*list)[static_cast<std::size_t>(index)] : nullptr;
