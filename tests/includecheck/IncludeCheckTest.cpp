@@ -94,6 +94,14 @@ TEST_F(IncludeCheckTest, ALowerAreaDeclaringAnUpperOneIsRefused) {
                            "tulvane_framework_core (the framework)"});
 }
 
+TEST_F(IncludeCheckTest, TheClipLibraryAtTheRootIsFrameworkCode) {
+    areas += "src/orvex\ttulvane_orvex\ttulvane_framework_core\n";
+    temp.put("src/orvex/Clip.h", "#include \"framework/core/Value.h\"\n");
+    temp.put("src/orvex/Game.h", "#include \"play/Score.cpp\"\n");
+    EXPECT_EQ(check(), std::vector<std::string>{
+                           "src/orvex/Game.h:1: the framework includes the game (play/Score.cpp)"});
+}
+
 TEST_F(IncludeCheckTest, AMissingFolderAndABadLineAreReported) {
     areas += "src/gone\ttulvane_gone\t\n";
     EXPECT_EQ(check(), std::vector<std::string>{"src/gone: no such folder for tulvane_gone"});

@@ -90,7 +90,10 @@ const IncludeCheck::Area* IncludeCheck::areaByTarget(const std::string& target) 
 
 IncludeCheck::Layer IncludeCheck::LayerOf(const std::string& folder) {
     if (StartsWith(folder, "src/platform/")) return Layer::Platform;
-    if (StartsWith(folder, "src/framework/")) return Layer::Framework;
+    // The clip library sits at the root of the tree but is framework, not game code.
+    if (StartsWith(folder, "src/framework/") || StartsWith(folder, "src/orvex/") ||
+        folder == "src/orvex")
+        return Layer::Framework;
     if (StartsWith(folder, "tools/")) return Layer::Tool;
     if (StartsWith(folder, "tests/")) return Layer::TestSupport;
     return Layer::Game;
