@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <map>
 #include <random>
 #include <set>
@@ -19,11 +20,22 @@ GpuTextureSource* const kTextures[3] = {reinterpret_cast<GpuTextureSource*>(16),
                                         reinterpret_cast<GpuTextureSource*>(32),
                                         reinterpret_cast<GpuTextureSource*>(48)};
 
-bool Overlap(const Area& a, const Area& b) {
-    return a.left < b.right && b.left < a.right && a.top < b.bottom && b.top < a.bottom;
+bool Empty(const Area& a) {
+    return !(a.left < a.right && a.top < a.bottom);
 }
 
-// One quad as painted: where, and inside which masks.
+bool Overlap(const Area& a, const Area& b) {
+    return !Empty(a) && !Empty(b) && a.left < b.right && b.left < a.right && a.top < b.bottom &&
+           b.top < a.bottom;
+}
+
+Area Intersect(const Area& a, const Area& b) {
+    return Area{std::max(a.left, b.left), std::max(a.top, b.top), std::min(a.right, b.right),
+                std::min(a.bottom, b.bottom)};
+}
+
+// One quad as painted: where it can show (inside the bounds of its masks), and inside
+// which masks.
 struct Painted {
     Area area;
     bool mask = false;  // a quad of a mask's own shape
@@ -41,12 +53,15 @@ struct Drawn {
 
 struct Scene {
     std::vector<Painted> quads;
+    std::map<int, Area> shapes;  // each mask's
     GpuBatchList list;
 
     void quad(const GpuBatchList::State& state, const Area& area, const std::vector<int>& open) {
         GpuVertex* v = list.add(state, area);
         for (int k = 0; k < 4; ++k) v[k].u = static_cast<float>(quads.size());
-        quads.push_back(Painted{area, false, 0, false, open});
+        Area shows = area;
+        for (int id : open) shows = Intersect(shows, shapes.at(id));
+        quads.push_back(Painted{shows, false, 0, false, open});
     }
     void maskQuad(const GpuBatchList::State& state, const Area& area, int id, bool adding) {
         GpuVertex* v = list.add(state, area);
@@ -58,12 +73,12 @@ struct Scene {
         list.finish();
         std::vector<Drawn> out(quads.size());
         int order = 0;
-        for (std::size_t b = 0; b < list.size(); ++b) {
-            const auto& batch = list[b];
-            for (std::size_t v = 0; v < batch.count; v += 4) {
-                auto& d = out.at(static_cast<std::size_t>(batch.vertices[v].u));
+        for (const auto& draw : list.draws()) {
+            for (std::size_t i = 0; i < draw.indexCount; i += 6) {
+                const std::size_t v = draw.base + list.indices()[draw.firstIndex + i];
+                auto& d = out.at(static_cast<std::size_t>(list.vertices()[v].u));
                 EXPECT_EQ(d.order, -1) << "drawn twice";
-                d = Drawn{order++, batch.stencil, batch.kind};
+                d = Drawn{order++, draw.stencil, draw.kind};
             }
         }
         return out;
@@ -91,7 +106,8 @@ Scene RandomScene(unsigned seed) {
     };
     auto writeMask = [&](int id, bool adding) {
         s.list.beginMask(adding);
-        const Area shape = place(0.6f);
+        if (adding) s.shapes[id] = place(0.6f);
+        const Area shape = s.shapes[id];
         const int parts = 1 + static_cast<int>(rng() % 2);
         for (int k = 0; k < parts; ++k) s.maskQuad(state(), shape, id, adding);
         s.list.endMask();
@@ -152,51 +168,48 @@ TEST_P(BatchListOrder, ShowsWhatPaintingInTurnShows) {
 
 INSTANTIATE_TEST_SUITE_P(Seeds, BatchListOrder, testing::Range(1u, 25u));
 
-TEST(BatchList, QuadsThatOverlapNothingInBetweenJoinTheirStatesBatch) {
-    GpuBatchList list;
-    list.clear();
-    // Two textures interleaved along a row, nothing touching: two batches. A quad that
-    // overlaps the one before it starts a third.
-    for (int i = 0; i < 10; ++i) {
-        const float x = -1 + i * 0.15f;
-        list.add({kTextures[i % 2], true, GpuBlend::Normal}, Area{x, 0, x + 0.1f, 0.1f});
-    }
+// The texture each draw uses, in order.
+std::vector<GpuTextureSource*> Textures(GpuBatchList& list) {
     list.finish();
-    EXPECT_EQ(list.size(), 2u);
-    list.add({kTextures[0], true, GpuBlend::Normal}, Area{-1, 0, 1, 0.05f});
-    list.finish();
-    ASSERT_EQ(list.size(), 3u);
-    EXPECT_EQ(list[2].state.texture, kTextures[0]);
+    std::vector<GpuTextureSource*> out;
+    for (const auto& d : list.draws()) out.push_back(d.state.texture);
+    return out;
 }
 
-TEST(BatchList, ARunThatGrowsIntoAnOverlapMovesOnTop) {
+TEST(BatchList, QuadsGoWithTheirStateUnlessThatWouldReverseAnOverlap) {
     GpuBatchList list;
-    list.clear();
     const GpuBatchList::State a{kTextures[0], true, GpuBlend::Normal};
     const GpuBatchList::State b{kTextures[1], true, GpuBlend::Normal};
-    list.add(a, Area{0, 0, 0.1f, 0.1f});
-    list.add(b, Area{0.5f, 0, 0.6f, 0.1f});
-    // A line of a's quads: the first is clear of b's, the last lies on it.
-    for (int i = 0; i < 6; ++i) {
-        const float x = 0.15f + i * 0.08f;
-        list.add(a, Area{x, 0, x + 0.08f, 0.1f});
+    // Two textures interleaved along a row, nothing touching: one call each.
+    for (int i = 0; i < 10; ++i) {
+        const float x = -1 + i * 0.15f;
+        list.add(i % 2 ? b : a, Area{x, 0, x + 0.1f, 0.1f});
     }
-    list.finish();
-    ASSERT_EQ(list.size(), 3u);
-    EXPECT_EQ(list[0].count, 4u);
-    EXPECT_EQ(list[2].count, 24u);
-    EXPECT_EQ(list[2].state.texture, kTextures[0]);
+    EXPECT_EQ(Textures(list), (std::vector{kTextures[0], kTextures[1]}));
+    // A quad of the first over the whole row: that batch can still go above the other.
+    list.add(a, Area{-1, 0, 1, 0.05f});
+    EXPECT_EQ(Textures(list), (std::vector{kTextures[1], kTextures[0]}));
+    // Then one of the other over that: it cannot, so the second texture comes again.
+    list.add(b, Area{-1, 0, 1, 0.02f});
+    EXPECT_EQ(Textures(list), (std::vector{kTextures[1], kTextures[0], kTextures[1]}));
 }
 
-TEST(BatchList, AFullBatchTakesNoMore) {
-    GpuBatchList list;
-    list.clear();
-    for (std::size_t i = 0; i <= GpuBatchList::MAX_QUADS; ++i)
-        list.add({kTextures[0], true, GpuBlend::Normal}, Area{0, 0, 1, 1});
-    list.finish();
-    ASSERT_EQ(list.size(), 2u);
-    EXPECT_EQ(list[0].count, GpuBatchList::MAX_QUADS * 4);
-    EXPECT_EQ(list[1].count, 4u);
+TEST(BatchList, ARunIsJudgedByAllItCovers) {
+    const GpuBatchList::State a{kTextures[0], true, GpuBlend::Normal};
+    const GpuBatchList::State b{kTextures[1], true, GpuBlend::Normal};
+    for (const bool reaches : {false, true}) {
+        GpuBatchList list;
+        list.add(a, Area{0, 0, 0.1f, 0.1f});
+        list.add(b, Area{0.05f, 0, 0.15f, 0.1f});  // on the first: b after a
+        // A line of a's quads, the first clear of b's; the last reaches over it or not.
+        for (int i = 0; i < 6; ++i) {
+            const float x = (reaches ? -0.3f : -0.5f) + i * 0.08f;
+            list.add(a, Area{x, 0, x + 0.08f, 0.1f});
+        }
+        const auto expected = reaches ? std::vector{kTextures[0], kTextures[1], kTextures[0]}
+                                      : std::vector{kTextures[0], kTextures[1]};
+        EXPECT_EQ(Textures(list), expected) << (reaches ? "reaches" : "clear");
+    }
 }
 
 }  // namespace

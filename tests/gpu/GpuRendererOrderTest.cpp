@@ -133,14 +133,14 @@ INSTANTIATE_TEST_SUITE_P(
                       for (int i = 0; i < 4; ++i) Pic(s, i % 2 ? t.b1 : t.a1, i * 5, i % 2);
                   },
                   4},
-        OrderCase{"a picture that overlaps only an earlier batch's neighbour stays above it",
+        OrderCase{"a picture on another atlas's: its whole batch goes above that one",
                   [](GpuGroup& s, Atlases& t) {
                       Pic(s, t.a1, 0, 0);
-                      Pic(s, t.b1, 20, 0);  // between the two red ones...
+                      Pic(s, t.b1, 20, 0);  // apart from the first red one...
                       Pic(s, t.glass, 40, 0);
                       Pic(s, t.a2, 24, 4);  // ...and under this one
                   },
-                  4},
+                  3},
         OrderCase{"a nine-slice that reaches over a later batch is drawn above it",
                   [](GpuGroup& s, Atlases& t) {
                       Pic(s, t.a1, 0, 0);
@@ -152,7 +152,7 @@ INSTANTIATE_TEST_SUITE_P(
                       slice->setPosition(12, 0);
                       s.addChild(slice);
                   },
-                  3},
+                  2},
         OrderCase{
             "half-transparent layers of both atlases keep their order where they cross",
             [](GpuGroup& s, Atlases& t) {
@@ -189,7 +189,7 @@ INSTANTIATE_TEST_SUITE_P(
                       Pic(s, t.a2, 20.5, 6);
                       Pic(s, t.a2, 40, 14);
                   },
-                  3}),
+                  2}),
     [](const auto& info) { return "Case" + std::to_string(info.index); });
 
 // Many small pictures of three textures at random places, sizes, turns and alphas in
@@ -274,14 +274,22 @@ TEST(RendererOrder, MaskedContentStaysInsideAndOtherContentStaysOut) {
         EXPECT_EQ(gl.renderer->drawCalls(), 4);  // outside, mask in, inside, mask out
     }
     {
-        // Blue after the mask, on top of the masked red: above it, so not with the
-        // blue before the mask.
+        // Blue after the mask, on top of the masked red: above it. The blue before the
+        // mask lies apart, so it goes above the mask too, in one call.
         GpuGroup s;
         Pic(s, t.b1, 40, 0);
         MaskedRed(s, t, 0, 16, 0, 16);
         Pic(s, t.b2, 4, 0);
         EXPECT_EQ(Columns(Draw(*gl.renderer, s)),
                   "rrrrbbbbbbbbrrrr........................bbbbbbbb");
+        EXPECT_EQ(gl.renderer->drawCalls(), 4);
+        // Blue before the mask under the masked red: below it, the later blue above.
+        GpuGroup under;
+        Pic(under, t.b1, 8, 0);
+        MaskedRed(under, t, 0, 16, 0, 16);
+        Pic(under, t.b2, 12, 0);
+        EXPECT_EQ(Columns(Draw(*gl.renderer, under)),
+                  "rrrrrrrrrrrrbbbbbbbb............................");
         EXPECT_EQ(gl.renderer->drawCalls(), 5);
     }
     {
@@ -325,7 +333,8 @@ TEST(RendererOrder, TextAboveAnotherAtlasStaysAbove) {
     ASSERT_NE(font, nullptr) << error;
     GpuFontRegistry::Register("F8", font);
     GpuGroup s;
-    // A label, a badge of the other atlas, a label on the badge, and a label apart.
+    // A label, a badge of the other atlas, a label on the badge, and a label apart: the
+    // badge goes first, all the text above it.
     s.addChild(std::make_shared<GpuTextLabel>(20, 8, "III", "F8", 8, 0x00FF00));
     Pic(s, t.b1, 20, 0);
     s.addChild(std::make_shared<GpuTextLabel>(20, 8, "I", "F8", 8, 0xFFFFFF))->setX(22);
@@ -334,8 +343,37 @@ TEST(RendererOrder, TextAboveAnotherAtlasStaysAbove) {
     EXPECT_EQ(out.pixel(23, 3), 0xFFFFFFFFu) << "the label on the badge";
     EXPECT_EQ(out.pixel(27, 3), 0x0000FFFFu);
     EXPECT_EQ(out.pixel(6, 14), 0x00FF00FFu);
-    EXPECT_EQ(gl.renderer->drawCalls(), 3);
+    EXPECT_EQ(gl.renderer->drawCalls(), 2);
     GpuFontRegistry::Clear();
+}
+
+}  // namespace
+
+namespace {
+
+// More vertices than 16-bit indices reach: the batch is drawn in parts, each from
+// its own first vertex on.
+TEST(RendererOrder, DrawingsPastSixteenBitIndicesDrawInParts) {
+    HeadlessGl gl;
+    REQUIRE_GL(gl, kW, kH);
+    GpuBitmap two(2, 1);
+    two.setPixel(0, 0, 0xFF0000);
+    two.setPixel(1, 0, 0x00FF00);
+    const auto both = GpuTexture::FromBitmap(std::move(two));
+    const auto red = GpuTexture::Region(both, GpuRect{0, 0, 1, 1});
+    const auto green = GpuTexture::Region(both, GpuRect{1, 0, 1, 1});
+    GpuGroup s;
+    for (int i = 0; i < 20000; ++i) {
+        auto p = Pic(s, red, 0, 0);
+        p->setScaleX(kW);
+        p->setScaleY(kH);
+    }
+    Pic(s, green, kW - 1, kH - 1);
+    const GpuBitmap out = Draw(*gl.renderer, s);
+    EXPECT_EQ(gl.renderer->drawCalls(), 2);
+    EXPECT_EQ(out.pixel(0, 0), 0xFF0000FFu);
+    EXPECT_EQ(out.pixel(kW - 1, kH - 1), 0x00FF00FFu);
+    EXPECT_EQ(out.pixel(kW - 2, kH - 1), 0xFF0000FFu);
 }
 
 }  // namespace

@@ -18,7 +18,6 @@ namespace tulvane::platform::gpu {
 
 namespace {
 
-constexpr std::size_t kMaxQuads = GpuBatchList::MAX_QUADS;
 constexpr int kMaxMaskDepth = 255;
 constexpr float kMaskCutoff = 0.5f;
 constexpr float kNoCutoff = -1.0f;
@@ -98,21 +97,6 @@ bool GpuRenderer::init(std::string& error) {
     packedStencil_ = HasExtension("GL_OES_packed_depth_stencil");
     glGenBuffers(1, &vertexBuffer_);
     glGenBuffers(1, &indexBuffer_);
-    std::vector<std::uint16_t> indices(kMaxQuads * 6);
-    for (std::size_t q = 0; q < kMaxQuads; ++q) {
-        const auto v = static_cast<std::uint16_t>(q * 4);
-        const std::uint16_t quad[6] = {v,
-                                       static_cast<std::uint16_t>(v + 1),
-                                       static_cast<std::uint16_t>(v + 2),
-                                       static_cast<std::uint16_t>(v + 1),
-                                       static_cast<std::uint16_t>(v + 3),
-                                       static_cast<std::uint16_t>(v + 2)};
-        std::copy(quad, quad + 6, indices.begin() + static_cast<std::ptrdiff_t>(q * 6));
-    }
-    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, indexBuffer_);
-    glBufferData(GL_ELEMENT_ARRAY_BUFFER,
-                 static_cast<GLsizeiptr>(indices.size() * sizeof(std::uint16_t)), indices.data(),
-                 GL_STATIC_DRAW);
     const std::uint8_t white[4] = {255, 255, 255, 255};
     white_ = NewTexture(1, 1, white);
     return true;
@@ -292,7 +276,7 @@ void GpuRenderer::addQuad(const GpuDrawState& state, const GpuRect& rect, std::u
                           const GpuTexture* texture, const GpuPoint* uv, bool smoothing) {
     if (!inPass_) return;
     GpuTextureSource* source = texture ? texture->source().get() : nullptr;
-    if (source && !prepare(*source)) return;
+    if (source && !ready(*source)) return;
     GpuBlend blend = state.blend == GpuBlend::Inherit ? GpuBlend::Normal : state.blend;
     if (writingMask_) blend = GpuBlend::Normal;
 
@@ -319,9 +303,15 @@ void GpuRenderer::addQuad(const GpuDrawState& state, const GpuRect& rect, std::u
     const float mode = !source             ? GpuVertex::MODE_COLOR
                        : texture->repeat() ? GpuVertex::MODE_REPEAT
                                            : GpuVertex::MODE_CLAMP;
-    const double a = std::clamp(state.alpha, 0.0, 1.0);
-    const std::uint8_t cr = Channel(rgb, 16, a), cg = Channel(rgb, 8, a), cb = Channel(rgb, 0, a);
-    const auto ca = static_cast<std::uint8_t>(a * 255 + 0.5);
+    // Quads come in runs of one colour (a label's glyphs, a nine-slice's parts).
+    if (rgb != colourRgb_ || state.alpha != colourAlpha_) {
+        colourRgb_ = rgb;
+        colourAlpha_ = state.alpha;
+        const double a = std::clamp(state.alpha, 0.0, 1.0);
+        colour_ = {Channel(rgb, 16, a), Channel(rgb, 8, a), Channel(rgb, 0, a),
+                   static_cast<std::uint8_t>(a * 255 + 0.5)};
+    }
+    const std::uint8_t cr = colour_[0], cg = colour_[1], cb = colour_[2], ca = colour_[3];
     const bool rotated = texture && texture->rotated();
     for (int i = 0; i < 4; ++i) {
         // A rotated region is stored turned anticlockwise: the view's (s, t) lies at
@@ -365,10 +355,10 @@ void GpuRenderer::applyBlend(GpuBlend blend) {
     }
 }
 
-void GpuRenderer::applyStencil(const GpuBatchList::Batch& batch) {
+void GpuRenderer::applyStencil(GpuBatchList::Kind kind, int stencil) {
     using Kind = GpuBatchList::Kind;
-    const bool write = batch.kind != Kind::Colour;
-    if (!write && batch.stencil == 0) {
+    const bool write = kind != Kind::Colour;
+    if (!write && stencil == 0) {
         if (stencilTest_) glDisable(GL_STENCIL_TEST);
         stencilTest_ = false;
     } else {
@@ -377,13 +367,13 @@ void GpuRenderer::applyStencil(const GpuBatchList::Batch& batch) {
         // Content passes where its masks all passed (depth k). Adding a mask passes
         // where the enclosing masks passed (k) and raises it to k+1; taking it out
         // passes at k+1 and lowers it back.
-        const unsigned op = batch.kind == Kind::MaskAdd      ? GL_INCR
-                            : batch.kind == Kind::MaskRemove ? GL_DECR
-                                                             : GL_KEEP;
-        if (batch.stencil != stencilRef_ || op != stencilOp_) {
-            glStencilFunc(GL_EQUAL, batch.stencil, 0xFF);
+        const unsigned op = kind == Kind::MaskAdd      ? GL_INCR
+                            : kind == Kind::MaskRemove ? GL_DECR
+                                                       : GL_KEEP;
+        if (stencil != stencilRef_ || op != stencilOp_) {
+            glStencilFunc(GL_EQUAL, stencil, 0xFF);
             glStencilOp(GL_KEEP, GL_KEEP, op);
-            stencilRef_ = batch.stencil;
+            stencilRef_ = stencil;
             stencilOp_ = op;
         }
     }
@@ -397,6 +387,8 @@ void GpuRenderer::applyStencil(const GpuBatchList::Batch& batch) {
 
 void GpuRenderer::submit() {
     batches_.finish();
+    lastDrawCalls_ = 0;
+    if (batches_.draws().empty()) return;
     // Walking the tree may have made textures; the state is set from scratch.
     glDisable(GL_STENCIL_TEST);
     glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
@@ -404,15 +396,19 @@ void GpuRenderer::submit() {
     stencilTest_ = stencilWrite_ = false;
     stencilRef_ = -1;
     stencilOp_ = 0;
-    int calls = 0;
-    for (std::size_t i = 0; i < batches_.size(); ++i) {
-        const GpuBatchList::Batch& batch = batches_[i];
-        if (batch.count == 0) continue;
-        applyStencil(batch);
-        if (GpuTextureSource* texture = batch.state.texture) {
+    glBufferData(GL_ARRAY_BUFFER,
+                 static_cast<GLsizeiptr>(batches_.vertexCount() * sizeof(GpuVertex)),
+                 batches_.vertices(), GL_STREAM_DRAW);
+    glBufferData(GL_ELEMENT_ARRAY_BUFFER,
+                 static_cast<GLsizeiptr>(batches_.indexCount() * sizeof(std::uint16_t)),
+                 batches_.indices(), GL_STREAM_DRAW);
+    std::size_t base = 0;
+    for (const GpuBatchList::Draw& draw : batches_.draws()) {
+        applyStencil(draw.kind, draw.stencil);
+        if (GpuTextureSource* texture = draw.state.texture) {
             auto& gl = texture->gl();
             glBindTexture(GL_TEXTURE_2D, gl.name);
-            const int filter = batch.state.smoothing ? GL_LINEAR : GL_NEAREST;
+            const int filter = draw.state.smoothing ? GL_LINEAR : GL_NEAREST;
             if (gl.filter != filter) {
                 glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, filter);
                 glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, filter);
@@ -423,17 +419,19 @@ void GpuRenderer::submit() {
             glBindTexture(GL_TEXTURE_2D, white_);
             program_->setTexel(1, 1);
         }
-        applyBlend(batch.state.blend);
-        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(batch.count * sizeof(GpuVertex)),
-                     batch.vertices.data(), GL_STREAM_DRAW);
-        glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(batch.count / 4 * 6), GL_UNSIGNED_SHORT,
-                       nullptr);
-        ++calls;
+        applyBlend(draw.state.blend);
+        if (draw.base != base) {
+            base = draw.base;
+            program_->pointAt(base * sizeof(GpuVertex));
+        }
+        glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(draw.indexCount), GL_UNSIGNED_SHORT,
+                       reinterpret_cast<const void*>(draw.firstIndex * sizeof(std::uint16_t)));
+        ++lastDrawCalls_;
     }
+    if (base != 0) program_->pointAt(0);
     glDisable(GL_STENCIL_TEST);
     glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
     program_->setCutoff(kNoCutoff);
-    lastDrawCalls_ = calls;
 }
 
 bool GpuRenderer::prepare(GpuTextureSource& source) {

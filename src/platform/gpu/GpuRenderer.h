@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -10,6 +11,7 @@
 #include "platform/gpu/GpuDrawState.h"
 #include "platform/gpu/GpuQuadProgram.h"
 #include "platform/gpu/GpuRect.h"
+#include "platform/gpu/GpuTextureSource.h"
 #include "platform/gpu/GpuVertex.h"
 
 namespace tulvane::platform::gpu {
@@ -83,7 +85,12 @@ private:
     void drawMasked(const GpuNode& node, const GpuDrawState& state);
     void writeMask(const GpuNode& mask, const GpuMatrix& world, bool add);
     void submit();
-    void applyStencil(const GpuBatchList::Batch& batch);
+    void applyStencil(GpuBatchList::Kind kind, int stencil);
+    // Whether the source is in GPU memory here (putting it there when it is not).
+    bool ready(GpuTextureSource& source) {
+        const auto& gl = source.gl();
+        return (gl.context == contextId_ && !gl.failed && !source.released()) || prepare(source);
+    }
     bool prepare(GpuTextureSource& source);
     bool makeRenderStorage(GpuTextureSource& source);
     void applyBlend(GpuBlend blend);
@@ -104,6 +111,10 @@ private:
     bool stencilTest_ = false, stencilWrite_ = false;
     int stencilRef_ = -1;
     unsigned stencilOp_ = 0;
+    // The colour of the last quad, premultiplied.
+    std::uint32_t colourRgb_ = 0;
+    double colourAlpha_ = 0;
+    std::array<std::uint8_t, 4> colour_{0, 0, 0, 0};
     std::vector<const GpuNode*> masksInUse_;
 };
 
