@@ -296,9 +296,7 @@ void GpuRenderer::addQuad(const GpuDrawState& state, const GpuRect& rect, std::u
                                     std::max(std::max(y[0], y[1]), std::max(y[2], y[3]))};
     GpuVertex* out = batches_.add(GpuBatchList::State{source, smoothing, blend}, bounds);
 
-    static const GpuPoint kWhole[4] = {{0, 0}, {1, 0}, {0, 1}, {1, 1}};
     static const std::array<float, 4> kNoRegion{0, 0, 1, 1};
-    const GpuPoint* t = uv ? uv : kWhole;
     const std::array<float, 4>& r = source ? texture->regionInSource() : kNoRegion;
     const float mode = !source             ? GpuVertex::MODE_COLOR
                        : texture->repeat() ? GpuVertex::MODE_REPEAT
@@ -311,25 +309,33 @@ void GpuRenderer::addQuad(const GpuDrawState& state, const GpuRect& rect, std::u
         colour_ = {Channel(rgb, 16, a), Channel(rgb, 8, a), Channel(rgb, 0, a),
                    static_cast<std::uint8_t>(a * 255 + 0.5)};
     }
-    const std::uint8_t cr = colour_[0], cg = colour_[1], cb = colour_[2], ca = colour_[3];
+    // Texture coordinates by corner; most quads show their whole region.
+    static constexpr float kWholeU[4] = {0, 1, 0, 1}, kWholeV[4] = {0, 0, 1, 1};
+    float u[4], v[4];
     const bool rotated = texture && texture->rotated();
+    if (!uv && !rotated) {
+        std::copy_n(kWholeU, 4, u);
+        std::copy_n(kWholeV, 4, v);
+    } else {
+        static const GpuPoint kWhole[4] = {{0, 0}, {1, 0}, {0, 1}, {1, 1}};
+        const GpuPoint* t = uv ? uv : kWhole;
+        for (int i = 0; i < 4; ++i) {
+            // A rotated region is stored turned anticlockwise: the view's (s, t) lies at
+            // (t, 1 - s) of the stored rectangle.
+            const GpuPoint st = rotated ? GpuPoint{t[i].y, 1 - t[i].x} : t[i];
+            u[i] = static_cast<float>(st.x);
+            v[i] = static_cast<float>(st.y);
+        }
+    }
+    // What the corners share, made once.
+    GpuVertex corner{0,    0,          0,          0,          r[0],       r[1], r[2],
+                     r[3], colour_[0], colour_[1], colour_[2], colour_[3], mode};
     for (int i = 0; i < 4; ++i) {
-        // A rotated region is stored turned anticlockwise: the view's (s, t) lies at
-        // (t, 1 - s) of the stored rectangle.
-        const GpuPoint s = rotated ? GpuPoint{t[i].y, 1 - t[i].x} : t[i];
-        out[i] = GpuVertex{x[i],
-                           y[i],
-                           static_cast<float>(s.x),
-                           static_cast<float>(s.y),
-                           r[0],
-                           r[1],
-                           r[2],
-                           r[3],
-                           cr,
-                           cg,
-                           cb,
-                           ca,
-                           mode};
+        corner.x = x[i];
+        corner.y = y[i];
+        corner.u = u[i];
+        corner.v = v[i];
+        out[i] = corner;
     }
 }
 
