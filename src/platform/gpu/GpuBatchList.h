@@ -25,8 +25,8 @@ class GpuTextureSource;
 // then drawn in an order that keeps every such "before". Two quads that overlap are so
 // always drawn in paint order (within a batch its runs keep theirs), and the ones that
 // do not may be drawn in any order, since blending works pixel by pixel. Overlap is
-// judged exactly, on axis-aligned rectangles in the target's clip space, found through
-// a grid of cells.
+// judged on each run's axis-aligned bounds in the target's clip space (so a judgement
+// may be too cautious, never too bold); earlier runs are found through a grid of cells.
 //
 // Masks write the stencil: a mask adds itself where the enclosing masks pass, the
 // masked content draws where the stencil says it is inside, and the mask takes itself
