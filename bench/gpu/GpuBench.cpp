@@ -1,226 +1,256 @@
-// 2000 pictures from 4 atlases, switching atlas every 50 pictures, drawn headless:
-// the display list's frame against a bare loop that uploads the same vertices and
-// draws them with one call per switch (the fewest calls possible), in the same run.
+// The CPU side of one frame of a realistic screen (see BenchScreen): walking the
+// display tree, batching, writing the vertices and making the GL calls. The calls go
+// to RecordingGl, which copies each upload as a driver must and draws nothing: with a
+// real context the time would be the driver's (a software rasteriser's here), not
+// ours. The baseline, in the same run, is a bare loop that writes the same vertices
+// (each quad's corners through its transform, its texture coordinates, region and
+// colour as given) into one buffer per texture-and-state combination and draws each
+// with one call: the least work that makes those vertices, with the fewest calls.
 #include <GLES2/gl2.h>
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <chrono>
-#include <cstdio>
+#include <map>
 #include <memory>
+#include <string>
+#include <tuple>
 #include <vector>
 
-#include "platform/desktop/HeadlessGlSurface.h"
-#include "platform/gpu/GpuAtlas.h"
-#include "platform/gpu/GpuPicture.h"
-#include "platform/gpu/GpuQuadProgram.h"
+#include "BenchScreen.h"
+#include "PaintStates.h"
+#include "RecordingGl.h"
 #include "platform/gpu/GpuRenderer.h"
 #include "platform/gpu/GpuRoot.h"
-#include "platform/gpu/GpuVertex.h"
 
-using namespace tulvane::platform;
 using namespace tulvane::platform::gpu;
 
 namespace {
 
-constexpr int kWidth = 640, kHeight = 960;
-constexpr int kPictures = 2000, kAtlases = 4, kRun = 50, kRegions = 64, kCell = 64;
-constexpr int kSwitches = kPictures / kRun;  // runs of one atlas: the least number of calls
-
-struct Scene {
-    std::unique_ptr<HeadlessGlSurface> surface;
-    std::unique_ptr<GpuRenderer> renderer;
-    std::shared_ptr<GpuRoot> root = std::make_shared<GpuRoot>();
-    std::vector<std::shared_ptr<GpuAtlas>> atlases;
-    std::vector<GpuBitmap> images;
-
-    // The bare loop's own state.
-    std::unique_ptr<GpuQuadProgram> program;
-    unsigned vertexBuffer = 0, indexBuffer = 0;
-    std::vector<unsigned> textures;
-    std::vector<std::vector<GpuVertex>> runs;  // vertices per run, in clip space
-    std::vector<int> runAtlas;
-
-    bool ready = false;
+// One quad of the bare loop: the unit square's corners through `place`.
+struct BareQuad {
+    GpuMatrix place;
+    float u[4], v[4];
+    float region[4];
+    std::uint8_t rgba[4];
+    float mode;
 };
 
-GpuBitmap AtlasImage(int seed) {
-    GpuBitmap b(512, 512);
-    for (int y = 0; y < 512; ++y)
-        for (int x = 0; x < 512; ++x)
-            b.setPixel(x, y,
-                       static_cast<std::uint32_t>((x * 7 + y * 13 + seed * 0x404040) & 0xFFFFFF),
-                       static_cast<std::uint8_t>(128 + ((x ^ y) & 127)));
+// The quads of one texture-and-state combination.
+struct BareGroup {
+    RecordingGl::State state;
+    std::size_t first = 0, count = 0;
+};
+
+struct Bench {
+    std::unique_ptr<GpuRenderer> renderer;
+    std::shared_ptr<GpuRoot> root = std::make_shared<GpuRoot>();
+    int states = 0, paintOrderRuns = 0;
+    std::vector<BareQuad> quads;
+    std::vector<BareGroup> groups;
+    std::vector<GpuVertex> bareVertices;
+    unsigned bareIndices = 0;  // six a quad, over four vertices each
+    std::string error;
+};
+
+// Out of line, as a frame of the program is.
+[[gnu::noinline]] void DisplayListFrame(Bench& b) {
+    b.renderer->renderRoot(*b.root, 0, BenchScreen::WIDTH, BenchScreen::HEIGHT,
+                           GpuRect{0, 0, BenchScreen::WIDTH, BenchScreen::HEIGHT});
+}
+
+[[gnu::noinline]] void BareLoopFrame(Bench& b) {
+    static const GpuPoint kCorners[4] = {{0, 0}, {1, 0}, {0, 1}, {1, 1}};
+    GpuVertex* out = b.bareVertices.data();
+    for (const BareQuad& q : b.quads) {
+        for (int k = 0; k < 4; ++k) {
+            const GpuPoint p = q.place.apply(kCorners[k]);
+            *out++ = GpuVertex{static_cast<float>(p.x),
+                               static_cast<float>(p.y),
+                               q.u[k],
+                               q.v[k],
+                               q.region[0],
+                               q.region[1],
+                               q.region[2],
+                               q.region[3],
+                               q.rgba[0],
+                               q.rgba[1],
+                               q.rgba[2],
+                               q.rgba[3],
+                               q.mode};
+        }
+    }
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, b.bareIndices);
+    for (const BareGroup& g : b.groups) {
+        glBindTexture(GL_TEXTURE_2D, g.state.texture);
+        glBlendFunc(g.state.blendSource, g.state.blendTarget);
+        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(g.count * 4 * sizeof(GpuVertex)),
+                     b.bareVertices.data() + g.first * 4, GL_STREAM_DRAW);
+        glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(g.count * 6), GL_UNSIGNED_SHORT, nullptr);
+    }
+}
+
+// The bare loop's quads, from the vertices of one frame the renderer drew: grouped by
+// the state they were drawn in and, inside masks, by which mask.
+bool BuildBareLoop(Bench& b, const std::vector<RecordingGl::Draw>& draws) {
+    using Key = std::tuple<unsigned, int, unsigned, unsigned, bool, int, unsigned, bool, int>;
+    std::map<Key, std::vector<BareQuad>> byState;
+    std::vector<Key> order;
+    // The masks open: a mask is added by the stencil writes that raise one depth and
+    // taken out by those that lower it again (a mask of several textures takes several).
+    std::vector<int> open;
+    int lastMask = 0;
+    const RecordingGl::State* writing = nullptr;  // the write under way
+    for (std::size_t i = 0; i < draws.size(); ++i) {
+        const RecordingGl::State& s = draws[i].state;
+        const bool writes = !s.colourWrites && (s.stencilOp == GL_INCR || s.stencilOp == GL_DECR);
+        const bool goesOn = writing && writes && s.stencilOp == writing->stencilOp &&
+                            s.stencilRef == writing->stencilRef;
+        if (writing && !goesOn && writing->stencilOp == GL_DECR && !open.empty()) open.pop_back();
+        if (writes && !goesOn && s.stencilOp == GL_INCR) open.push_back(++lastMask);
+        writing = writes ? &s : nullptr;
+        // Without the stencil test, its settings do not matter.
+        const int mask = s.stencilTest && !open.empty() ? open.back() : 0;
+        const Key key{s.texture,
+                      s.filter,
+                      s.blendSource,
+                      s.blendTarget,
+                      s.stencilTest,
+                      s.stencilTest ? s.stencilRef : 0,
+                      s.stencilTest ? s.stencilOp : 0u,
+                      s.colourWrites,
+                      mask};
+        auto [at, added] = byState.try_emplace(key);
+        if (added) order.push_back(key);
+        const auto& v = draws[i].vertices;
+        for (std::size_t q = 0; q + 3 < v.size(); q += 4) {
+            BareQuad bare;
+            const GpuVertex &a = v[q], &r = v[q + 1], &d = v[q + 2];
+            bare.place = GpuMatrix{double(r.x) - a.x,
+                                   double(r.y) - a.y,
+                                   double(d.x) - a.x,
+                                   double(d.y) - a.y,
+                                   a.x,
+                                   a.y};
+            for (int k = 0; k < 4; ++k) {
+                bare.u[k] = v[q + k].u;
+                bare.v[k] = v[q + k].v;
+            }
+            bare.region[0] = a.rx;
+            bare.region[1] = a.ry;
+            bare.region[2] = a.rw;
+            bare.region[3] = a.rh;
+            bare.rgba[0] = a.r;
+            bare.rgba[1] = a.g;
+            bare.rgba[2] = a.b;
+            bare.rgba[3] = a.a;
+            bare.mode = a.mode;
+            at->second.push_back(bare);
+        }
+    }
+    for (const Key& key : order) {
+        const auto& quads = byState[key];
+        BareGroup g;
+        g.state = RecordingGl::State{std::get<0>(key), std::get<1>(key), std::get<2>(key),
+                                     std::get<3>(key), std::get<4>(key), std::get<5>(key),
+                                     std::get<6>(key), std::get<7>(key)};
+        g.first = b.quads.size();
+        g.count = quads.size();
+        b.quads.insert(b.quads.end(), quads.begin(), quads.end());
+        b.groups.push_back(g);
+    }
+    b.bareVertices.resize(b.quads.size() * 4);
+    std::size_t most = 0;
+    for (const BareGroup& g : b.groups) most = std::max(most, g.count);
+    if (most * 4 > 65536) {
+        b.error = "a state has more quads than 16-bit indices reach";
+        return false;
+    }
+    std::vector<std::uint16_t> indices;
+    for (std::size_t q = 0; q < most; ++q)
+        for (int k : {0, 1, 2, 1, 3, 2}) indices.push_back(static_cast<std::uint16_t>(q * 4 + k));
+    glGenBuffers(1, &b.bareIndices);
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, b.bareIndices);
+    glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(indices.size() * 2),
+                 indices.data(), GL_STATIC_DRAW);
+    if (static_cast<int>(b.groups.size()) != b.states) {
+        b.error = "the frame was drawn in " + std::to_string(b.groups.size()) +
+                  " states, the screen asks for " + std::to_string(b.states);
+        return false;
+    }
+    return true;
+}
+
+Bench& TheBench() {
+    static Bench b;
+    static bool made = false;
+    if (made) return b;
+    made = true;
+    b.renderer = GpuRenderer::Create(b.error);
+    if (!b.renderer) return b;
+    BenchScreen screen;
+    screen.build(*b.root);
+    const PaintStates paint(*b.root);
+    b.states = paint.distinct();
+    b.paintOrderRuns = paint.runs();
+    RecordingGl::Get().capture(true);
+    DisplayListFrame(b);
+    RecordingGl::Get().capture(false);
+    if (!BuildBareLoop(b, RecordingGl::Get().takeCaptured())) b.renderer.reset();
     return b;
 }
 
-std::string AtlasXml() {
-    std::string xml = "<TextureAtlas>";
-    for (int i = 0; i < kRegions; ++i)
-        xml += "<SubTexture name=\"r" + std::to_string(i) + "\" x=\"" +
-               std::to_string(i % 8 * kCell) + "\" y=\"" + std::to_string(i / 8 * kCell) +
-               "\" width=\"64\" height=\"64\"/>";
-    return xml + "</TextureAtlas>";
+bool Ready(benchmark::State& state, Bench& b) {
+    if (b.renderer) return true;
+    state.SkipWithError(b.error.c_str());
+    return false;
 }
 
-void BuildDisplayList(Scene& s) {
-    s.root->resize(kWidth, kHeight);
-    s.root->setClearColor(0x102030);
-    std::string error;
-    for (int a = 0; a < kAtlases; ++a) {
-        s.images.push_back(AtlasImage(a));
-        s.atlases.push_back(
-            GpuAtlas::Parse(AtlasXml(), GpuTexture::FromBitmap(s.images.back()), error));
-    }
-    for (int i = 0; i < kPictures; ++i) {
-        const int atlas = (i / kRun) % kAtlases;
-        auto p = std::make_shared<GpuPicture>(
-            s.atlases[atlas]->region("r" + std::to_string(i % kRegions)));
-        p->setPosition((i * 37) % (kWidth - 32), (i * 53) % (kHeight - 32));
-        p->setScaleX(0.5);
-        p->setScaleY(0.5);
-        s.root->addChild(p);
-    }
-}
-
-// The same quads the display list makes, computed once.
-void BuildBareLoop(Scene& s) {
-    std::string error;
-    s.program = GpuQuadProgram::Create(error);
-    glGenBuffers(1, &s.vertexBuffer);
-    glGenBuffers(1, &s.indexBuffer);
-    std::vector<std::uint16_t> indices;
-    for (int q = 0; q < kRun; ++q) {
-        const auto v = static_cast<std::uint16_t>(q * 4);
-        for (int k : {0, 1, 2, 1, 3, 2}) indices.push_back(static_cast<std::uint16_t>(v + k));
-    }
-    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, s.indexBuffer);
-    glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(indices.size() * 2),
-                 indices.data(), GL_STATIC_DRAW);
-    for (const auto& image : s.images) {
-        unsigned name = 0;
-        glGenTextures(1, &name);
-        glBindTexture(GL_TEXTURE_2D, name);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
-        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, 512, 512, 0, GL_RGBA, GL_UNSIGNED_BYTE,
-                     image.data());
-        s.textures.push_back(name);
-    }
-    const GpuMatrix clip{2.0 / kWidth, 0, 0, -2.0 / kHeight, -1, 1};
-    for (int i = 0; i < kPictures; ++i) {
-        if (i % kRun == 0) {
-            s.runs.emplace_back();
-            s.runAtlas.push_back((i / kRun) % kAtlases);
-        }
-        const auto& child = *s.root->childAt(i);
-        const auto& pic = static_cast<const GpuPicture&>(child);
-        const GpuRect& r = pic.texture()->region();
-        const GpuMatrix world = clip * child.transformationMatrix();
-        const GpuPoint corners[4] = {{0, 0}, {64, 0}, {0, 64}, {64, 64}};
-        const GpuPoint uv[4] = {{0, 0}, {1, 0}, {0, 1}, {1, 1}};
-        for (int k = 0; k < 4; ++k) {
-            const GpuPoint p = world.apply(corners[k]);
-            s.runs.back().push_back(
-                GpuVertex{static_cast<float>(p.x), static_cast<float>(p.y),
-                          static_cast<float>(uv[k].x), static_cast<float>(uv[k].y),
-                          static_cast<float>(r.x / 512), static_cast<float>(r.y / 512), 0.125f,
-                          0.125f, 255, 255, 255, 255, GpuVertex::MODE_CLAMP});
-        }
-    }
-}
-
-Scene& TheScene() {
-    static Scene s;
-    if (s.ready || s.surface) return s;
-    std::string error;
-    s.surface = HeadlessGlSurface::Create(kWidth, kHeight, error);
-    if (!s.surface) {
-        std::fprintf(stderr, "no headless OpenGL ES 2: %s\n", error.c_str());
-        return s;
-    }
-    s.renderer = GpuRenderer::Create(error);
-    if (!s.renderer) return s;
-    BuildDisplayList(s);
-    BuildBareLoop(s);
-    s.ready = true;
-    return s;
-}
-
-void DisplayListFrame(Scene& s) {
-    s.renderer->renderRoot(*s.root, s.surface->framebuffer(), kWidth, kHeight,
-                           GpuRect{0, 0, kWidth, kHeight});
-    glFinish();
-}
-
-void BareLoopFrame(Scene& s) {
-    glBindFramebuffer(GL_FRAMEBUFFER, s.surface->framebuffer());
-    glViewport(0, 0, kWidth, kHeight);
-    glClearColor(0.0625f, 0.125f, 0.1875f, 1);
-    glClear(GL_COLOR_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
-    glEnable(GL_BLEND);
-    glBlendFunc(GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
-    glBindBuffer(GL_ARRAY_BUFFER, s.vertexBuffer);
-    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, s.indexBuffer);
-    s.program->use();
-    s.program->setCutoff(-1);
-    s.program->setTexel(1.0f / 512, 1.0f / 512);
-    for (std::size_t r = 0; r < s.runs.size(); ++r) {
-        glBindTexture(GL_TEXTURE_2D, s.textures[s.runAtlas[r]]);
-        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(s.runs[r].size() * sizeof(GpuVertex)),
-                     s.runs[r].data(), GL_STREAM_DRAW);
-        glDrawElements(GL_TRIANGLES, kRun * 6, GL_UNSIGNED_SHORT, nullptr);
-    }
-    glFinish();
+void Figures(benchmark::State& state, const Bench& b) {
+    const int calls = b.renderer->drawCalls();
+    state.counters["draw_calls"] = calls;
+    state.counters["states"] = b.states;
+    state.counters["calls_per_state"] = static_cast<double>(calls) / b.states;
+    state.counters["paint_order_runs"] = b.paintOrderRuns;
+    state.counters["quads"] = static_cast<double>(b.quads.size());
 }
 
 void BM_DisplayListFrame(benchmark::State& state) {
-    Scene& s = TheScene();
-    if (!s.ready) {
-        state.SkipWithError("no headless OpenGL ES 2");
-        return;
-    }
-    for (auto _ : state) DisplayListFrame(s);
-    state.counters["draw_calls"] = s.renderer->drawCalls();
-    state.counters["lower_bound"] = kSwitches;
+    Bench& b = TheBench();
+    if (!Ready(state, b)) return;
+    for (auto _ : state) DisplayListFrame(b);
+    Figures(state, b);
 }
-BENCHMARK(BM_DisplayListFrame)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_DisplayListFrame)->Unit(benchmark::kMicrosecond);
 
-void BM_BareLoopFrame(benchmark::State& state) {
-    Scene& s = TheScene();
-    if (!s.ready) {
-        state.SkipWithError("no headless OpenGL ES 2");
-        return;
-    }
-    for (auto _ : state) BareLoopFrame(s);
-    state.counters["draw_calls"] = kSwitches;
+void BM_BareVertexLoop(benchmark::State& state) {
+    Bench& b = TheBench();
+    if (!Ready(state, b)) return;
+    for (auto _ : state) BareLoopFrame(b);
+    state.counters["draw_calls"] = static_cast<double>(b.groups.size());
+    state.counters["quads"] = static_cast<double>(b.quads.size());
 }
-BENCHMARK(BM_BareLoopFrame)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_BareVertexLoop)->Unit(benchmark::kMicrosecond);
 
 // Both in turn in each iteration, so that the machine's state is shared: reports the
 // display list's time over the bare loop's (the goal: at most 1.3).
 void BM_DisplayListOverBareLoop(benchmark::State& state) {
-    Scene& s = TheScene();
-    if (!s.ready) {
-        state.SkipWithError("no headless OpenGL ES 2");
-        return;
-    }
+    Bench& b = TheBench();
+    if (!Ready(state, b)) return;
     using Clock = std::chrono::steady_clock;
     double display = 0, bare = 0;
     for (auto _ : state) {
         const auto t0 = Clock::now();
-        DisplayListFrame(s);
+        DisplayListFrame(b);
         const auto t1 = Clock::now();
-        BareLoopFrame(s);
+        BareLoopFrame(b);
         const auto t2 = Clock::now();
         display += std::chrono::duration<double>(t1 - t0).count();
         bare += std::chrono::duration<double>(t2 - t1).count();
     }
     state.counters["ratio"] = bare > 0 ? display / bare : 0;
-    state.counters["draw_calls"] = s.renderer->drawCalls();
-    state.counters["lower_bound"] = kSwitches;
+    Figures(state, b);
 }
-BENCHMARK(BM_DisplayListOverBareLoop)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_DisplayListOverBareLoop)->Unit(benchmark::kMicrosecond);
 
 }  // namespace

@@ -59,9 +59,10 @@ TEST(GpuGolden, HeadlessFrameMatchesTheReference) {
     platform.frame();  // the root arrives and the first frame is drawn
     ASSERT_NE(display.root(), nullptr);
     ExpectMatchesReference(surface->readPixels(), "golden-headless");
-    // The atlas pictures and quads; the text; the nine-slice (atlas again, after the
-    // font); the mask in, the masked quads, the mask out.
-    EXPECT_EQ(display.drawCalls(), 6);
+    // The atlas pictures, quads and the nine-slice (which overlaps no text, so it goes
+    // with the atlas's batch below the text); the text; the mask in, the masked quads,
+    // the mask out.
+    EXPECT_EQ(display.drawCalls(), 5);
 
     // The screenshot is the same frame, and so is its PNG.
     const GpuBitmap shot = display.takeScreenshot();

@@ -75,17 +75,6 @@ std::optional<GpuMatrix> GpuMatrix::inverted() const {
     return m;
 }
 
-GpuMatrix operator*(const GpuMatrix& l, const GpuMatrix& r) {
-    GpuMatrix m;
-    m.a = l.a * r.a + l.c * r.b;
-    m.b = l.b * r.a + l.d * r.b;
-    m.c = l.a * r.c + l.c * r.d;
-    m.d = l.b * r.c + l.d * r.d;
-    m.tx = l.a * r.tx + l.c * r.ty + l.tx;
-    m.ty = l.b * r.tx + l.d * r.ty + l.ty;
-    return m;
-}
-
 bool GpuMatrix::near(const GpuMatrix& o, double e) const {
     return std::abs(a - o.a) <= e && std::abs(b - o.b) <= e && std::abs(c - o.c) <= e &&
            std::abs(d - o.d) <= e && std::abs(tx - o.tx) <= e && std::abs(ty - o.ty) <= e;

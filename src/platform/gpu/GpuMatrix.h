@@ -47,7 +47,11 @@ public:
     std::optional<GpuMatrix> inverted() const;
 
     // (l * r) applies r first, then l.
-    friend GpuMatrix operator*(const GpuMatrix& l, const GpuMatrix& r);
+    friend GpuMatrix operator*(const GpuMatrix& l, const GpuMatrix& r) {
+        return GpuMatrix{l.a * r.a + l.c * r.b,          l.b * r.a + l.d * r.b,
+                         l.a * r.c + l.c * r.d,          l.b * r.c + l.d * r.d,
+                         l.a * r.tx + l.c * r.ty + l.tx, l.b * r.tx + l.d * r.ty + l.ty};
+    }
     friend bool operator==(const GpuMatrix&, const GpuMatrix&) = default;
     bool near(const GpuMatrix& o, double epsilon = 1e-9) const;
 };

@@ -65,12 +65,9 @@ void GpuNode::setPivot(double x, double y) {
     transformChanged();
 }
 
-const GpuMatrix& GpuNode::transformationMatrix() const {
-    if (matrixDirty_) {
-        matrix_ = GpuMatrix::FromParts(parts_, pivotX_, pivotY_);
-        matrixDirty_ = false;
-    }
-    return matrix_;
+void GpuNode::updateMatrix() const {
+    matrix_ = GpuMatrix::FromParts(parts_, pivotX_, pivotY_);
+    matrixDirty_ = false;
 }
 
 void GpuNode::setTransformationMatrix(const GpuMatrix& m) {

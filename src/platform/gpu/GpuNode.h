@@ -52,7 +52,10 @@ public:
     void setPosition(double x, double y);
     void setPivot(double x, double y);
     // The transform to the parent's coordinates.
-    const GpuMatrix& transformationMatrix() const;
+    const GpuMatrix& transformationMatrix() const {
+        if (matrixDirty_) updateMatrix();
+        return matrix_;
+    }
     // Takes the whole matrix; the pivot stays and x and y follow from it.
     virtual void setTransformationMatrix(const GpuMatrix& m);
 
@@ -118,6 +121,7 @@ protected:
 private:
     friend class GpuGroup;
     GpuMatrix toTop() const;
+    void updateMatrix() const;
 
     std::string name_;
     GpuGroup* parent_ = nullptr;

@@ -4,8 +4,19 @@
 
 namespace tulvane::platform::gpu {
 
+namespace {
+
+const std::array<GpuPoint, 4> kWhole{GpuPoint{0, 0}, {1, 0}, {0, 1}, {1, 1}};
+
+}  // namespace
+
 GpuPicture::GpuPicture(std::shared_ptr<GpuTexture> texture)
-    : texture_(std::move(texture)), texCoords_{GpuPoint{0, 0}, {1, 0}, {0, 1}, {1, 1}} {}
+    : texture_(std::move(texture)), texCoords_(kWhole) {}
+
+void GpuPicture::setTexCoords(Corner corner, const GpuPoint& uv) {
+    texCoords_[corner] = uv;
+    wholeTexture_ = texCoords_ == kWhole;
+}
 
 void GpuPicture::setTexture(std::shared_ptr<GpuTexture> texture) {
     texture_ = std::move(texture);
@@ -47,8 +58,8 @@ GpuPoint GpuPicture::texCoordsAt(double s, double t) const {
 
 void GpuPicture::draw(GpuRenderer& renderer, const GpuDrawState& state) const {
     if (!texture_ || texture_->isReleased()) return;
-    renderer.addQuad(state, texture_->contentRect(), 0xFFFFFF, texture_.get(), texCoords_.data(),
-                     smoothing_);
+    renderer.addQuad(state, texture_->contentRect(), 0xFFFFFF, texture_.get(),
+                     wholeTexture_ ? nullptr : texCoords_.data(), smoothing_);
 }
 
 }  // namespace tulvane::platform::gpu

@@ -22,7 +22,7 @@ public:
     // The quad takes the new texture's size; the scale stays.
     void setTexture(std::shared_ptr<GpuTexture> texture);
     GpuPoint texCoords(Corner corner) const { return texCoords_[corner]; }
-    void setTexCoords(Corner corner, const GpuPoint& uv) { texCoords_[corner] = uv; }
+    void setTexCoords(Corner corner, const GpuPoint& uv);
     // Linear sampling when on (the default), nearest pixel when off.
     bool smoothing() const { return smoothing_; }
     void setSmoothing(bool on) { smoothing_ = on; }
@@ -39,6 +39,7 @@ private:
 
     std::shared_ptr<GpuTexture> texture_;
     std::array<GpuPoint, 4> texCoords_;
+    bool wholeTexture_ = true;  // the coordinates are those the texture starts with
     bool smoothing_ = true;
 };
 

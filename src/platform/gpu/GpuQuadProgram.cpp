@@ -121,11 +121,15 @@ GpuQuadProgram::~GpuQuadProgram() {
 void GpuQuadProgram::use() const {
     glUseProgram(program_);
     glUniform1i(sampler_, 0);
-    Attribute(pos_, 2, GL_FLOAT, false, offsetof(GpuVertex, x));
-    Attribute(tex_, 2, GL_FLOAT, false, offsetof(GpuVertex, u));
-    Attribute(region_, 4, GL_FLOAT, false, offsetof(GpuVertex, rx));
-    Attribute(color_, 4, GL_UNSIGNED_BYTE, true, offsetof(GpuVertex, r));
-    Attribute(mode_, 1, GL_FLOAT, false, offsetof(GpuVertex, mode));
+    pointAt(0);
+}
+
+void GpuQuadProgram::pointAt(std::size_t offset) const {
+    Attribute(pos_, 2, GL_FLOAT, false, offset + offsetof(GpuVertex, x));
+    Attribute(tex_, 2, GL_FLOAT, false, offset + offsetof(GpuVertex, u));
+    Attribute(region_, 4, GL_FLOAT, false, offset + offsetof(GpuVertex, rx));
+    Attribute(color_, 4, GL_UNSIGNED_BYTE, true, offset + offsetof(GpuVertex, r));
+    Attribute(mode_, 1, GL_FLOAT, false, offset + offsetof(GpuVertex, mode));
 }
 
 void GpuQuadProgram::setTexel(float w, float h) const {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <memory>
 #include <string>
 
@@ -20,6 +21,9 @@ public:
     // Makes the program current and points its attributes at the bound array buffer
     // (GpuVertex layout from offset 0); the texture is on unit 0.
     void use() const;
+    // Points the attributes at the vertices from that byte offset of the bound array
+    // buffer on.
+    void pointAt(std::size_t offset) const;
     // 1 / the bound texture's size: keeps sampling half a texel inside a region.
     void setTexel(float w, float h) const;
     // Fragments whose alpha is below this are discarded (-1 discards none).

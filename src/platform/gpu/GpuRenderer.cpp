@@ -4,6 +4,7 @@
 #include <GLES2/gl2ext.h>
 
 #include <algorithm>
+#include <array>
 #include <cstring>
 
 #include "platform/gpu/GpuNode.h"
@@ -17,8 +18,6 @@ namespace tulvane::platform::gpu {
 
 namespace {
 
-// 16-bit indices: four vertices a quad.
-constexpr std::size_t kMaxQuads = 16383;
 constexpr int kMaxMaskDepth = 255;
 constexpr float kMaskCutoff = 0.5f;
 constexpr float kNoCutoff = -1.0f;
@@ -98,24 +97,8 @@ bool GpuRenderer::init(std::string& error) {
     packedStencil_ = HasExtension("GL_OES_packed_depth_stencil");
     glGenBuffers(1, &vertexBuffer_);
     glGenBuffers(1, &indexBuffer_);
-    std::vector<std::uint16_t> indices(kMaxQuads * 6);
-    for (std::size_t q = 0; q < kMaxQuads; ++q) {
-        const auto v = static_cast<std::uint16_t>(q * 4);
-        const std::uint16_t quad[6] = {v,
-                                       static_cast<std::uint16_t>(v + 1),
-                                       static_cast<std::uint16_t>(v + 2),
-                                       static_cast<std::uint16_t>(v + 1),
-                                       static_cast<std::uint16_t>(v + 3),
-                                       static_cast<std::uint16_t>(v + 2)};
-        std::copy(quad, quad + 6, indices.begin() + static_cast<std::ptrdiff_t>(q * 6));
-    }
-    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, indexBuffer_);
-    glBufferData(GL_ELEMENT_ARRAY_BUFFER,
-                 static_cast<GLsizeiptr>(indices.size() * sizeof(std::uint16_t)), indices.data(),
-                 GL_STATIC_DRAW);
     const std::uint8_t white[4] = {255, 255, 255, 255};
     white_ = NewTexture(1, 1, white);
-    vertices_.reserve(1024 * 4);
     return true;
 }
 
@@ -143,12 +126,9 @@ void GpuRenderer::collectDead() {
 void GpuRenderer::beginPass(unsigned framebuffer, int width, int height) {
     collectDead();
     inPass_ = true;
-    passDrawCalls_ = 0;
-    maskDepth_ = 0;
     writingMask_ = false;
     masksInUse_.clear();
-    vertices_.clear();
-    batchTexture_ = nullptr;
+    batches_.clear();
     glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
     glViewport(0, 0, width, height);
     glDisable(GL_DEPTH_TEST);
@@ -167,10 +147,8 @@ void GpuRenderer::beginPass(unsigned framebuffer, int width, int height) {
 }
 
 void GpuRenderer::endPass() {
-    flush();
-    glDisable(GL_STENCIL_TEST);
+    submit();
     inPass_ = false;
-    lastDrawCalls_ = passDrawCalls_;
 }
 
 void GpuRenderer::renderRoot(const GpuRoot& root, unsigned framebuffer, int width, int height,
@@ -268,7 +246,7 @@ void GpuRenderer::drawNodeAt(const GpuNode& node, const GpuMatrix& world, double
 
 void GpuRenderer::drawMasked(const GpuNode& node, const GpuDrawState& state) {
     const GpuNode& mask = *node.mask();
-    if (maskDepth_ >= kMaxMaskDepth ||
+    if (batches_.maskDepth() >= kMaxMaskDepth ||
         std::find(masksInUse_.begin(), masksInUse_.end(), &mask) != masksInUse_.end())
         return;
     GpuMatrix maskWorld;
@@ -287,75 +265,77 @@ void GpuRenderer::drawMasked(const GpuNode& node, const GpuDrawState& state) {
 }
 
 void GpuRenderer::writeMask(const GpuNode& mask, const GpuMatrix& world, bool add) {
-    flush();
-    glEnable(GL_STENCIL_TEST);
-    // Adding passes where the enclosing masks passed (depth k) and raises it to k+1;
-    // taking out passes at k+1 and lowers it back.
-    glStencilFunc(GL_EQUAL, maskDepth_, 0xFF);
-    glStencilOp(GL_KEEP, GL_KEEP, add ? GL_INCR : GL_DECR);
-    glColorMask(GL_FALSE, GL_FALSE, GL_FALSE, GL_FALSE);
-    program_->setCutoff(kMaskCutoff);
+    batches_.beginMask(add);
     writingMask_ = true;
     mask.draw(*this, GpuDrawState{world, 1, GpuBlend::Normal});
-    flush();
     writingMask_ = false;
-    program_->setCutoff(kNoCutoff);
-    glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
-    maskDepth_ += add ? 1 : -1;
-    if (maskDepth_ == 0) {
-        glDisable(GL_STENCIL_TEST);
-    } else {
-        glStencilFunc(GL_EQUAL, maskDepth_, 0xFF);
-        glStencilOp(GL_KEEP, GL_KEEP, GL_KEEP);
-    }
+    batches_.endMask();
 }
 
 void GpuRenderer::addQuad(const GpuDrawState& state, const GpuRect& rect, std::uint32_t rgb,
                           const GpuTexture* texture, const GpuPoint* uv, bool smoothing) {
     if (!inPass_) return;
     GpuTextureSource* source = texture ? texture->source().get() : nullptr;
-    if (source && !prepare(*source)) return;
+    if (source && !ready(*source)) return;
     GpuBlend blend = state.blend == GpuBlend::Inherit ? GpuBlend::Normal : state.blend;
     if (writingMask_) blend = GpuBlend::Normal;
-    if (!vertices_.empty()) {
-        const bool fits =
-            blend == batchBlend_ && (!source || !batchTexture_ ||
-                                     (source == batchTexture_ && smoothing == batchSmoothing_));
-        if (!fits || vertices_.size() >= kMaxQuads * 4) flush();
-    }
-    if (vertices_.empty()) batchBlend_ = blend;
-    if (source && !batchTexture_) {
-        batchTexture_ = source;
-        batchSmoothing_ = smoothing;
-    }
 
-    static const GpuPoint kWhole[4] = {{0, 0}, {1, 0}, {0, 1}, {1, 1}};
-    const GpuPoint* t = uv ? uv : kWhole;
     const GpuPoint corners[4] = {{rect.x, rect.y},
                                  {rect.right(), rect.y},
                                  {rect.x, rect.bottom()},
                                  {rect.right(), rect.bottom()}};
-    float rx = 0, ry = 0, rw = 1, rh = 1, mode = GpuVertex::MODE_COLOR;
-    if (source) {
-        const GpuRect& r = texture->region();
-        rx = static_cast<float>(r.x / source->width());
-        ry = static_cast<float>(r.y / source->height());
-        rw = static_cast<float>(r.width / source->width());
-        rh = static_cast<float>(r.height / source->height());
-        mode = texture->repeat() ? GpuVertex::MODE_REPEAT : GpuVertex::MODE_CLAMP;
-    }
-    const double a = std::clamp(state.alpha, 0.0, 1.0);
-    const std::uint8_t cr = Channel(rgb, 16, a), cg = Channel(rgb, 8, a), cb = Channel(rgb, 0, a);
-    const auto ca = static_cast<std::uint8_t>(a * 255 + 0.5);
-    const bool rotated = texture && texture->rotated();
+    float x[4], y[4];
     for (int i = 0; i < 4; ++i) {
         const GpuPoint p = state.matrix.apply(corners[i]);
-        // A rotated region is stored turned anticlockwise: the view's (s, t) lies at
-        // (t, 1 - s) of the stored rectangle.
-        const GpuPoint s = rotated ? GpuPoint{t[i].y, 1 - t[i].x} : t[i];
-        vertices_.push_back(GpuVertex{static_cast<float>(p.x), static_cast<float>(p.y),
-                                      static_cast<float>(s.x), static_cast<float>(s.y), rx, ry, rw,
-                                      rh, cr, cg, cb, ca, mode});
+        x[i] = static_cast<float>(p.x);
+        y[i] = static_cast<float>(p.y);
+    }
+    const GpuBatchList::Area bounds{std::min(std::min(x[0], x[1]), std::min(x[2], x[3])),
+                                    std::min(std::min(y[0], y[1]), std::min(y[2], y[3])),
+                                    std::max(std::max(x[0], x[1]), std::max(x[2], x[3])),
+                                    std::max(std::max(y[0], y[1]), std::max(y[2], y[3]))};
+    GpuVertex* out = batches_.add(GpuBatchList::State{source, smoothing, blend}, bounds);
+
+    static const std::array<float, 4> kNoRegion{0, 0, 1, 1};
+    const std::array<float, 4>& r = source ? texture->regionInSource() : kNoRegion;
+    const float mode = !source             ? GpuVertex::MODE_COLOR
+                       : texture->repeat() ? GpuVertex::MODE_REPEAT
+                                           : GpuVertex::MODE_CLAMP;
+    // Quads come in runs of one colour (a label's glyphs, a nine-slice's parts).
+    if (rgb != colourRgb_ || state.alpha != colourAlpha_) {
+        colourRgb_ = rgb;
+        colourAlpha_ = state.alpha;
+        const double a = std::clamp(state.alpha, 0.0, 1.0);
+        colour_ = {Channel(rgb, 16, a), Channel(rgb, 8, a), Channel(rgb, 0, a),
+                   static_cast<std::uint8_t>(a * 255 + 0.5)};
+    }
+    // Texture coordinates by corner; most quads show their whole region.
+    static constexpr float kWholeU[4] = {0, 1, 0, 1}, kWholeV[4] = {0, 0, 1, 1};
+    float u[4], v[4];
+    const bool rotated = texture && texture->rotated();
+    if (!uv && !rotated) {
+        std::copy_n(kWholeU, 4, u);
+        std::copy_n(kWholeV, 4, v);
+    } else {
+        static const GpuPoint kWhole[4] = {{0, 0}, {1, 0}, {0, 1}, {1, 1}};
+        const GpuPoint* t = uv ? uv : kWhole;
+        for (int i = 0; i < 4; ++i) {
+            // A rotated region is stored turned anticlockwise: the view's (s, t) lies at
+            // (t, 1 - s) of the stored rectangle.
+            const GpuPoint st = rotated ? GpuPoint{t[i].y, 1 - t[i].x} : t[i];
+            u[i] = static_cast<float>(st.x);
+            v[i] = static_cast<float>(st.y);
+        }
+    }
+    // What the corners share, made once.
+    GpuVertex corner{0,    0,          0,          0,          r[0],       r[1], r[2],
+                     r[3], colour_[0], colour_[1], colour_[2], colour_[3], mode};
+    for (int i = 0; i < 4; ++i) {
+        corner.x = x[i];
+        corner.y = y[i];
+        corner.u = u[i];
+        corner.v = v[i];
+        out[i] = corner;
     }
 }
 
@@ -381,30 +361,83 @@ void GpuRenderer::applyBlend(GpuBlend blend) {
     }
 }
 
-void GpuRenderer::flush() {
-    if (vertices_.empty()) return;
-    if (batchTexture_) {
-        auto& gl = batchTexture_->gl();
-        glBindTexture(GL_TEXTURE_2D, gl.name);
-        const int filter = batchSmoothing_ ? GL_LINEAR : GL_NEAREST;
-        if (gl.filter != filter) {
-            glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, filter);
-            glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, filter);
-            gl.filter = filter;
-        }
-        program_->setTexel(1.0f / batchTexture_->width(), 1.0f / batchTexture_->height());
+void GpuRenderer::applyStencil(GpuBatchList::Kind kind, int stencil) {
+    using Kind = GpuBatchList::Kind;
+    const bool write = kind != Kind::Colour;
+    if (!write && stencil == 0) {
+        if (stencilTest_) glDisable(GL_STENCIL_TEST);
+        stencilTest_ = false;
     } else {
-        glBindTexture(GL_TEXTURE_2D, white_);
-        program_->setTexel(1, 1);
+        if (!stencilTest_) glEnable(GL_STENCIL_TEST);
+        stencilTest_ = true;
+        // Content passes where its masks all passed (depth k). Adding a mask passes
+        // where the enclosing masks passed (k) and raises it to k+1; taking it out
+        // passes at k+1 and lowers it back.
+        const unsigned op = kind == Kind::MaskAdd      ? GL_INCR
+                            : kind == Kind::MaskRemove ? GL_DECR
+                                                       : GL_KEEP;
+        if (stencil != stencilRef_ || op != stencilOp_) {
+            glStencilFunc(GL_EQUAL, stencil, 0xFF);
+            glStencilOp(GL_KEEP, GL_KEEP, op);
+            stencilRef_ = stencil;
+            stencilOp_ = op;
+        }
     }
-    applyBlend(batchBlend_);
-    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(vertices_.size() * sizeof(GpuVertex)),
-                 vertices_.data(), GL_STREAM_DRAW);
-    glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(vertices_.size() / 4 * 6), GL_UNSIGNED_SHORT,
-                   nullptr);
-    ++passDrawCalls_;
-    vertices_.clear();
-    batchTexture_ = nullptr;
+    if (write != stencilWrite_) {
+        const GLboolean colour = write ? GL_FALSE : GL_TRUE;
+        glColorMask(colour, colour, colour, colour);
+        program_->setCutoff(write ? kMaskCutoff : kNoCutoff);
+        stencilWrite_ = write;
+    }
+}
+
+void GpuRenderer::submit() {
+    batches_.finish();
+    lastDrawCalls_ = 0;
+    if (batches_.draws().empty()) return;
+    // Walking the tree may have made textures; the state is set from scratch.
+    glDisable(GL_STENCIL_TEST);
+    glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+    program_->setCutoff(kNoCutoff);
+    stencilTest_ = stencilWrite_ = false;
+    stencilRef_ = -1;
+    stencilOp_ = 0;
+    glBufferData(GL_ARRAY_BUFFER,
+                 static_cast<GLsizeiptr>(batches_.vertexCount() * sizeof(GpuVertex)),
+                 batches_.vertices(), GL_STREAM_DRAW);
+    glBufferData(GL_ELEMENT_ARRAY_BUFFER,
+                 static_cast<GLsizeiptr>(batches_.indexCount() * sizeof(std::uint16_t)),
+                 batches_.indices(), GL_STREAM_DRAW);
+    std::size_t base = 0;
+    for (const GpuBatchList::Draw& draw : batches_.draws()) {
+        applyStencil(draw.kind, draw.stencil);
+        if (GpuTextureSource* texture = draw.state.texture) {
+            auto& gl = texture->gl();
+            glBindTexture(GL_TEXTURE_2D, gl.name);
+            const int filter = draw.state.smoothing ? GL_LINEAR : GL_NEAREST;
+            if (gl.filter != filter) {
+                glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, filter);
+                glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, filter);
+                gl.filter = filter;
+            }
+            program_->setTexel(1.0f / texture->width(), 1.0f / texture->height());
+        } else {
+            glBindTexture(GL_TEXTURE_2D, white_);
+            program_->setTexel(1, 1);
+        }
+        applyBlend(draw.state.blend);
+        if (draw.base != base) {
+            base = draw.base;
+            program_->pointAt(base * sizeof(GpuVertex));
+        }
+        glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(draw.indexCount), GL_UNSIGNED_SHORT,
+                       reinterpret_cast<const void*>(draw.firstIndex * sizeof(std::uint16_t)));
+        ++lastDrawCalls_;
+    }
+    if (base != 0) program_->pointAt(0);
+    glDisable(GL_STENCIL_TEST);
+    glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+    program_->setCutoff(kNoCutoff);
 }
 
 bool GpuRenderer::prepare(GpuTextureSource& source) {
@@ -451,7 +484,6 @@ bool GpuRenderer::makeRenderStorage(GpuTextureSource& source) {
         glClearStencil(0);
         glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
         glClear(GL_COLOR_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
-        if (writingMask_) glColorMask(GL_FALSE, GL_FALSE, GL_FALSE, GL_FALSE);
     }
     gl.failed = !complete;
     glBindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(drawing));

@@ -1,14 +1,17 @@
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "platform/gpu/GpuBatchList.h"
 #include "platform/gpu/GpuBitmap.h"
 #include "platform/gpu/GpuDrawState.h"
 #include "platform/gpu/GpuQuadProgram.h"
 #include "platform/gpu/GpuRect.h"
+#include "platform/gpu/GpuTextureSource.h"
 #include "platform/gpu/GpuVertex.h"
 
 namespace tulvane::platform::gpu {
@@ -20,12 +23,14 @@ class GpuTexture;
 class GpuTextureSource;
 
 // Draws display trees with OpenGL ES 2 in the context that is current when it is
-// made. Everything becomes quads collected into batches; a batch is drawn with one
-// call and ends only when the texture, its sampling, the blend mode or the mask
-// state changes (quads of plain colour join any batch). Colours are premultiplied
-// throughout. Masks go through the stencil buffer: the mask is drawn into it (its
-// fragments below half alpha left out), the content is drawn where the stencil
-// matches, and the mask is drawn again to take it out; masks nest.
+// made. Everything becomes quads, gathered while the tree is walked into batches of
+// one texture, sampling, blend mode and mask (quads of plain colour join any of
+// them), and each batch is drawn with one call when the drawing ends. Batches are
+// merged across paint order wherever that cannot change the picture: see
+// GpuBatchList. Colours are premultiplied throughout. Masks go through the stencil
+// buffer: the mask is drawn into it (its fragments below half alpha left out), the
+// content is drawn where the stencil matches, and the mask is drawn again to take it
+// out; masks nest.
 class GpuRenderer {
 public:
     // Null, with the reason in `error`, when the context cannot serve.
@@ -79,7 +84,13 @@ private:
                     GpuBlend parentBlend);
     void drawMasked(const GpuNode& node, const GpuDrawState& state);
     void writeMask(const GpuNode& mask, const GpuMatrix& world, bool add);
-    void flush();
+    void submit();
+    void applyStencil(GpuBatchList::Kind kind, int stencil);
+    // Whether the source is in GPU memory here (putting it there when it is not).
+    bool ready(GpuTextureSource& source) {
+        const auto& gl = source.gl();
+        return (gl.context == contextId_ && !gl.failed && !source.released()) || prepare(source);
+    }
     bool prepare(GpuTextureSource& source);
     bool makeRenderStorage(GpuTextureSource& source);
     void applyBlend(GpuBlend blend);
@@ -92,14 +103,18 @@ private:
     bool packedStencil_ = false;
 
     bool inPass_ = false;
-    int passDrawCalls_ = 0, lastDrawCalls_ = 0;
-    std::vector<GpuVertex> vertices_;
-    GpuTextureSource* batchTexture_ = nullptr;
-    bool batchSmoothing_ = true;
-    GpuBlend batchBlend_ = GpuBlend::Normal;
-    GpuBlend appliedBlend_ = GpuBlend::Inherit;
-    int maskDepth_ = 0;
+    int lastDrawCalls_ = 0;
+    GpuBatchList batches_;
     bool writingMask_ = false;
+    // The state last set while batches are drawn.
+    GpuBlend appliedBlend_ = GpuBlend::Inherit;
+    bool stencilTest_ = false, stencilWrite_ = false;
+    int stencilRef_ = -1;
+    unsigned stencilOp_ = 0;
+    // The colour of the last quad, premultiplied.
+    std::uint32_t colourRgb_ = 0;
+    double colourAlpha_ = 0;
+    std::array<std::uint8_t, 4> colour_{0, 0, 0, 0};
     std::vector<const GpuNode*> masksInUse_;
 };
 

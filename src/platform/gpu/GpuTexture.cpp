@@ -11,6 +11,10 @@ GpuTexture::GpuTexture(std::shared_ptr<GpuTextureSource> source, const GpuRect& 
                        bool rotated, std::optional<GpuRect> frame, bool repeat, bool ownsSource)
     : source_(std::move(source)),
       region_(region),
+      regionInSource_{static_cast<float>(region.x / source_->width()),
+                      static_cast<float>(region.y / source_->height()),
+                      static_cast<float>(region.width / source_->width()),
+                      static_cast<float>(region.height / source_->height())},
       rotated_(rotated),
       frame_(frame),
       repeat_(repeat),

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <memory>
 #include <optional>
 
@@ -39,6 +40,8 @@ public:
     GpuRect contentRect() const;
     // The stored rectangle in the source's pixels.
     const GpuRect& region() const { return region_; }
+    // The same as shares of the source's size (x, y, width, height), as drawing needs it.
+    const std::array<float, 4>& regionInSource() const { return regionInSource_; }
     bool rotated() const { return rotated_; }
     bool repeat() const { return repeat_; }
     const std::shared_ptr<GpuTextureSource>& source() const { return source_; }
@@ -58,6 +61,7 @@ protected:
 private:
     std::shared_ptr<GpuTextureSource> source_;
     GpuRect region_;
+    std::array<float, 4> regionInSource_;
     bool rotated_ = false;
     std::optional<GpuRect> frame_;
     bool repeat_ = false;

@@ -1,0 +1,234 @@
+#pragma once
+
+#include <algorithm>
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+#include "platform/gpu/GpuBlend.h"
+#include "platform/gpu/GpuVertex.h"
+
+namespace tulvane::platform::gpu {
+
+class GpuTextureSource;
+
+// The quads of one drawing, and the draw calls that show them: as few as it finds,
+// in an order that shows the same picture as painting every quad in turn.
+//
+// Vertices stay where they were written, in paint order; each draw call picks its
+// quads out of them through indices. Quads that follow one another in one state and
+// lie close together form a run. When the drawing ends, each run joins a batch of its
+// state, and the batches form a partial order: a run that overlaps earlier runs of
+// other batches puts those batches before its own. A run joins the first batch of its
+// state that this leaves without a cycle, else it starts a new batch; the batches are
+// then drawn in an order that keeps every such "before". Two quads that overlap are so
+// always drawn in paint order (within a batch its runs keep theirs), and the ones that
+// do not may be drawn in any order, since blending works pixel by pixel. Overlap is
+// judged on each run's axis-aligned bounds in the target's clip space (so a judgement
+// may be too cautious, never too bold); earlier runs are found through a grid of cells.
+//
+// Masks write the stencil: a mask adds itself where the enclosing masks pass, the
+// masked content draws where the stencil says it is inside, and the mask takes itself
+// out again. Those writes touch no colour and leave the stencil as they found it, so
+// the whole of a mask (its writes and its content, in their own order) is one item
+// among the batches around it, placed by what its content overlaps. Masked content
+// draws only within its mask's bounds, and is judged there.
+class GpuBatchList {
+public:
+    // A draw's indices are 16 bits, counted from its first vertex.
+    static constexpr std::size_t MAX_VERTICES = 65536;
+
+    enum class Kind { Colour, MaskAdd, MaskRemove };
+
+    // What a batch draws with. A quad of plain colour has no texture and goes with any.
+    // Textures are held by the objects drawn, which do not change while they are drawn.
+    struct State {
+        GpuTextureSource* texture = nullptr;
+        bool smoothing = true;
+        GpuBlend blend = GpuBlend::Normal;
+    };
+    // A rectangle in clip space; right and bottom are the larger values.
+    struct Area {
+        float left = 0, top = 0, right = 0, bottom = 0;
+    };
+    // One draw call: `indexCount` indices from `firstIndex` on, where index 0 is the
+    // vertex `base`.
+    struct Draw {
+        Kind kind = Kind::Colour;
+        State state;
+        // Colour: the mask depth its content is drawn at (0: unmasked). Mask writes:
+        // the depth they are made at.
+        int stencil = 0;
+        std::size_t base = 0;
+        std::size_t firstIndex = 0, indexCount = 0;
+    };
+
+    GpuBatchList();
+    // Starts a drawing: no quads, no mask.
+    void clear();
+    // Four vertices to fill for a quad of that state within those bounds.
+    [[gnu::always_inline]] GpuVertex* add(const State& state, const Area& bounds) {
+        // Most quads continue the run before them: that much is done here.
+        if (runOpen_ && writing_ == Kind::Colour) {
+            Run& r = runs_.back();
+            if (state.blend == r.state.blend &&
+                (!state.texture ||
+                 (state.texture == r.state.texture && state.smoothing == r.state.smoothing)) &&
+                r.count + 4 <= RUN_VERTICES) {
+                const Area area = clipped_ ? Intersect(bounds, clip_) : bounds;
+                const Area joined = Join(r.area, area);
+                const float quads = r.quadArea + Size(area);
+                if (Size(joined) <= RUN_SPREAD * quads) {
+                    r.area = joined;
+                    r.quadArea = quads;
+                    r.count += 4;
+                    return moreVertices();
+                }
+            }
+        }
+        return addAnew(state, bounds);
+    }
+    // The quads added between these go into the stencil: adding the mask at the current
+    // depth (and raising it) or taking it out (and lowering it).
+    void beginMask(bool adding);
+    void endMask();
+    int maskDepth() const { return depth_; }
+
+    // Works out the draws, once everything is added.
+    void finish();
+    const std::vector<Draw>& draws() const { return draws_; }
+    const GpuVertex* vertices() const { return vertices_.data(); }
+    std::size_t vertexCount() const { return vertexCount_; }
+    const std::uint16_t* indices() const { return indices_.data(); }
+    std::size_t indexCount() const { return indexCount_; }
+
+private:
+    // A run's rectangle may cover this many times the area of its quads (the gaps
+    // between the glyphs of a few lines of text) before the run is cut.
+    static constexpr float RUN_SPREAD = 2.0f;
+    // A run fits one draw.
+    static constexpr std::uint32_t RUN_VERTICES = 16383 * 4;
+    static constexpr int GRID = 16;
+    // Batches of one mask's content worked out together; past that, those so far are
+    // drawn first and the rest after them.
+    static constexpr int NODES = 64;
+
+    struct Run {
+        State state;  // with the texture of any textured quad in it
+        Area area;
+        float quadArea = 0;                  // the sum of its quads' areas
+        std::uint32_t first = 0, count = 0;  // its vertices
+        Kind kind = Kind::Colour;
+        int scope = 0;  // the mask whose content it is or which it writes
+        int next = -1;  // the next run of its batch
+    };
+    // The content of one mask (0: of none).
+    struct Scope {
+        int parent = -1;
+        int depth = 0;
+        bool clipped = false;
+        Area clip;  // the mask's bounds, within the enclosing masks'
+        std::size_t addFirst = 0, addEnd = 0, removeFirst = 0, removeEnd = 0;  // its writes
+        std::size_t firstEntry = 0;                                            // in entered_
+        std::vector<int> order;  // its batches and inner masks, in drawing order
+    };
+    // A mask opened or closed before the run `run`.
+    struct Event {
+        std::size_t run;
+        int scope;
+        bool open;
+    };
+    // A batch, or a whole inner mask, among the content of one mask.
+    struct Node {
+        State state;
+        int mask = -1;  // the inner mask it stands for, or -1
+        int firstRun = -1, lastRun = -1;
+        std::uint64_t later = 0;  // the nodes of its group that must be drawn after it
+    };
+    // The nodes being worked out for one mask's content.
+    struct Group {
+        int scope = 0;
+        int generation = 0;  // counts the seals
+        std::array<int, NODES> nodes{};
+        int count = 0;
+        std::uint64_t beforeInner = 0;  // what the open inner mask must be drawn after
+    };
+    // A run as drawn, listed in a cell it touches.
+    struct Entry {
+        Area area;
+        int scope = 0;
+        int generation = 0;
+        int node = 0;  // its place in its group
+    };
+
+    // Also for bounds that are not numbers: they cover nothing.
+    static bool Empty(const Area& a) { return !(a.left < a.right && a.top < a.bottom); }
+    static float Size(const Area& a) {
+        return Empty(a) ? 0 : (a.right - a.left) * (a.bottom - a.top);
+    }
+    static Area Intersect(const Area& a, const Area& b) {
+        return Area{std::max(a.left, b.left), std::max(a.top, b.top), std::min(a.right, b.right),
+                    std::min(a.bottom, b.bottom)};
+    }
+    // Around both, where an empty area adds nothing.
+    static Area Join(const Area& a, const Area& b) {
+        if (Empty(a)) return b;
+        if (Empty(b)) return a;
+        return Area{std::min(a.left, b.left), std::min(a.top, b.top), std::max(a.right, b.right),
+                    std::max(a.bottom, b.bottom)};
+    }
+    GpuVertex* moreVertices() {
+        if (vertexCount_ + 4 > vertices_.size()) makeRoom();
+        GpuVertex* at = vertices_.data() + vertexCount_;
+        vertexCount_ += 4;
+        return at;
+    }
+    void makeRoom();
+    GpuVertex* addAnew(const State& state, const Area& bounds);
+    void clipChanged();
+
+    // Working out.
+    void place(int run);
+    std::uint64_t overlapped(const Area& area);
+    void everythingBefore(std::uint64_t& found);
+    void enter(const Area& area, const Group& group, int node);
+    int newNode(const State& state, int mask);
+    void addBefore(std::uint64_t before, int node);
+    void seal(Group& group);
+    void openGroup(int scope);
+    void closeGroup();
+    void emitScope(int scope);
+    void emitBatch(const Node& node, int stencil);
+    void emitWrites(Kind kind, int stencil, std::size_t first, std::size_t end);
+    void appendRun(Draw& draw, const Run& run);
+    void endDraw(Draw& draw);
+
+    // What the drawing added.
+    std::vector<GpuVertex> vertices_;
+    std::size_t vertexCount_ = 0;
+    std::vector<Run> runs_;
+    bool runOpen_ = false;
+    std::vector<Scope> scopes_;
+    std::size_t scopeCount_ = 0;
+    std::vector<Event> events_;
+    std::vector<int> open_;  // the masks open, innermost last; the first is none
+    int depth_ = 0;
+    bool clipped_ = false;  // the innermost mask's, at hand
+    Area clip_;
+    Kind writing_ = Kind::Colour;
+    int maskScope_ = 0;  // the mask being written
+    Area maskArea_;      // the bounds of the mask being added
+
+    // Worked out from it.
+    std::vector<Node> nodes_;
+    std::vector<Group> groups_;
+    std::vector<int> groupOf_;  // by scope, while open
+    std::array<std::vector<Entry>, GRID * GRID> cells_;
+    std::vector<std::uint32_t> entered_;  // cell and place of every entry, in order
+    std::vector<Draw> draws_;
+    std::vector<std::uint16_t> indices_;
+    std::size_t indexCount_ = 0;
+};
+
+}  // namespace tulvane::platform::gpu

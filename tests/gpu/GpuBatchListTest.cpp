@@ -1,0 +1,215 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <map>
+#include <random>
+#include <set>
+#include <vector>
+
+#include "platform/gpu/GpuBatchList.h"
+
+using namespace tulvane::platform::gpu;
+
+namespace {
+
+using Area = GpuBatchList::Area;
+using Kind = GpuBatchList::Kind;
+
+// Stand-ins for textures: only their addresses matter.
+GpuTextureSource* const kTextures[3] = {reinterpret_cast<GpuTextureSource*>(16),
+                                        reinterpret_cast<GpuTextureSource*>(32),
+                                        reinterpret_cast<GpuTextureSource*>(48)};
+
+bool Empty(const Area& a) {
+    return !(a.left < a.right && a.top < a.bottom);
+}
+
+bool Overlap(const Area& a, const Area& b) {
+    return !Empty(a) && !Empty(b) && a.left < b.right && b.left < a.right && a.top < b.bottom &&
+           b.top < a.bottom;
+}
+
+Area Intersect(const Area& a, const Area& b) {
+    return Area{std::max(a.left, b.left), std::max(a.top, b.top), std::min(a.right, b.right),
+                std::min(a.bottom, b.bottom)};
+}
+
+// One quad as painted: where it can show (inside the bounds of its masks), and inside
+// which masks.
+struct Painted {
+    Area area;
+    bool mask = false;  // a quad of a mask's own shape
+    int maskId = 0;     // for those: which mask, and whether it is added or taken out
+    bool adding = false;
+    std::vector<int> open;  // the masks around it, outermost first
+};
+
+// Where each quad ends up: its place in drawing order and the stencil it is drawn at.
+struct Drawn {
+    int order = -1;
+    int stencil = 0;
+    Kind kind = Kind::Colour;
+};
+
+struct Scene {
+    std::vector<Painted> quads;
+    std::map<int, Area> shapes;  // each mask's
+    GpuBatchList list;
+
+    void quad(const GpuBatchList::State& state, const Area& area, const std::vector<int>& open) {
+        GpuVertex* v = list.add(state, area);
+        for (int k = 0; k < 4; ++k) v[k].u = static_cast<float>(quads.size());
+        Area shows = area;
+        for (int id : open) shows = Intersect(shows, shapes.at(id));
+        quads.push_back(Painted{shows, false, 0, false, open});
+    }
+    void maskQuad(const GpuBatchList::State& state, const Area& area, int id, bool adding) {
+        GpuVertex* v = list.add(state, area);
+        for (int k = 0; k < 4; ++k) v[k].u = static_cast<float>(quads.size());
+        quads.push_back(Painted{area, true, id, adding, {}});
+    }
+
+    std::vector<Drawn> drawn() {
+        list.finish();
+        std::vector<Drawn> out(quads.size());
+        int order = 0;
+        for (const auto& draw : list.draws()) {
+            for (std::size_t i = 0; i < draw.indexCount; i += 6) {
+                const std::size_t v = draw.base + list.indices()[draw.firstIndex + i];
+                auto& d = out.at(static_cast<std::size_t>(list.vertices()[v].u));
+                EXPECT_EQ(d.order, -1) << "drawn twice";
+                d = Drawn{order++, draw.stencil, draw.kind};
+            }
+        }
+        return out;
+    }
+};
+
+// Random screens: quads of three textures and plain colour, two blend modes, in
+// clusters and scattered, with masks (some nested) opened and closed among them.
+Scene RandomScene(unsigned seed) {
+    std::mt19937 rng(seed);
+    std::uniform_real_distribution<float> unit(0, 1);
+    Scene s;
+    std::vector<int> open;
+    int masks = 0;
+    Area cluster{-1, -1, 1, 1};
+    auto place = [&](float size) {
+        const float x = cluster.left + unit(rng) * (cluster.right - cluster.left);
+        const float y = cluster.top + unit(rng) * (cluster.bottom - cluster.top);
+        return Area{x, y, x + size * unit(rng) + 0.001f, y + size * unit(rng) + 0.001f};
+    };
+    auto state = [&] {
+        const int t = static_cast<int>(rng() % 4);
+        return GpuBatchList::State{t == 3 ? nullptr : kTextures[t], rng() % 8 != 0,
+                                   rng() % 10 == 0 ? GpuBlend::Add : GpuBlend::Normal};
+    };
+    auto writeMask = [&](int id, bool adding) {
+        s.list.beginMask(adding);
+        if (adding) s.shapes[id] = place(0.6f);
+        const Area shape = s.shapes[id];
+        const int parts = 1 + static_cast<int>(rng() % 2);
+        for (int k = 0; k < parts; ++k) s.maskQuad(state(), shape, id, adding);
+        s.list.endMask();
+    };
+    for (int i = 0; i < 600; ++i) {
+        const unsigned what = rng() % 100;
+        if (what < 3 && open.size() < 3) {
+            writeMask(++masks, true);
+            open.push_back(masks);
+        } else if (what < 6 && !open.empty()) {
+            writeMask(open.back(), false);
+            open.pop_back();
+        } else if (what < 10) {
+            const float x = unit(rng) * 1.6f - 1, y = unit(rng) * 1.6f - 1;
+            cluster = rng() % 3 == 0 ? Area{-1, -1, 1, 1} : Area{x, y, x + 0.4f, y + 0.4f};
+        } else {
+            s.quad(state(), place(rng() % 5 == 0 ? 0.5f : 0.1f), open);
+        }
+    }
+    while (!open.empty()) {
+        writeMask(open.back(), false);
+        open.pop_back();
+    }
+    return s;
+}
+
+class BatchListOrder : public testing::TestWithParam<unsigned> {};
+
+TEST_P(BatchListOrder, ShowsWhatPaintingInTurnShows) {
+    Scene s = RandomScene(GetParam());
+    const std::vector<Drawn> d = s.drawn();
+    const auto& q = s.quads;
+    // Where each mask is written in drawing order.
+    std::map<int, int> added, removed;
+    for (std::size_t i = 0; i < q.size(); ++i) {
+        ASSERT_GE(d[i].order, 0) << "quad " << i << " is lost";
+        if (!q[i].mask) continue;
+        EXPECT_EQ(d[i].kind, q[i].adding ? Kind::MaskAdd : Kind::MaskRemove);
+        auto& at = q[i].adding ? added : removed;
+        at.try_emplace(q[i].maskId, d[i].order);
+    }
+    for (std::size_t i = 0; i < q.size(); ++i) {
+        if (q[i].mask) continue;
+        // The stencil it meets: inside exactly the masks it was painted inside.
+        EXPECT_EQ(d[i].kind, Kind::Colour);
+        EXPECT_EQ(d[i].stencil, static_cast<int>(q[i].open.size())) << "quad " << i;
+        std::set<int> around;
+        for (const auto& [id, at] : added)
+            if (at < d[i].order && d[i].order < removed.at(id)) around.insert(id);
+        EXPECT_EQ(around, std::set<int>(q[i].open.begin(), q[i].open.end())) << "quad " << i;
+        // Overlapping colour keeps paint order.
+        for (std::size_t j = i + 1; j < q.size(); ++j) {
+            if (q[j].mask || !Overlap(q[i].area, q[j].area)) continue;
+            EXPECT_LT(d[i].order, d[j].order) << "quads " << i << " and " << j << " overlap";
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Seeds, BatchListOrder, testing::Range(1u, 25u));
+
+// The texture each draw uses, in order.
+std::vector<GpuTextureSource*> Textures(GpuBatchList& list) {
+    list.finish();
+    std::vector<GpuTextureSource*> out;
+    for (const auto& d : list.draws()) out.push_back(d.state.texture);
+    return out;
+}
+
+TEST(BatchList, QuadsGoWithTheirStateUnlessThatWouldReverseAnOverlap) {
+    GpuBatchList list;
+    const GpuBatchList::State a{kTextures[0], true, GpuBlend::Normal};
+    const GpuBatchList::State b{kTextures[1], true, GpuBlend::Normal};
+    // Two textures interleaved along a row, nothing touching: one call each.
+    for (int i = 0; i < 10; ++i) {
+        const float x = -1 + i * 0.15f;
+        list.add(i % 2 ? b : a, Area{x, 0, x + 0.1f, 0.1f});
+    }
+    EXPECT_EQ(Textures(list), (std::vector{kTextures[0], kTextures[1]}));
+    // A quad of the first over the whole row: that batch can still go above the other.
+    list.add(a, Area{-1, 0, 1, 0.05f});
+    EXPECT_EQ(Textures(list), (std::vector{kTextures[1], kTextures[0]}));
+    // Then one of the other over that: it cannot, so the second texture comes again.
+    list.add(b, Area{-1, 0, 1, 0.02f});
+    EXPECT_EQ(Textures(list), (std::vector{kTextures[1], kTextures[0], kTextures[1]}));
+}
+
+TEST(BatchList, ARunIsJudgedByAllItCovers) {
+    const GpuBatchList::State a{kTextures[0], true, GpuBlend::Normal};
+    const GpuBatchList::State b{kTextures[1], true, GpuBlend::Normal};
+    for (const bool reaches : {false, true}) {
+        GpuBatchList list;
+        list.add(a, Area{0, 0, 0.1f, 0.1f});
+        list.add(b, Area{0.05f, 0, 0.15f, 0.1f});  // on the first: b after a
+        // A line of a's quads, the first clear of b's; the last reaches over it or not.
+        for (int i = 0; i < 6; ++i) {
+            const float x = (reaches ? -0.3f : -0.5f) + i * 0.08f;
+            list.add(a, Area{x, 0, x + 0.08f, 0.1f});
+        }
+        const auto expected = reaches ? std::vector{kTextures[0], kTextures[1], kTextures[0]}
+                                      : std::vector{kTextures[0], kTextures[1]};
+        EXPECT_EQ(Textures(list), expected) << (reaches ? "reaches" : "clear");
+    }
+}
+
+}  // namespace
