@@ -33,10 +33,10 @@ TEST(CommandLine, NoArgumentsRunWithTheDefaults) {
 }
 
 TEST(CommandLine, ReadsEveryOptionAndTheLastValueOfARepeatedParam) {
-    const CommandLine line =
-        ParseLine({"--headless", "--unpaced", "--profile", "simulator", "--frames", "3", "--screenshot",
-                   "shot.png", "--storage", "store", "--bundle", "content", "--param", "userId=1",
-                   "--param", "q=a=b", "--param", "userId=2", "--param", "empty="});
+    const CommandLine line = ParseLine(
+        {"--headless", "--unpaced", "--profile", "simulator", "--frames", "3",       "--screenshot",
+         "shot.png",   "--storage", "store",     "--bundle",  "content",  "--param", "userId=1",
+         "--param",    "q=a=b",     "--param",   "userId=2",  "--param",  "empty="});
     ASSERT_EQ(line.outcome(), CommandLine::Outcome::Run) << line.error();
     EXPECT_TRUE(line.host.headless);
     EXPECT_FALSE(line.host.paced);
