@@ -2,8 +2,9 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <chrono>
-#include <string>
+#include <vector>
 
 namespace tulvane::bench {
 
@@ -11,8 +12,10 @@ namespace tulvane::bench {
 // whatever else the machine is doing weighs on the two alike; which of them goes first
 // alternates, so that neither always finds the caches warmed by the other. The
 // benchmark's own time is that of the measured work (register it with
-// UseManualTime()); the counters give the baseline's mean time and the ratio of the two
-// totals. The untimed preparation runs once per iteration, before both.
+// UseManualTime()). The counters give the baseline's mean time and, as "ratio", the
+// median over the iterations of measured time over baseline time: a burst of other
+// work on the machine spoils one iteration, not the figure. The untimed preparation
+// runs once per iteration, before both.
 class InTurn {
 public:
     using Clock = std::chrono::steady_clock;
@@ -24,17 +27,18 @@ public:
         bool measuredFirst = true;
         for (auto _ : state_) {
             prepare();
-            Clock::duration work{};
+            double work = 0, bare = 0;
             if (measuredFirst) {
                 work = Timed(measured);
-                baseline_ += Timed(baseline);
+                bare = Timed(baseline);
             } else {
-                baseline_ += Timed(baseline);
+                bare = Timed(baseline);
                 work = Timed(measured);
             }
             measuredFirst = !measuredFirst;
-            measured_ += work;
-            state_.SetIterationTime(std::chrono::duration<double>(work).count());
+            baselineTotal_ += bare;
+            if (bare > 0) ratios_.push_back(work / bare);
+            state_.SetIterationTime(work);
         }
         report();
     }
@@ -46,24 +50,24 @@ public:
 
 private:
     template <class Work>
-    static Clock::duration Timed(Work& work) {
+    static double Timed(Work& work) {
         const auto start = Clock::now();
         work();
-        return Clock::now() - start;
+        return std::chrono::duration<double>(Clock::now() - start).count();
     }
 
     void report() {
-        const double iterations = static_cast<double>(state_.iterations());
-        if (iterations == 0) return;
-        const double baseline = std::chrono::duration<double>(baseline_).count();
-        const double measured = std::chrono::duration<double>(measured_).count();
-        state_.counters["baseline_us"] = baseline / iterations * 1e6;
-        state_.counters["ratio"] = baseline > 0 ? measured / baseline : 0;
+        if (state_.iterations() == 0 || ratios_.empty()) return;
+        state_.counters["baseline_us"] =
+            baselineTotal_ / static_cast<double>(state_.iterations()) * 1e6;
+        const auto middle = ratios_.begin() + static_cast<std::ptrdiff_t>(ratios_.size() / 2);
+        std::nth_element(ratios_.begin(), middle, ratios_.end());
+        state_.counters["ratio"] = *middle;
     }
 
     benchmark::State& state_;
-    Clock::duration measured_{};
-    Clock::duration baseline_{};
+    double baselineTotal_ = 0;
+    std::vector<double> ratios_;
 };
 
 }  // namespace tulvane::bench
