@@ -68,19 +68,18 @@ void AMFManager::call(const std::string& method, const Value& params,
     block.set("params", parameters);
     if (Config::IsLocal || !mConnection || !mConnection->connected()) return;
     const std::string signature = CommUtil::GenerateHMACFromObject(block);
-    std::vector<AmfValue> arguments;
-    arguments.push_back(ValueAmf::ToAmf(block));
-    arguments.push_back(ValueAmf::ToAmf(parameters));
-    arguments.push_back(AmfValue::String(signature));
     // Signing may have raised a handled error whose callbacks restarted the gateway.
     if (!mConnection) return;
+    // Written straight from the values: a call carries every record of its batch twice.
+    const std::vector<std::string> arguments = {
+        ValueAmf::Encode(block), ValueAmf::Encode(parameters), ValueAmf::Encode(Value(signature))};
     RemotingHandlers handlers{Deliver(successCallback), Deliver(failCallback), nullptr};
     if (callFailedCallback) {
         handlers.failure = [callFailedCallback](const RemotingStatus& status) {
             FunctionUtil::CallWithOptionalArgs(callFailedCallback, ConnectionError(status));
         };
     }
-    mConnection->call(method, std::move(handlers), std::move(arguments));
+    mConnection->callWritten(method, std::move(handlers), arguments);
 }
 
 Value AMFManager::LogRecord(const std::string& logString, bool isError) {

@@ -5,8 +5,8 @@
 #include "framework/core/config/Config.h"
 #include "framework/core/datatypes/Lang.h"
 #include "framework/core/utils/CompatibilityUtil.h"
-#include "framework/core/utils/ObjectUtil.h"
 #include "framework/data/DataManager.h"
+#include "framework/data/SnapshotDiff.h"
 
 namespace tulvane {
 
@@ -62,8 +62,7 @@ void NetStorageInterface::loadHashField(const Value& uid, const std::string& key
 }
 
 bool NetStorageInterface::shouldSave(const Value& savableData, const Value& snapshot) {
-    ObjectUtil::RunDiffFunctions(savableData, snapshot, DataManager::CompareHelper(),
-                                 DataManager::DeleteHelper(), DataManager::AddHelper());
+    SnapshotDiff::Run(savableData, snapshot);
     return ActionManager::Get().hasPendingActions();
 }
 
