@@ -35,32 +35,59 @@ using tulvane::bench::InTurn;
 namespace {
 
 const std::string kSigningKey = "bench-signing-key-0123456789abcdefghijklmnopq";
-// One record in this many travels guarded, as the player's own record does.
-constexpr int kGuardedEvery = 10;
 
-// A record whose additions and changes travel as guarded values.
-class GuardedRecord : public DataObject {
+// The game's record classes are classes of their own over the record base.
+class ClientRecord : public DataObject {
 public:
     std::shared_ptr<DataContainer> newInstance() const override {
-        return std::make_shared<GuardedRecord>();
+        return std::make_shared<ClientRecord>();
+    }
+};
+
+// The player's record, whose additions and changes travel as guarded values.
+class PlayerRecord : public DataObject {
+public:
+    std::shared_ptr<DataContainer> newInstance() const override {
+        return std::make_shared<PlayerRecord>();
     }
     bool hashable() const override { return true; }
 };
 
-// A record as the game's client records look: texts, numbers, flags, a list and a
-// nested bag.
+// A walk-in client as the game stores one: its character, the mini-game, the
+// difficulty and the categories to plan.
 Value ClientBag(int i) {
-    const Value story = Value::BagOf({{"step", i % 9}, {"seen", true}, {"line", "Hello again!"}});
+    static const char* const kCategories[] = {"cakes", "dresses", "venues", "flowers",
+                                              "stationery"};
+    const Value categories = Value::NewList();
+    for (int k = 0; k < 2 + i % 3; ++k) categories.push(kCategories[(i + k) % 5]);
     return Value::BagOf({{"type", "client_" + std::to_string(i % 40)},
-                         {"isWalkIn", i % 2 == 0},
-                         {"mapPosition", i},
-                         {"playType", i % 3 == 0 ? "speed" : "proposal"},
-                         {"playDifficulty", "medium"},
-                         {"categories", Value::ListOf({"cakes", "dresses", "venues"})},
-                         {"hearts", i % 6},
-                         {"visits", 7},
-                         {"lastVisit", 1700000000.0 + i * 61},
-                         {"story", story}});
+                         {"isWalkIn", true},
+                         {"playType", i % 2 == 0 ? "speed" : "proposal"},
+                         {"playDifficulty", i % 3 == 0 ? "easy" : "medium"},
+                         {"categories", categories}});
+}
+
+// The player's record with the fields the game keeps in it.
+Value PlayerBag() {
+    const Value story = Value::NewBag();
+    for (int step = 1; step <= 20; ++step) story.set(std::to_string(step), 1 + step % 5);
+    return Value::BagOf({{"level", 12},
+                         {"xp", 340},
+                         {"cash", 1500},
+                         {"freeCash", 250},
+                         {"premium", 40},
+                         {"freePremium", 5},
+                         {"musicOn", true},
+                         {"soundOn", true},
+                         {"dateCreated", 1700000000},
+                         {"dateLastVisited", 1700860000},
+                         {"promoBits", 63489},
+                         {"lastDailyBonus", 1700800000},
+                         {"walkIns", 9},
+                         {"walkInsTime", 1700859400},
+                         {"storyProgress", story},
+                         {"locationLat", 52.520008},
+                         {"locationLong", 13.404954}});
 }
 
 // The gateway's answer to a batch: every action acknowledged.
@@ -76,9 +103,9 @@ platform::LoopbackGateway::Reply AcknowledgeAll(const platform::LoopbackGateway:
         {{"actionReturnList", AmfValue::Object(AmfObject::Anonymous(std::move(entries)))}})));
 }
 
-// A player with `records` client records (one in ten guarded) and the guarded player
-// record, all acknowledged by the server, on a loopback gateway; each round changes
-// `changed` records, the player record among them.
+// A player with `records` walk-in client records and the guarded player record, all
+// acknowledged by the server, on a loopback gateway; each round changes `changed`
+// records, the player record among them.
 class Player {
 public:
     Player(int records, int changed) : changed_(changed) {
@@ -98,25 +125,18 @@ public:
         Singleton::Init<GameDataManager>();
         ErrorManager::Get().setDevMode(false);
         auto& store = GameDataManager::Get();
-        store.setUserDataClass(DataObject::Factory<GuardedRecord>(), [](const Value& uid) {
-            auto user = std::make_shared<GuardedRecord>();
-            user->setupNew(uid, "user", Value::Null());
-            user->data().set("level", 12);
-            user->data().set("cash", 1500);
-            user->data().set("name", "Ana");
+        store.setUserDataClass(DataObject::Factory<PlayerRecord>(), [](const Value& uid) {
+            auto user = std::make_shared<PlayerRecord>();
+            user->setupFromData(uid, "user", Value::Null(), PlayerBag());
             return user;
         });
-        store.addGameObjectClass("client", DataObject::Factory<DataObject>());
+        store.addGameObjectClass("client", DataObject::Factory<ClientRecord>());
         store.load(Value("u1"), nullptr);
         AMFManager::Get().connect();
         user_ = std::dynamic_pointer_cast<DataObject>(store.get(Value("u1"), "user"));
         const auto clients = store.getHash(Value("u1"), "client");
         for (int i = 0; i < records; ++i) {
-            std::shared_ptr<DataObject> record;
-            if (i % kGuardedEvery == 0)
-                record = std::make_shared<GuardedRecord>();
-            else
-                record = std::make_shared<DataObject>();
+            auto record = std::make_shared<ClientRecord>();
             record->setupFromData(Value("u1"), "client", Value(std::to_string(i + 1)),
                                   ClientBag(i));
             clients->setField(std::to_string(i + 1), record);
@@ -146,7 +166,9 @@ public:
         for (int n = 0; n + 1 < changed_; ++n) {
             // Spread over the collection, moving on each round.
             const int k = (n * stride + round_) % collection;
-            records_[k]->data().set("visits", 100 + round_);
+            const Value& record = records_[k]->data();
+            record.set("playDifficulty",
+                       record["playDifficulty"] == Value("hard") ? "easy" : "hard");
             lastChanged_.push_back(k);
         }
         user_->data().set("cash", 1500 + round_);
