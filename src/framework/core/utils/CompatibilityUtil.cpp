@@ -2,7 +2,9 @@
 
 #include <nlohmann/json.hpp>
 
+#include <charconv>
 #include <cmath>
+#include <cstdint>
 #include <vector>
 
 #include "framework/core/datatypes/Lang.h"
@@ -12,44 +14,70 @@ namespace tulvane {
 
 namespace {
 
-void AppendText(std::string& out, std::string_view text) {
+// Whether a byte of a text must be escaped in JSON.
+bool NeedsEscape(unsigned char c) {
+    return c < 0x20 || c == '"' || c == '\\';
+}
+
+void AppendEscape(std::string& out, unsigned char c) {
     static const char* kHex = "0123456789abcdef";
-    out += '"';
-    for (char ch : text) {
-        const auto c = static_cast<unsigned char>(ch);
-        switch (c) {
-            case '"':
-                out += "\\\"";
-                break;
-            case '\\':
-                out += "\\\\";
-                break;
-            case '\b':
-                out += "\\b";
-                break;
-            case '\f':
-                out += "\\f";
-                break;
-            case '\n':
-                out += "\\n";
-                break;
-            case '\r':
-                out += "\\r";
-                break;
-            case '\t':
-                out += "\\t";
-                break;
-            default:
-                if (c < 0x20) {
-                    out += "\\u00";
-                    out += kHex[c >> 4];
-                    out += kHex[c & 15];
-                } else {
-                    out += ch;
-                }
-        }
+    switch (c) {
+        case '"':
+            out += "\\\"";
+            return;
+        case '\\':
+            out += "\\\\";
+            return;
+        case '\b':
+            out += "\\b";
+            return;
+        case '\f':
+            out += "\\f";
+            return;
+        case '\n':
+            out += "\\n";
+            return;
+        case '\r':
+            out += "\\r";
+            return;
+        case '\t':
+            out += "\\t";
+            return;
+        default:
+            out += "\\u00";
+            out += kHex[c >> 4];
+            out += kHex[c & 15];
     }
+}
+
+// Runs of bytes that need no escape go in whole: signed batches are mostly such text.
+void AppendText(std::string& out, std::string_view text) {
     out += '"';
+    std::size_t start = 0;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const auto c = static_cast<unsigned char>(text[i]);
+        if (!NeedsEscape(c)) continue;
+        out.append(text.data() + start, i - start);
+        AppendEscape(out, c);
+        start = i + 1;
+    }
+    out.append(text.data() + start, text.size() - start);
+    out += '"';
+}
+
+// Whole numbers below 2^53 are exact, so their digits are their shortest form: written
+// without the general conversion. Other finite numbers as the language writes them.
+void AppendNumber(std::string& out, double n) {
+    constexpr double kExact = 9007199254740992.0;  // 2^53
+    if (n > -kExact && n < kExact && std::trunc(n) == n) {
+        char digits[24];
+        // Negative zero is written as 0.
+        const auto end =
+            std::to_chars(digits, digits + sizeof digits, static_cast<std::int64_t>(n)).ptr;
+        out.append(digits, static_cast<std::size_t>(end - digits));
+        return;
+    }
+    out += Lang::NumberToText(n);
 }
 
 class Encoder {
@@ -68,7 +96,10 @@ public:
                 return;
             case Value::Kind::Number: {
                 const double n = v.asNumber();
-                out_ += std::isfinite(n) ? Lang::NumberToText(n) : "null";
+                if (std::isfinite(n))
+                    AppendNumber(out_, n);
+                else
+                    out_ += "null";
                 return;
             }
             case Value::Kind::Text:
