@@ -1,7 +1,6 @@
 #include "framework/data/SnapshotDiff.h"
 
-#include <utility>
-#include <vector>
+#include <memory>
 
 #include "framework/core/utils/ObjectUtil.h"
 #include "framework/data/DataManager.h"
@@ -36,28 +35,22 @@ void SnapshotDiff::Run(const Value& live, const Value& snapshot) {
                                      DataManager::DeleteHelper(), DataManager::AddHelper());
         return;
     }
+    // Both maps are held while the helpers run; the helpers queue actions and change
+    // neither map.
+    const std::shared_ptr<Bag> heldLive = mine, heldCopies = copies;
     static const Bag kEmpty;
     const Bag& a = mine ? *mine : kEmpty;
     const Bag& b = copies ? *copies : kEmpty;
-    // Every pairing is found before any helper runs: a helper may change either map.
-    std::vector<Value> added;
     for (std::size_t i = 0; i < a.size(); ++i) {
         const Bag::Member& member = a.memberAt(i);
-        if (!ValueIn(b, i, member.first)) added.push_back(member.second);
+        if (!ValueIn(b, i, member.first)) DataManager::AddDataHelper(ContainerIn(member.second));
     }
-    std::vector<std::pair<Value, Value>> kept;  // (live, copy); live none: deleted
-    kept.reserve(b.size());
     for (std::size_t i = 0; i < b.size(); ++i) {
         const Bag::Member& member = b.memberAt(i);
-        const Value* current = ValueIn(a, i, member.first);
-        kept.emplace_back(current ? *current : Value(), member.second);
-    }
-    for (const Value& value : added) DataManager::AddDataHelper(ContainerIn(value));
-    for (const auto& [current, copy] : kept) {
-        if (current.isNone()) {
-            DataManager::DeleteDataHelper(ContainerIn(copy));
+        if (const Value* current = ValueIn(a, i, member.first)) {
+            DataManager::CompareDataHelper(ContainerIn(*current), ContainerIn(member.second));
         } else {
-            DataManager::CompareDataHelper(ContainerIn(current), ContainerIn(copy));
+            DataManager::DeleteDataHelper(ContainerIn(member.second));
         }
     }
 }
