@@ -3,6 +3,7 @@
 #include <utility>
 #include <vector>
 
+#include "framework/comm/CallWriter.h"
 #include "framework/comm/ValueAmf.h"
 #include "framework/core/SessionData.h"
 #include "framework/core/config/Config.h"
@@ -67,12 +68,14 @@ void AMFManager::call(const std::string& method, const Value& params,
     const Value block = SessionData::Get().getCommObject();
     block.set("params", parameters);
     if (Config::IsLocal || !mConnection || !mConnection->connected()) return;
-    const std::string signature = CommUtil::GenerateHMACFromObject(block);
+    // The signed text and both AMF forms in one walk: a call carries every record of
+    // its batch three times.
+    const CallWriter written(block, "params");
+    const std::string signature = CommUtil::GenerateHMACFromString(written.json());
     // Signing may have raised a handled error whose callbacks restarted the gateway.
     if (!mConnection) return;
-    // Written straight from the values: a call carries every record of its batch twice.
-    const std::vector<std::string> arguments = {
-        ValueAmf::Encode(block), ValueAmf::Encode(parameters), ValueAmf::Encode(Value(signature))};
+    const std::vector<std::string> arguments = {written.blockBytes(), written.parametersBytes(),
+                                                ValueAmf::Encode(Value(signature))};
     RemotingHandlers handlers{Deliver(successCallback), Deliver(failCallback), nullptr};
     if (callFailedCallback) {
         handlers.failure = [callFailedCallback](const RemotingStatus& status) {

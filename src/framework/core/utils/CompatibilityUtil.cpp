@@ -2,163 +2,14 @@
 
 #include <nlohmann/json.hpp>
 
-#include <charconv>
-#include <cmath>
-#include <cstdint>
 #include <vector>
 
-#include "framework/core/datatypes/Lang.h"
 #include "framework/core/debug/GameError.h"
+#include "framework/core/utils/JsonWriter.h"
 
 namespace tulvane {
 
 namespace {
-
-// Whether a byte of a text must be escaped in JSON.
-bool NeedsEscape(unsigned char c) {
-    return c < 0x20 || c == '"' || c == '\\';
-}
-
-void AppendEscape(std::string& out, unsigned char c) {
-    static const char* kHex = "0123456789abcdef";
-    switch (c) {
-        case '"':
-            out += "\\\"";
-            return;
-        case '\\':
-            out += "\\\\";
-            return;
-        case '\b':
-            out += "\\b";
-            return;
-        case '\f':
-            out += "\\f";
-            return;
-        case '\n':
-            out += "\\n";
-            return;
-        case '\r':
-            out += "\\r";
-            return;
-        case '\t':
-            out += "\\t";
-            return;
-        default:
-            out += "\\u00";
-            out += kHex[c >> 4];
-            out += kHex[c & 15];
-    }
-}
-
-// Runs of bytes that need no escape go in whole: signed batches are mostly such text.
-void AppendText(std::string& out, std::string_view text) {
-    out += '"';
-    std::size_t start = 0;
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        const auto c = static_cast<unsigned char>(text[i]);
-        if (!NeedsEscape(c)) continue;
-        out.append(text.data() + start, i - start);
-        AppendEscape(out, c);
-        start = i + 1;
-    }
-    out.append(text.data() + start, text.size() - start);
-    out += '"';
-}
-
-// Whole numbers below 2^53 are exact, so their digits are their shortest form: written
-// without the general conversion. Other finite numbers as the language writes them.
-void AppendNumber(std::string& out, double n) {
-    constexpr double kExact = 9007199254740992.0;  // 2^53
-    if (n > -kExact && n < kExact && std::trunc(n) == n) {
-        char digits[24];
-        // Negative zero is written as 0.
-        const auto end =
-            std::to_chars(digits, digits + sizeof digits, static_cast<std::int64_t>(n)).ptr;
-        out.append(digits, static_cast<std::size_t>(end - digits));
-        return;
-    }
-    out += Lang::NumberToText(n);
-}
-
-class Encoder {
-public:
-    explicit Encoder(std::string& out) : out_(out) {}
-
-    void write(const Value& v) {
-        switch (v.kind()) {
-            case Value::Kind::Unset:
-            case Value::Kind::Null:
-            case Value::Kind::Instance:
-                out_ += "null";
-                return;
-            case Value::Kind::Flag:
-                out_ += v.asFlag() ? "true" : "false";
-                return;
-            case Value::Kind::Number: {
-                const double n = v.asNumber();
-                if (std::isfinite(n))
-                    AppendNumber(out_, n);
-                else
-                    out_ += "null";
-                return;
-            }
-            case Value::Kind::Text:
-                AppendText(out_, v.asText());
-                return;
-            case Value::Kind::List:
-                writeList(v);
-                return;
-            case Value::Kind::Bag:
-                writeBag(v);
-                return;
-        }
-    }
-
-private:
-    void enter(const Value& v) {
-        for (const void* open : open_) {
-            if (open == v.identity()) throw GameError("JSONEncode: the value refers to itself");
-        }
-        // Deeper text would not decode again, and the recursion would eat the stack.
-        if (static_cast<int>(open_.size()) >= CompatibilityUtil::kMaxDepth) {
-            throw GameError("JSONEncode: nesting deeper than " +
-                            std::to_string(CompatibilityUtil::kMaxDepth));
-        }
-        open_.push_back(v.identity());
-    }
-
-    void writeList(const Value& v) {
-        enter(v);
-        out_ += '[';
-        bool first = true;
-        for (const Value& item : *v.asList()) {
-            if (!first) out_ += ',';
-            first = false;
-            write(item);
-        }
-        out_ += ']';
-        open_.pop_back();
-    }
-
-    void writeBag(const Value& v) {
-        enter(v);
-        out_ += '{';
-        bool first = true;
-        for (const auto& [key, member] : *v.asBag()) {
-            if (member.isUnset()) continue;
-            if (!first) out_ += ',';
-            first = false;
-            AppendText(out_, key);
-            out_ += ':';
-            write(member);
-        }
-        out_ += '}';
-        open_.pop_back();
-    }
-
-    std::string& out_;
-    std::vector<const void*> open_;
-};
 
 // Builds Values straight from the parser's events, keeping member order.
 class Builder : public nlohmann::json_sax<nlohmann::json> {
@@ -229,7 +80,8 @@ private:
 void CompatibilityUtil::AppendJSON(std::string& out, const Value& value) {
     const std::size_t before = out.size();
     try {
-        Encoder(out).write(value);
+        JsonWriter writer(out);
+        writer.write(value);
     } catch (...) {
         out.resize(before);
         throw;

@@ -1,0 +1,47 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "framework/core/datatypes/Value.h"
+
+namespace tulvane {
+
+// The JSON text of a value as CompatibilityUtil::JSONEncode writes it, appended to a
+// text. `write` walks a whole value; the open, member, element and close steps let a
+// walk that writes other forms of the same value at the same time (the gateway's
+// call) write its JSON text on the way. Throws GameError ("JSONEncode: ...") when a
+// list or bag is opened inside itself or deeper than CompatibilityUtil::kMaxDepth;
+// what was appended until then stays.
+class JsonWriter {
+public:
+    explicit JsonWriter(std::string& out) : out_(out) {}
+
+    void write(const Value& value);
+
+    // A value that is no list or bag: null for none and game instances, numbers as the
+    // language writes them with null for NaN and infinities, texts escaped.
+    void scalar(const Value& value);
+    void openList(const Value& list);
+    void openBag(const Value& bag);
+    // Before each element of the list last opened.
+    void element();
+    // Before each member of the bag last opened; unset members are not written at all.
+    void member(std::string_view key);
+    // Ends the list or bag last opened.
+    void close();
+
+private:
+    struct Open {
+        const void* identity;
+        bool bag;
+        bool empty;
+    };
+    void open(const Value& value, bool bag);
+
+    std::string& out_;
+    std::vector<Open> open_;
+};
+
+}  // namespace tulvane
