@@ -70,6 +70,15 @@ std::shared_ptr<DataContainer> CopyOfNewestWrite(const std::shared_ptr<DataConta
                                                  const std::string& key, const Value& fieldKey,
                                                  const RecordWrite& write) {
     const auto record = std::dynamic_pointer_cast<DataObject>(live);
+    // A write that carries the live record's own bag (one queued by this pass) is the
+    // record's own deep copy.
+    if (record && !write.guardedText() && write.value().isBag() &&
+        write.value().identity() == record->data().identity() && record->key() == key &&
+        record->fieldKey().same(fieldKey)) {
+        auto copy = std::static_pointer_cast<DataObject>(CopyOf(*record));
+        copy->setNoUpdate(false);
+        return copy;
+    }
     // A bag's text reads back as a bag: the text need not be read back to know.
     if (record && write.guardedText() && record->data().isBag() &&
         ReadsAs(*record, *write.guardedText())) {

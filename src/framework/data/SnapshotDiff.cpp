@@ -1,6 +1,7 @@
 #include "framework/data/SnapshotDiff.h"
 
 #include <memory>
+#include <typeinfo>
 
 #include "framework/core/utils/ObjectUtil.h"
 #include "framework/data/DataManager.h"
@@ -22,6 +23,15 @@ const Value* ValueIn(const Bag& bag, std::size_t hint, const std::string& key) {
 
 DataContainer* ContainerIn(const Value& value) {
     return value.as<DataContainer>();
+}
+
+// The copy of a live container: made of the live one's own class, so known by its type
+// without a second cast through the class tree.
+DataContainer* CopyIn(const Value& value, const DataContainer* live) {
+    const Instance* copy = value.asInstance().get();
+    if (live && copy && typeid(*copy) == typeid(*live))
+        return static_cast<DataContainer*>(const_cast<Instance*>(copy));
+    return ContainerIn(value);
 }
 
 }  // namespace
@@ -48,7 +58,8 @@ void SnapshotDiff::Run(const Value& live, const Value& snapshot) {
     for (std::size_t i = 0; i < b.size(); ++i) {
         const Bag::Member& member = b.memberAt(i);
         if (const Value* current = ValueIn(a, i, member.first)) {
-            DataManager::CompareDataHelper(ContainerIn(*current), ContainerIn(member.second));
+            DataContainer* container = ContainerIn(*current);
+            DataManager::CompareDataHelper(container, CopyIn(member.second, container));
         } else {
             DataManager::DeleteDataHelper(ContainerIn(member.second));
         }
