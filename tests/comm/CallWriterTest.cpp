@@ -103,4 +103,5 @@ TEST(CallWriter, ABlockThatContainsItselfIsRefusedAsJsonRefusesIt) {
     params.set("loop", block);
     EXPECT_THROW(CompatibilityUtil::JSONEncode(block), GameError);
     EXPECT_THROW(CallWriter(block, "params"), GameError);
+    params.asBag()->remove("loop");  // shared both ways, the two would never be freed
 }
