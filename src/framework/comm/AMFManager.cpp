@@ -68,8 +68,8 @@ void AMFManager::call(const std::string& method, const Value& params,
     const Value block = SessionData::Get().getCommObject();
     block.set("params", parameters);
     if (Config::IsLocal || !mConnection || !mConnection->connected()) return;
-    // The signed text and both AMF forms in one walk: a call carries every record of
-    // its batch three times.
+    // The signed text and both AMF arguments in one walk: every record of a batch goes
+    // into all three.
     const CallWriter written(block, "params");
     const std::string signature = CommUtil::GenerateHMACFromString(written.json());
     // Signing may have raised a handled error whose callbacks restarted the gateway.

@@ -28,9 +28,8 @@ DataContainer* ContainerIn(const Value& value) {
 // The copy of a live container: made of the live one's own class, so known by its type
 // without a second cast through the class tree.
 DataContainer* CopyIn(const Value& value, const DataContainer* live) {
-    const Instance* copy = value.asInstance().get();
-    if (live && copy && typeid(*copy) == typeid(*live))
-        return static_cast<DataContainer*>(const_cast<Instance*>(copy));
+    Instance* copy = value.asInstance().get();
+    if (live && copy && typeid(*copy) == typeid(*live)) return static_cast<DataContainer*>(copy);
     return ContainerIn(value);
 }
 
