@@ -41,7 +41,11 @@ test-sanitize: deps
 
 bench: build
 	@cmake --build $(BUILD_DIR) --target benchmarks -j $(JOBS)
-	@for b in $(BUILD_DIR)/bin/bench_*; do echo "== $$b"; "$$b" --benchmark_min_time=0.2; done
+	@failed=""; \
+	for b in $(BUILD_DIR)/bin/bench_*; do \
+		echo "== $$b"; "$$b" --benchmark_min_time=0.2 || failed="$$failed $${b##*/}"; \
+	done; \
+	if [ -n "$$failed" ]; then echo "make bench: failed:$$failed" >&2; exit 1; fi
 
 format:
 	@git ls-files '*.h' '*.cpp' | xargs clang-format -i

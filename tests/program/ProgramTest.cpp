@@ -32,7 +32,8 @@ RunResult RunProgram(const std::string& arguments, const std::string& environmen
 class ProgramTest : public ::testing::Test {
 protected:
     std::string headless(const std::string& more) const {
-        return "--headless --frames 3 --storage '" + (temp / "storage").string() + "' " + more;
+        return "--headless --unpaced --frames 3 --storage '" + (temp / "storage").string() + "' " +
+               more;
     }
     tulvane::testing::TempFolder temp;
 };
