@@ -64,6 +64,12 @@ public:
     void nextFrame();
     void prevFrame();
 
+    // A new clip of this one's own kind, made as that kind makes itself (its frames are
+    // its builder's to give).
+    virtual std::shared_ptr<TimelineClip> makeAnother() const {
+        return std::make_shared<TimelineClip>();
+    }
+
     // Playback by time: the stage's frames call it while the clip plays.
     void advance(double seconds);
 
