@@ -260,8 +260,8 @@ void HTMLTextField::draw() {
     const int n = (h + SLICE_ROWS - 1) / SLICE_ROWS;
     for (int i = 0; i < n; ++i) {
         const int rows = std::min(SLICE_ROWS, h - SLICE_ROWS * i);
-        auto picture = std::make_shared<GpuPicture>(
-            GpuTexture::FromBitmap(Rows(full, SLICE_ROWS * i, rows)));
+        auto picture =
+            std::make_shared<GpuPicture>(GpuTexture::FromBitmap(Rows(full, SLICE_ROWS * i, rows)));
         picture->setScaleX(1 / _scale);
         picture->setScaleY(1 / _scale);
         picture->setY(SLICE_ROWS / _scale * i);
@@ -293,7 +293,8 @@ void HTMLTextField::onStageTouch(const platform::gpu::GpuTouchEvent& event) {
     // The link is the definition around the tapped character, as the text field read
     // the markup (formatting inside the definition and any form of line break count
     // as they are shown).
-    const std::string* title = _textfield.styledText().definitionAt(static_cast<std::size_t>(index));
+    const std::string* title =
+        _textfield.styledText().definitionAt(static_cast<std::size_t>(index));
     if (!title) return;
     if (StartsWithNoCase(*title, "http://") || StartsWithNoCase(*title, "mailto:")) {
         platform::UrlOpener::Open(*title);
