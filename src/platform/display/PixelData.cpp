@@ -33,8 +33,10 @@ PixelData::PixelData(int width, int height, bool transparent, std::uint32_t fill
     : width_(std::max(1, width)), height_(std::max(1, height)), transparent_(transparent) {
     surface_ = cairo_image_surface_create(transparent ? CAIRO_FORMAT_ARGB32 : CAIRO_FORMAT_RGB24,
                                           width_, height_);
-    fillRect(DisplayRect{0, 0, static_cast<double>(width_), static_cast<double>(height_)},
-             fillArgb);
+    // A new surface is cleared to transparent black already.
+    if (fillArgb != 0 || !transparent)
+        fillRect(DisplayRect{0, 0, static_cast<double>(width_), static_cast<double>(height_)},
+                 fillArgb);
 }
 
 PixelData::~PixelData() {

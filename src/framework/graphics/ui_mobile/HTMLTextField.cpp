@@ -32,16 +32,16 @@ GpuBitmap Rows(const PixelData& pixels, int firstRow, int rows) {
     cairo_surface_t* s = pixels.surface();
     const unsigned char* data = cairo_image_surface_get_data(s);
     const int stride = cairo_image_surface_get_stride(s);
-    std::uint8_t* to = out.data();
+    auto* to = reinterpret_cast<std::uint32_t*>(out.data());
+    const int w = pixels.width();
     for (int y = 0; y < rows; ++y) {
         const auto* row = reinterpret_cast<const std::uint32_t*>(
             data + static_cast<std::ptrdiff_t>(firstRow + y) * stride);
-        for (int x = 0; x < pixels.width(); ++x) {
+        // Alpha, red, green, blue words to the bytes red, green, blue, alpha (little
+        // endian): red and blue change places.
+        for (int x = 0; x < w; ++x) {
             const std::uint32_t v = row[x];
-            *to++ = static_cast<std::uint8_t>(v >> 16);
-            *to++ = static_cast<std::uint8_t>(v >> 8);
-            *to++ = static_cast<std::uint8_t>(v);
-            *to++ = static_cast<std::uint8_t>(v >> 24);
+            *to++ = (v & 0xFF00FF00u) | ((v >> 16) & 0xFFu) | ((v & 0xFFu) << 16);
         }
     }
     return out;
