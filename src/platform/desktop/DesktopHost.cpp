@@ -163,6 +163,9 @@ void DesktopHost::onWindowEvent(const SDL_WindowEvent& event) {
         case SDL_WINDOWEVENT_MINIMIZED:
             application_.suspended.emit();
             break;
+        case SDL_WINDOWEVENT_LEAVE:
+            stage().pointerLeft.emit();
+            break;
         default:
             break;
     }

@@ -31,6 +31,8 @@ public:
     Signal<> resized;
     // Touches on the stage, in stage pixels.
     Signal<const PointerEvent&> pointer;
+    // The mouse left the stage.
+    Signal<> pointerLeft;
 
 private:
     std::string scaleMode_ = "noScale";
