@@ -1,0 +1,44 @@
+#pragma once
+
+#include <memory>
+
+#include "orvex/ConvertedSprite.h"
+#include "platform/gpu/GpuPicture.h"
+#include "platform/gpu/GpuRenderTarget.h"
+
+namespace tulvane::orvex {
+
+// A converted sprite that shows one image repeated over an area. Its scale is not
+// applied to itself: it becomes the repeat factors, so that a larger scale covers a
+// larger area with more repeats at the image's own size.
+class TiledSprite : public ConvertedSprite {
+public:
+    // The child must be a picture (else std::invalid_argument). Every child is taken
+    // off; the picture, as it shows itself (its own scale included), is drawn at the
+    // origin into a repeating render texture, and a new picture on that texture takes
+    // its place at its position times the repeat factors. Returns the new picture. The
+    // drawing needs the GPU renderer; without one the texture stays empty.
+    NodePtr addChild(NodePtr child) override;
+
+    // Applies the matrix, then takes its scales as the repeat factors and sets the
+    // sprite's own scale back to 1 (position, rotation and skew stay).
+    void setTransformationMatrix(const platform::gpu::GpuMatrix& m) override;
+    // Only set the repeat factors.
+    void setScaleX(double v) override;
+    void setScaleY(double v) override;
+    double repeatX() const { return mScaleX; }
+    double repeatY() const { return mScaleY; }
+
+    // Also releases the render texture.
+    void dispose() override;
+
+private:
+    void resetRepeat();
+
+    std::shared_ptr<platform::gpu::GpuRenderTarget> mRenderTexture;
+    double mScaleX = 1;
+    double mScaleY = 1;
+    std::shared_ptr<platform::gpu::GpuPicture> mImg;
+};
+
+}  // namespace tulvane::orvex
