@@ -99,6 +99,7 @@ int ConvertedClip::resolveFrame(const ClipFrameArg& frame, Scene scene) const {
 void ConvertedClip::seek(const ClipFrameArg& frame, Scene scene, bool play) {
     if (disposed()) return;
     const int target = resolveFrame(frame, scene);
+    ++moves_;
     isPlaying_ = play;
     if (target == globalFrame_) return;
     frameTime_ = 0;
@@ -117,6 +118,7 @@ void ConvertedClip::nextFrame() {
     if (disposed()) return;
     int target = globalFrame_ + 1;
     if (target > lastSceneFrame_) target = loop_ ? firstSceneFrame_ : lastSceneFrame_;
+    ++moves_;
     isPlaying_ = false;
     if (target == globalFrame_) return;
     frameTime_ = 0;
@@ -127,6 +129,7 @@ void ConvertedClip::prevFrame() {
     if (disposed()) return;
     int target = globalFrame_ - 1;
     if (target < firstSceneFrame_) target = lastSceneFrame_;
+    ++moves_;
     isPlaying_ = false;
     if (target == globalFrame_) return;
     frameTime_ = 0;
@@ -137,6 +140,7 @@ void ConvertedClip::nextScene() {
     if (disposed()) return;
     const int target = lastSceneFrame_ + 1;
     if (target > totalFrames()) return;
+    ++moves_;
     frameTime_ = 0;
     changeFrame(target);
 }
@@ -145,6 +149,7 @@ void ConvertedClip::prevScene() {
     if (disposed()) return;
     const int target = firstSceneFrame_ - 1;
     if (target < 1) return;
+    ++moves_;
     frameTime_ = 0;
     changeFrame(target);
 }
@@ -309,7 +314,10 @@ void ConvertedClip::advanceTime(double seconds) {
     if (!isPlaying_ || disposed()) return;
     // A script may dispose the clip; whoever held it last must not free it under us.
     const auto keep = weak_from_this().lock();
-    const int startFrame = globalFrame_;
+    // A script's move is told by the count of moves, not by the frame shown: the frame
+    // reached is not shown yet, so a seek back to the frame the advance started on
+    // (a looping animation's restart) changes no frame and must still end the advance.
+    const std::uint64_t movesBefore = moves_;
     int f = globalFrame_;
     frameTime_ += seconds;
     while (frameTime_ >= invFrameRate_) {
@@ -329,7 +337,7 @@ void ConvertedClip::advanceTime(double seconds) {
         }
         runFrameScripts(f);
         if (disposed()) return;
-        if (globalFrame_ != startFrame) return;  // a script moved the clip and showed it
+        if (moves_ != movesBefore) return;  // a script moved the clip and showed its frame
         if (isStopFrame(f)) {
             isPlaying_ = false;
             frameTime_ = 0;

@@ -38,10 +38,10 @@ namespace tulvane::orvex {
 // Advancing: each step of 1 / frameRate seconds moves on one frame (looping within the
 // current scene, or stopping on its last frame when not looping) and runs the scripts
 // of the frame reached, before anything is shown; a stop frame stops there. Only the
-// last frame reached is shown. A script that moves the clip (a seek or a step) ends
-// the advance, its move already shown; one that stops it halts it on the script's
-// frame; one that disposes it ends the advance at once, and the scripts of that
-// frame that have not run yet do not run.
+// last frame reached is shown. A script that moves the clip (a seek or a step, also
+// one onto the frame shown) ends the advance with the move's frame shown; one that
+// stops it halts it on the script's frame; one that disposes it ends the advance at once, and the
+// scripts of that frame that have not run yet do not run.
 //
 // Children: a frame change shows the frame's objects (see FrameData); a change of the
 // child list that other code makes through the container's operations marks the clip
@@ -190,6 +190,7 @@ private:
     const ClipLabel* currentFrameLabel_ = nullptr;
     const ClipLabel* currentLabel_ = nullptr;
     bool loop_ = true;
+    std::uint64_t moves_ = 0;                          // seeks and steps so far
     std::vector<std::vector<Callback>> frameScripts_;  // by timeline frame
     NamedChildren names_;
 };

@@ -151,6 +151,19 @@ const std::vector<TimingCase>& TimingCases() {
          true,
          {"2:q7"},
          0},
+        {"a script that seeks back to the frame the advance started on ends the advance there",
+         5,
+         {},
+         [](Scripted& r) {
+             ConvertedClip* c = &r.clip;
+             r.clip.setLoop(false);
+             r.clip.addFrameScript(3, Callback([c] { c->seekAndPlay(1); }));
+         },
+         {2.5 * kStep},
+         1,
+         true,
+         {},
+         0.5 * kStep},
         {"a frame rate of 0 never advances",
          10,
          {},
@@ -244,6 +257,7 @@ class ClipTiming : public ClipTest, public ::testing::WithParamInterface<TimingC
 
 TEST_P(ClipTiming, Advances) {
     const TimingCase& c = GetParam();
+    SCOPED_TRACE(c.what);
     const auto clip = makeClip(c.frames, c.scenes);
     std::vector<std::string> log;
     Scripted run{*clip, log};
