@@ -227,8 +227,8 @@ const ConvertedClip::SceneList& ConvertedClip::scenes() const {
 }
 
 bool ConvertedClip::onClock() const {
-    const GpuDisplay* display = GpuDisplay::Current();
-    return display && const_cast<GpuDisplay*>(display)->clock().contains(this);
+    GpuDisplay* display = GpuDisplay::Current();
+    return display && display->clock().contains(this);
 }
 
 void ConvertedClip::joinClock() {

@@ -5,6 +5,7 @@
 
 #include "orvex/ConvertedClip.h"
 #include "orvex/ConvertedSprite.h"
+#include "orvex/TiledSprite.h"
 #include "platform/gpu/GpuPicture.h"
 
 namespace tulvane::orvex {
@@ -54,6 +55,7 @@ NodePtr CopySprite(const ConvertedSprite& source) {
 // Null for an object that offers no copy.
 NodePtr CopyObject(const GpuNode& source) {
     if (const auto* clip = dynamic_cast<const ConvertedClip*>(&source)) return clip->clone();
+    if (const auto* tiled = dynamic_cast<const TiledSprite*>(&source)) return tiled->tiledCopy();
     if (const auto* sprite = dynamic_cast<const ConvertedSprite*>(&source))
         return CopySprite(*sprite);
     if (const auto* picture = dynamic_cast<const GpuPicture*>(&source))

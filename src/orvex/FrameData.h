@@ -50,11 +50,11 @@ public:
     void changeFrame(ConvertedClip& parent, int currentFrame, int targetFrame);
 
     // A new frame list with entries of the same names, transforms and opacities on
-    // copies of the objects: a clip copied by its clone, a converted sprite (a tiled
-    // one too) as a new converted sprite with copies of its clips, sprites and
-    // pictures, a picture as a plain picture on the same texture, any other object that
-    // offers a copy by that copy. An object placed on several frames is copied once.
-    // Entries whose object offers no copy are left out.
+    // copies of the objects: a clip copied by its clone, a tiled sprite by its tiled
+    // copy, any other converted sprite as a new converted sprite with copies of its
+    // clips, sprites and pictures, a picture as a plain picture on the same texture, any
+    // other object that offers a copy by that copy. An object placed on several frames
+    // is copied once. Entries whose object offers no copy are left out.
     std::shared_ptr<FrameData> clone() const;
     // Disposes every object once and clears every entry.
     void dispose();

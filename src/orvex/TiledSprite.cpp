@@ -25,7 +25,6 @@ TiledSprite::NodePtr TiledSprite::addChild(NodePtr child) {
     removeChildren();
     const double x = image->x(), y = image->y();
     image->setPosition(0, 0);
-    if (mRenderTexture) mRenderTexture->release();
     mRenderTexture =
         GpuRenderTarget::Create(PixelsFor(image->width()), PixelsFor(image->height()), true);
     mRenderTexture->draw(*image);
@@ -61,11 +60,30 @@ void TiledSprite::resetRepeat() {
                                    mRenderTexture->height() * mScaleY);
 }
 
+std::shared_ptr<TiledSprite> TiledSprite::tiledCopy() const {
+    auto copy = std::make_shared<TiledSprite>();
+    copy->setName(name());
+    copy->ConvertedSprite::setTransformationMatrix(transformationMatrix());
+    copy->setAlpha(alpha());
+    copy->setBlend(blend());
+    copy->mScaleX = mScaleX;
+    copy->mScaleY = mScaleY;
+    copy->mRenderTexture = mRenderTexture;
+    if (mImg) {
+        copy->mImg = std::make_shared<GpuPicture>(mRenderTexture);
+        copy->mImg->setTransformationMatrix(mImg->transformationMatrix());
+        copy->mImg->setSmoothing(mImg->smoothing());
+        copy->ConvertedSprite::addChild(copy->mImg);
+        copy->resetRepeat();
+    }
+    return copy;
+}
+
 void TiledSprite::dispose() {
     if (disposed()) return;
     ConvertedSprite::dispose();
-    if (mRenderTexture) mRenderTexture->release();
     mImg.reset();
+    mRenderTexture.reset();
 }
 
 }  // namespace tulvane::orvex

@@ -10,7 +10,8 @@ namespace tulvane::orvex {
 
 // A converted sprite that shows one image repeated over an area. Its scale is not
 // applied to itself: it becomes the repeat factors, so that a larger scale covers a
-// larger area with more repeats at the image's own size.
+// larger area with more repeats at the image's own size. The render texture goes with
+// the last sprite or picture that shows it.
 class TiledSprite : public ConvertedSprite {
 public:
     // The child must be a picture (else std::invalid_argument). Every child is taken
@@ -29,7 +30,12 @@ public:
     double repeatX() const { return mScaleX; }
     double repeatY() const { return mScaleY; }
 
-    // Also releases the render texture.
+    // A tiled sprite with this one's name, transform, alpha and repeat factors, showing
+    // the same tiles (it shares the render texture). Copies of clips and sprites copy a
+    // tiled sprite this way: a plain sprite in its place would stretch the tiles by the
+    // scale that frames give it instead of repeating them.
+    std::shared_ptr<TiledSprite> tiledCopy() const;
+    NodePtr cloneNode() const override { return tiledCopy(); }
     void dispose() override;
 
 private:

@@ -622,17 +622,20 @@ TEST_F(ClipTest, ACopySharesScenesAndStopFramesAndCopiesEveryFrame) {
 }
 
 TEST_F(ClipTest, CopiesOfFrameObjectsByKind) {
-    // One frame: a nested clip, a sprite holding a picture and a quad, a converted
-    // image and a quad of its own.
+    // One frame: a nested clip, a sprite holding a picture and a quad, a tiled sprite,
+    // a converted image and a quad of its own.
     auto nested = makeClip(3);
     nested->setName("nested");
     nested->seekAndStop(2);
-    auto sprite = std::make_shared<TiledSprite>();
+    auto sprite = std::make_shared<ConvertedSprite>();
     auto inSprite = std::make_shared<GpuPicture>();
     inSprite->setName("pic");
-    sprite->ConvertedSprite::addChild(inSprite);
-    sprite->ConvertedSprite::addChild(std::make_shared<GpuQuad>(1, 1, 0));
+    sprite->addChild(inSprite);
+    sprite->addChild(std::make_shared<GpuQuad>(1, 1, 0));
     sprite->setName("sprite");
+    auto tiled = std::make_shared<TiledSprite>();
+    tiled->setName("tiled");
+    tiled->addChild(std::make_shared<GpuPicture>());
     auto image = std::make_shared<ConvertedImage>(nullptr);
     image->setName("image");
     image->setSmoothing(false);
@@ -642,11 +645,12 @@ TEST_F(ClipTest, CopiesOfFrameObjectsByKind) {
     auto clip = std::make_shared<ConvertedClip>();
     auto data = std::make_shared<FrameData>(1);
     std::vector<ObjectFrameData> entries;
-    for (const NodePtr& n : std::vector<NodePtr>{nested, sprite, image, quad}) {
+    for (const NodePtr& n : std::vector<NodePtr>{nested, sprite, tiled, image, quad}) {
         ObjectFrameData e;
         e.name = n->name();
         e.gpuObject = n;
         e.alpha = 0.5;
+        if (n == tiled) e.transformationMatrix = GpuMatrix::Scaling(3, 2);
         entries.push_back(e);
     }
     data->setFrame(1, entries);
@@ -656,19 +660,24 @@ TEST_F(ClipTest, CopiesOfFrameObjectsByKind) {
     clip->initFrame();
 
     const auto copy = clip->clone();
-    ASSERT_EQ(copy->numChildren(), 3) << "the quad offers no copy and is left out";
+    ASSERT_EQ(copy->numChildren(), 4) << "the quad offers no copy and is left out";
     const auto nestedCopy = std::dynamic_pointer_cast<ConvertedClip>(copy->childAt(0));
     ASSERT_NE(nestedCopy, nullptr);
     EXPECT_EQ(nestedCopy->timelineFrame(), 1);
     EXPECT_TRUE(nestedCopy->onClock());
-    // A tiled sprite becomes a plain converted sprite with copies of its pictures.
+    // A sprite: a new one with copies of its pictures, registered by name.
     const auto spriteCopy = std::dynamic_pointer_cast<ConvertedSprite>(copy->childAt(1));
     ASSERT_NE(spriteCopy, nullptr);
-    EXPECT_EQ(std::dynamic_pointer_cast<TiledSprite>(spriteCopy), nullptr);
     EXPECT_EQ(spriteCopy->numChildren(), 1);
     EXPECT_NE(spriteCopy->child("pic"), nullptr);
+    EXPECT_NE(spriteCopy->child("pic"), inSprite);
+    // A tiled sprite stays one, repeating as its source does.
+    const auto tiledCopy = std::dynamic_pointer_cast<TiledSprite>(copy->childAt(2));
+    ASSERT_NE(tiledCopy, nullptr);
+    EXPECT_DOUBLE_EQ(tiledCopy->repeatX(), 3);
+    EXPECT_DOUBLE_EQ(tiledCopy->scaleX(), 1);
     // An image becomes a plain picture with the same texture coordinates and sampling.
-    const auto imageCopy = std::dynamic_pointer_cast<GpuPicture>(copy->childAt(2));
+    const auto imageCopy = std::dynamic_pointer_cast<GpuPicture>(copy->childAt(3));
     ASSERT_NE(imageCopy, nullptr);
     EXPECT_EQ(std::dynamic_pointer_cast<ConvertedImage>(imageCopy), nullptr);
     EXPECT_FALSE(imageCopy->smoothing());
