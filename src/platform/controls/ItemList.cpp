@@ -76,9 +76,20 @@ void ItemList::onItemsChanged(const ItemSeries::Change& c) {
             if (auto cell = cellAt(c.index)) bindCell(*cell, c.index);
             return;
     }
+    // Every row is given its item again: all go back to the pool first, so that measuring
+    // takes one from there.
+    releaseCells();
     ScrollingPane::layout();
     if (!measured_) measureItem();
     placeCells(true);
+}
+
+void ItemList::releaseCells() {
+    for (auto& [i, cell] : shown_) {
+        cell->setVisible(false);
+        pool_.push_back(cell);
+    }
+    shown_.clear();
 }
 
 void ItemList::dropCells() {

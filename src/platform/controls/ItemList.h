@@ -60,6 +60,7 @@ protected:
 private:
     void onItemsChanged(const ItemSeries::Change& change);
     void dropCells();
+    void releaseCells();
     void measureItem();
     // Shows rows for the items in view; with `rebind` every row is given its item again.
     void placeCells(bool rebind);
