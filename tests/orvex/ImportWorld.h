@@ -25,7 +25,7 @@
 // `height`, with the atlas "import.png" and the bitmap font "Kit10" (face "Kit", size
 // 10) registered, both drawn here from the pattern functions below.
 class ImportTest : public ::testing::Test {
-protected:
+public:
     using NodePtr = std::shared_ptr<tulvane::platform::gpu::GpuNode>;
     using Phase = tulvane::platform::gpu::GpuTouch::Phase;
 
@@ -112,6 +112,7 @@ protected:
         return font;
     }
 
+protected:
     explicit ImportTest(int width = 640, int height = 960)
         : display(nullptr, platform.stage,
                   tulvane::platform::gpu::GpuRect{0, 0, static_cast<double>(width),
