@@ -18,8 +18,10 @@ class PooledList;
 // (timeline and pixel-mask clips, sprites, tiled sprites, atlas images, quads, text
 // fields, image holders, stage-aligned groups and the UI controls), every timeline
 // filled with its frames and scenes, every control set up from its authored children,
-// then masks, toggle panels and stage-aligned groups finished and the buttons, tab bars
-// and progress bars validated on the GPU stage. Objects the document marks as mapped
+// then masks, toggle panels and stage-aligned groups finished (the groups placed for the
+// GPU stage of the current display) and the buttons, tab bars and progress bars
+// validated on that stage (without a display: groups are left as authored and controls
+// are validated where they are). Objects the document marks as mapped
 // go into the caller's instance map under their mapped names.
 //
 // A document that cannot be built fails with ClipDataError, among them:

@@ -115,7 +115,7 @@ TEST_F(StageAlignWithManagerTest, GroupsArePlacedBeforeTheScreensHearOfAResize) 
     group->forceResize(640, 960);
 
     GpuPoint seen;
-    StageManager::Get().addResizeFunction(Callback([&](double, double) {
+    const Callback screen = StageManager::Get().addResizeFunction(Callback([&](double, double) {
         seen = marker->localToGlobal({0, 0});
     }));
     // 1280 x 960: wider than the widest layout, so the UI is scaled by 1280 / 920, and the
@@ -126,4 +126,5 @@ TEST_F(StageAlignWithManagerTest, GroupsArePlacedBeforeTheScreensHearOfAResize) 
     EXPECT_NEAR(group->y(), 690, 1e-9);
     EXPECT_NEAR(seen.x, 460 - 5, 1e-9) << "in a GPU layer, which the UI scale does not scale";
     EXPECT_NEAR(seen.y, 690 - 10, 1e-9);
+    StageManager::Get().removeResizeFunction(screen);
 }

@@ -7,6 +7,7 @@ namespace tulvane::orvex {
 using platform::gpu::GpuPoint;
 
 TogglePanel::~TogglePanel() {
+    alive_.reset();
     stopSlide();
     if (toggle_) toggle_->triggered.disconnect(toggleHook_);
 }
@@ -61,7 +62,10 @@ void TogglePanel::slideTo(double share) {
     auto* display = platform::gpu::GpuDisplay::Current();
     if (!display) return place(share);
     slide_ = std::make_shared<platform::gpu::GpuTween>(SLIDE_SECONDS, "easeOut");
-    slide_->animate(shown_, share, [this](double s) { place(s); });
+    std::weak_ptr<bool> alive = alive_;
+    slide_->animate(shown_, share, [this, alive](double s) {
+        if (!alive.expired()) place(s);
+    });
     display->clock().join(slide_);
 }
 

@@ -56,6 +56,8 @@ private:
     bool open_ = true;
     double shown_ = 0;  // 0 open, 1 closed
     std::shared_ptr<platform::gpu::GpuTween> slide_;
+    // The slide is held by the clock; it checks that the panel is still there.
+    std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
 };
 
 }  // namespace tulvane::orvex

@@ -11,6 +11,8 @@ ItemList::ItemList() {
 
 ItemList::~ItemList() {
     items_->changed.disconnect(itemsHook_);
+    for (auto& [i, cell] : shown_) cell->forgetOwner();
+    for (auto& cell : pool_) cell->forgetOwner();
 }
 
 void ItemList::setItems(std::shared_ptr<ItemSeries> items) {

@@ -36,6 +36,8 @@ public:
 
     // The list's side.
     void bind(ItemList* owner, int index, ListItem data);
+    // The list goes: a row kept elsewhere picks nothing after that.
+    void forgetOwner() { owner_ = nullptr; }
     void setSelected(bool on);
 
 protected:

@@ -26,12 +26,19 @@ constexpr int kMaxSettleSteps = 2000;
 ScrollingPane::ScrollingPane() {
     addChild(view_);
     view_->addChild(layer_);
-    motion_ = std::make_shared<ScrollMotion>([this](const GpuPoint& p) { setScroll(p); });
-    motion_->rested = [this] { motionRested(); };
+    std::weak_ptr<bool> alive = alive_;
+    motion_ = std::make_shared<ScrollMotion>([this, alive](const GpuPoint& p) {
+        if (!alive.expired()) setScroll(p);
+    });
+    motion_->rested = [this, alive] {
+        if (!alive.expired()) motionRested();
+    };
     touched.connect([this](const gpu::GpuTouchEvent& e) { onTouch(e); });
 }
 
 ScrollingPane::~ScrollingPane() {
+    alive_.reset();
+    motion_->halt();
     if (auto* c = clock()) {
         c->leave(motion_.get());
         if (fade_) c->leave(fade_.get());

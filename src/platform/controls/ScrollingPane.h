@@ -111,6 +111,9 @@ private:
     std::shared_ptr<gpu::GpuGroup> view_ = std::make_shared<gpu::GpuGroup>();
     std::shared_ptr<gpu::GpuGroup> layer_ = std::make_shared<gpu::GpuGroup>();
     NodePtr thumb_;
+    // The motion and the fade are held by the clock; what they call back checks that
+    // the pane is still there.
+    std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
     std::shared_ptr<ScrollMotion> motion_;
     std::shared_ptr<gpu::GpuTween> fade_;
     gpu::GpuPoint scroll_;
