@@ -565,6 +565,10 @@ void ClipImporter::initializeKitComponent(const NodePtr& node, Import& in,
 // ---- finish ----
 
 void ClipImporter::finish(Import& in) {
+    // A control whose parts were set up after it (a scrolling text's thumb proxy comes
+    // later in the document) lays itself out with them now.
+    for (const auto& node : in.objects)
+        if (auto* control = dynamic_cast<kit::ControlBase*>(node.get())) control->validate();
     for (const auto& [clip, mask] : in.masks) clip->setMask(mask);
     for (const auto& panel : in.togglePanels) panel->refreshContent();
     if (auto stage = Stage()) {

@@ -339,6 +339,25 @@ TEST_F(ClipImporterTest, AProgressBarEndsAtZeroWithItsNineSliceFillRefreshed) {
     EXPECT_EQ(fill->scaleObject()->boxHeight(), 8);
 }
 
+// Without a track the fill's own width is the whole; a nine-slice fill has its width only
+// once its proxy is set up, after the bar.
+TEST_F(ClipImporterTest, ABarWithoutATrackFillsToItsNineSliceFillsWidth) {
+    const char* doc = R"(<clipData frameRate="24"><objects>
+      <object name="bar" type="kit" subtype="progressbar"><children><child object="1" name="fill"/></children></object>
+      <object name="fillProxy" type="kit" subtype="scale9" gridX="4" gridY="0" gridW="8" gridH="8">
+        <transform a="2.00000" b="0.00000" c="0.00000" d="1.00000" tx="0.00000" ty="0.00000"/>
+        <children><child object="2" name="fillImage"/></children></object>
+      <object name="fillImage" type="image"><texture atlas="0" region="fill"/></object>
+      </objects><atlases><atlas atlasKey="import.png"/></atlases></clipData>)";
+    auto bar =
+        std::dynamic_pointer_cast<kit::ProgressMeter>(ClipImporter::importFromXML(doc, nullptr));
+    ASSERT_NE(bar, nullptr);
+    EXPECT_EQ(bar->value(), 0);
+    EXPECT_EQ(bar->fullLength(), 32);
+    bar->setValue(0.5);
+    EXPECT_EQ(bar->fill()->width(), 16);
+}
+
 TEST_F(ClipImporterTest, ListsTakeTheirSizeGapsDirectionAndPaging) {
     importFixture();
     using Paging = kit::TileGridLayout::Paging;

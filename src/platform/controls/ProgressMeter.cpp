@@ -31,7 +31,11 @@ double ProgressMeter::fullLength() const {
 }
 
 void ProgressMeter::layout() {
-    if (fill_) fill_->setWidth(fullLength() * value_);
+    if (!fill_) return;
+    // A fill that had no size when it was given (its parts came later) is measured once
+    // it has one.
+    if (!track_ && fillLength_ <= 0) fillLength_ = fill_->width();
+    fill_->setWidth(fullLength() * value_);
 }
 
 }  // namespace tulvane::platform::controls

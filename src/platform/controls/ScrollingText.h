@@ -23,7 +23,8 @@ public:
     const TextFormat& textFormat() const { return format_; }
     void setTextFormat(const TextFormat& format);
     // On: drawn with the bitmap fonts registered with the display list. Off: the text
-    // asks for the device's own fonts, which this display list does not draw.
+    // would take the device's own fonts, which this display list does not have, so it
+    // is drawn with the bitmap font of its name all the same.
     bool bitmapFonts() const { return bitmapFonts_; }
     void setBitmapFonts(bool on) { bitmapFonts_ = on; }
     void setPadding(double top, double right, double bottom, double left);
