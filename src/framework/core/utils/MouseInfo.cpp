@@ -103,7 +103,7 @@ void MouseInfo::update(double dt) {
         mBufferFilled = true;
         mIndex = 0;
     }
-    const DisplayStage* display = mDisplayStage.lock().get();
+    const auto display = mDisplayStage.lock();
     Point& current = slot(mIndex);
     current = display ? Point(display->pointer().x, display->pointer().y) : Point();
     mDebug = current;
