@@ -39,11 +39,10 @@ GameDriver::GameDriver(const Options& options) {
     std::filesystem::create_directories(bundleDir_ + "/config");
     std::filesystem::create_directories(storageDir_);
     std::ofstream(bundleDir_ + "/config/signing-key.txt") << options.signingKey;
-    // The bundle's package folder with its content manifests, as the build makes it.
-    std::filesystem::create_directories(bundleDir_ + "/asset/manifests");
-    for (const char* name : {"MobileCacheManifestLow.xml", "MobileCacheManifestHigh.xml"}) {
-        std::ofstream(bundleDir_ + "/asset/manifests/" + name) << "<manifest/>";
-    }
+    // The bundle's package folder with its data files and content manifests, as the
+    // build makes it.
+    std::filesystem::copy(TULVANE_BUNDLE_ASSET_DIR, bundleDir_ + "/asset",
+                          std::filesystem::copy_options::recursive);
     platform_ = std::make_unique<platform::FakePlatform>(options.profile);
     platform_->application.setBundleDirectory(bundleDir_);
     platform_->application.setStorageDirectory(storageDir_);
