@@ -8,6 +8,7 @@
 
 #include "Tulvane.h"
 #include "controller/Arbiter.h"
+#include "data/staticdata/StaticRowCaches.h"
 #include "framework/graphics/renderer/pexa/GpuManager.h"
 #include "platform/gpu/GpuGroup.h"
 #include "platform/gpu/GpuPng.h"
@@ -33,6 +34,7 @@ std::string MakeTempRoot() {
 
 GameDriver::GameDriver(const Options& options) {
     ResetProcessState();
+    StaticRowCaches::ResetForTests();
     root_ = MakeTempRoot();
     bundleDir_ = root_ + "/bundle";
     storageDir_ = root_ + "/storage";
@@ -65,6 +67,7 @@ GameDriver::~GameDriver() {
     game_.reset();
     // Managers first: they unhook from the platform's events while it still exists.
     ResetProcessState();
+    StaticRowCaches::ResetForTests();
     platform_.reset();
     surface_.reset();
     std::error_code ec;
