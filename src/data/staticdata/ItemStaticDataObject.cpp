@@ -60,8 +60,12 @@ const ItemStaticDataObject::ItemList& ItemStaticDataObject::GetAllForCategory(
     auto& cache = CategoryCache();
     if (const auto held = cache.find(category); held != cache.end()) return held->second;
     ItemList items;
-    for (auto& item : GetAll()) {
-        if (item->category() == category) items.push_back(std::move(item));
+    if (const auto* rows = StaticDataManager::Get().getDataObjectList(KEY)) {
+        for (const auto& [id, row] : *rows) {
+            const auto* item = dynamic_cast<const ItemStaticDataObject*>(row.get());
+            if (item && item->fieldIs("category", category))
+                items.push_back(std::static_pointer_cast<ItemStaticDataObject>(row));
+        }
     }
     return cache.emplace(category, std::move(items)).first->second;
 }

@@ -170,7 +170,10 @@ void StaticDataManager::makeRows(const std::string& xmlKey,
                                  const std::shared_ptr<const pugi::xml_document>& document) {
     const StaticRowFactory& make = mClassList[xmlKey];
     RowMap& rows = mDataObjectList[xmlKey];
-    for (pugi::xml_node element : document->document_element().children("data")) {
+    const auto elements = document->document_element().children("data");
+    rows.reserve(rows.size() +
+                 static_cast<std::size_t>(std::distance(elements.begin(), elements.end())));
+    for (pugi::xml_node element : elements) {
         Row row = make();
         row->setXMLData(document, element, xmlKey);
         rows[row->id()] = std::move(row);
@@ -180,11 +183,12 @@ void StaticDataManager::makeRows(const std::string& xmlKey,
 void StaticDataManager::initRows(const std::string& xmlKey) {
     const auto found = mDataObjectList.find(xmlKey);
     if (found == mDataObjectList.end()) return;
-    // A copy of the handles: initialising a row only reads the others.
-    std::vector<Row> rows;
+    // Rows are only added by loads and replies, never while rows initialise, so the map
+    // stays as it is through the walk; the rows it holds stay alive with it.
+    std::vector<StaticDataObject*> rows;
     rows.reserve(found->second.size());
-    for (const auto& [id, row] : found->second) rows.push_back(row);
-    for (const Row& row : rows) row->init();
+    for (const auto& [id, row] : found->second) rows.push_back(row.get());
+    for (StaticDataObject* row : rows) row->init();
 }
 
 void StaticDataManager::allLoaded() {

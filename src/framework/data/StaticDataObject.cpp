@@ -54,7 +54,12 @@ void StaticDataObject::init() {
 }
 
 void StaticDataObject::mergeParents(pugi::xml_node element, const Value& merged) {
-    const std::string_view inherits = element.attribute("inherits").value();
+    std::string_view inherits;
+    for (pugi::xml_attribute attribute = element.first_attribute(); attribute;
+         attribute = attribute.next_attribute()) {
+        const char* name = attribute.name();
+        if (name[0] == 'i' && std::strcmp(name, "inherits") == 0) inherits = attribute.value();
+    }
     if (inherits.empty()) return;
     std::size_t from = 0;
     while (from <= inherits.size()) {
@@ -84,8 +89,15 @@ void StaticDataObject::mergeParents(pugi::xml_node element, const Value& merged)
 }
 
 void StaticDataObject::ReadElement(pugi::xml_node element, const Value& fields) {
-    for (pugi::xml_attribute attribute : element.attributes())
-        fields.set(attribute.name(), Value(attribute.value()));
+    Bag& bag = *fields.asBag();
+    std::size_t attributes = 0;
+    for (pugi::xml_attribute attribute = element.first_attribute(); attribute;
+         attribute = attribute.next_attribute())
+        ++attributes;
+    bag.reserve(bag.size() + attributes);
+    for (pugi::xml_attribute attribute = element.first_attribute(); attribute;
+         attribute = attribute.next_attribute())
+        bag.set(attribute.name(), Value(attribute.value()));
     std::vector<const char*> seen;
     for (pugi::xml_node child : element.children()) {
         if (child.type() != pugi::node_element) continue;
@@ -122,13 +134,29 @@ Value StaticDataObject::dataObj() const {
     return mSecureObject->dataObj();
 }
 
+const Value* StaticDataObject::peekField(std::string_view fieldId) const {
+    if (!mSecureObject) {
+        Debug::Error("dataObj accessed before init is called");
+        return nullptr;
+    }
+    validateObject(false);
+    const auto& bag = mSecureObject->dataObj().asBag();
+    return bag ? bag->peek(fieldId) : nullptr;
+}
+
+bool StaticDataObject::fieldIs(std::string_view fieldId, std::string_view text) const {
+    const Value* value = peekField(fieldId);
+    return value && value->isText() && value->asText() == text;
+}
+
 Value StaticDataObject::getAttribute(std::string_view fieldId, const Value& defaultVal) const {
-    const Value value = dataObj()[fieldId];
-    return value.isNone() ? defaultVal : value;
+    const Value* value = peekField(fieldId);
+    return !value || value->isNone() ? defaultVal : *value;
 }
 
 bool StaticDataObject::hasAttribute(std::string_view fieldId) const {
-    return !dataObj()[fieldId].isNone();
+    const Value* value = peekField(fieldId);
+    return value && !value->isNone();
 }
 
 Value StaticDataObject::getElementList(std::string_view listId) const {
@@ -171,16 +199,16 @@ std::string StaticDataObject::getOwnText(std::string_view name) const {
 }
 
 std::string StaticDataObject::getText(std::string_view fieldId) const {
-    const Value value = dataObj()[fieldId];
-    if (value.isNone()) return std::string();
-    if (value.isText()) return value.asText();
-    return Lang::ToText(value);
+    const Value* value = peekField(fieldId);
+    if (!value || value->isNone()) return std::string();
+    if (value->isText()) return value->asText();
+    return Lang::ToText(*value);
 }
 
 double StaticDataObject::getNumber(std::string_view fieldId) const {
-    const Value value = dataObj()[fieldId];
-    if (value.isNone()) return 0;
-    const double number = Lang::ToNumber(value);
+    const Value* value = peekField(fieldId);
+    if (!value || value->isNone()) return 0;
+    const double number = Lang::ToNumber(*value);
     return std::isnan(number) ? 0 : number;
 }
 

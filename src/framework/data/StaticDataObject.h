@@ -93,6 +93,11 @@ protected:
     double getNumber(std::string_view fieldId) const;
     // An own attribute's text, read from the element; "" when absent or for a server row.
     std::string getOwnText(std::string_view name) const;
+    // The field in place, or null when absent; it holds while the row lives (rows never
+    // change). The same check on read as dataObj, and the same error before init.
+    const Value* peekField(std::string_view fieldId) const;
+    // The field is a text equal to the given one.
+    bool fieldIs(std::string_view fieldId, std::string_view text) const;
 
 private:
     struct CheckClock {
