@@ -46,9 +46,15 @@ void StaticDataObject::init() {
     validateXML(true);
     const pugi::xml_node element = mSecureXML->xml();
     const Value merged = Value::NewBag();
-    mInitialising = true;
-    mergeParents(element, merged);
-    mInitialising = false;
+    {
+        // Cleared however the merge ends: in developer mode a reported error throws.
+        struct Merging {
+            bool& flag;
+            explicit Merging(bool& f) : flag(f) { flag = true; }
+            ~Merging() { flag = false; }
+        } merging(mInitialising);
+        mergeParents(element, merged);
+    }
     ReadElement(element, merged);
     setObjectData(merged, mKey);
 }
