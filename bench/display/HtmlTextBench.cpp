@@ -1,12 +1,14 @@
 // Drawing a 2000-character HTML text into a bitmap as the HTML text field does (read
 // the markup, lay out, draw, cut into slices for the GPU), against pango laying out
-// and cairo drawing the same attributed text bare; and an unchanged field drawn again.
+// and cairo drawing the same attributed text bare, the two in turn in every iteration
+// ("ratio"); and an unchanged field drawn again.
 #include <benchmark/benchmark.h>
 #include <pango/pangocairo.h>
 
 #include <memory>
 #include <string>
 
+#include "../InTurn.h"
 #include "framework/graphics/ui_mobile/HTMLTextField.h"
 #include "platform/display/HtmlText.h"
 #include "platform/display/TextBox.h"
@@ -37,24 +39,6 @@ TextFormat Format() {
     return f;
 }
 
-void HtmlTextField(benchmark::State& state) {
-    platform::FakePlatform fake;
-    platform::gpu::GpuDisplay display(nullptr, fake.stage, {0, 0, 640, 960}, nullptr, fake.loop);
-    HTMLTextField field({});
-    field.setWidth(600);
-    field.setDefaultTextFormat(Format());
-    field.addedToStage();
-    const std::string texts[2] = {Html('a'), Html('b')};
-    int i = 0;
-    for (auto _ : state) {
-        field.setHTMLtext(texts[i++ & 1]);
-        benchmark::DoNotOptimize(field.height());
-    }
-    state.counters["chars"] = static_cast<double>(field.length());
-    state.counters["slices"] = static_cast<double>(field.slices().size());
-}
-BENCHMARK(HtmlTextField)->Unit(benchmark::kMicrosecond);
-
 void HtmlTextFieldUnchanged(benchmark::State& state) {
     platform::FakePlatform fake;
     platform::gpu::GpuDisplay display(nullptr, fake.stage, {0, 0, 640, 960}, nullptr, fake.loop);
@@ -75,32 +59,40 @@ BENCHMARK(HtmlTextFieldUnchanged);
 
 // The baseline: the same runs handed to pango as attributes made once, laid out and
 // drawn into a bitmap of the same size.
-void BarePangoCairo(benchmark::State& state) {
-    platform::display::TextBox probe;
-    probe.setDefaultTextFormat(Format());
-    probe.setWordWrap(true);
-    probe.setMultiline(true);
-    probe.setAutoSize("left");
-    probe.setWidth(600);
-    probe.setHtmlText(Html('a'));
-    const int h = static_cast<int>(probe.height());
-    // The attributes as the field's layout holds them, taken once outside the timing.
-    PangoAttrList* attrs = pango_attr_list_copy(pango_layout_get_attributes(probe.layout()));
-    const std::string texts[2] = {probe.text(),
-                                  probe.text().substr(0, probe.text().size() - 1) + "b"};
-    PangoContext* context = platform::display::TextBox::SharedContext();
-    PangoFontDescription* d = pango_font_description_from_string("DejaVu Sans");
-    pango_font_description_set_absolute_size(d, 18 * PANGO_SCALE);
-    int i = 0;
-    for (auto _ : state) {
-        PangoLayout* layout = pango_layout_new(context);
-        pango_layout_set_font_description(layout, d);
-        const std::string& t = texts[i++ & 1];
+class BarePangoCairo {
+public:
+    BarePangoCairo() {
+        platform::display::TextBox probe;
+        probe.setDefaultTextFormat(Format());
+        probe.setWordWrap(true);
+        probe.setMultiline(true);
+        probe.setAutoSize("left");
+        probe.setWidth(600);
+        probe.setHtmlText(Html('a'));
+        height_ = static_cast<int>(probe.height());
+        // The attributes as the field's layout holds them, taken once outside the timing.
+        attrs_ = pango_attr_list_copy(pango_layout_get_attributes(probe.layout()));
+        texts_[0] = probe.text();
+        texts_[1] = probe.text().substr(0, probe.text().size() - 1) + "b";
+        font_ = pango_font_description_from_string("DejaVu Sans");
+        pango_font_description_set_absolute_size(font_, 18 * PANGO_SCALE);
+    }
+    ~BarePangoCairo() {
+        pango_font_description_free(font_);
+        pango_attr_list_unref(attrs_);
+    }
+    BarePangoCairo(const BarePangoCairo&) = delete;
+    BarePangoCairo& operator=(const BarePangoCairo&) = delete;
+
+    void draw() {
+        PangoLayout* layout = pango_layout_new(platform::display::TextBox::SharedContext());
+        pango_layout_set_font_description(layout, font_);
+        const std::string& t = texts_[next_++ & 1];
         pango_layout_set_text(layout, t.c_str(), static_cast<int>(t.size()));
-        pango_layout_set_attributes(layout, attrs);
+        pango_layout_set_attributes(layout, attrs_);
         pango_layout_set_wrap(layout, PANGO_WRAP_WORD_CHAR);
         pango_layout_set_width(layout, 596 * PANGO_SCALE);
-        cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, 600, h);
+        cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, 600, height_);
         cairo_t* cr = cairo_create(surface);
         cairo_move_to(cr, 2, 2);
         pango_cairo_show_layout(cr, layout);
@@ -110,9 +102,41 @@ void BarePangoCairo(benchmark::State& state) {
         cairo_surface_destroy(surface);
         g_object_unref(layout);
     }
-    pango_font_description_free(d);
-    pango_attr_list_unref(attrs);
+
+private:
+    int height_ = 0;
+    PangoAttrList* attrs_ = nullptr;
+    std::string texts_[2];
+    PangoFontDescription* font_ = nullptr;
+    int next_ = 0;
+};
+
+// The field's whole path for a new text, the bare drawing of the same text in turn.
+void HtmlTextField(benchmark::State& state) {
+    platform::FakePlatform fake;
+    platform::gpu::GpuDisplay display(nullptr, fake.stage, {0, 0, 640, 960}, nullptr, fake.loop);
+    HTMLTextField field({});
+    field.setWidth(600);
+    field.setDefaultTextFormat(Format());
+    field.addedToStage();
+    const std::string texts[2] = {Html('a'), Html('b')};
+    BarePangoCairo bare;
+    int i = 0;
+    tulvane::bench::InTurn(state).run(
+        [&] {
+            field.setHTMLtext(texts[i++ & 1]);
+            benchmark::DoNotOptimize(field.height());
+        },
+        [&] { bare.draw(); });
+    state.counters["chars"] = static_cast<double>(field.length());
+    state.counters["slices"] = static_cast<double>(field.slices().size());
 }
-BENCHMARK(BarePangoCairo)->Unit(benchmark::kMicrosecond);
+BENCHMARK(HtmlTextField)->UseManualTime()->Unit(benchmark::kMicrosecond);
+
+void BarePangoCairoAlone(benchmark::State& state) {
+    BarePangoCairo bare;
+    for (auto _ : state) bare.draw();
+}
+BENCHMARK(BarePangoCairoAlone)->Unit(benchmark::kMicrosecond);
 
 }  // namespace

@@ -20,10 +20,18 @@ using platform::display::PixelView;
 
 namespace {
 
-// The one stack the unrolled walks share; each empties it first.
-std::vector<DisplayUtil::Group*>& SharedStack() {
-    static std::vector<DisplayUtil::Group*> stack;
+// The one stack the unrolled walks share; each empties it first. It holds the
+// containers it lists, so that a step that takes one out of the tree cannot leave it
+// pointing at a destroyed one; once grown it allocates nothing.
+std::vector<std::shared_ptr<DisplayUtil::Group>>& SharedStack() {
+    static std::vector<std::shared_ptr<DisplayUtil::Group>> stack;
     return stack;
+}
+
+// A factor worked out against an object of no size would make its scale infinite (or
+// not a number); such an object keeps its scale.
+double FiniteFactor(double factor) {
+    return std::isfinite(factor) ? factor : 1;
 }
 
 // The empty sprite that disabled hit areas point at: nothing can be hit through it.
@@ -72,7 +80,7 @@ void DisplayUtil::PutInParent(Group& parentObject, const NodePtr& childObject, b
         overrideWidth == -1 ? parentObject.width() / parentObject.scaleX() : overrideWidth;
     double s = 1;
     if (resize) {
-        s = std::min(w / child.width(), h / child.height());
+        s = FiniteFactor(std::min(w / child.width(), h / child.height()));
         child.setScaleX(s);
         child.setScaleY(s);
     }
@@ -121,6 +129,8 @@ void DisplayUtil::Resize(double width, double height, Node& childObject, bool ke
     double fx = width / childObject.width();
     double fy = height / childObject.height();
     if (keepAspect) fx = fy = std::min(fx, fy);
+    fx = FiniteFactor(fx);
+    fy = FiniteFactor(fy);
     childObject.setScaleX(childObject.scaleX() * fx);
     childObject.setScaleY(childObject.scaleY() * fy);
 }
@@ -251,15 +261,17 @@ std::shared_ptr<DisplayUtil::Sprite> DisplayUtil::createHitMaskFromBitmapdata(
     return mask;
 }
 
-// Gives up once the reach has passed both of the mask's sides: no nearer point lies
-// on it, and the point itself comes back.
+// The random tries reach at most the mask's size from the point; once the reach has
+// passed both of its sides, the nearest point of the bounds comes back instead (a
+// point farther away could never be reached, and the tries would not end).
 Point DisplayUtil::findHitPoint(const Node& mask, const Point& point) {
     const DisplayRect b = mask.bounds(nullptr);
     Point candidate = point;
     double reach = 1;
     const double limit = std::max(mask.width(), mask.height()) + 1;
     while (!b.contains({candidate.x, candidate.y})) {
-        if (reach > limit) return point;
+        if (reach > limit)
+            return Point(std::clamp(point.x, b.x, b.right()), std::clamp(point.y, b.y, b.bottom()));
         candidate.x = point.x + GameMath::RandZeroMean(std::min(reach, mask.width()));
         candidate.y = point.y + GameMath::RandZeroMean(std::min(reach, mask.height()));
         reach += 1;
@@ -287,14 +299,18 @@ void DisplayUtil::DeepApply_Unrolled(Node& content, const ApplyFunc& applyFunc,
     if (!root) return;
     auto& stack = SharedStack();
     stack.clear();
-    stack.push_back(root);
+    // The caller holds the content: listed without a share of it.
+    stack.push_back(std::shared_ptr<Group>(std::shared_ptr<Group>(), root));
     while (!stack.empty()) {
-        Group* g = stack.back();
+        const std::shared_ptr<Group> g = std::move(stack.back());
         stack.pop_back();
+        // A step may take children away: indices past the end are passed over.
         for (int i = g->numChildren() - 1; i >= 0; --i) {
-            Node& child = *g->childAt(i);
-            if (NameMatches(child, name)) applyFunc(child, context);
-            if (auto* inner = dynamic_cast<Group*>(&child)) stack.push_back(inner);
+            if (i >= g->numChildren()) continue;
+            const NodePtr child = g->childAt(i);
+            if (NameMatches(*child, name)) applyFunc(*child, context);
+            if (auto inner = std::dynamic_pointer_cast<Group>(child))
+                stack.push_back(std::move(inner));
         }
     }
 }
@@ -410,7 +426,9 @@ std::vector<DisplayUtil::Node*> DisplayUtil::DeepGetMatch(Group& content, const 
 }
 
 void DisplayUtil::GotoProgressFrame(Clip& clip, double factor) {
-    const double n = std::clamp(factor, 0.0, 1.0) * (clip.totalFrames() - 1);
+    // A factor that is not a number counts as 0: the frame must be a whole number.
+    const double n =
+        (std::isnan(factor) ? 0.0 : std::clamp(factor, 0.0, 1.0)) * (clip.totalFrames() - 1);
     clip.gotoAndStop(1 + static_cast<int>(std::floor(n + 0.5)));
 }
 

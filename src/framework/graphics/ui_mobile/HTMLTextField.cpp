@@ -1,17 +1,19 @@
 #include "framework/graphics/ui_mobile/HTMLTextField.h"
 
 #include <algorithm>
+#include <bit>
 #include <cctype>
 #include <cmath>
+#include <cstring>
+#include <utility>
 
-#include "platform/display/PixelData.h"
+#include "platform/display/DisplayRenderer.h"
 #include "platform/gpu/GpuDisplay.h"
 #include "platform/gpu/GpuTexture.h"
 #include "platform/runtime/UrlOpener.h"
 
 namespace tulvane {
 
-using platform::display::PixelData;
 using platform::gpu::GpuBitmap;
 using platform::gpu::GpuDisplay;
 using platform::gpu::GpuPicture;
@@ -26,24 +28,34 @@ bool StartsWithNoCase(const std::string& text, std::string_view prefix) {
     return true;
 }
 
-// Rows of the drawn text as a texture's pixels: premultiplied red, green, blue, alpha.
-GpuBitmap Rows(const PixelData& pixels, int firstRow, int rows) {
-    GpuBitmap out(pixels.width(), rows);
-    cairo_surface_t* s = pixels.surface();
-    const unsigned char* data = cairo_image_surface_get_data(s);
-    const int stride = cairo_image_surface_get_stride(s);
-    auto* to = reinterpret_cast<std::uint32_t*>(out.data());
-    const int w = pixels.width();
-    for (int y = 0; y < rows; ++y) {
-        const auto* row = reinterpret_cast<const std::uint32_t*>(
-            data + static_cast<std::ptrdiff_t>(firstRow + y) * stride);
-        // Alpha, red, green, blue words to the bytes red, green, blue, alpha (little
-        // endian): red and blue change places.
-        for (int x = 0; x < w; ++x) {
-            const std::uint32_t v = row[x];
-            *to++ = (v & 0xFF00FF00u) | ((v >> 16) & 0xFFu) | ((v & 0xFFu) << 16);
-        }
+// Rows of the text as a texture's pixels (premultiplied red, green, blue, alpha): drawn
+// by cairo straight into the texture's own transparent memory, which cairo reads as
+// alpha, red, green, blue words, then turned into the bytes red, green, blue, alpha
+// (little endian: red and blue change places) where they lie.
+GpuBitmap Rows(const platform::display::TextBox& text, int width, int firstRow, int rows) {
+    GpuBitmap out(width, rows);
+    const int stride = width * 4;  // rows of 32-bit pixels need no padding
+    cairo_surface_t* surface =
+        cairo_image_surface_create_for_data(out.data(), CAIRO_FORMAT_ARGB32, width, rows, stride);
+    cairo_t* cr = cairo_create(surface);
+    platform::display::DisplayRenderer::DrawContentOf(
+        cr, text, platform::display::DisplayMatrix::Translation(0, -firstRow), nullptr, false);
+    cairo_destroy(cr);
+    cairo_surface_flush(surface);
+    cairo_surface_destroy(surface);
+    // Two pixels a step; the clear pixels that make up most of a text need no change.
+    static_assert(std::endian::native == std::endian::little);
+    std::uint8_t* bytes = out.data();
+    const std::size_t count = static_cast<std::size_t>(width) * rows;
+    constexpr std::uint64_t kKept = 0xFF00FF00FF00FF00u, kLow = 0x000000FF000000FFu;
+    for (std::size_t i = 0; i + 1 < count; i += 2) {
+        std::uint64_t v;
+        std::memcpy(&v, bytes + i * 4, sizeof v);
+        if (v == 0) continue;
+        v = (v & kKept) | ((v >> 16) & kLow) | ((v & kLow) << 16);
+        std::memcpy(bytes + i * 4, &v, sizeof v);
     }
+    if (count % 2 == 1) std::swap(bytes[(count - 1) * 4], bytes[(count - 1) * 4 + 2]);
     return out;
 }
 
@@ -244,10 +256,6 @@ void HTMLTextField::draw() {
     ++drawCount_;
     const int w = std::max(1, static_cast<int>(std::ceil(_textfield.width())));
     const int h = std::max(1, static_cast<int>(std::ceil(_textfield.height())));
-    PixelData full(w, h, true, 0);
-    full.draw(_textfield);
-    cairo_surface_flush(full.surface());
-
     for (const auto& slice : _snapshots) {
         removeChild(slice.get());
         if (slice->texture()) slice->texture()->release();
@@ -260,8 +268,8 @@ void HTMLTextField::draw() {
     const int n = (h + SLICE_ROWS - 1) / SLICE_ROWS;
     for (int i = 0; i < n; ++i) {
         const int rows = std::min(SLICE_ROWS, h - SLICE_ROWS * i);
-        auto picture =
-            std::make_shared<GpuPicture>(GpuTexture::FromBitmap(Rows(full, SLICE_ROWS * i, rows)));
+        auto picture = std::make_shared<GpuPicture>(
+            GpuTexture::FromBitmap(Rows(_textfield, w, SLICE_ROWS * i, rows)));
         picture->setScaleX(1 / _scale);
         picture->setScaleY(1 / _scale);
         picture->setY(SLICE_ROWS / _scale * i);
