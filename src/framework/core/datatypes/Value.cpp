@@ -152,7 +152,7 @@ bool Value::has(std::string_view key) const noexcept {
     return bag && bag->has(key);
 }
 
-void Value::set(std::string key, Value value) const {
+void Value::set(std::string_view key, Value value) const {
     if (const auto& bag = asBag()) bag->set(key, std::move(value));
 }
 
@@ -209,7 +209,13 @@ bool SameKey(const std::string& member, std::string_view key) noexcept {
 }  // namespace
 
 Bag::Bag(std::initializer_list<Member> members) {
+    reserve(members.size());
     for (const auto& m : members) set(m.first, m.second);
+}
+
+void Bag::reserve(std::size_t members) {
+    members_.reserve(members);
+    if (members >= kIndexFrom) index_.reserve(members);
 }
 
 std::size_t Bag::find(std::string_view key) const noexcept {
