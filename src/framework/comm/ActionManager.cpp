@@ -74,6 +74,8 @@ std::shared_ptr<Action> ActionManager::queueAction(const std::string& actionType
                                                    bool ignoreError) {
     if (!mPendingActions) mPendingActions = std::make_shared<Action::Map>();
     const Value data = actionData.isBag() ? actionData : Value::NewBag();
+    // Room for the members added here: the bag grows once.
+    data.asBag()->reserve(data.size() + 4);
     const std::int32_t id = ++mNextId;
     Callback answer = callback;
     if (!hashCode.isNone()) {
@@ -141,7 +143,11 @@ std::shared_ptr<Action> ActionManager::queueUpdateAction(const Value& key, const
         return nullptr;
     }
     if (AdminMode()) return nullptr;
-    const Value data = Value::BagOf({{"key", key}});
+    auto members = std::make_shared<Bag>();
+    // The key, the field key, the three guarded members and the queue's three.
+    members->reserve(8);
+    members->set("key", key);
+    const Value data(std::move(members));
     if (!fieldKey.isNone()) data.set("fieldKey", fieldKey);
     PutValue(data, value, createHash);
     return queueAction(fieldKey.isNone() ? "UpdateField" : "UpdateHashField", data, callback);

@@ -31,7 +31,8 @@ std::string Joined(const std::vector<std::string>& texts) {
 }
 
 std::shared_ptr<DataContainer> ContainerIn(const Value& value) {
-    return std::dynamic_pointer_cast<DataContainer>(value.asInstance());
+    DataContainer* container = value.as<DataContainer>();
+    return container ? std::shared_ptr<DataContainer>(value.asInstance(), container) : nullptr;
 }
 
 std::shared_ptr<DataContainer> CopyOf(const DataContainer& container) {

@@ -72,7 +72,9 @@ void DataObject::onReady() {
 }
 
 void DataObject::cloneFrom(const DataContainer& from) {
-    const auto* record = dynamic_cast<const DataObject*>(&from);
+    // A copy is mostly of the record's own class: told so without a cast.
+    const auto* record = typeid(from) == typeid(*this) ? static_cast<const DataObject*>(&from)
+                                                       : dynamic_cast<const DataObject*>(&from);
     if (!record) {
         Debug::Assert(false, "DataObject cloned from wrong type of DataContainer",
                       Debug::LEVEL_ERROR);
