@@ -4,7 +4,9 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <utility>
 
+#include "framework/core/datatypes/Instance.h"
 #include "framework/core/datatypes/Value.h"
 #include "framework/core/utils/functionUtil/Callback.h"
 
@@ -33,9 +35,16 @@ public:
     bool answered() const { return mAnswered; }
     void setAnswered() { mAnswered = true; }
 
+    // The object whose state the action carries, when its builder says so (a record
+    // writing itself), kept while the action is: whoever reads the queued actions back
+    // finds it without a search.
+    const std::shared_ptr<Instance>& origin() const { return mOrigin; }
+    void setOrigin(std::shared_ptr<Instance> origin) { mOrigin = std::move(origin); }
+
 private:
     Value mData;
     Callback mCallback;
+    std::shared_ptr<Instance> mOrigin;
     bool mIgnoreError;
     bool mAnswered = false;
 };

@@ -90,7 +90,10 @@ void DataObject::cloneFrom(const DataContainer& from) {
 
 void DataObject::queueAddActions() {
     if (mNoUpdate) return;
-    ActionManager::Get().queueUpdateAction(Value(mKey), mFieldKey, mData, nullptr, hashable());
+    const auto action =
+        ActionManager::Get().queueUpdateAction(Value(mKey), mFieldKey, mData, nullptr, hashable());
+    // The data store finds the record that a write carries by it.
+    if (action) action->setOrigin(weak_from_this().lock());
 }
 
 void DataObject::queueDeleteActions() {

@@ -143,4 +143,32 @@ void ValueAmfWriter::writeString(std::string_view text) {
     out_.bytes(text);
 }
 
+void ValueAmfWriter::textNumbered(std::string_view text, std::uint32_t& number) {
+    out_.u8(Marker(Amf3Marker::String));
+    writeStringNumbered(text, number);
+}
+
+void ValueAmfWriter::memberNumbered(std::string_view key, std::uint32_t& number) {
+    if (key.empty()) Refuse("a member with an empty name cannot be written");
+    writeStringNumbered(key, number);
+}
+
+// As writeString, with the number kept by the caller in place of the table's.
+void ValueAmfWriter::writeStringNumbered(std::string_view text, std::uint32_t& number) {
+    if (text.empty()) {
+        out_.u8(0x01);
+        return;
+    }
+    const std::uint32_t header = LengthField(text.size(), "text");
+    if (number != AmfStringTable::kAbsent && number <= kMaxLength) {
+        out_.u29(number << 1);
+        return;
+    }
+    if (number == AmfStringTable::kAbsent) number = numbered_++;
+    if (!platform::amf::Utf8::IsValid(text)) Refuse("text is not valid UTF-8");
+    out_.u29(header);
+    out_.bytes(text);
+}
+
+
 }  // namespace tulvane

@@ -212,18 +212,18 @@ private:
     // Large bags keep a hash index; small ones are searched in place.
     static constexpr std::size_t kIndexFrom = 16;
 
-    struct KeyHash {
-        using is_transparent = void;
-        std::size_t operator()(std::string_view key) const noexcept {
-            return std::hash<std::string_view>{}(key);
-        }
-    };
-
+    static std::uint32_t Hash(std::string_view key) noexcept;
     std::size_t find(std::string_view key) const noexcept;
+    // Enters the member at that position, whose key is new, in the index.
+    void indexMember(std::size_t position);
+    void place(std::uint32_t hash, std::size_t position) noexcept;
     void rebuildIndex();
 
     std::vector<Member> members_;
-    std::unordered_map<std::string, std::size_t, KeyHash, std::equal_to<>> index_;
+    // Open addressing over a power-of-two table, at most half full: each slot holds a
+    // key's hash above and its member's position plus one below, 0 when free. Slots
+    // rather than nodes: a bag of thousands of records costs no block per member.
+    std::vector<std::uint64_t> index_;
 };
 
 }  // namespace tulvane

@@ -3,6 +3,7 @@
 #include <charconv>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 
 #include "framework/core/datatypes/Lang.h"
 #include "framework/core/debug/GameError.h"
@@ -47,6 +48,25 @@ void AppendEscape(std::string& out, unsigned char c) {
             out += kHex[c >> 4];
             out += kHex[c & 15];
     }
+}
+
+bool HasEscapes(std::string_view text) {
+    for (const char c : text) {
+        if (NeedsEscape(static_cast<unsigned char>(c))) return true;
+    }
+    return false;
+}
+
+// A text known to need no escape, with its quotes and what follows them, in one append.
+void AppendPlain(std::string& out, std::string_view text, std::string_view after) {
+    const std::size_t at = out.size();
+    out.resize(at + text.size() + 2 + after.size());
+    char* p = out.data() + at;
+    *p++ = '"';
+    if (!text.empty()) std::memcpy(p, text.data(), text.size());
+    p += text.size();
+    *p++ = '"';
+    if (!after.empty()) std::memcpy(p, after.data(), after.size());
 }
 
 // Runs of bytes that need no escape go in whole: signed batches are mostly such text.
@@ -175,6 +195,26 @@ void JsonWriter::member(std::string_view key) {
     element();
     AppendText(out_, key);
     out_ += ':';
+}
+
+void JsonWriter::text(std::string_view text, Escapes& escapes) {
+    if (escapes == Escapes::Unknown) escapes = HasEscapes(text) ? Escapes::Some : Escapes::None;
+    if (escapes == Escapes::None) {
+        AppendPlain(out_, text, {});
+    } else {
+        AppendText(out_, text);
+    }
+}
+
+void JsonWriter::member(std::string_view key, Escapes& escapes) {
+    element();
+    if (escapes == Escapes::Unknown) escapes = HasEscapes(key) ? Escapes::Some : Escapes::None;
+    if (escapes == Escapes::None) {
+        AppendPlain(out_, key, ":");
+    } else {
+        AppendText(out_, key);
+        out_ += ':';
+    }
 }
 
 void JsonWriter::close() {

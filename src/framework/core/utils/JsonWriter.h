@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -36,6 +37,13 @@ public:
     void member(std::string_view key);
     // Ends the list or bag last opened.
     void close();
+
+    // For a walk that keeps what it learnt of each text it meets (one lookup serving
+    // several writers of the same texts): whether the text needs escapes, unknown until
+    // it is first written.
+    enum class Escapes : std::uint8_t { Unknown, None, Some };
+    void text(std::string_view text, Escapes& escapes);
+    void member(std::string_view key, Escapes& escapes);
 
 private:
     struct Open {
