@@ -1,11 +1,11 @@
 #pragma once
 
 #include <cstdint>
-#include <map>
 #include <memory>
 #include <string>
 #include <utility>
 
+#include "framework/comm/ActionList.h"
 #include "framework/core/datatypes/Instance.h"
 #include "framework/core/datatypes/Value.h"
 #include "framework/core/utils/functionUtil/Callback.h"
@@ -17,7 +17,7 @@ namespace tulvane {
 class Action {
 public:
     // Actions by id; ids ascend in the order of queueing.
-    using Map = std::map<std::int32_t, std::shared_ptr<Action>>;
+    using Map = ActionList;
 
     Action(Value data, Callback callback, bool ignoreError = false);
 

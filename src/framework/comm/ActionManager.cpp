@@ -86,7 +86,7 @@ std::shared_ptr<Action> ActionManager::queueAction(const std::string& actionType
     data.set("platform", SessionData::Get().platform());
     data.set("actionId", id);
     auto action = std::make_shared<Action>(data, std::move(answer), ignoreError);
-    (*mPendingActions)[id] = action;
+    mPendingActions->add(id, action);
     return action;
 }
 

@@ -1,7 +1,9 @@
 #include "framework/data/DataManager.h"
 
 #include <cmath>
-#include <unordered_map>
+#include <cstdint>
+#include <functional>
+#include <string_view>
 #include <utility>
 
 #include "framework/core/GameLoop.h"
@@ -258,10 +260,11 @@ std::vector<DataManager::SentRecord> DataManager::recordsToAcknowledge(const Val
     std::vector<SentRecord> sent;
     sent.reserve(writes.size());
     // The newest write of a record stands for it: the server applies the batch in order.
-    // Keyed by the record key's length, the record key, the field key and whether the
-    // record is one of a collection.
-    std::unordered_map<std::string, std::size_t> place;
-    place.reserve(writes.size());
+    // Found by a hash of the record's keys in open-addressed slots, each the hash above
+    // and the place in `sent` plus one below: a batch may write thousands of records.
+    std::size_t room = 16;
+    while (room < writes.size() * 2) room *= 2;
+    std::vector<std::uint64_t> places(room, 0);
     // Writes come mostly for one collection after another: each looked up once in a row.
     std::string containerKey;
     std::shared_ptr<DataContainer> container;
@@ -281,12 +284,6 @@ std::vector<DataManager::SentRecord> DataManager::recordsToAcknowledge(const Val
                                          ? write.fieldKey()
                                          : Value(Lang::ToText(write.fieldKey()));
         const std::string& fieldKey = recordFieldKey.asText();
-        std::string id = std::to_string(containerKey.size());
-        id.reserve(id.size() + 2 + containerKey.size() + fieldKey.size());
-        id += ':';
-        id += containerKey;
-        id += fieldKey;
-        if (inCollection) id += '#';
         // A record that writes its own bag is its own copy; any other write looks up the
         // record it names now.
         std::shared_ptr<DataContainer> copy;
@@ -299,11 +296,24 @@ std::vector<DataManager::SentRecord> DataManager::recordsToAcknowledge(const Val
             copy = CopyOfNewestWrite(container.get(), containerKey, recordFieldKey, write);
         }
         SentRecord record{containerKey, recordFieldKey, std::move(copy), std::move(write)};
-        if (auto it = place.find(id); it != place.end()) {
-            sent[it->second] = std::move(record);
-        } else {
-            place.emplace(std::move(id), sent.size());
-            sent.push_back(std::move(record));
+        const auto hash = static_cast<std::uint32_t>(
+            std::hash<std::string_view>{}(containerKey)*31 +
+            std::hash<std::string_view>{}(fieldKey)*2 + (inCollection ? 1 : 0));
+        const std::size_t mask = places.size() - 1;
+        for (std::size_t i = hash & mask;; i = (i + 1) & mask) {
+            const std::uint64_t slot = places[i];
+            if (slot == 0) {
+                places[i] = std::uint64_t{hash} << 32 | static_cast<std::uint32_t>(sent.size() + 1);
+                sent.push_back(std::move(record));
+                break;
+            }
+            SentRecord& earlier = sent[static_cast<std::uint32_t>(slot) - 1];
+            if (static_cast<std::uint32_t>(slot >> 32) == hash && earlier.key == containerKey &&
+                earlier.fieldKey.isNone() == !inCollection &&
+                earlier.fieldKey.asText() == fieldKey) {
+                earlier = std::move(record);
+                break;
+            }
         }
     }
     return sent;

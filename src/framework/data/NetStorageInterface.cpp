@@ -108,7 +108,9 @@ std::vector<RecordWrite> NetStorageInterface::queuedRecordWrites() const {
         if (!members.isRecordWrite()) continue;
         std::string recordKey = None(members.key) ? std::string() : Lang::ToText(*members.key);
         Value fieldKey = None(members.fieldKey) ? Value::Null() : *members.fieldKey;
-        auto acknowledged = [action = action] { return action->answered(); };
+        // The batch that takes the action owns it until its callbacks, the only readers
+        // of its writes' acknowledgement, have run.
+        auto acknowledged = [queued = action.get()] { return queued->answered(); };
         if (members.hashedValue && members.hashedValue->isText()) {
             writes.emplace_back(std::move(recordKey), std::move(fieldKey),
                                 members.hashedValue->asText(), std::move(acknowledged));

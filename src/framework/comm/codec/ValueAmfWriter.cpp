@@ -170,5 +170,4 @@ void ValueAmfWriter::writeStringNumbered(std::string_view text, std::uint32_t& n
     out_.bytes(text);
 }
 
-
 }  // namespace tulvane

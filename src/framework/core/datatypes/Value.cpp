@@ -292,6 +292,16 @@ Value& Bag::slot(std::string_view key) {
     return members_.back().second;
 }
 
+void Bag::set(std::string_view key, Value value) {
+    const std::size_t i = find(key);
+    if (i != npos) {
+        members_[i].second = std::move(value);
+        return;
+    }
+    members_.emplace_back(std::string(key), std::move(value));
+    indexMember(members_.size() - 1);
+}
+
 void Bag::indexMember(std::size_t position) {
     if (index_.empty()) {
         if (members_.size() >= kIndexFrom) rebuildIndex();

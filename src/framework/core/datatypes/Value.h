@@ -196,7 +196,7 @@ public:
     Value& slot(std::string_view key);
     // The value of the member at a position in place, on the same terms as slot.
     Value& slotAt(std::size_t i) { return members_[i].second; }
-    void set(std::string_view key, Value value) { slot(key) = std::move(value); }
+    void set(std::string_view key, Value value);
     // Room for that many members in all, so that a bag built member by member grows once.
     void reserve(std::size_t members);
     bool remove(std::string_view key);

@@ -171,7 +171,10 @@ const Value* ObjectUtil::Aliases::find(const void* identity) const {
 
 void ObjectUtil::Aliases::add(const void* identity, const Value& source, const Value& copy) {
     if (count_ < kInPlace) {
-        inPlace_[count_++] = Entry{identity, source, copy};
+        Entry& entry = inPlace_[count_++];
+        entry.identity = identity;
+        entry.source = source;
+        entry.copy = copy;
     } else {
         more_.emplace(identity, std::make_pair(source, copy));
     }
