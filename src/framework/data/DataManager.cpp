@@ -295,7 +295,7 @@ std::vector<DataManager::SentRecord> DataManager::recordsToAcknowledge(const Val
         } else {
             copy = CopyOfNewestWrite(container.get(), containerKey, recordFieldKey, write);
         }
-        SentRecord record{containerKey, recordFieldKey, std::move(copy), std::move(write)};
+        SentRecord record{containerKey, recordFieldKey, std::move(copy), write.takeAcknowledged()};
         const auto hash = static_cast<std::uint32_t>(
             std::hash<std::string_view>{}(containerKey)*31 +
             std::hash<std::string_view>{}(fieldKey)*2 + (inCollection ? 1 : 0));
@@ -323,7 +323,7 @@ void DataManager::saveEnded(std::uint64_t generation, const std::vector<SentReco
                             bool answered) {
     if (generation != mGeneration || mSnapshot.isNone()) return;
     for (const SentRecord& record : sent) {
-        const bool held = answered && record.write.acknowledged();
+        const bool held = answered && record.acknowledged && record.acknowledged();
         placeInSnapshot(record, held ? record.copy : InDoubt(record));
     }
 }

@@ -37,6 +37,8 @@ public:
     // earlier pass may carry an older state than the record has now.
     const Value& value() const;
     bool acknowledged() const { return mAcknowledged && mAcknowledged(); }
+    // The test of `acknowledged`, taken out of the write to be kept on its own.
+    std::function<bool()> takeAcknowledged() { return std::move(mAcknowledged); }
     // The JSON text of a guarded write, which is what the server gets; `value` is then
     // that text read back, so it lacks what JSON cannot hold (infinities, NaN).
     const std::optional<std::string>& guardedText() const { return mGuardedText; }

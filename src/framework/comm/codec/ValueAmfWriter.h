@@ -8,9 +8,9 @@
 #include <vector>
 
 #include "framework/core/datatypes/Value.h"
+#include "framework/core/utils/TextSink.h"
 #include "platform/amf/AmfLimits.h"
 #include "platform/amf/AmfStringTable.h"
-#include "platform/amf/AmfWriter.h"
 
 namespace tulvane {
 
@@ -54,7 +54,21 @@ private:
     void writeString(std::string_view text);
     void writeStringNumbered(std::string_view text, std::uint32_t& number);
 
-    platform::amf::AmfWriter out_;
+    // AMF 3 fields appended through a cursor: a value is written in many steps of one to
+    // nine bytes.
+    class Bytes {
+    public:
+        explicit Bytes(std::string& out) : sink_(out) {}
+        void u8(std::uint8_t value) { sink_.put(static_cast<char>(value)); }
+        void u29(std::uint32_t value);
+        void f64(double value);
+        void bytes(std::string_view data) { sink_.append(data); }
+
+    private:
+        TextSink sink_;
+    };
+
+    Bytes out_;
     std::size_t maxDepth_;
     platform::amf::AmfStringTable strings_;
     // The texts numbered by the walk so far.

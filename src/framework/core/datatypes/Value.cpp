@@ -213,6 +213,31 @@ Bag::Bag(std::initializer_list<Member> members) {
     for (const auto& m : members) set(m.first, m.second);
 }
 
+Bag::Bag(std::vector<Member> members) : members_(std::move(members)) {
+    if (distinctKeys()) return;
+    std::vector<Member> given;
+    given.swap(members_);
+    index_.clear();
+    reserve(given.size());
+    for (auto& m : given) set(m.first, std::move(m.second));
+}
+
+bool Bag::distinctKeys() {
+    if (members_.size() < kIndexFrom) {
+        for (std::size_t i = 1; i < members_.size(); ++i) {
+            for (std::size_t j = 0; j < i; ++j) {
+                if (SameKey(members_[j].first, members_[i].first)) return false;
+            }
+        }
+        return true;
+    }
+    rebuildIndex();
+    for (std::size_t i = 0; i < members_.size(); ++i) {
+        if (find(members_[i].first) != i) return false;
+    }
+    return true;
+}
+
 void Bag::reserve(std::size_t members) {
     members_.reserve(members);
 }

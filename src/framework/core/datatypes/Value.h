@@ -182,6 +182,9 @@ public:
 
     Bag() = default;
     Bag(std::initializer_list<Member> members);
+    // The members in their order, taken whole; a key given twice keeps its first place
+    // and its last value, as setting them in turn would.
+    explicit Bag(std::vector<Member> members);
 
     std::size_t size() const noexcept { return members_.size(); }
     bool empty() const noexcept { return members_.empty(); }
@@ -218,6 +221,8 @@ private:
     void indexMember(std::size_t position);
     void place(std::uint32_t hash, std::size_t position) noexcept;
     void rebuildIndex();
+    // Whether no key is given twice; the index is built on the way.
+    bool distinctKeys();
 
     std::vector<Member> members_;
     // Open addressing over a power-of-two table, at most half full: each slot holds a

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "framework/core/datatypes/Value.h"
+#include "framework/core/utils/TextSink.h"
 
 namespace tulvane {
 
@@ -18,6 +19,8 @@ namespace tulvane {
 class JsonWriter {
 public:
     explicit JsonWriter(std::string& out) : out_(out) {}
+    // The text gets its true length: at the latest when the writer goes.
+    void finish() { out_.finish(); }
 
     // A game object is written as the bag of its public data (PublicData::BagOf).
     void write(const Value& value);
@@ -53,7 +56,7 @@ private:
     };
     void open(const Value& value, bool bag);
 
-    std::string& out_;
+    TextSink out_;
     std::vector<Open> open_;
     std::vector<const void*> objects_;
 };
