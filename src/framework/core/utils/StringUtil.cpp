@@ -244,6 +244,33 @@ std::uint32_t StringUtil::FastHashBytes(std::span<const std::uint8_t> bytes) {
 
 // ---- Other helpers ----
 
+std::string StringUtil::EscapeHtml(std::string_view text) {
+    std::string escaped;
+    escaped.reserve(text.size());
+    for (const char c : text) {
+        switch (c) {
+            case '&':
+                escaped += "&amp;";
+                break;
+            case '<':
+                escaped += "&lt;";
+                break;
+            case '>':
+                escaped += "&gt;";
+                break;
+            case '"':
+                escaped += "&quot;";
+                break;
+            case '\'':
+                escaped += "&#39;";
+                break;
+            default:
+                escaped += c;
+        }
+    }
+    return escaped;
+}
+
 std::string StringUtil::CreateContextNumber(double num, double compareNum, bool isMoney) {
     return WrapInColour(isMoney ? "$" + AddCommas(num) : Num(num), num >= compareNum);
 }
