@@ -6,6 +6,8 @@
 // (each quad's corners through its transform, its texture coordinates, region and
 // colour as given) into one buffer per texture-and-state combination and draws each
 // with one call: the least work that makes those vertices, with the fewest calls.
+// Two frames are timed against it: the screen standing still, and the screen in use,
+// where the grid scrolls and a count on the HUD goes up every frame.
 #include <GLES2/gl2.h>
 #include <benchmark/benchmark.h>
 
@@ -20,8 +22,10 @@
 #include "BenchScreen.h"
 #include "PaintStates.h"
 #include "RecordingGl.h"
+#include "platform/gpu/GpuGroup.h"
 #include "platform/gpu/GpuRenderer.h"
 #include "platform/gpu/GpuRoot.h"
+#include "platform/gpu/GpuTextLabel.h"
 
 using namespace tulvane::platform::gpu;
 
@@ -45,6 +49,9 @@ struct BareGroup {
 struct Bench {
     std::unique_ptr<GpuRenderer> renderer;
     std::shared_ptr<GpuRoot> root = std::make_shared<GpuRoot>();
+    std::shared_ptr<GpuGroup> rows;
+    std::shared_ptr<GpuTextLabel> counter;
+    int frame = 0;
     int states = 0, paintOrderRuns = 0;
     std::vector<BareQuad> quads;
     std::vector<BareGroup> groups;
@@ -57,6 +64,27 @@ struct Bench {
 [[gnu::noinline]] void DisplayListFrame(Bench& b) {
     b.renderer->renderRoot(*b.root, 0, BenchScreen::WIDTH, BenchScreen::HEIGHT,
                            GpuRect{0, 0, BenchScreen::WIDTH, BenchScreen::HEIGHT});
+}
+
+// The coins as the HUD shows them: "12,450".
+std::string Coins(int n) {
+    std::string digits = std::to_string(n), out;
+    for (std::size_t i = 0; i < digits.size(); ++i) {
+        if (i > 0 && (digits.size() - i) % 3 == 0) out += ',';
+        out += digits[i];
+    }
+    return out;
+}
+
+// The screen in use: the grid scrolls 3 pixels a frame, from its top to its bottom
+// and back, and the coins count up.
+[[gnu::noinline]] void ChangingFrame(Bench& b) {
+    constexpr int kTravel = 880, kStep = 3;  // the grid's height less the viewport's
+    const int at = b.frame * kStep % (2 * kTravel);
+    ++b.frame;
+    b.rows->setY(-(at < kTravel ? at : 2 * kTravel - at));
+    b.counter->setText(Coins(12450 + b.frame));
+    DisplayListFrame(b);
 }
 
 [[gnu::noinline]] void BareLoopFrame(Bench& b) {
@@ -190,6 +218,8 @@ Bench& TheBench() {
     if (!b.renderer) return b;
     BenchScreen screen;
     screen.build(*b.root);
+    b.rows = screen.rows();
+    b.counter = screen.counter();
     const PaintStates paint(*b.root);
     b.states = paint.distinct();
     b.paintOrderRuns = paint.runs();
@@ -232,25 +262,52 @@ void BM_BareVertexLoop(benchmark::State& state) {
 }
 BENCHMARK(BM_BareVertexLoop)->Unit(benchmark::kMicrosecond);
 
-// Both in turn in each iteration, so that the machine's state is shared: reports the
-// display list's time over the bare loop's (the goal: at most 1.3).
-void BM_DisplayListOverBareLoop(benchmark::State& state) {
+// A frame and the bare loop in turn in each iteration, so that the machine's state is
+// shared: reports the frame's time over the bare loop's (the goal: at most 1.3).
+template <void (*Frame)(Bench&)>
+void OverBareLoop(benchmark::State& state) {
     Bench& b = TheBench();
     if (!Ready(state, b)) return;
     using Clock = std::chrono::steady_clock;
     double display = 0, bare = 0;
+    int most = 0;
     for (auto _ : state) {
         const auto t0 = Clock::now();
-        DisplayListFrame(b);
+        Frame(b);
         const auto t1 = Clock::now();
         BareLoopFrame(b);
         const auto t2 = Clock::now();
         display += std::chrono::duration<double>(t1 - t0).count();
         bare += std::chrono::duration<double>(t2 - t1).count();
+        most = std::max(most, b.renderer->drawCalls());
     }
     state.counters["ratio"] = bare > 0 ? display / bare : 0;
     Figures(state, b);
+    state.counters["draw_calls_most"] = most;
+}
+
+// The still screen is timed first, as built; the screen in use after it.
+void BM_DisplayListOverBareLoop(benchmark::State& state) {
+    OverBareLoop<DisplayListFrame>(state);
 }
 BENCHMARK(BM_DisplayListOverBareLoop)->Unit(benchmark::kMicrosecond);
+
+void BM_ChangingFrame(benchmark::State& state) {
+    Bench& b = TheBench();
+    if (!Ready(state, b)) return;
+    int most = 0;
+    for (auto _ : state) {
+        ChangingFrame(b);
+        most = std::max(most, b.renderer->drawCalls());
+    }
+    Figures(state, b);
+    state.counters["draw_calls_most"] = most;
+}
+BENCHMARK(BM_ChangingFrame)->Unit(benchmark::kMicrosecond);
+
+void BM_ChangingFrameOverBareLoop(benchmark::State& state) {
+    OverBareLoop<ChangingFrame>(state);
+}
+BENCHMARK(BM_ChangingFrameOverBareLoop)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
