@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <string>
 
@@ -117,6 +118,10 @@ public:
 
 protected:
     void transformChanged() { matrixDirty_ = true; }
+    // What draw() adds has changed: kinds call it from their setters, since the
+    // renderer keeps the quads a kind worked out until then.
+    void contentChanged() { ++contentVersion_; }
+    std::uint64_t contentVersion() const { return contentVersion_; }
 
 private:
     friend class GpuGroup;
@@ -129,6 +134,7 @@ private:
     double pivotX_ = 0, pivotY_ = 0;
     mutable GpuMatrix matrix_;
     mutable bool matrixDirty_ = false;
+    std::uint64_t contentVersion_ = 0;
     double alpha_ = 1;
     bool visible_ = true;
     bool touchable_ = true;

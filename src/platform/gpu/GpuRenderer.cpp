@@ -277,8 +277,7 @@ void GpuRenderer::addQuad(const GpuDrawState& state, const GpuRect& rect, std::u
     if (!inPass_) return;
     GpuTextureSource* source = texture ? texture->source().get() : nullptr;
     if (source && !ready(*source)) return;
-    GpuBlend blend = state.blend == GpuBlend::Inherit ? GpuBlend::Normal : state.blend;
-    if (writingMask_) blend = GpuBlend::Normal;
+    const GpuBlend blend = quadBlend(state);
 
     const GpuPoint corners[4] = {{rect.x, rect.y},
                                  {rect.right(), rect.y},
@@ -301,14 +300,7 @@ void GpuRenderer::addQuad(const GpuDrawState& state, const GpuRect& rect, std::u
     const float mode = !source             ? GpuVertex::MODE_COLOR
                        : texture->repeat() ? GpuVertex::MODE_REPEAT
                                            : GpuVertex::MODE_CLAMP;
-    // Quads come in runs of one colour (a label's glyphs, a nine-slice's parts).
-    if (rgb != colourRgb_ || state.alpha != colourAlpha_) {
-        colourRgb_ = rgb;
-        colourAlpha_ = state.alpha;
-        const double a = std::clamp(state.alpha, 0.0, 1.0);
-        colour_ = {Channel(rgb, 16, a), Channel(rgb, 8, a), Channel(rgb, 0, a),
-                   static_cast<std::uint8_t>(a * 255 + 0.5)};
-    }
+    useColour(rgb, state.alpha);
     // Texture coordinates by corner; most quads show their whole region.
     static constexpr float kWholeU[4] = {0, 1, 0, 1}, kWholeV[4] = {0, 0, 1, 1};
     float u[4], v[4];
@@ -336,6 +328,54 @@ void GpuRenderer::addQuad(const GpuDrawState& state, const GpuRect& rect, std::u
         corner.u = u[i];
         corner.v = v[i];
         out[i] = corner;
+    }
+}
+
+void GpuRenderer::useColour(std::uint32_t rgb, double alpha) {
+    // Quads come in runs of one colour (a label's glyphs, a nine-slice's parts).
+    if (rgb == colourRgb_ && alpha == colourAlpha_) return;
+    colourRgb_ = rgb;
+    colourAlpha_ = alpha;
+    const double a = std::clamp(alpha, 0.0, 1.0);
+    colour_ = {Channel(rgb, 16, a), Channel(rgb, 8, a), Channel(rgb, 0, a),
+               static_cast<std::uint8_t>(a * 255 + 0.5)};
+}
+
+void GpuRenderer::addQuads(const GpuDrawState& state, const GpuQuadList& quads) {
+    if (!inPass_ || quads.quads().empty()) return;
+    const GpuBlend blend = quadBlend(state);
+    useColour(quads.rgb(), state.alpha);
+    const bool smoothing = quads.smoothing();
+    const GpuMatrix& m = state.matrix;
+    GpuTextureSource* usable = nullptr;  // the source last found ready
+    for (const GpuQuadList::Quad& q : quads.quads()) {
+        GpuTextureSource* source = q.source;
+        if (source != usable) {
+            if (source && !ready(*source)) continue;
+            usable = source;
+        }
+        // As GpuMatrix::apply does it, each corner's products made once.
+        const double al = m.a * q.left, ar = m.a * q.right, ct = m.c * q.top, cb = m.c * q.bottom;
+        const double bl = m.b * q.left, br = m.b * q.right, dt = m.d * q.top, db = m.d * q.bottom;
+        const float x[4] = {static_cast<float>(al + ct + m.tx), static_cast<float>(ar + ct + m.tx),
+                            static_cast<float>(al + cb + m.tx), static_cast<float>(ar + cb + m.tx)};
+        const float y[4] = {static_cast<float>(bl + dt + m.ty), static_cast<float>(br + dt + m.ty),
+                            static_cast<float>(bl + db + m.ty), static_cast<float>(br + db + m.ty)};
+        const GpuBatchList::Area bounds{std::min(std::min(x[0], x[1]), std::min(x[2], x[3])),
+                                        std::min(std::min(y[0], y[1]), std::min(y[2], y[3])),
+                                        std::max(std::max(x[0], x[1]), std::max(x[2], x[3])),
+                                        std::max(std::max(y[0], y[1]), std::max(y[2], y[3]))};
+        GpuVertex* out = batches_.add(GpuBatchList::State{source, smoothing, blend}, bounds);
+        GpuVertex corner{0,           0,           0,           0,          q.region[0],
+                         q.region[1], q.region[2], q.region[3], colour_[0], colour_[1],
+                         colour_[2],  colour_[3],  q.mode};
+        for (int i = 0; i < 4; ++i) {
+            corner.x = x[i];
+            corner.y = y[i];
+            corner.u = q.u[i];
+            corner.v = q.v[i];
+            out[i] = corner;
+        }
     }
 }
 

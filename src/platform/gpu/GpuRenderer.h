@@ -9,6 +9,7 @@
 #include "platform/gpu/GpuBatchList.h"
 #include "platform/gpu/GpuBitmap.h"
 #include "platform/gpu/GpuDrawState.h"
+#include "platform/gpu/GpuQuadList.h"
 #include "platform/gpu/GpuQuadProgram.h"
 #include "platform/gpu/GpuRect.h"
 #include "platform/gpu/GpuTextureSource.h"
@@ -74,6 +75,8 @@ public:
     void addQuad(const GpuDrawState& state, const GpuRect& rect, std::uint32_t rgb,
                  const GpuTexture* texture = nullptr, const GpuPoint* uv = nullptr,
                  bool smoothing = true);
+    // The quads of a list, in its colour times the state's alpha.
+    void addQuads(const GpuDrawState& state, const GpuQuadList& quads);
 
 private:
     GpuRenderer() = default;
@@ -94,6 +97,12 @@ private:
     bool prepare(GpuTextureSource& source);
     bool makeRenderStorage(GpuTextureSource& source);
     void applyBlend(GpuBlend blend);
+    GpuBlend quadBlend(const GpuDrawState& state) const {
+        if (writingMask_ || state.blend == GpuBlend::Inherit) return GpuBlend::Normal;
+        return state.blend;
+    }
+    // Makes `colour_` the premultiplied colour.
+    void useColour(std::uint32_t rgb, double alpha);
     void collectDead();
 
     std::unique_ptr<GpuQuadProgram> program_;
