@@ -71,6 +71,7 @@ GpuBatchList::GpuBatchList() {
 }
 
 void GpuBatchList::clear() {
+    ++number_;
     vertexCount_ = 0;
     runs_.clear();
     runOpen_ = false;
@@ -83,8 +84,57 @@ void GpuBatchList::clear() {
     writing_ = Kind::Colour;
 }
 
-void GpuBatchList::makeRoom() {
-    vertices_.resize(std::max<std::size_t>(vertices_.size() * 2, 1024));
+void GpuBatchList::makeRoom(std::size_t vertices) {
+    vertices_.resize(std::max<std::size_t>({vertices_.size() * 2, 1024, vertices}));
+}
+
+void GpuBatchList::startRun(const State& state, const Area& area, float quadArea,
+                            std::uint32_t first, std::uint32_t count, Kind kind, int scope) {
+    // Filled in place: a run built aside and copied in waits on its own stores.
+    Run& r = runs_.emplace_back();
+    r.state = state;
+    r.area = area;
+    r.quadArea = quadArea;
+    r.first = first;
+    r.count = count;
+    r.kind = kind;
+    r.scope = scope;
+    runOpen_ = true;
+}
+
+void GpuBatchList::addWritten(const State& state, const Area& area, float quadArea,
+                              std::size_t quads) {
+    if (quads == 0) return;
+    const auto count = static_cast<std::uint32_t>(4 * quads);
+    if (writing_ == Kind::Colour && 4 * quads <= RUN_VERTICES && !Empty(area) &&
+        Size(area) <= RUN_SPREAD * quadArea) {
+        const auto first = static_cast<std::uint32_t>(vertexCount_);
+        vertexCount_ += count;
+        if (runOpen_) {
+            Run& r = runs_.back();
+            const Area joined = Join(r.area, area);
+            const float both = r.quadArea + quadArea;
+            if (Fits(r.state, state) && r.count + count <= RUN_VERTICES &&
+                Size(joined) <= RUN_SPREAD * both) {
+                r.area = joined;
+                r.quadArea = both;
+                Adopt(r.state, state);
+                r.count += count;
+                return;
+            }
+        }
+        startRun(state, area, quadArea, first, count, Kind::Colour, open_.back());
+        return;
+    }
+    // One by one, each within the bounds of its vertices.
+    for (std::size_t q = 0; q < quads; ++q) {
+        const GpuVertex* v = vertices_.data() + vertexCount_;
+        const Area bounds{std::min(std::min(v[0].x, v[1].x), std::min(v[2].x, v[3].x)),
+                          std::min(std::min(v[0].y, v[1].y), std::min(v[2].y, v[3].y)),
+                          std::max(std::max(v[0].x, v[1].x), std::max(v[2].x, v[3].x)),
+                          std::max(std::max(v[0].y, v[1].y), std::max(v[2].y, v[3].y))};
+        add(state, bounds);
+    }
 }
 
 void GpuBatchList::beginMask(bool adding) {
@@ -140,8 +190,7 @@ GpuVertex* GpuBatchList::addAnew(const State& state, const Area& bounds) {
                 return moreVertices();
             }
         }
-        runs_.push_back(Run{state, Area{}, 0, first, 4, writing_, maskScope_});
-        runOpen_ = true;
+        startRun(state, Area{}, 0, first, 4, writing_, maskScope_);
         return moreVertices();
     }
     if (runOpen_) {
@@ -158,8 +207,7 @@ GpuVertex* GpuBatchList::addAnew(const State& state, const Area& bounds) {
             return moreVertices();
         }
     }
-    runs_.push_back(Run{state, bounds, Size(bounds), first, 4, Kind::Colour, open_.back()});
-    runOpen_ = true;
+    startRun(state, bounds, Size(bounds), first, 4, Kind::Colour, open_.back());
     return moreVertices();
 }
 

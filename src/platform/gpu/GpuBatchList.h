@@ -81,8 +81,10 @@ public:
 
     GpuBatchList();
     // Starts a drawing: no quads, no mask. The plan of the drawing before stays on
-    // offer to the next finish().
+    // offer to the next finish(), and the vertices stay in memory until written over.
     void clear();
+    // Counts the drawings begun.
+    std::uint64_t number() const { return number_; }
     // Four vertices to fill for a quad of that state within those bounds.
     [[gnu::always_inline]] GpuVertex* add(const State& state, const Area& bounds) {
         // Most quads continue the run before them: that much is done here.
@@ -109,6 +111,17 @@ public:
         }
         return addAnew(state, bounds);
     }
+    // Room for the vertices of `quads` more quads, to be written there and then added
+    // with addWritten (valid until the next quad is added).
+    GpuVertex* room(std::size_t quads) {
+        if (vertexCount_ + 4 * quads > vertices_.size()) makeRoom(vertexCount_ + 4 * quads);
+        return vertices_.data() + vertexCount_;
+    }
+    // Adds the quads whose vertices were written at room(), all in one state: `area`
+    // lies around them and `quadArea` is the sum of their areas. Quads that fill their
+    // area closely enough go on as one (the way quads after one another join a run);
+    // the others one by one.
+    void addWritten(const State& state, const Area& area, float quadArea, std::size_t quads);
     // The quads added between these go into the stencil: adding the mask at the current
     // depth (and raising it) or taking it out (and lowering it).
     void beginMask(bool adding);
@@ -210,13 +223,15 @@ private:
                     std::max(a.bottom, b.bottom)};
     }
     GpuVertex* moreVertices() {
-        if (vertexCount_ + 4 > vertices_.size()) makeRoom();
+        if (vertexCount_ + 4 > vertices_.size()) makeRoom(vertexCount_ + 4);
         GpuVertex* at = vertices_.data() + vertexCount_;
         vertexCount_ += 4;
         return at;
     }
-    void makeRoom();
+    void makeRoom(std::size_t vertices);
     GpuVertex* addAnew(const State& state, const Area& bounds);
+    void startRun(const State& state, const Area& area, float quadArea, std::uint32_t first,
+                  std::uint32_t count, Kind kind, int scope);
 
     // Items.
     int scopeOf(Item item) const;
@@ -252,6 +267,7 @@ private:
     void endDraw(Draw& draw);
 
     // What the drawing added.
+    std::uint64_t number_ = 0;
     std::vector<GpuVertex> vertices_;
     std::size_t vertexCount_ = 0;
     std::vector<Run> runs_;

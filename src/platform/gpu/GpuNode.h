@@ -63,11 +63,11 @@ public:
     double alpha() const { return alpha_; }
     void setAlpha(double alpha);  // kept within 0..1
     bool visible() const { return visible_; }
-    void setVisible(bool on) { visible_ = on; }
+    void setVisible(bool on);
     bool touchable() const { return touchable_; }
     void setTouchable(bool on) { touchable_ = on; }
     GpuBlend blend() const { return blend_; }
-    void setBlend(GpuBlend blend) { blend_ = blend; }
+    void setBlend(GpuBlend blend);
     // Content is drawn, and touched, only where the mask covers it (pixel by pixel:
     // see maskCovers). A mask inside the tree is placed by its own transforms there; a
     // mask outside any tree lies in this object's coordinates. The mask's own
@@ -117,16 +117,29 @@ public:
     virtual void draw(GpuRenderer& renderer, const GpuDrawState& state) const;
 
 protected:
-    void transformChanged() { matrixDirty_ = true; }
+    void transformChanged() {
+        matrixDirty_ = true;
+        changed();
+    }
     // What draw() adds has changed: kinds call it from their setters, since the
-    // renderer keeps the quads a kind worked out until then.
-    void contentChanged() { ++contentVersion_; }
+    // renderer keeps what a kind drew, and the quads it worked out, until then.
+    void contentChanged() {
+        ++contentVersion_;
+        changed();
+    }
     std::uint64_t contentVersion() const { return contentVersion_; }
 
 private:
     friend class GpuGroup;
+    friend class GpuRenderer;
     GpuMatrix toTop() const;
     void updateMatrix() const;
+    // Stamps the object and those around it with the change clock's reading, for the
+    // renderer to see what changed since it last drew (see GpuRenderer).
+    void changed();
+    // The clock's reading before it moves on: what changes after this call is stamped
+    // later.
+    static std::uint64_t TakeChangeReading();
 
     std::string name_;
     GpuGroup* parent_ = nullptr;
@@ -135,6 +148,10 @@ private:
     mutable GpuMatrix matrix_;
     mutable bool matrixDirty_ = false;
     std::uint64_t contentVersion_ = 0;
+    std::uint64_t changedAt_ = 0;  // the last change in it, by the change clock
+    // Where the renderer that last drew it in a frame keeps its record.
+    mutable const void* recordedBy_ = nullptr;
+    mutable std::int32_t record_ = -1;
     double alpha_ = 1;
     bool visible_ = true;
     bool touchable_ = true;

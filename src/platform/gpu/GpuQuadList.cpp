@@ -12,27 +12,34 @@ bool GpuQuadList::madeFor(std::uint64_t version) const {
 
 void GpuQuadList::restart(std::uint64_t version, std::uint32_t rgb, bool smoothing) {
     quads_.clear();
+    looks_.clear();
+    source_ = nullptr;
+    sources_.clear();
     rgb_ = rgb;
     smoothing_ = smoothing;
     version_ = version;
     releases_ = GpuTextureSource::Releases();
     made_ = true;
+    for (Placement& p : placements_) p.drawing = nullptr;
 }
 
 void GpuQuadList::add(const GpuRect& rect, const GpuTexture* texture, const GpuPoint* uv) {
-    Quad& q = quads_.emplace_back();
-    q.left = rect.x;
-    q.top = rect.y;
-    q.right = rect.right();
-    q.bottom = rect.bottom();
+    GpuTextureSource* source = texture ? texture->source().get() : nullptr;
+    if (quads_.empty()) {
+        source_ = source;
+    } else if (sources_.empty() && source != source_) {
+        sources_.assign(quads_.size(), source_);
+    }
+    if (!sources_.empty()) sources_.push_back(source);
+    quads_.push_back(Quad{rect.x, rect.y, rect.right(), rect.bottom()});
+    Look& look = looks_.emplace_back();
     if (!texture) {
-        q.mode = GpuVertex::MODE_COLOR;
+        look.mode = GpuVertex::MODE_COLOR;
         return;
     }
-    q.source = texture->source().get();
-    q.mode = texture->repeat() ? GpuVertex::MODE_REPEAT : GpuVertex::MODE_CLAMP;
+    look.mode = texture->repeat() ? GpuVertex::MODE_REPEAT : GpuVertex::MODE_CLAMP;
     const auto& r = texture->regionInSource();
-    for (int i = 0; i < 4; ++i) q.region[i] = r[static_cast<std::size_t>(i)];
+    for (int i = 0; i < 4; ++i) look.region[i] = r[static_cast<std::size_t>(i)];
     if (!uv && !texture->rotated()) return;
     static const GpuPoint kWhole[4] = {{0, 0}, {1, 0}, {0, 1}, {1, 1}};
     const GpuPoint* t = uv ? uv : kWhole;
@@ -40,8 +47,8 @@ void GpuQuadList::add(const GpuRect& rect, const GpuTexture* texture, const GpuP
         // A rotated region is stored turned anticlockwise: the view's (s, t) lies at
         // (t, 1 - s) of the stored rectangle.
         const GpuPoint st = texture->rotated() ? GpuPoint{t[i].y, 1 - t[i].x} : t[i];
-        q.u[i] = static_cast<float>(st.x);
-        q.v[i] = static_cast<float>(st.y);
+        look.u[i] = static_cast<float>(st.x);
+        look.v[i] = static_cast<float>(st.y);
     }
 }
 

@@ -1,8 +1,13 @@
 #pragma once
 
+#include <array>
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 
+#include "platform/gpu/GpuBatchList.h"
+#include "platform/gpu/GpuBlend.h"
+#include "platform/gpu/GpuMatrix.h"
 #include "platform/gpu/GpuRect.h"
 
 namespace tulvane::platform::gpu {
@@ -17,13 +22,16 @@ class GpuTextureSource;
 // GpuRenderer::addQuads).
 class GpuQuadList {
 public:
+    // Where a quad lies: what placing it reads.
     struct Quad {
         double left = 0, top = 0, right = 0, bottom = 0;
+    };
+    // How it looks: what only writing its vertices afresh reads.
+    struct Look {
         // By corner: top left, top right, bottom left, bottom right.
         float u[4] = {0, 1, 0, 1}, v[4] = {0, 0, 1, 1};
-        float region[4] = {0, 0, 1, 1};      // x, y, width, height as shares of the source
-        float mode = 0;                      // GpuVertex::MODE_*
-        GpuTextureSource* source = nullptr;  // null: plain colour
+        float region[4] = {0, 0, 1, 1};  // x, y, width, height as shares of the source
+        float mode = 0;                  // GpuVertex::MODE_*
     };
 
     // Whether the list was made for that version of its object, and since then no
@@ -39,16 +47,44 @@ public:
              const GpuPoint* uv = nullptr);
 
     const std::vector<Quad>& quads() const { return quads_; }
+    const std::vector<Look>& looks() const { return looks_; }
+    // The texture source of a quad (null: plain colour); mostly one for all.
+    GpuTextureSource* source(std::size_t quad) const {
+        return sources_.empty() ? source_ : sources_[quad];
+    }
+    bool oneSource() const { return sources_.empty(); }
     std::uint32_t rgb() const { return rgb_; }
     bool smoothing() const { return smoothing_; }
 
+    // Where the renderer last wrote the list's vertices into the drawings of a frame,
+    // and how: a frame that places it the same way again finds them still there, and
+    // one that only moves it rewrites their positions. Two, for an object drawn twice
+    // in a frame (a mask is, to be added and taken out).
+    struct Placement {
+        const GpuBatchList* drawing = nullptr;
+        std::uint64_t number = 0;  // the drawing's number
+        std::size_t first = 0;     // its first vertex there
+        bool whole = false;        // every quad went in
+        GpuMatrix matrix;
+        std::uint32_t colour = 0;  // the premultiplied colour, a byte a channel
+        GpuBlend blend = GpuBlend::Normal;
+        // Around the quads as placed, and the sum of their areas.
+        GpuBatchList::Area area;
+        float quadArea = 0;
+    };
+    Placement& placement(int which) const { return placements_[static_cast<std::size_t>(which)]; }
+
 private:
     std::vector<Quad> quads_;
+    std::vector<Look> looks_;
+    GpuTextureSource* source_ = nullptr;
+    std::vector<GpuTextureSource*> sources_;  // by quad, once they differ
     std::uint32_t rgb_ = 0xFFFFFF;
     bool smoothing_ = true;
     std::uint64_t version_ = 0;
     std::uint64_t releases_ = 0;
     bool made_ = false;
+    mutable std::array<Placement, 2> placements_;
 };
 
 }  // namespace tulvane::platform::gpu

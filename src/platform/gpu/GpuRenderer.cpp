@@ -6,7 +6,10 @@
 #include <algorithm>
 #include <array>
 #include <cstring>
+#include <limits>
 
+#include "platform/gpu/GpuFontRegistry.h"
+#include "platform/gpu/GpuGroup.h"
 #include "platform/gpu/GpuNode.h"
 #include "platform/gpu/GpuRenderTarget.h"
 #include "platform/gpu/GpuRoot.h"
@@ -76,6 +79,90 @@ unsigned NewTexture(int width, int height, const void* pixels) {
     return name;
 }
 
+// The corners of a quad in clip space, as GpuMatrix::apply places them (the matrix's
+// translation added last); an upright matrix needs half the products.
+[[gnu::always_inline]] inline void Place(const GpuMatrix& m, const GpuQuadList::Quad& q, float* x,
+                                         float* y) {
+    if (m.b == 0 && m.c == 0) {
+        const float l = static_cast<float>(m.a * q.left + m.tx);
+        const float r = static_cast<float>(m.a * q.right + m.tx);
+        const float t = static_cast<float>(m.d * q.top + m.ty);
+        const float b = static_cast<float>(m.d * q.bottom + m.ty);
+        x[0] = x[2] = l;
+        x[1] = x[3] = r;
+        y[0] = y[1] = t;
+        y[2] = y[3] = b;
+        return;
+    }
+    const double al = m.a * q.left, ar = m.a * q.right, ct = m.c * q.top, cb = m.c * q.bottom;
+    const double bl = m.b * q.left, br = m.b * q.right, dt = m.d * q.top, db = m.d * q.bottom;
+    x[0] = static_cast<float>(al + ct + m.tx);
+    x[1] = static_cast<float>(ar + ct + m.tx);
+    x[2] = static_cast<float>(al + cb + m.tx);
+    x[3] = static_cast<float>(ar + cb + m.tx);
+    y[0] = static_cast<float>(bl + dt + m.ty);
+    y[1] = static_cast<float>(br + dt + m.ty);
+    y[2] = static_cast<float>(bl + db + m.ty);
+    y[3] = static_cast<float>(br + db + m.ty);
+}
+
+[[gnu::always_inline]] inline GpuBatchList::Area Bounds(const float* x, const float* y) {
+    return GpuBatchList::Area{std::min(std::min(x[0], x[1]), std::min(x[2], x[3])),
+                              std::min(std::min(y[0], y[1]), std::min(y[2], y[3])),
+                              std::max(std::max(x[0], x[1]), std::max(x[2], x[3])),
+                              std::max(std::max(y[0], y[1]), std::max(y[2], y[3]))};
+}
+
+// Around the quads placed so far, and the sum of their areas.
+struct Cover {
+    GpuBatchList::Area around{
+        std::numeric_limits<float>::infinity(), std::numeric_limits<float>::infinity(),
+        -std::numeric_limits<float>::infinity(), -std::numeric_limits<float>::infinity()};
+    float area = 0;
+
+    [[gnu::always_inline]] void add(float left, float top, float right, float bottom) {
+        around.left = std::min(around.left, left);
+        around.top = std::min(around.top, top);
+        around.right = std::max(around.right, right);
+        around.bottom = std::max(around.bottom, bottom);
+        area += (right - left) * (bottom - top);
+    }
+};
+
+// Writes the positions of the quads' vertices at `out`, placed by the matrix.
+Cover WritePositions(const GpuMatrix& m, const std::vector<GpuQuadList::Quad>& quads,
+                     GpuVertex* out) {
+    Cover cover;
+    if (m.b == 0 && m.c == 0) {
+        // Upright: each corner shares its x with one neighbour and its y with another.
+        for (const GpuQuadList::Quad& q : quads) {
+            const float l = static_cast<float>(m.a * q.left + m.tx);
+            const float r = static_cast<float>(m.a * q.right + m.tx);
+            const float t = static_cast<float>(m.d * q.top + m.ty);
+            const float b = static_cast<float>(m.d * q.bottom + m.ty);
+            out[0].x = out[2].x = l;
+            out[1].x = out[3].x = r;
+            out[0].y = out[1].y = t;
+            out[2].y = out[3].y = b;
+            out += 4;
+            cover.add(std::min(l, r), std::min(t, b), std::max(l, r), std::max(t, b));
+        }
+        return cover;
+    }
+    for (const GpuQuadList::Quad& q : quads) {
+        float x[4], y[4];
+        Place(m, q, x, y);
+        for (int k = 0; k < 4; ++k) {
+            out[k].x = x[k];
+            out[k].y = y[k];
+        }
+        out += 4;
+        const GpuBatchList::Area b = Bounds(x, y);
+        cover.add(b.left, b.top, b.right, b.bottom);
+    }
+    return cover;
+}
+
 }  // namespace
 
 std::unique_ptr<GpuRenderer> GpuRenderer::Create(std::string& error) {
@@ -123,12 +210,14 @@ void GpuRenderer::collectDead() {
     }
 }
 
-void GpuRenderer::beginPass(unsigned framebuffer, int width, int height) {
+void GpuRenderer::beginPass(GpuBatchList& batches, unsigned framebuffer, int width, int height) {
     collectDead();
     inPass_ = true;
     writingMask_ = false;
     masksInUse_.clear();
-    batches_.clear();
+    batches_ = &batches;
+    batches_->clear();
+    verticesWritten_ = batches_ != &frames_;
     glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
     glViewport(0, 0, width, height);
     glDisable(GL_DEPTH_TEST);
@@ -154,7 +243,7 @@ void GpuRenderer::endPass() {
 void GpuRenderer::renderRoot(const GpuRoot& root, unsigned framebuffer, int width, int height,
                              const GpuRect& viewport) {
     if (inPass_ || width <= 0 || height <= 0) return;
-    beginPass(framebuffer, width, height);
+    beginPass(frames_, framebuffer, width, height);
     const std::uint32_t c = root.clearColor();
     glClearColor(((c >> 16) & 0xFF) / 255.0f, ((c >> 8) & 0xFF) / 255.0f, (c & 0xFF) / 255.0f, 1);
     glClearStencil(0);
@@ -163,8 +252,22 @@ void GpuRenderer::renderRoot(const GpuRoot& root, unsigned framebuffer, int widt
     const double sh = root.height() > 0 ? root.height() : viewport.height;
     const GpuMatrix toPixels{viewport.width / sw,  0,          0,
                              viewport.height / sh, viewport.x, viewport.y};
+    // What this frame takes over from the one before, and what the next one may.
+    const std::uint64_t reading = GpuNode::TakeChangeReading();
+    const std::uint64_t releases = GpuTextureSource::Releases();
+    const std::uint64_t fonts = GpuFontRegistry::Version();
+    replayAllowed_ = lastRecordCount_ > 0 && releases == lastReleases_ && fonts == lastFonts_;
+    recording_ = true;
+    recordCount_ = leafCount_ = 0;
+    openRecords_.clear();
+    drawing_ = nullptr;
     drawNodeAt(root, ClipFromPixels(width, height, false) * toPixels * root.transformationMatrix(),
                1, GpuBlend::Normal);
+    recording_ = false;
+    lastRecordCount_ = recordCount_;
+    lastReading_ = reading;
+    lastReleases_ = releases;
+    lastFonts_ = fonts;
     endPass();
 }
 
@@ -181,7 +284,7 @@ GpuBitmap GpuRenderer::renderToBitmap(const GpuNode& node, const GpuMatrix& cont
     AttachStencil(t.stencil, width, height, packedStencil_);
     GpuBitmap out;
     if (glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE) {
-        beginPass(t.framebuffer, width, height);
+        beginPass(others_, t.framebuffer, width, height);
         const double a = std::clamp(clearAlpha, 0.0, 1.0);
         glClearColor(((clearRgb >> 16) & 0xFF) / 255.0f * a, ((clearRgb >> 8) & 0xFF) / 255.0f * a,
                      (clearRgb & 0xFF) / 255.0f * a, static_cast<float>(a));
@@ -205,7 +308,7 @@ bool GpuRenderer::drawInto(GpuRenderTarget& target, const GpuNode& node, const G
                            double alpha) {
     GpuTextureSource& source = *target.source();
     if (inPass_ || target.isReleased() || !prepare(source)) return false;
-    beginPass(source.gl().framebuffer, source.width(), source.height());
+    beginPass(others_, source.gl().framebuffer, source.width(), source.height());
     glClearStencil(0);
     glClear(GL_STENCIL_BUFFER_BIT);
     const GpuMatrix clip = ClipFromPixels(source.width(), source.height(), true);
@@ -228,7 +331,14 @@ bool GpuRenderer::clearTarget(GpuRenderTarget& target, std::uint32_t rgb, double
 }
 
 void GpuRenderer::drawChild(const GpuNode& child, const GpuDrawState& parent) {
+    notReplayable();
     drawNodeAt(child, parent.matrix * child.transformationMatrix(), parent.alpha, parent.blend);
+}
+
+void GpuRenderer::drawChildren(const GpuGroup& group, const GpuDrawState& state) {
+    if (&state != drawing_) notReplayable();
+    for (const auto& child : group.children())
+        drawNodeAt(*child, state.matrix * child->transformationMatrix(), state.alpha, state.blend);
 }
 
 void GpuRenderer::drawNodeAt(const GpuNode& node, const GpuMatrix& world, double parentAlpha,
@@ -236,17 +346,160 @@ void GpuRenderer::drawNodeAt(const GpuNode& node, const GpuMatrix& world, double
     if (!node.visible()) return;
     const double alpha = parentAlpha * node.alpha();
     if (alpha <= 0) return;
-    const GpuDrawState state{world, alpha,
-                             node.blend() == GpuBlend::Inherit ? parentBlend : node.blend()};
-    if (node.mask() && !writingMask_)
+    const GpuBlend blend = node.blend() == GpuBlend::Inherit ? parentBlend : node.blend();
+    const GpuDrawState state{world, alpha, blend};
+    if (!recording_ || writingMask_) {
+        if (node.mask() && !writingMask_)
+            drawMasked(node, state);
+        else
+            node.draw(*this, state);
+        return;
+    }
+    if (replay(node, world, alpha, blend)) return;
+    const std::int32_t index = beginRecord(node, state);
+    const GpuDrawState* outer = drawing_;
+    drawing_ = &state;
+    if (node.mask()) {
+        notReplayable();
         drawMasked(node, state);
-    else
+    } else {
         node.draw(*this, state);
+    }
+    drawing_ = outer;
+    endRecord(index);
+}
+
+std::int32_t GpuRenderer::beginRecord(const GpuNode& node, const GpuDrawState& state) {
+    const std::int32_t index = recordCount_++;
+    if (records_.size() < static_cast<std::size_t>(recordCount_))
+        records_.resize(records_.size() * 2 + 64);
+    Record& r = records_[static_cast<std::size_t>(index)];
+    r.node = &node;
+    r.parent = openRecords_.empty() ? -1 : openRecords_.back();
+    r.end = index + 1;
+    r.leafBegin = r.leafEnd = leafCount_;
+    r.leaf = -1;
+    r.local = node.transformationMatrix();
+    r.world = state.matrix;
+    r.alpha = state.alpha;
+    r.blend = state.blend;
+    r.replayable = true;
+    node.recordedBy_ = this;
+    node.record_ = index;
+    openRecords_.push_back(index);
+    return index;
+}
+
+void GpuRenderer::endRecord(std::int32_t index) {
+    openRecords_.pop_back();
+    Record& r = records_[static_cast<std::size_t>(index)];
+    r.end = recordCount_;
+    r.leafEnd = leafCount_;
+    if (!r.replayable && !openRecords_.empty())
+        records_[static_cast<std::size_t>(openRecords_.back())].replayable = false;
+}
+
+void GpuRenderer::notReplayable() {
+    if (recording_ && !writingMask_ && !openRecords_.empty())
+        records_[static_cast<std::size_t>(openRecords_.back())].replayable = false;
+}
+
+void GpuRenderer::recordLeaf(const GpuDrawState& state, const GpuQuadList& quads,
+                             const GpuQuadList::Placement& placed) {
+    if (!recording_ || writingMask_ || openRecords_.empty()) return;
+    Record& r = records_[static_cast<std::size_t>(openRecords_.back())];
+    if (&state != drawing_ || r.leaf >= 0) {
+        r.replayable = false;
+        return;
+    }
+    const std::int32_t index = leafCount_++;
+    if (leaves_.size() < static_cast<std::size_t>(leafCount_))
+        leaves_.resize(leaves_.size() * 2 + 64);
+    Leaf& l = leaves_[static_cast<std::size_t>(index)];
+    l.quads = &quads;
+    l.source = quads.source(0);
+    l.count = static_cast<std::uint32_t>(quads.quads().size());
+    l.first = placed.first;
+    l.whole = placed.whole && quads.oneSource();
+    l.smoothing = quads.smoothing();
+    l.blend = placed.blend;
+    l.area = placed.area;
+    l.quadArea = placed.quadArea;
+    r.leaf = index;
+}
+
+bool GpuRenderer::replay(const GpuNode& node, const GpuMatrix& world, double alpha,
+                         GpuBlend blend) {
+    const std::int32_t at = recordCount_;
+    if (!replayAllowed_ || at >= lastRecordCount_ || node.recordedBy_ != this ||
+        node.record_ != at || node.changedAt_ > lastReading_)
+        return false;
+    Record& top = records_[static_cast<std::size_t>(at)];
+    if (top.node != &node || !top.replayable || top.alpha != alpha || top.blend != blend ||
+        top.leafBegin != leafCount_)
+        return false;
+    top.parent = openRecords_.empty() ? -1 : openRecords_.back();
+    const std::int32_t end = top.end;
+    if (top.world == world) {
+        // Nothing in it moved either.
+        for (std::int32_t i = top.leafBegin; i < top.leafEnd; ++i) {
+            Leaf& leaf = leaves_[static_cast<std::size_t>(i)];
+            if (leaf.whole && leaf.first == batches_->vertexCount()) {
+                batches_->room(leaf.count);
+                batches_->addWritten(GpuBatchList::State{leaf.source, leaf.smoothing, leaf.blend},
+                                     leaf.area, leaf.quadArea, leaf.count);
+            } else {
+                // Behind vertices that came or went: all of them afresh.
+                for (std::int32_t k = at; k < end; ++k)
+                    if (records_[static_cast<std::size_t>(k)].leaf == i)
+                        replayLeaf(leaf, records_[static_cast<std::size_t>(k)], true);
+            }
+        }
+    } else {
+        top.world = world;
+        for (std::int32_t i = at; i < end; ++i) {
+            Record& r = records_[static_cast<std::size_t>(i)];
+            bool moved = true;
+            if (i != at) {
+                const GpuMatrix w = records_[static_cast<std::size_t>(r.parent)].world * r.local;
+                moved = !(w == r.world);
+                r.world = w;
+            }
+            if (r.leaf >= 0) replayLeaf(leaves_[static_cast<std::size_t>(r.leaf)], r, moved);
+        }
+    }
+    recordCount_ = end;
+    leafCount_ = top.leafEnd;
+    return true;
+}
+
+void GpuRenderer::replayLeaf(Leaf& leaf, const Record& record, bool moved) {
+    const GpuMatrix& m = record.world;
+    if (leaf.whole && leaf.first == batches_->vertexCount()) {
+        const GpuBatchList::State state{leaf.source, leaf.smoothing, leaf.blend};
+        GpuVertex* out = batches_->room(leaf.count);
+        if (!moved) {
+            batches_->addWritten(state, leaf.area, leaf.quadArea, leaf.count);
+            return;
+        }
+        verticesWritten_ = true;
+        const Cover cover = WritePositions(m, leaf.quads->quads(), out);
+        batches_->addWritten(state, cover.around, cover.area, leaf.count);
+        leaf.area = cover.around;
+        leaf.quadArea = cover.area;
+        return;
+    }
+    useColour(leaf.quads->rgb(), record.alpha);
+    writeQuads(m, *leaf.quads, leaf.blend, &scratchPlacement_);
+    leaf.first = scratchPlacement_.first;
+    leaf.whole = scratchPlacement_.whole && leaf.quads->oneSource();
+    leaf.area = scratchPlacement_.area;
+    leaf.quadArea = scratchPlacement_.quadArea;
 }
 
 void GpuRenderer::drawMasked(const GpuNode& node, const GpuDrawState& state) {
     const GpuNode& mask = *node.mask();
-    if (batches_.maskDepth() >= kMaxMaskDepth ||
+    if (batches_->maskDepth() >= kMaxMaskDepth ||
         std::find(masksInUse_.begin(), masksInUse_.end(), &mask) != masksInUse_.end())
         return;
     GpuMatrix maskWorld;
@@ -265,16 +518,17 @@ void GpuRenderer::drawMasked(const GpuNode& node, const GpuDrawState& state) {
 }
 
 void GpuRenderer::writeMask(const GpuNode& mask, const GpuMatrix& world, bool add) {
-    batches_.beginMask(add);
+    batches_->beginMask(add);
     writingMask_ = true;
     mask.draw(*this, GpuDrawState{world, 1, GpuBlend::Normal});
     writingMask_ = false;
-    batches_.endMask();
+    batches_->endMask();
 }
 
 void GpuRenderer::addQuad(const GpuDrawState& state, const GpuRect& rect, std::uint32_t rgb,
                           const GpuTexture* texture, const GpuPoint* uv, bool smoothing) {
     if (!inPass_) return;
+    verticesWritten_ = true;
     GpuTextureSource* source = texture ? texture->source().get() : nullptr;
     if (source && !ready(*source)) return;
     const GpuBlend blend = quadBlend(state);
@@ -293,7 +547,7 @@ void GpuRenderer::addQuad(const GpuDrawState& state, const GpuRect& rect, std::u
                                     std::min(std::min(y[0], y[1]), std::min(y[2], y[3])),
                                     std::max(std::max(x[0], x[1]), std::max(x[2], x[3])),
                                     std::max(std::max(y[0], y[1]), std::max(y[2], y[3]))};
-    GpuVertex* out = batches_.add(GpuBatchList::State{source, smoothing, blend}, bounds);
+    GpuVertex* out = batches_->add(GpuBatchList::State{source, smoothing, blend}, bounds);
 
     static const std::array<float, 4> kNoRegion{0, 0, 1, 1};
     const std::array<float, 4>& r = source ? texture->regionInSource() : kNoRegion;
@@ -339,44 +593,137 @@ void GpuRenderer::useColour(std::uint32_t rgb, double alpha) {
     const double a = std::clamp(alpha, 0.0, 1.0);
     colour_ = {Channel(rgb, 16, a), Channel(rgb, 8, a), Channel(rgb, 0, a),
                static_cast<std::uint8_t>(a * 255 + 0.5)};
+    colourBytes_ = std::uint32_t{colour_[0]} | std::uint32_t{colour_[1]} << 8 |
+                   std::uint32_t{colour_[2]} << 16 | std::uint32_t{colour_[3]} << 24;
 }
 
 void GpuRenderer::addQuads(const GpuDrawState& state, const GpuQuadList& quads) {
     if (!inPass_ || quads.quads().empty()) return;
     const GpuBlend blend = quadBlend(state);
     useColour(quads.rgb(), state.alpha);
+    if (batches_ != &frames_) {
+        writeQuads(state.matrix, quads, blend, nullptr);
+        return;
+    }
+    recordLeaf(state, quads, placeQuads(state.matrix, quads, blend));
+}
+
+const GpuQuadList::Placement& GpuRenderer::placeQuads(const GpuMatrix& m, const GpuQuadList& quads,
+                                                      GpuBlend blend) {
+    GpuQuadList::Placement& first = quads.placement(0);
+    GpuQuadList::Placement& placed = first.drawing == batches_ && first.number == batches_->number()
+                                         ? quads.placement(1)
+                                         : first;
+    // Written by the frame before at the place where this one has come to, in the same
+    // colour and with the same scale and turn: the vertices are there, at most to be
+    // moved.
+    if (placed.drawing == batches_ && placed.number + 1 == batches_->number() &&
+        placed.first == batches_->vertexCount() && placed.whole && placed.colour == colourBytes_ &&
+        placed.blend == blend && m.a == placed.matrix.a && m.b == placed.matrix.b &&
+        m.c == placed.matrix.c && m.d == placed.matrix.d) {
+        moveQuads(m, quads, blend, placed);
+        return placed;
+    }
+    writeQuads(m, quads, blend, &placed);
+    return placed;
+}
+
+void GpuRenderer::moveQuads(const GpuMatrix& m, const GpuQuadList& quads, GpuBlend blend,
+                            GpuQuadList::Placement& placed) {
+    const GpuBatchList::State state{quads.source(0), quads.smoothing(), blend};
+    const std::size_t n = quads.quads().size();
+    placed.number = batches_->number();
+    GpuVertex* out = batches_->room(n);
+    if (m.tx == placed.matrix.tx && m.ty == placed.matrix.ty) {
+        batches_->addWritten(state, placed.area, placed.quadArea, n);
+        return;
+    }
+    verticesWritten_ = true;
+    const Cover cover = WritePositions(m, quads.quads(), out);
+    batches_->addWritten(state, cover.around, cover.area, n);
+    placed.matrix = m;
+    placed.area = cover.around;
+    placed.quadArea = cover.area;
+}
+
+void GpuRenderer::writeQuads(const GpuMatrix& m, const GpuQuadList& quads, GpuBlend blend,
+                             GpuQuadList::Placement* keep) {
     const bool smoothing = quads.smoothing();
-    const GpuMatrix& m = state.matrix;
-    GpuTextureSource* usable = nullptr;  // the source last found ready
-    for (const GpuQuadList::Quad& q : quads.quads()) {
-        GpuTextureSource* source = q.source;
-        if (source != usable) {
+    verticesWritten_ = true;
+    if (keep) keep->whole = false;
+    const auto& all = quads.quads();
+    const std::size_t n = all.size();
+    if (!quads.oneSource()) {
+        // Quads of several textures: each in its own state.
+        for (std::size_t i = 0; i < n; ++i) {
+            GpuTextureSource* source = quads.source(i);
             if (source && !ready(*source)) continue;
-            usable = source;
+            float x[4], y[4];
+            Place(m, all[i], x, y);
+            GpuVertex* out =
+                batches_->add(GpuBatchList::State{source, smoothing, blend}, Bounds(x, y));
+            const GpuQuadList::Look& look = quads.looks()[i];
+            for (int k = 0; k < 4; ++k)
+                out[k] = GpuVertex{x[k],           y[k],           look.u[k],      look.v[k],
+                                   look.region[0], look.region[1], look.region[2], look.region[3],
+                                   colour_[0],     colour_[1],     colour_[2],     colour_[3],
+                                   look.mode};
         }
-        // As GpuMatrix::apply does it, each corner's products made once.
-        const double al = m.a * q.left, ar = m.a * q.right, ct = m.c * q.top, cb = m.c * q.bottom;
-        const double bl = m.b * q.left, br = m.b * q.right, dt = m.d * q.top, db = m.d * q.bottom;
-        const float x[4] = {static_cast<float>(al + ct + m.tx), static_cast<float>(ar + ct + m.tx),
-                            static_cast<float>(al + cb + m.tx), static_cast<float>(ar + cb + m.tx)};
-        const float y[4] = {static_cast<float>(bl + dt + m.ty), static_cast<float>(br + dt + m.ty),
-                            static_cast<float>(bl + db + m.ty), static_cast<float>(br + db + m.ty)};
-        const GpuBatchList::Area bounds{std::min(std::min(x[0], x[1]), std::min(x[2], x[3])),
-                                        std::min(std::min(y[0], y[1]), std::min(y[2], y[3])),
-                                        std::max(std::max(x[0], x[1]), std::max(x[2], x[3])),
-                                        std::max(std::max(y[0], y[1]), std::max(y[2], y[3]))};
-        GpuVertex* out = batches_.add(GpuBatchList::State{source, smoothing, blend}, bounds);
-        GpuVertex corner{0,           0,           0,           0,          q.region[0],
-                         q.region[1], q.region[2], q.region[3], colour_[0], colour_[1],
-                         colour_[2],  colour_[3],  q.mode};
-        for (int i = 0; i < 4; ++i) {
-            corner.x = x[i];
-            corner.y = y[i];
-            corner.u = q.u[i];
-            corner.v = q.v[i];
-            out[i] = corner;
+        return;
+    }
+    GpuTextureSource* source = quads.source(0);
+    if (source && !ready(*source)) return;
+    const std::size_t first = batches_->vertexCount();
+    GpuVertex* out = batches_->room(n);
+    Cover cover;
+    const bool upright = m.b == 0 && m.c == 0;
+    for (std::size_t i = 0; i < n; ++i, out += 4) {
+        float x[4], y[4];
+        if (upright) {
+            const GpuQuadList::Quad& q = all[i];
+            x[0] = x[2] = static_cast<float>(m.a * q.left + m.tx);
+            x[1] = x[3] = static_cast<float>(m.a * q.right + m.tx);
+            y[0] = y[1] = static_cast<float>(m.d * q.top + m.ty);
+            y[2] = y[3] = static_cast<float>(m.d * q.bottom + m.ty);
+        } else {
+            Place(m, all[i], x, y);
+        }
+        const GpuBatchList::Area b = Bounds(x, y);
+        cover.add(b.left, b.top, b.right, b.bottom);
+        const GpuQuadList::Look& look = quads.looks()[i];
+        GpuVertex corner{0,
+                         0,
+                         0,
+                         0,
+                         look.region[0],
+                         look.region[1],
+                         look.region[2],
+                         look.region[3],
+                         colour_[0],
+                         colour_[1],
+                         colour_[2],
+                         colour_[3],
+                         look.mode};
+        for (int k = 0; k < 4; ++k) {
+            corner.x = x[k];
+            corner.y = y[k];
+            corner.u = look.u[k];
+            corner.v = look.v[k];
+            out[k] = corner;
         }
     }
+    batches_->addWritten(GpuBatchList::State{source, smoothing, blend}, cover.around, cover.area,
+                         n);
+    if (!keep) return;
+    keep->drawing = batches_;
+    keep->number = batches_->number();
+    keep->first = first;
+    keep->whole = true;
+    keep->matrix = m;
+    keep->colour = colourBytes_;
+    keep->blend = blend;
+    keep->area = cover.around;
+    keep->quadArea = cover.area;
 }
 
 void GpuRenderer::applyBlend(GpuBlend blend) {
@@ -432,9 +779,9 @@ void GpuRenderer::applyStencil(GpuBatchList::Kind kind, int stencil) {
 }
 
 void GpuRenderer::submit() {
-    batches_.finish();
+    batches_->finish();
     lastDrawCalls_ = 0;
-    if (batches_.draws().empty()) return;
+    if (batches_->draws().empty()) return;
     // Walking the tree may have made textures; the state is set from scratch.
     glDisable(GL_STENCIL_TEST);
     glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
@@ -442,14 +789,24 @@ void GpuRenderer::submit() {
     stencilTest_ = stencilWrite_ = false;
     stencilRef_ = -1;
     stencilOp_ = 0;
-    glBufferData(GL_ARRAY_BUFFER,
-                 static_cast<GLsizeiptr>(batches_.vertexCount() * sizeof(GpuVertex)),
-                 batches_.vertices(), GL_STREAM_DRAW);
-    glBufferData(GL_ELEMENT_ARRAY_BUFFER,
-                 static_cast<GLsizeiptr>(batches_.indexCount() * sizeof(std::uint16_t)),
-                 batches_.indices(), GL_STREAM_DRAW);
+    // The buffers keep what they were given: a frame that wrote no vertex, or kept its
+    // indices, leaves them as the frame before filled them.
+    if (verticesWritten_ || vertexBufferHolds_ != batches_ ||
+        vertexBufferCount_ != batches_->vertexCount()) {
+        glBufferData(GL_ARRAY_BUFFER,
+                     static_cast<GLsizeiptr>(batches_->vertexCount() * sizeof(GpuVertex)),
+                     batches_->vertices(), GL_DYNAMIC_DRAW);
+        vertexBufferHolds_ = batches_;
+        vertexBufferCount_ = batches_->vertexCount();
+    }
+    if (!batches_->indicesKept() || indexBufferHolds_ != batches_) {
+        glBufferData(GL_ELEMENT_ARRAY_BUFFER,
+                     static_cast<GLsizeiptr>(batches_->indexCount() * sizeof(std::uint16_t)),
+                     batches_->indices(), GL_DYNAMIC_DRAW);
+        indexBufferHolds_ = batches_;
+    }
     std::size_t base = 0;
-    for (const GpuBatchList::Draw& draw : batches_.draws()) {
+    for (const GpuBatchList::Draw& draw : batches_->draws()) {
         applyStencil(draw.kind, draw.stencil);
         if (GpuTextureSource* texture = draw.state.texture) {
             auto& gl = texture->gl();

@@ -17,6 +17,7 @@
 
 namespace tulvane::platform::gpu {
 
+class GpuGroup;
 class GpuNode;
 class GpuRenderTarget;
 class GpuRoot;
@@ -32,6 +33,16 @@ class GpuTextureSource;
 // buffer: the mask is drawn into it (its fragments below half alpha left out), the
 // content is drawn where the stencil matches, and the mask is drawn again to take it
 // out; masks nest.
+//
+// Frames of a root mostly repeat the one before. The renderer keeps a record of each
+// frame, object by object, and the vertices it wrote: an object in which nothing
+// changed since (display objects stamp every change, see GpuNode), drawn with the
+// same alpha and blend mode, is drawn again from the record without being visited,
+// its vertices left where they are or, when only its place changed, their positions
+// written again; and the batch plan is kept while it holds (see GpuBatchList). That
+// is so for what the kinds draw themselves: an object whose class draws otherwise
+// (draw() of its own, adding quads or children apart from its base's) is visited
+// every frame.
 class GpuRenderer {
 public:
     // Null, with the reason in `error`, when the context cannot serve.
@@ -66,7 +77,8 @@ public:
     std::uint64_t contextId() const { return contextId_; }
     int maxTextureSize() const { return maxTextureSize_; }
 
-    // While a drawing runs: display objects call these.
+    // While a drawing runs: display objects call these. (Groups draw their children
+    // through their own draw().)
     void drawChild(const GpuNode& child, const GpuDrawState& parent);
     // A quad over `rect` (the object's coordinates) in a straight colour times the
     // state's alpha, textured when a texture is given. `uv` holds the texture
@@ -75,13 +87,52 @@ public:
     void addQuad(const GpuDrawState& state, const GpuRect& rect, std::uint32_t rgb,
                  const GpuTexture* texture = nullptr, const GpuPoint* uv = nullptr,
                  bool smoothing = true);
-    // The quads of a list, in its colour times the state's alpha.
+    // The quads of a list, in its colour times the state's alpha: a kind's own drawing,
+    // with the state its draw() was given.
     void addQuads(const GpuDrawState& state, const GpuQuadList& quads);
 
 private:
+    friend class GpuGroup;
+
+    // One object as a frame drew it; those of what it holds follow it.
+    struct Record {
+        const GpuNode* node = nullptr;
+        std::int32_t parent = -1;
+        std::int32_t end = 0;  // one past the last record of what it holds
+        // Its leaves, and those of what it holds, in leaves_; its own, or -1.
+        std::int32_t leafBegin = 0, leafEnd = 0, leaf = -1;
+        GpuMatrix local, world;
+        double alpha = 1;
+        GpuBlend blend = GpuBlend::Normal;
+        // Drawn only by the kinds' own drawing, and without a mask, itself and all in it.
+        bool replayable = true;
+    };
+    // The quads an object drew, and where their vertices lie.
+    struct Leaf {
+        const GpuQuadList* quads = nullptr;
+        GpuTextureSource* source = nullptr;
+        std::uint32_t count = 0;  // quads
+        std::size_t first = 0;    // vertex
+        bool whole = false;       // every quad went in
+        bool smoothing = true;
+        GpuBlend blend = GpuBlend::Normal;
+        GpuBatchList::Area area;  // around its quads
+        float quadArea = 0;       // the sum of theirs
+    };
+
     GpuRenderer() = default;
+    // A group's own drawing: its children in turn.
+    void drawChildren(const GpuGroup& group, const GpuDrawState& state);
+    bool replay(const GpuNode& node, const GpuMatrix& world, double alpha, GpuBlend blend);
+    void replayLeaf(Leaf& leaf, const Record& record, bool moved);
+    std::int32_t beginRecord(const GpuNode& node, const GpuDrawState& state);
+    void endRecord(std::int32_t index);
+    // The object being recorded drew in a way of its own.
+    void notReplayable();
+    void recordLeaf(const GpuDrawState& state, const GpuQuadList& quads,
+                    const GpuQuadList::Placement& placed);
     bool init(std::string& error);
-    void beginPass(unsigned framebuffer, int width, int height);
+    void beginPass(GpuBatchList& batches, unsigned framebuffer, int width, int height);
     void endPass();
     void drawNodeAt(const GpuNode& node, const GpuMatrix& world, double parentAlpha,
                     GpuBlend parentBlend);
@@ -103,6 +154,15 @@ private:
     }
     // Makes `colour_` the premultiplied colour.
     void useColour(std::uint32_t rgb, double alpha);
+    // The ways addQuads writes a list's vertices.
+    const GpuQuadList::Placement& placeQuads(const GpuMatrix& m, const GpuQuadList& quads,
+                                             GpuBlend blend);
+    void writeQuads(const GpuMatrix& m, const GpuQuadList& quads, GpuBlend blend,
+                    GpuQuadList::Placement* keep);
+    // Vertices already written by the frame before: their positions are written
+    // again when they moved.
+    void moveQuads(const GpuMatrix& m, const GpuQuadList& quads, GpuBlend blend,
+                   GpuQuadList::Placement& placed);
     void collectDead();
 
     std::unique_ptr<GpuQuadProgram> program_;
@@ -113,7 +173,16 @@ private:
 
     bool inPass_ = false;
     int lastDrawCalls_ = 0;
-    GpuBatchList batches_;
+    // Frames of a root, and the other drawings (bitmaps, targets), apart: what one
+    // frame keeps for the next stays with frames.
+    GpuBatchList frames_, others_;
+    GpuBatchList* batches_ = &frames_;
+    // Whether the drawing under way wrote vertices, and whose vertices and indices
+    // (and how many vertices) the GL buffers hold.
+    bool verticesWritten_ = false;
+    const GpuBatchList* vertexBufferHolds_ = nullptr;
+    std::size_t vertexBufferCount_ = 0;
+    const GpuBatchList* indexBufferHolds_ = nullptr;
     bool writingMask_ = false;
     // The state last set while batches are drawn.
     GpuBlend appliedBlend_ = GpuBlend::Inherit;
@@ -124,7 +193,24 @@ private:
     std::uint32_t colourRgb_ = 0;
     double colourAlpha_ = 0;
     std::array<std::uint8_t, 4> colour_{0, 0, 0, 0};
+    std::uint32_t colourBytes_ = 0;  // the same, packed
     std::vector<const GpuNode*> masksInUse_;
+
+    // The records of the frame under way, written over those of the frame before
+    // (which stay valid up to where this one has come).
+    bool recording_ = false;
+    std::vector<Record> records_;
+    std::vector<Leaf> leaves_;
+    std::int32_t recordCount_ = 0, leafCount_ = 0;
+    std::int32_t lastRecordCount_ = 0;
+    std::vector<std::int32_t> openRecords_;
+    const GpuDrawState* drawing_ = nullptr;  // the state given to the object being recorded
+    // What a record can be drawn again from: changes stamped up to the reading taken
+    // when the frame before began, with textures and fonts as they were then.
+    bool replayAllowed_ = false;
+    std::uint64_t lastReading_ = 0;
+    std::uint64_t lastReleases_ = 0, lastFonts_ = 0;
+    GpuQuadList::Placement scratchPlacement_;
 };
 
 }  // namespace tulvane::platform::gpu
