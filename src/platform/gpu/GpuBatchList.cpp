@@ -67,6 +67,8 @@ std::uint64_t Bit(int i) {
 }  // namespace
 
 GpuBatchList::GpuBatchList() {
+    static std::uint64_t made = 0;
+    id_ = ++made;
     clear();
 }
 

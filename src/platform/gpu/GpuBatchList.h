@@ -83,7 +83,9 @@ public:
     // Starts a drawing: no quads, no mask. The plan of the drawing before stays on
     // offer to the next finish(), and the vertices stay in memory until written over.
     void clear();
-    // Counts the drawings begun.
+    // Tells this list from every other one made (also from one that once lay at the
+    // same address), and counts its drawings.
+    std::uint64_t id() const { return id_; }
     std::uint64_t number() const { return number_; }
     // Four vertices to fill for a quad of that state within those bounds.
     [[gnu::always_inline]] GpuVertex* add(const State& state, const Area& bounds) {
@@ -267,6 +269,7 @@ private:
     void endDraw(Draw& draw);
 
     // What the drawing added.
+    std::uint64_t id_ = 0;
     std::uint64_t number_ = 0;
     std::vector<GpuVertex> vertices_;
     std::size_t vertexCount_ = 0;

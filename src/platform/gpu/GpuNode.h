@@ -150,7 +150,7 @@ private:
     std::uint64_t contentVersion_ = 0;
     std::uint64_t changedAt_ = 0;  // the last change in it, by the change clock
     // Where the renderer that last drew it in a frame keeps its record.
-    mutable const void* recordedBy_ = nullptr;
+    mutable std::uint64_t recordedBy_ = 0;  // the renderer's context id
     mutable std::int32_t record_ = -1;
     double alpha_ = 1;
     bool visible_ = true;

@@ -20,7 +20,7 @@ void GpuQuadList::restart(std::uint64_t version, std::uint32_t rgb, bool smoothi
     version_ = version;
     releases_ = GpuTextureSource::Releases();
     made_ = true;
-    for (Placement& p : placements_) p.drawing = nullptr;
+    for (Placement& p : placements_) p.drawing = 0;
 }
 
 void GpuQuadList::add(const GpuRect& rect, const GpuTexture* texture, const GpuPoint* uv) {

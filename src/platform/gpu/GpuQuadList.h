@@ -61,10 +61,10 @@ public:
     // one that only moves it rewrites their positions. Two, for an object drawn twice
     // in a frame (a mask is, to be added and taken out).
     struct Placement {
-        const GpuBatchList* drawing = nullptr;
-        std::uint64_t number = 0;  // the drawing's number
-        std::size_t first = 0;     // its first vertex there
-        bool whole = false;        // every quad went in
+        std::uint64_t drawing = 0;  // the batch list's id
+        std::uint64_t number = 0;   // its drawing
+        std::size_t first = 0;      // its first vertex there
+        bool whole = false;         // every quad went in
         GpuMatrix matrix;
         std::uint32_t colour = 0;  // the premultiplied colour, a byte a channel
         GpuBlend blend = GpuBlend::Normal;

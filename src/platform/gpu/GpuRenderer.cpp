@@ -259,6 +259,7 @@ void GpuRenderer::renderRoot(const GpuRoot& root, unsigned framebuffer, int widt
     replayAllowed_ = lastRecordCount_ > 0 && releases == lastReleases_ && fonts == lastFonts_;
     recording_ = true;
     recordCount_ = leafCount_ = 0;
+    keptObjects_ = 0;
     openRecords_.clear();
     drawing_ = nullptr;
     drawNodeAt(root, ClipFromPixels(width, height, false) * toPixels * root.transformationMatrix(),
@@ -384,7 +385,7 @@ std::int32_t GpuRenderer::beginRecord(const GpuNode& node, const GpuDrawState& s
     r.alpha = state.alpha;
     r.blend = state.blend;
     r.replayable = true;
-    node.recordedBy_ = this;
+    node.recordedBy_ = contextId_;
     node.record_ = index;
     openRecords_.push_back(index);
     return index;
@@ -431,7 +432,7 @@ void GpuRenderer::recordLeaf(const GpuDrawState& state, const GpuQuadList& quads
 bool GpuRenderer::replay(const GpuNode& node, const GpuMatrix& world, double alpha,
                          GpuBlend blend) {
     const std::int32_t at = recordCount_;
-    if (!replayAllowed_ || at >= lastRecordCount_ || node.recordedBy_ != this ||
+    if (!replayAllowed_ || at >= lastRecordCount_ || node.recordedBy_ != contextId_ ||
         node.record_ != at || node.changedAt_ > lastReading_)
         return false;
     Record& top = records_[static_cast<std::size_t>(at)];
@@ -468,6 +469,7 @@ bool GpuRenderer::replay(const GpuNode& node, const GpuMatrix& world, double alp
             if (r.leaf >= 0) replayLeaf(leaves_[static_cast<std::size_t>(r.leaf)], r, moved);
         }
     }
+    keptObjects_ += end - at;
     recordCount_ = end;
     leafCount_ = top.leafEnd;
     return true;
@@ -611,13 +613,13 @@ void GpuRenderer::addQuads(const GpuDrawState& state, const GpuQuadList& quads) 
 const GpuQuadList::Placement& GpuRenderer::placeQuads(const GpuMatrix& m, const GpuQuadList& quads,
                                                       GpuBlend blend) {
     GpuQuadList::Placement& first = quads.placement(0);
-    GpuQuadList::Placement& placed = first.drawing == batches_ && first.number == batches_->number()
-                                         ? quads.placement(1)
-                                         : first;
+    GpuQuadList::Placement& placed =
+        first.drawing == batches_->id() && first.number == batches_->number() ? quads.placement(1)
+                                                                              : first;
     // Written by the frame before at the place where this one has come to, in the same
     // colour and with the same scale and turn: the vertices are there, at most to be
     // moved.
-    if (placed.drawing == batches_ && placed.number + 1 == batches_->number() &&
+    if (placed.drawing == batches_->id() && placed.number + 1 == batches_->number() &&
         placed.first == batches_->vertexCount() && placed.whole && placed.colour == colourBytes_ &&
         placed.blend == blend && m.a == placed.matrix.a && m.b == placed.matrix.b &&
         m.c == placed.matrix.c && m.d == placed.matrix.d) {
@@ -715,7 +717,7 @@ void GpuRenderer::writeQuads(const GpuMatrix& m, const GpuQuadList& quads, GpuBl
     batches_->addWritten(GpuBatchList::State{source, smoothing, blend}, cover.around, cover.area,
                          n);
     if (!keep) return;
-    keep->drawing = batches_;
+    keep->drawing = batches_->id();
     keep->number = batches_->number();
     keep->first = first;
     keep->whole = true;
@@ -807,6 +809,9 @@ void GpuRenderer::submit() {
     }
     std::size_t base = 0;
     for (const GpuBatchList::Draw& draw : batches_->draws()) {
+        // Quads drawn again from a record were not looked at: their texture may have
+        // been filled in another context since.
+        if (draw.state.texture && !ready(*draw.state.texture)) continue;
         applyStencil(draw.kind, draw.stencil);
         if (GpuTextureSource* texture = draw.state.texture) {
             auto& gl = texture->gl();

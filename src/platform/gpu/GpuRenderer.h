@@ -74,6 +74,8 @@ public:
 
     // Draw calls of the last drawing finished (a frame, a bitmap or a target).
     int drawCalls() const { return lastDrawCalls_; }
+    // Display objects of the last frame drawn from the record of the frame before.
+    int keptObjects() const { return keptObjects_; }
     std::uint64_t contextId() const { return contextId_; }
     int maxTextureSize() const { return maxTextureSize_; }
 
@@ -203,6 +205,7 @@ private:
     std::vector<Leaf> leaves_;
     std::int32_t recordCount_ = 0, leafCount_ = 0;
     std::int32_t lastRecordCount_ = 0;
+    int keptObjects_ = 0;
     std::vector<std::int32_t> openRecords_;
     const GpuDrawState* drawing_ = nullptr;  // the state given to the object being recorded
     // What a record can be drawn again from: changes stamped up to the reading taken
