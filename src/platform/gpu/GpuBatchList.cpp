@@ -104,9 +104,9 @@ void GpuBatchList::startRun(const State& state, const Area& area, float quadArea
     runOpen_ = true;
 }
 
-void GpuBatchList::addWritten(const State& state, const Area& area, float quadArea,
-                              std::size_t quads) {
-    if (quads == 0) return;
+GpuBatchList::Joining GpuBatchList::addWritten(const State& state, const Area& area, float quadArea,
+                                               std::size_t quads) {
+    if (quads == 0) return Joining::Joined;
     const auto count = static_cast<std::uint32_t>(4 * quads);
     if (writing_ == Kind::Colour && 4 * quads <= RUN_VERTICES && !Empty(area) &&
         Size(area) <= RUN_SPREAD * quadArea) {
@@ -122,11 +122,11 @@ void GpuBatchList::addWritten(const State& state, const Area& area, float quadAr
                 r.quadArea = both;
                 Adopt(r.state, state);
                 r.count += count;
-                return;
+                return Joining::Joined;
             }
         }
         startRun(state, area, quadArea, first, count, Kind::Colour, open_.back());
-        return;
+        return Joining::Started;
     }
     // One by one, each within the bounds of its vertices.
     for (std::size_t q = 0; q < quads; ++q) {
@@ -137,6 +137,7 @@ void GpuBatchList::addWritten(const State& state, const Area& area, float quadAr
                           std::max(std::max(v[0].y, v[1].y), std::max(v[2].y, v[3].y))};
         add(state, bounds);
     }
+    return Joining::OneByOne;
 }
 
 void GpuBatchList::beginMask(bool adding) {
@@ -484,23 +485,69 @@ void GpuBatchList::seal(Group& g) {
 // Keeping a plan.
 
 bool GpuBatchList::planHolds(bool& sameLayout) {
-    if (!planned_ || !sameShape(sameLayout)) return false;
-    findOffsets();
-    return changedOnesHold();
-}
-
-bool GpuBatchList::sameShape(bool& sameLayout) const {
-    if (runs_.size() != planRuns_.size() || scopeCount_ != planClips_.size() ||
+    if (!planned_ || runs_.size() != planRuns_.size() || scopeCount_ != planClips_.size() ||
         events_ != planEvents_)
         return false;
+    offsets_.assign(scopeCount_, {0, 0});
+    offsetKnown_.assign(scopeCount_, 0);
+    changed_.clear();
+    runChanged_.assign(runs_.size(), 0);
+    maskChanged_.assign(scopeCount_, 0);
+    // One pass: the same runs in the same states, and which lie elsewhere, each mask's
+    // content taken to have moved as its first item judged now and then did.
     sameLayout = true;
     for (std::size_t r = 0; r < runs_.size(); ++r) {
         const Run &now = runs_[r], &then = planRuns_[r];
         if (now.kind != then.kind || now.scope != then.scope || !(now.state == then.state))
             return false;
         if (now.first != then.first || now.count != then.count) sameLayout = false;
+        if (now.kind == Kind::Colour)
+            checkItem(static_cast<Item>(r), Judge(now.area), Judge(then.area), now.scope);
     }
-    return true;
+    for (std::size_t s = 1; s < scopeCount_; ++s)
+        checkItem(MASK_ITEM | static_cast<Item>(s), judged(MASK_ITEM | static_cast<Item>(s)),
+                  planClips_[s], scopes_[s].parent);
+    if (changed_.size() > kMostChanged) {
+        // Perhaps the first items were the ones that moved: offsets from a few, again.
+        findOffsets();
+        std::fill(offsetKnown_.begin(), offsetKnown_.end(), 1);
+        changed_.clear();
+        std::fill(runChanged_.begin(), runChanged_.end(), 0);
+        std::fill(maskChanged_.begin(), maskChanged_.end(), 0);
+        for (std::size_t r = 0; r < runs_.size(); ++r) {
+            const Run& now = runs_[r];
+            if (now.kind == Kind::Colour)
+                checkItem(static_cast<Item>(r), Judge(now.area), Judge(planRuns_[r].area),
+                          now.scope);
+        }
+        for (std::size_t s = 1; s < scopeCount_; ++s)
+            checkItem(MASK_ITEM | static_cast<Item>(s), judged(MASK_ITEM | static_cast<Item>(s)),
+                      planClips_[s], scopes_[s].parent);
+        if (changed_.size() > kMostChanged) return false;
+    }
+    return changedOnesHold();
+}
+
+void GpuBatchList::checkItem(Item item, const Area& now, const Area& then, int scope) {
+    if (IsEmpty(now)) return;  // shows nothing
+    const auto at = static_cast<std::size_t>(scope);
+    if (!IsEmpty(then)) {
+        if (!offsetKnown_[at]) {
+            offsets_[at] = {double{now.left} - then.left, double{now.top} - then.top};
+            offsetKnown_[at] = 1;
+        }
+        const auto [dx, dy] = offsets_[at];
+        if (std::abs(now.left - (then.left + dx)) <= kSlack &&
+            std::abs(now.top - (then.top + dy)) <= kSlack &&
+            std::abs(now.right - (then.right + dx)) <= kSlack &&
+            std::abs(now.bottom - (then.bottom + dy)) <= kSlack)
+            return;
+    }
+    if (item & MASK_ITEM)
+        maskChanged_[item & ~MASK_ITEM] = 1;
+    else
+        runChanged_[item] = 1;
+    changed_.push_back(item);
 }
 
 void GpuBatchList::findOffsets() {
@@ -526,7 +573,6 @@ void GpuBatchList::findOffsets() {
         return std::abs(a.first - b.first) <= 2 * kSlack &&
                std::abs(a.second - b.second) <= 2 * kSlack;
     };
-    offsets_.assign(scopeCount_, {0, 0});
     for (std::size_t s = 0; s < scopeCount_; ++s) {
         const Samples& x = samples[s];
         if (x.count == 0) continue;
@@ -537,31 +583,9 @@ void GpuBatchList::findOffsets() {
 }
 
 bool GpuBatchList::changedOnesHold() {
-    changed_.clear();
-    runChanged_.assign(runs_.size(), 0);
-    maskChanged_.assign(scopeCount_, 0);
     const auto isChanged = [this](Item item) {
         return (item & MASK_ITEM) ? maskChanged_[item & ~MASK_ITEM] != 0 : runChanged_[item] != 0;
     };
-    const auto check = [this](Item item) {
-        const Area now = judged(item);
-        if (IsEmpty(now)) return;  // shows nothing
-        const Area then = judgedInPlan(item);
-        const auto [dx, dy] = offsets_[static_cast<std::size_t>(scopeOf(item))];
-        if (!IsEmpty(then) && std::abs(now.left - (then.left + dx)) <= kSlack &&
-            std::abs(now.top - (then.top + dy)) <= kSlack &&
-            std::abs(now.right - (then.right + dx)) <= kSlack &&
-            std::abs(now.bottom - (then.bottom + dy)) <= kSlack)
-            return;
-        if (item & MASK_ITEM)
-            maskChanged_[item & ~MASK_ITEM] = 1;
-        else
-            runChanged_[item] = 1;
-        changed_.push_back(item);
-    };
-    for (std::size_t r = 0; r < runs_.size(); ++r) check(static_cast<Item>(r));
-    for (std::size_t s = 1; s < scopeCount_; ++s) check(MASK_ITEM | static_cast<Item>(s));
-    if (changed_.size() > kMostChanged) return false;
     // Those that came close when the plan was made, out of paint order: still apart?
     for (const auto& [a, b] : near_) {
         const Area x = judged(a), y = judged(b);

@@ -119,11 +119,36 @@ public:
         if (vertexCount_ + 4 * quads > vertices_.size()) makeRoom(vertexCount_ + 4 * quads);
         return vertices_.data() + vertexCount_;
     }
+    // How written quads went into runs.
+    enum class Joining : std::uint8_t { Joined, Started, OneByOne };
     // Adds the quads whose vertices were written at room(), all in one state: `area`
     // lies around them and `quadArea` is the sum of their areas. Quads that fill their
     // area closely enough go on as one (the way quads after one another join a run);
     // the others one by one.
-    void addWritten(const State& state, const Area& area, float quadArea, std::size_t quads);
+    Joining addWritten(const State& state, const Area& area, float quadArea, std::size_t quads);
+    // The same, going the way they went before (any cut into runs shows the same
+    // picture; this one needs no weighing): joining the run before when they did and
+    // its state still fits, else as addWritten.
+    Joining addWrittenAsBefore(const State& state, const Area& area, float quadArea,
+                               std::size_t quads, Joining before) {
+        if (before == Joining::Joined && runOpen_ && writing_ == Kind::Colour) {
+            Run& r = runs_.back();
+            const auto count = static_cast<std::uint32_t>(4 * quads);
+            if (state.blend == r.state.blend &&
+                (!state.texture ||
+                 (state.texture == r.state.texture && state.smoothing == r.state.smoothing)) &&
+                r.count + count <= RUN_VERTICES) {
+                r.area =
+                    Area{std::min(r.area.left, area.left), std::min(r.area.top, area.top),
+                         std::max(r.area.right, area.right), std::max(r.area.bottom, area.bottom)};
+                r.quadArea += quadArea;
+                r.count += count;
+                vertexCount_ += count;
+                return Joining::Joined;
+            }
+        }
+        return addWritten(state, area, quadArea, quads);
+    }
     // The quads added between these go into the stencil: adding the mask at the current
     // depth (and raising it) or taking it out (and lowering it).
     void beginMask(bool adding);
@@ -257,7 +282,9 @@ private:
     void closeGroup();
     // Keeping one.
     bool planHolds(bool& sameLayout);
-    bool sameShape(bool& sameLayout) const;
+    // Notes the item as lying elsewhere unless it lies where the plan had it, moved by
+    // its mask's offset.
+    void checkItem(Item item, const Area& now, const Area& then, int scope);
     void findOffsets();
     bool changedOnesHold();
     // The draws of the plan.
@@ -304,6 +331,7 @@ private:
     // Keeping the plan: by scope, how far its content moved since the plan was made;
     // the items that lie elsewhere.
     std::vector<std::pair<double, double>> offsets_;
+    std::vector<std::uint8_t> offsetKnown_;
     std::vector<Item> changed_;
     std::vector<std::uint8_t> runChanged_, maskChanged_;
     bool planKept_ = false;

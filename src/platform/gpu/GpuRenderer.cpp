@@ -130,12 +130,14 @@ struct Cover {
 };
 
 // Writes the positions of the quads' vertices at `out`, placed by the matrix.
-Cover WritePositions(const GpuMatrix& m, const std::vector<GpuQuadList::Quad>& quads,
+Cover WritePositions(const GpuMatrix& m, const GpuQuadList::Quad* quads, std::size_t n,
                      GpuVertex* out) {
     Cover cover;
+    const GpuQuadList::Quad* const end = quads + n;
     if (m.b == 0 && m.c == 0) {
         // Upright: each corner shares its x with one neighbour and its y with another.
-        for (const GpuQuadList::Quad& q : quads) {
+        for (const GpuQuadList::Quad* p = quads; p != end; ++p) {
+            const GpuQuadList::Quad& q = *p;
             const float l = static_cast<float>(m.a * q.left + m.tx);
             const float r = static_cast<float>(m.a * q.right + m.tx);
             const float t = static_cast<float>(m.d * q.top + m.ty);
@@ -149,9 +151,9 @@ Cover WritePositions(const GpuMatrix& m, const std::vector<GpuQuadList::Quad>& q
         }
         return cover;
     }
-    for (const GpuQuadList::Quad& q : quads) {
+    for (const GpuQuadList::Quad* p = quads; p != end; ++p) {
         float x[4], y[4];
-        Place(m, q, x, y);
+        Place(m, *p, x, y);
         for (int k = 0; k < 4; ++k) {
             out[k].x = x[k];
             out[k].y = y[k];
@@ -259,6 +261,7 @@ void GpuRenderer::renderRoot(const GpuRoot& root, unsigned framebuffer, int widt
     replayAllowed_ = lastRecordCount_ > 0 && releases == lastReleases_ && fonts == lastFonts_;
     recording_ = true;
     recordCount_ = leafCount_ = 0;
+    rectCount_ = 0;
     keptObjects_ = 0;
     openRecords_.clear();
     drawing_ = nullptr;
@@ -406,7 +409,7 @@ void GpuRenderer::notReplayable() {
 }
 
 void GpuRenderer::recordLeaf(const GpuDrawState& state, const GpuQuadList& quads,
-                             const GpuQuadList::Placement& placed) {
+                             const GpuQuadList::Placement& placed, GpuBatchList::Joining joining) {
     if (!recording_ || writingMask_ || openRecords_.empty()) return;
     Record& r = records_[static_cast<std::size_t>(openRecords_.back())];
     if (&state != drawing_ || r.leaf >= 0) {
@@ -418,14 +421,18 @@ void GpuRenderer::recordLeaf(const GpuDrawState& state, const GpuQuadList& quads
         leaves_.resize(leaves_.size() * 2 + 64);
     Leaf& l = leaves_[static_cast<std::size_t>(index)];
     l.quads = &quads;
+    l.record = openRecords_.back();
     l.source = quads.source(0);
     l.count = static_cast<std::uint32_t>(quads.quads().size());
+    l.rectFirst = rectCount_ + 1;  // not there yet
+    leafRects(l);
     l.first = placed.first;
     l.whole = placed.whole && quads.oneSource();
     l.smoothing = quads.smoothing();
     l.blend = placed.blend;
     l.area = placed.area;
     l.quadArea = placed.quadArea;
+    l.joining = joining;
     r.leaf = index;
 }
 
@@ -445,16 +452,8 @@ bool GpuRenderer::replay(const GpuNode& node, const GpuMatrix& world, double alp
         // Nothing in it moved either.
         for (std::int32_t i = top.leafBegin; i < top.leafEnd; ++i) {
             Leaf& leaf = leaves_[static_cast<std::size_t>(i)];
-            if (leaf.whole && leaf.first == batches_->vertexCount()) {
-                batches_->room(leaf.count);
-                batches_->addWritten(GpuBatchList::State{leaf.source, leaf.smoothing, leaf.blend},
-                                     leaf.area, leaf.quadArea, leaf.count);
-            } else {
-                // Behind vertices that came or went: all of them afresh.
-                for (std::int32_t k = at; k < end; ++k)
-                    if (records_[static_cast<std::size_t>(k)].leaf == i)
-                        replayLeaf(leaf, records_[static_cast<std::size_t>(k)], true);
-            }
+            replayLeaf(leaf, records_[static_cast<std::size_t>(leaf.record)], false,
+                       i == top.leafBegin);
         }
     } else {
         top.world = world;
@@ -466,7 +465,9 @@ bool GpuRenderer::replay(const GpuNode& node, const GpuMatrix& world, double alp
                 moved = !(w == r.world);
                 r.world = w;
             }
-            if (r.leaf >= 0) replayLeaf(leaves_[static_cast<std::size_t>(r.leaf)], r, moved);
+            if (r.leaf >= 0)
+                replayLeaf(leaves_[static_cast<std::size_t>(r.leaf)], r, moved,
+                           r.leaf == top.leafBegin);
         }
     }
     keptObjects_ += end - at;
@@ -475,24 +476,38 @@ bool GpuRenderer::replay(const GpuNode& node, const GpuMatrix& world, double alp
     return true;
 }
 
-void GpuRenderer::replayLeaf(Leaf& leaf, const Record& record, bool moved) {
+const GpuQuadList::Quad* GpuRenderer::leafRects(Leaf& leaf) {
+    if (leaf.rectFirst != rectCount_) {
+        const auto& quads = leaf.quads->quads();
+        if (rects_.size() < rectCount_ + quads.size())
+            rects_.resize(std::max(rects_.size() * 2, rectCount_ + quads.size()));
+        std::copy(quads.begin(), quads.end(),
+                  rects_.begin() + static_cast<std::ptrdiff_t>(rectCount_));
+        leaf.rectFirst = rectCount_;
+    }
+    rectCount_ += leaf.count;
+    return rects_.data() + leaf.rectFirst;
+}
+
+void GpuRenderer::replayLeaf(Leaf& leaf, const Record& record, bool moved, bool first) {
     const GpuMatrix& m = record.world;
+    const GpuQuadList::Quad* rects = leafRects(leaf);
     if (leaf.whole && leaf.first == batches_->vertexCount()) {
         const GpuBatchList::State state{leaf.source, leaf.smoothing, leaf.blend};
         GpuVertex* out = batches_->room(leaf.count);
-        if (!moved) {
-            batches_->addWritten(state, leaf.area, leaf.quadArea, leaf.count);
-            return;
+        if (moved) {
+            verticesWritten_ = true;
+            const Cover cover = WritePositions(m, rects, leaf.count, out);
+            leaf.area = cover.around;
+            leaf.quadArea = cover.area;
         }
-        verticesWritten_ = true;
-        const Cover cover = WritePositions(m, leaf.quads->quads(), out);
-        batches_->addWritten(state, cover.around, cover.area, leaf.count);
-        leaf.area = cover.around;
-        leaf.quadArea = cover.area;
+        leaf.joining = first ? batches_->addWritten(state, leaf.area, leaf.quadArea, leaf.count)
+                             : batches_->addWrittenAsBefore(state, leaf.area, leaf.quadArea,
+                                                            leaf.count, leaf.joining);
         return;
     }
     useColour(leaf.quads->rgb(), record.alpha);
-    writeQuads(m, *leaf.quads, leaf.blend, &scratchPlacement_);
+    leaf.joining = writeQuads(m, *leaf.quads, leaf.blend, &scratchPlacement_);
     leaf.first = scratchPlacement_.first;
     leaf.whole = scratchPlacement_.whole && leaf.quads->oneSource();
     leaf.area = scratchPlacement_.area;
@@ -607,11 +622,14 @@ void GpuRenderer::addQuads(const GpuDrawState& state, const GpuQuadList& quads) 
         writeQuads(state.matrix, quads, blend, nullptr);
         return;
     }
-    recordLeaf(state, quads, placeQuads(state.matrix, quads, blend));
+    GpuBatchList::Joining joining;
+    const GpuQuadList::Placement& placed = placeQuads(state.matrix, quads, blend, joining);
+    recordLeaf(state, quads, placed, joining);
 }
 
 const GpuQuadList::Placement& GpuRenderer::placeQuads(const GpuMatrix& m, const GpuQuadList& quads,
-                                                      GpuBlend blend) {
+                                                      GpuBlend blend,
+                                                      GpuBatchList::Joining& joining) {
     GpuQuadList::Placement& first = quads.placement(0);
     GpuQuadList::Placement& placed =
         first.drawing == batches_->id() && first.number == batches_->number() ? quads.placement(1)
@@ -623,33 +641,31 @@ const GpuQuadList::Placement& GpuRenderer::placeQuads(const GpuMatrix& m, const 
         placed.first == batches_->vertexCount() && placed.whole && placed.colour == colourBytes_ &&
         placed.blend == blend && m.a == placed.matrix.a && m.b == placed.matrix.b &&
         m.c == placed.matrix.c && m.d == placed.matrix.d) {
-        moveQuads(m, quads, blend, placed);
+        joining = moveQuads(m, quads, blend, placed);
         return placed;
     }
-    writeQuads(m, quads, blend, &placed);
+    joining = writeQuads(m, quads, blend, &placed);
     return placed;
 }
 
-void GpuRenderer::moveQuads(const GpuMatrix& m, const GpuQuadList& quads, GpuBlend blend,
-                            GpuQuadList::Placement& placed) {
+GpuBatchList::Joining GpuRenderer::moveQuads(const GpuMatrix& m, const GpuQuadList& quads,
+                                             GpuBlend blend, GpuQuadList::Placement& placed) {
     const GpuBatchList::State state{quads.source(0), quads.smoothing(), blend};
     const std::size_t n = quads.quads().size();
     placed.number = batches_->number();
     GpuVertex* out = batches_->room(n);
-    if (m.tx == placed.matrix.tx && m.ty == placed.matrix.ty) {
-        batches_->addWritten(state, placed.area, placed.quadArea, n);
-        return;
-    }
+    if (m.tx == placed.matrix.tx && m.ty == placed.matrix.ty)
+        return batches_->addWritten(state, placed.area, placed.quadArea, n);
     verticesWritten_ = true;
-    const Cover cover = WritePositions(m, quads.quads(), out);
-    batches_->addWritten(state, cover.around, cover.area, n);
+    const Cover cover = WritePositions(m, quads.quads().data(), n, out);
     placed.matrix = m;
     placed.area = cover.around;
     placed.quadArea = cover.area;
+    return batches_->addWritten(state, cover.around, cover.area, n);
 }
 
-void GpuRenderer::writeQuads(const GpuMatrix& m, const GpuQuadList& quads, GpuBlend blend,
-                             GpuQuadList::Placement* keep) {
+GpuBatchList::Joining GpuRenderer::writeQuads(const GpuMatrix& m, const GpuQuadList& quads,
+                                              GpuBlend blend, GpuQuadList::Placement* keep) {
     const bool smoothing = quads.smoothing();
     verticesWritten_ = true;
     if (keep) keep->whole = false;
@@ -671,10 +687,10 @@ void GpuRenderer::writeQuads(const GpuMatrix& m, const GpuQuadList& quads, GpuBl
                                    colour_[0],     colour_[1],     colour_[2],     colour_[3],
                                    look.mode};
         }
-        return;
+        return GpuBatchList::Joining::OneByOne;
     }
     GpuTextureSource* source = quads.source(0);
-    if (source && !ready(*source)) return;
+    if (source && !ready(*source)) return GpuBatchList::Joining::OneByOne;
     const std::size_t first = batches_->vertexCount();
     GpuVertex* out = batches_->room(n);
     Cover cover;
@@ -714,9 +730,9 @@ void GpuRenderer::writeQuads(const GpuMatrix& m, const GpuQuadList& quads, GpuBl
             out[k] = corner;
         }
     }
-    batches_->addWritten(GpuBatchList::State{source, smoothing, blend}, cover.around, cover.area,
-                         n);
-    if (!keep) return;
+    const GpuBatchList::Joining joining = batches_->addWritten(
+        GpuBatchList::State{source, smoothing, blend}, cover.around, cover.area, n);
+    if (!keep) return joining;
     keep->drawing = batches_->id();
     keep->number = batches_->number();
     keep->first = first;
@@ -726,6 +742,7 @@ void GpuRenderer::writeQuads(const GpuMatrix& m, const GpuQuadList& quads, GpuBl
     keep->blend = blend;
     keep->area = cover.around;
     keep->quadArea = cover.area;
+    return joining;
 }
 
 void GpuRenderer::applyBlend(GpuBlend blend) {

@@ -112,27 +112,34 @@ private:
     // The quads an object drew, and where their vertices lie.
     struct Leaf {
         const GpuQuadList* quads = nullptr;
+        std::int32_t record = 0;
+        std::size_t rectFirst = 0;  // its quads' places, copied into rects_
         GpuTextureSource* source = nullptr;
         std::uint32_t count = 0;  // quads
         std::size_t first = 0;    // vertex
         bool whole = false;       // every quad went in
         bool smoothing = true;
         GpuBlend blend = GpuBlend::Normal;
-        GpuBatchList::Area area;  // around its quads
-        float quadArea = 0;       // the sum of theirs
+        GpuBatchList::Area area;                                          // around its quads
+        float quadArea = 0;                                               // the sum of theirs
+        GpuBatchList::Joining joining = GpuBatchList::Joining::OneByOne;  // into runs
     };
 
     GpuRenderer() = default;
     // A group's own drawing: its children in turn.
     void drawChildren(const GpuGroup& group, const GpuDrawState& state);
     bool replay(const GpuNode& node, const GpuMatrix& world, double alpha, GpuBlend blend);
-    void replayLeaf(Leaf& leaf, const Record& record, bool moved);
+    // `first`: the first leaf of what is drawn again (which weighs joining the run
+    // before it afresh).
+    void replayLeaf(Leaf& leaf, const Record& record, bool moved, bool first);
+    // Where a leaf's quads lie (copied where the frame has come to, if not there yet).
+    const GpuQuadList::Quad* leafRects(Leaf& leaf);
     std::int32_t beginRecord(const GpuNode& node, const GpuDrawState& state);
     void endRecord(std::int32_t index);
     // The object being recorded drew in a way of its own.
     void notReplayable();
     void recordLeaf(const GpuDrawState& state, const GpuQuadList& quads,
-                    const GpuQuadList::Placement& placed);
+                    const GpuQuadList::Placement& placed, GpuBatchList::Joining joining);
     bool init(std::string& error);
     void beginPass(GpuBatchList& batches, unsigned framebuffer, int width, int height);
     void endPass();
@@ -158,13 +165,13 @@ private:
     void useColour(std::uint32_t rgb, double alpha);
     // The ways addQuads writes a list's vertices.
     const GpuQuadList::Placement& placeQuads(const GpuMatrix& m, const GpuQuadList& quads,
-                                             GpuBlend blend);
-    void writeQuads(const GpuMatrix& m, const GpuQuadList& quads, GpuBlend blend,
-                    GpuQuadList::Placement* keep);
+                                             GpuBlend blend, GpuBatchList::Joining& joining);
+    GpuBatchList::Joining writeQuads(const GpuMatrix& m, const GpuQuadList& quads, GpuBlend blend,
+                                     GpuQuadList::Placement* keep);
     // Vertices already written by the frame before: their positions are written
     // again when they moved.
-    void moveQuads(const GpuMatrix& m, const GpuQuadList& quads, GpuBlend blend,
-                   GpuQuadList::Placement& placed);
+    GpuBatchList::Joining moveQuads(const GpuMatrix& m, const GpuQuadList& quads, GpuBlend blend,
+                                    GpuQuadList::Placement& placed);
     void collectDead();
 
     std::unique_ptr<GpuQuadProgram> program_;
@@ -203,6 +210,9 @@ private:
     bool recording_ = false;
     std::vector<Record> records_;
     std::vector<Leaf> leaves_;
+    // The quads of the leaves in order, where replaying reads them one after another.
+    std::vector<GpuQuadList::Quad> rects_;
+    std::size_t rectCount_ = 0;
     std::int32_t recordCount_ = 0, leafCount_ = 0;
     std::int32_t lastRecordCount_ = 0;
     int keptObjects_ = 0;
