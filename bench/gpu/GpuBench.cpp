@@ -4,8 +4,9 @@
 // real context the time would be the driver's (a software rasteriser's here), not
 // ours. The baseline, in the same run, is a bare loop that writes the same vertices
 // (each quad's corners through its transform, its texture coordinates, region and
-// colour as given) into one buffer per texture-and-state combination and draws each
-// with one call: the least work that makes those vertices, with the fewest calls.
+// colour as given; in the renderer's two streams, positions and looks) into one pair
+// of buffers per texture-and-state combination and draws each with one call: the
+// least work that makes those vertices, with the fewest calls.
 // Two frames are timed against it: the screen standing still, and the screen in use,
 // where the grid scrolls and a count on the HUD goes up every frame.
 #include <GLES2/gl2.h>
@@ -55,7 +56,10 @@ struct Bench {
     int states = 0, paintOrderRuns = 0;
     std::vector<BareQuad> quads;
     std::vector<BareGroup> groups;
-    std::vector<GpuVertex> bareVertices;
+    // The vertices in the renderer's two streams, and a buffer for each.
+    std::vector<GpuVertex::Position> barePositions;
+    std::vector<GpuVertex::Look> bareLooks;
+    unsigned positionBuffer = 0, lookBuffer = 0;
     unsigned bareIndices = 0;  // six a quad, over four vertices each
     std::string error;
 };
@@ -89,31 +93,29 @@ std::string Coins(int n) {
 
 [[gnu::noinline]] void BareLoopFrame(Bench& b) {
     static const GpuPoint kCorners[4] = {{0, 0}, {1, 0}, {0, 1}, {1, 1}};
-    GpuVertex* out = b.bareVertices.data();
+    GpuVertex::Position* position = b.barePositions.data();
+    GpuVertex::Look* look = b.bareLooks.data();
     for (const BareQuad& q : b.quads) {
         for (int k = 0; k < 4; ++k) {
             const GpuPoint p = q.place.apply(kCorners[k]);
-            *out++ = GpuVertex{static_cast<float>(p.x),
-                               static_cast<float>(p.y),
-                               q.u[k],
-                               q.v[k],
-                               q.region[0],
-                               q.region[1],
-                               q.region[2],
-                               q.region[3],
-                               q.rgba[0],
-                               q.rgba[1],
-                               q.rgba[2],
-                               q.rgba[3],
-                               q.mode};
+            *position++ = GpuVertex::Position{static_cast<float>(p.x), static_cast<float>(p.y)};
+            *look++ = GpuVertex::Look{q.u[k],      q.v[k],      q.region[0], q.region[1],
+                                      q.region[2], q.region[3], q.rgba[0],   q.rgba[1],
+                                      q.rgba[2],   q.rgba[3],   q.mode};
         }
     }
     glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, b.bareIndices);
     for (const BareGroup& g : b.groups) {
         glBindTexture(GL_TEXTURE_2D, g.state.texture);
         glBlendFunc(g.state.blendSource, g.state.blendTarget);
-        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(g.count * 4 * sizeof(GpuVertex)),
-                     b.bareVertices.data() + g.first * 4, GL_STREAM_DRAW);
+        glBindBuffer(GL_ARRAY_BUFFER, b.positionBuffer);
+        glBufferData(GL_ARRAY_BUFFER,
+                     static_cast<GLsizeiptr>(g.count * 4 * sizeof(GpuVertex::Position)),
+                     b.barePositions.data() + g.first * 4, GL_STREAM_DRAW);
+        glBindBuffer(GL_ARRAY_BUFFER, b.lookBuffer);
+        glBufferData(GL_ARRAY_BUFFER,
+                     static_cast<GLsizeiptr>(g.count * 4 * sizeof(GpuVertex::Look)),
+                     b.bareLooks.data() + g.first * 4, GL_STREAM_DRAW);
         glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(g.count * 6), GL_UNSIGNED_SHORT, nullptr);
     }
 }
@@ -150,20 +152,22 @@ bool BuildBareLoop(Bench& b, const std::vector<RecordingGl::Draw>& draws) {
                       mask};
         auto [at, added] = byState.try_emplace(key);
         if (added) order.push_back(key);
-        const auto& v = draws[i].vertices;
+        const auto& v = draws[i].positions;
+        const auto& look = draws[i].looks;
         for (std::size_t q = 0; q + 3 < v.size(); q += 4) {
             BareQuad bare;
-            const GpuVertex &a = v[q], &r = v[q + 1], &d = v[q + 2];
-            bare.place = GpuMatrix{double(r.x) - a.x,
-                                   double(r.y) - a.y,
-                                   double(d.x) - a.x,
-                                   double(d.y) - a.y,
-                                   a.x,
-                                   a.y};
+            const GpuVertex::Position &o = v[q], &r = v[q + 1], &d = v[q + 2];
+            bare.place = GpuMatrix{double(r.x) - o.x,
+                                   double(r.y) - o.y,
+                                   double(d.x) - o.x,
+                                   double(d.y) - o.y,
+                                   o.x,
+                                   o.y};
             for (int k = 0; k < 4; ++k) {
-                bare.u[k] = v[q + k].u;
-                bare.v[k] = v[q + k].v;
+                bare.u[k] = look[q + k].u;
+                bare.v[k] = look[q + k].v;
             }
+            const GpuVertex::Look& a = look[q];
             bare.region[0] = a.rx;
             bare.region[1] = a.ry;
             bare.region[2] = a.rw;
@@ -187,7 +191,10 @@ bool BuildBareLoop(Bench& b, const std::vector<RecordingGl::Draw>& draws) {
         b.quads.insert(b.quads.end(), quads.begin(), quads.end());
         b.groups.push_back(g);
     }
-    b.bareVertices.resize(b.quads.size() * 4);
+    b.barePositions.resize(b.quads.size() * 4);
+    b.bareLooks.resize(b.quads.size() * 4);
+    glGenBuffers(1, &b.positionBuffer);
+    glGenBuffers(1, &b.lookBuffer);
     std::size_t most = 0;
     for (const BareGroup& g : b.groups) most = std::max(most, g.count);
     if (most * 4 > 65536) {

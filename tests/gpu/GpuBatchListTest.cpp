@@ -58,15 +58,15 @@ struct Scene {
     GpuBatchList list;
 
     void quad(const GpuBatchList::State& state, const Area& area, const std::vector<int>& open) {
-        GpuVertex* v = list.add(state, area);
-        for (int k = 0; k < 4; ++k) v[k].u = static_cast<float>(quads.size());
+        const auto v = list.add(state, area);
+        for (int k = 0; k < 4; ++k) v.look[k].u = static_cast<float>(quads.size());
         Area shows = area;
         for (int id : open) shows = Intersect(shows, shapes.at(id));
         quads.push_back(Painted{shows, false, 0, false, open});
     }
     void maskQuad(const GpuBatchList::State& state, const Area& area, int id, bool adding) {
-        GpuVertex* v = list.add(state, area);
-        for (int k = 0; k < 4; ++k) v[k].u = static_cast<float>(quads.size());
+        const auto v = list.add(state, area);
+        for (int k = 0; k < 4; ++k) v.look[k].u = static_cast<float>(quads.size());
         quads.push_back(Painted{area, true, id, adding, {}});
     }
 
@@ -77,7 +77,7 @@ struct Scene {
         for (const auto& draw : list.draws()) {
             for (std::size_t i = 0; i < draw.indexCount; i += 6) {
                 const std::size_t v = draw.base + list.indices()[draw.firstIndex + i];
-                auto& d = out.at(static_cast<std::size_t>(list.vertices()[v].u));
+                auto& d = out.at(static_cast<std::size_t>(list.looks()[v].u));
                 EXPECT_EQ(d.order, -1) << "drawn twice";
                 d = Drawn{order++, draw.stencil, draw.kind};
             }

@@ -32,12 +32,12 @@ bool Overlap(const Area& a, const Area& b) {
             int{b.top < a.bottom}) != 0;
 }
 
-bool IsEmpty(const Area& a) {
+[[gnu::always_inline]] inline bool IsEmpty(const Area& a) {
     return !(a.left < a.right && a.top < a.bottom);
 }
 
 // Within reach; empty where nothing of it is.
-Area Judge(const Area& a) {
+[[gnu::always_inline]] inline Area Judge(const Area& a) {
     const Area r{std::max(a.left, -kReach), std::max(a.top, -kReach), std::min(a.right, kReach),
                  std::min(a.bottom, kReach)};
     return IsEmpty(r) ? Area{} : r;
@@ -87,7 +87,9 @@ void GpuBatchList::clear() {
 }
 
 void GpuBatchList::makeRoom(std::size_t vertices) {
-    vertices_.resize(std::max<std::size_t>({vertices_.size() * 2, 1024, vertices}));
+    const std::size_t size = std::max<std::size_t>({positions_.size() * 2, 1024, vertices});
+    positions_.resize(size);
+    looks_.resize(size);
 }
 
 void GpuBatchList::startRun(const State& state, const Area& area, float quadArea,
@@ -130,7 +132,7 @@ GpuBatchList::Joining GpuBatchList::addWritten(const State& state, const Area& a
     }
     // One by one, each within the bounds of its vertices.
     for (std::size_t q = 0; q < quads; ++q) {
-        const GpuVertex* v = vertices_.data() + vertexCount_;
+        const GpuVertex::Position* v = positions_.data() + vertexCount_;
         const Area bounds{std::min(std::min(v[0].x, v[1].x), std::min(v[2].x, v[3].x)),
                           std::min(std::min(v[0].y, v[1].y), std::min(v[2].y, v[3].y)),
                           std::max(std::max(v[0].x, v[1].x), std::max(v[2].x, v[3].x)),
@@ -180,7 +182,7 @@ void GpuBatchList::endMask() {
     writing_ = Kind::Colour;
 }
 
-GpuVertex* GpuBatchList::addAnew(const State& state, const Area& bounds) {
+GpuBatchList::Corners GpuBatchList::addAnew(const State& state, const Area& bounds) {
     const auto first = static_cast<std::uint32_t>(vertexCount_);
     if (writing_ != Kind::Colour) {
         // A mask's own shape: in paint order, judged against nothing.

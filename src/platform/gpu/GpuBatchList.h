@@ -52,6 +52,12 @@ public:
     // A draw's indices are 16 bits, counted from its first vertex.
     static constexpr std::size_t MAX_VERTICES = 65536;
 
+    // Where the four vertices of a quad, or of quads one after another, are written.
+    struct Corners {
+        GpuVertex::Position* position;
+        GpuVertex::Look* look;
+    };
+
     enum class Kind { Colour, MaskAdd, MaskRemove };
 
     // What a batch draws with. A quad of plain colour has no texture and goes with any.
@@ -88,7 +94,7 @@ public:
     std::uint64_t id() const { return id_; }
     std::uint64_t number() const { return number_; }
     // Four vertices to fill for a quad of that state within those bounds.
-    [[gnu::always_inline]] GpuVertex* add(const State& state, const Area& bounds) {
+    [[gnu::always_inline]] Corners add(const State& state, const Area& bounds) {
         // Most quads continue the run before them: that much is done here.
         if (runOpen_ && writing_ == Kind::Colour) {
             Run& r = runs_.back();
@@ -115,9 +121,9 @@ public:
     }
     // Room for the vertices of `quads` more quads, to be written there and then added
     // with addWritten (valid until the next quad is added).
-    GpuVertex* room(std::size_t quads) {
-        if (vertexCount_ + 4 * quads > vertices_.size()) makeRoom(vertexCount_ + 4 * quads);
-        return vertices_.data() + vertexCount_;
+    Corners room(std::size_t quads) {
+        if (vertexCount_ + 4 * quads > positions_.size()) makeRoom(vertexCount_ + 4 * quads);
+        return Corners{positions_.data() + vertexCount_, looks_.data() + vertexCount_};
     }
     // How written quads went into runs.
     enum class Joining : std::uint8_t { Joined, Started, OneByOne };
@@ -158,7 +164,8 @@ public:
     // Works out the draws, once everything is added.
     void finish();
     const std::vector<Draw>& draws() const { return draws_; }
-    const GpuVertex* vertices() const { return vertices_.data(); }
+    const GpuVertex::Position* positions() const { return positions_.data(); }
+    const GpuVertex::Look* looks() const { return looks_.data(); }
     std::size_t vertexCount() const { return vertexCount_; }
     const std::uint16_t* indices() const { return indices_.data(); }
     std::size_t indexCount() const { return indexCount_; }
@@ -249,14 +256,14 @@ private:
         return Area{std::min(a.left, b.left), std::min(a.top, b.top), std::max(a.right, b.right),
                     std::max(a.bottom, b.bottom)};
     }
-    GpuVertex* moreVertices() {
-        if (vertexCount_ + 4 > vertices_.size()) makeRoom(vertexCount_ + 4);
-        GpuVertex* at = vertices_.data() + vertexCount_;
+    Corners moreVertices() {
+        if (vertexCount_ + 4 > positions_.size()) makeRoom(vertexCount_ + 4);
+        const Corners at{positions_.data() + vertexCount_, looks_.data() + vertexCount_};
         vertexCount_ += 4;
         return at;
     }
     void makeRoom(std::size_t vertices);
-    GpuVertex* addAnew(const State& state, const Area& bounds);
+    Corners addAnew(const State& state, const Area& bounds);
     void startRun(const State& state, const Area& area, float quadArea, std::uint32_t first,
                   std::uint32_t count, Kind kind, int scope);
 
@@ -298,7 +305,8 @@ private:
     // What the drawing added.
     std::uint64_t id_ = 0;
     std::uint64_t number_ = 0;
-    std::vector<GpuVertex> vertices_;
+    std::vector<GpuVertex::Position> positions_;
+    std::vector<GpuVertex::Look> looks_;
     std::size_t vertexCount_ = 0;
     std::vector<Run> runs_;
     bool runOpen_ = false;

@@ -1,5 +1,7 @@
 #include "platform/gpu/GpuQuadList.h"
 
+#include <algorithm>
+
 #include "platform/gpu/GpuTexture.h"
 #include "platform/gpu/GpuTextureSource.h"
 #include "platform/gpu/GpuVertex.h"
@@ -13,6 +15,7 @@ bool GpuQuadList::madeFor(std::uint64_t version) const {
 void GpuQuadList::restart(std::uint64_t version, std::uint32_t rgb, bool smoothing) {
     quads_.clear();
     looks_.clear();
+    extent_ = Extent{0, 0, 0, 0, 0};
     source_ = nullptr;
     sources_.clear();
     rgb_ = rgb;
@@ -31,7 +34,17 @@ void GpuQuadList::add(const GpuRect& rect, const GpuTexture* texture, const GpuP
         sources_.assign(quads_.size(), source_);
     }
     if (!sources_.empty()) sources_.push_back(source);
-    quads_.push_back(Quad{rect.x, rect.y, rect.right(), rect.bottom()});
+    const Quad q{rect.x, rect.y, rect.right(), rect.bottom()};
+    if (quads_.empty()) {
+        extent_ = Extent{q.left, q.top, q.right, q.bottom, 0};
+    } else {
+        extent_.left = std::min(extent_.left, q.left);
+        extent_.top = std::min(extent_.top, q.top);
+        extent_.right = std::max(extent_.right, q.right);
+        extent_.bottom = std::max(extent_.bottom, q.bottom);
+    }
+    extent_.area += (q.right - q.left) * (q.bottom - q.top);
+    quads_.push_back(q);
     Look& look = looks_.emplace_back();
     if (!texture) {
         look.mode = GpuVertex::MODE_COLOR;

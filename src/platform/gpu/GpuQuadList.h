@@ -47,6 +47,12 @@ public:
              const GpuPoint* uv = nullptr);
 
     const std::vector<Quad>& quads() const { return quads_; }
+    // Around all the quads, and the sum of their areas, in the object's coordinates.
+    struct Extent {
+        double left, top, right, bottom;
+        double area;
+    };
+    const Extent& extent() const { return extent_; }
     const std::vector<Look>& looks() const { return looks_; }
     // The texture source of a quad (null: plain colour); mostly one for all.
     GpuTextureSource* source(std::size_t quad) const {
@@ -77,6 +83,7 @@ public:
 private:
     std::vector<Quad> quads_;
     std::vector<Look> looks_;
+    Extent extent_{0, 0, 0, 0, 0};
     GpuTextureSource* source_ = nullptr;
     std::vector<GpuTextureSource*> sources_;  // by quad, once they differ
     std::uint32_t rgb_ = 0xFFFFFF;

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cmath>
 #include <cstring>
 #include <limits>
 
@@ -129,10 +130,24 @@ struct Cover {
     }
 };
 
+// An upright matrix keeps the order of coordinates along each axis (it scales, maybe
+// mirrors, and moves them; rounding does not reorder them either), so the quads'
+// bounds all together are those of their extent. Their area is weighed by the scale.
+[[gnu::always_inline]] inline Cover UprightCover(const GpuMatrix& m, const GpuQuadList::Extent& e) {
+    const float l = static_cast<float>(m.a * e.left + m.tx);
+    const float r = static_cast<float>(m.a * e.right + m.tx);
+    const float t = static_cast<float>(m.d * e.top + m.ty);
+    const float b = static_cast<float>(m.d * e.bottom + m.ty);
+    Cover cover;
+    cover.around =
+        GpuBatchList::Area{std::min(l, r), std::min(t, b), std::max(l, r), std::max(t, b)};
+    cover.area = static_cast<float>(e.area * std::abs(m.a * m.d));
+    return cover;
+}
+
 // Writes the positions of the quads' vertices at `out`, placed by the matrix.
 Cover WritePositions(const GpuMatrix& m, const GpuQuadList::Quad* quads, std::size_t n,
-                     GpuVertex* out) {
-    Cover cover;
+                     const GpuQuadList::Extent& extent, GpuVertex::Position* out) {
     const GpuQuadList::Quad* const end = quads + n;
     if (m.b == 0 && m.c == 0) {
         // Upright: each corner shares its x with one neighbour and its y with another.
@@ -142,15 +157,15 @@ Cover WritePositions(const GpuMatrix& m, const GpuQuadList::Quad* quads, std::si
             const float r = static_cast<float>(m.a * q.right + m.tx);
             const float t = static_cast<float>(m.d * q.top + m.ty);
             const float b = static_cast<float>(m.d * q.bottom + m.ty);
-            out[0].x = out[2].x = l;
-            out[1].x = out[3].x = r;
-            out[0].y = out[1].y = t;
-            out[2].y = out[3].y = b;
+            out[0] = GpuVertex::Position{l, t};
+            out[1] = GpuVertex::Position{r, t};
+            out[2] = GpuVertex::Position{l, b};
+            out[3] = GpuVertex::Position{r, b};
             out += 4;
-            cover.add(std::min(l, r), std::min(t, b), std::max(l, r), std::max(t, b));
         }
-        return cover;
+        return UprightCover(m, extent);
     }
+    Cover cover;
     for (const GpuQuadList::Quad* p = quads; p != end; ++p) {
         float x[4], y[4];
         Place(m, *p, x, y);
@@ -184,7 +199,10 @@ bool GpuRenderer::init(std::string& error) {
     contextId_ = ++gLastContextId;
     glGetIntegerv(GL_MAX_TEXTURE_SIZE, &maxTextureSize_);
     packedStencil_ = HasExtension("GL_OES_packed_depth_stencil");
-    glGenBuffers(1, &vertexBuffer_);
+    for (Streams& s : streams_) {
+        glGenBuffers(1, &s.positions);
+        glGenBuffers(1, &s.looks);
+    }
     glGenBuffers(1, &indexBuffer_);
     const std::uint8_t white[4] = {255, 255, 255, 255};
     white_ = NewTexture(1, 1, white);
@@ -194,7 +212,10 @@ bool GpuRenderer::init(std::string& error) {
 GpuRenderer::~GpuRenderer() {
     if (gActive == this) gActive = nullptr;
     collectDead();
-    if (vertexBuffer_) glDeleteBuffers(1, &vertexBuffer_);
+    for (Streams& s : streams_) {
+        if (s.positions) glDeleteBuffers(1, &s.positions);
+        if (s.looks) glDeleteBuffers(1, &s.looks);
+    }
     if (indexBuffer_) glDeleteBuffers(1, &indexBuffer_);
     if (white_) glDeleteTextures(1, &white_);
 }
@@ -219,7 +240,7 @@ void GpuRenderer::beginPass(GpuBatchList& batches, unsigned framebuffer, int wid
     masksInUse_.clear();
     batches_ = &batches;
     batches_->clear();
-    verticesWritten_ = batches_ != &frames_;
+    positionsWritten_ = looksWritten_ = Span{};
     glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
     glViewport(0, 0, width, height);
     glDisable(GL_DEPTH_TEST);
@@ -231,9 +252,8 @@ void GpuRenderer::beginPass(GpuBatchList& batches, unsigned framebuffer, int wid
     glEnable(GL_BLEND);
     appliedBlend_ = GpuBlend::Inherit;
     glActiveTexture(GL_TEXTURE0);
-    glBindBuffer(GL_ARRAY_BUFFER, vertexBuffer_);
     glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, indexBuffer_);
-    program_->use();
+    program_->use(streams_[0].positions, streams_[0].looks);
     program_->setCutoff(kNoCutoff);
 }
 
@@ -426,6 +446,7 @@ void GpuRenderer::recordLeaf(const GpuDrawState& state, const GpuQuadList& quads
     l.count = static_cast<std::uint32_t>(quads.quads().size());
     l.rectFirst = rectCount_ + 1;  // not there yet
     leafRects(l);
+    l.extent = quads.extent();
     l.first = placed.first;
     l.whole = placed.whole && quads.oneSource();
     l.smoothing = quads.smoothing();
@@ -494,10 +515,10 @@ void GpuRenderer::replayLeaf(Leaf& leaf, const Record& record, bool moved, bool 
     const GpuQuadList::Quad* rects = leafRects(leaf);
     if (leaf.whole && leaf.first == batches_->vertexCount()) {
         const GpuBatchList::State state{leaf.source, leaf.smoothing, leaf.blend};
-        GpuVertex* out = batches_->room(leaf.count);
+        const GpuBatchList::Corners out = batches_->room(leaf.count);
         if (moved) {
-            verticesWritten_ = true;
-            const Cover cover = WritePositions(m, rects, leaf.count, out);
+            positionsWritten_.add(leaf.first, 4 * leaf.count);
+            const Cover cover = WritePositions(m, rects, leaf.count, leaf.extent, out.position);
             leaf.area = cover.around;
             leaf.quadArea = cover.area;
         }
@@ -545,7 +566,7 @@ void GpuRenderer::writeMask(const GpuNode& mask, const GpuMatrix& world, bool ad
 void GpuRenderer::addQuad(const GpuDrawState& state, const GpuRect& rect, std::uint32_t rgb,
                           const GpuTexture* texture, const GpuPoint* uv, bool smoothing) {
     if (!inPass_) return;
-    verticesWritten_ = true;
+    notReplayable();
     GpuTextureSource* source = texture ? texture->source().get() : nullptr;
     if (source && !ready(*source)) return;
     const GpuBlend blend = quadBlend(state);
@@ -564,7 +585,10 @@ void GpuRenderer::addQuad(const GpuDrawState& state, const GpuRect& rect, std::u
                                     std::min(std::min(y[0], y[1]), std::min(y[2], y[3])),
                                     std::max(std::max(x[0], x[1]), std::max(x[2], x[3])),
                                     std::max(std::max(y[0], y[1]), std::max(y[2], y[3]))};
-    GpuVertex* out = batches_->add(GpuBatchList::State{source, smoothing, blend}, bounds);
+    positionsWritten_.add(batches_->vertexCount(), 4);
+    looksWritten_.add(batches_->vertexCount(), 4);
+    const GpuBatchList::Corners out =
+        batches_->add(GpuBatchList::State{source, smoothing, blend}, bounds);
 
     static const std::array<float, 4> kNoRegion{0, 0, 1, 1};
     const std::array<float, 4>& r = source ? texture->regionInSource() : kNoRegion;
@@ -591,14 +615,13 @@ void GpuRenderer::addQuad(const GpuDrawState& state, const GpuRect& rect, std::u
         }
     }
     // What the corners share, made once.
-    GpuVertex corner{0,    0,          0,          0,          r[0],       r[1], r[2],
-                     r[3], colour_[0], colour_[1], colour_[2], colour_[3], mode};
+    GpuVertex::Look look{0,          0,          r[0],       r[1],       r[2], r[3],
+                         colour_[0], colour_[1], colour_[2], colour_[3], mode};
     for (int i = 0; i < 4; ++i) {
-        corner.x = x[i];
-        corner.y = y[i];
-        corner.u = u[i];
-        corner.v = v[i];
-        out[i] = corner;
+        out.position[i] = GpuVertex::Position{x[i], y[i]};
+        look.u = u[i];
+        look.v = v[i];
+        out.look[i] = look;
     }
 }
 
@@ -653,11 +676,11 @@ GpuBatchList::Joining GpuRenderer::moveQuads(const GpuMatrix& m, const GpuQuadLi
     const GpuBatchList::State state{quads.source(0), quads.smoothing(), blend};
     const std::size_t n = quads.quads().size();
     placed.number = batches_->number();
-    GpuVertex* out = batches_->room(n);
+    const GpuBatchList::Corners out = batches_->room(n);
     if (m.tx == placed.matrix.tx && m.ty == placed.matrix.ty)
         return batches_->addWritten(state, placed.area, placed.quadArea, n);
-    verticesWritten_ = true;
-    const Cover cover = WritePositions(m, quads.quads().data(), n, out);
+    positionsWritten_.add(batches_->vertexCount(), 4 * n);
+    const Cover cover = WritePositions(m, quads.quads().data(), n, quads.extent(), out.position);
     placed.matrix = m;
     placed.area = cover.around;
     placed.quadArea = cover.area;
@@ -667,7 +690,6 @@ GpuBatchList::Joining GpuRenderer::moveQuads(const GpuMatrix& m, const GpuQuadLi
 GpuBatchList::Joining GpuRenderer::writeQuads(const GpuMatrix& m, const GpuQuadList& quads,
                                               GpuBlend blend, GpuQuadList::Placement* keep) {
     const bool smoothing = quads.smoothing();
-    verticesWritten_ = true;
     if (keep) keep->whole = false;
     const auto& all = quads.quads();
     const std::size_t n = all.size();
@@ -678,24 +700,32 @@ GpuBatchList::Joining GpuRenderer::writeQuads(const GpuMatrix& m, const GpuQuadL
             if (source && !ready(*source)) continue;
             float x[4], y[4];
             Place(m, all[i], x, y);
-            GpuVertex* out =
+            positionsWritten_.add(batches_->vertexCount(), 4);
+            looksWritten_.add(batches_->vertexCount(), 4);
+            const GpuBatchList::Corners out =
                 batches_->add(GpuBatchList::State{source, smoothing, blend}, Bounds(x, y));
             const GpuQuadList::Look& look = quads.looks()[i];
-            for (int k = 0; k < 4; ++k)
-                out[k] = GpuVertex{x[k],           y[k],           look.u[k],      look.v[k],
-                                   look.region[0], look.region[1], look.region[2], look.region[3],
-                                   colour_[0],     colour_[1],     colour_[2],     colour_[3],
-                                   look.mode};
+            for (int k = 0; k < 4; ++k) {
+                out.position[k] = GpuVertex::Position{x[k], y[k]};
+                out.look[k] =
+                    GpuVertex::Look{look.u[k],      look.v[k],      look.region[0], look.region[1],
+                                    look.region[2], look.region[3], colour_[0],     colour_[1],
+                                    colour_[2],     colour_[3],     look.mode};
+            }
         }
         return GpuBatchList::Joining::OneByOne;
     }
     GpuTextureSource* source = quads.source(0);
     if (source && !ready(*source)) return GpuBatchList::Joining::OneByOne;
     const std::size_t first = batches_->vertexCount();
-    GpuVertex* out = batches_->room(n);
+    positionsWritten_.add(first, 4 * n);
+    looksWritten_.add(first, 4 * n);
+    const GpuBatchList::Corners out = batches_->room(n);
+    GpuVertex::Position* position = out.position;
+    GpuVertex::Look* looks = out.look;
     Cover cover;
     const bool upright = m.b == 0 && m.c == 0;
-    for (std::size_t i = 0; i < n; ++i, out += 4) {
+    for (std::size_t i = 0; i < n; ++i, position += 4, looks += 4) {
         float x[4], y[4];
         if (upright) {
             const GpuQuadList::Quad& q = all[i];
@@ -706,30 +736,22 @@ GpuBatchList::Joining GpuRenderer::writeQuads(const GpuMatrix& m, const GpuQuadL
         } else {
             Place(m, all[i], x, y);
         }
-        const GpuBatchList::Area b = Bounds(x, y);
-        cover.add(b.left, b.top, b.right, b.bottom);
+        if (!upright) {
+            const GpuBatchList::Area b = Bounds(x, y);
+            cover.add(b.left, b.top, b.right, b.bottom);
+        }
         const GpuQuadList::Look& look = quads.looks()[i];
-        GpuVertex corner{0,
-                         0,
-                         0,
-                         0,
-                         look.region[0],
-                         look.region[1],
-                         look.region[2],
-                         look.region[3],
-                         colour_[0],
-                         colour_[1],
-                         colour_[2],
-                         colour_[3],
-                         look.mode};
+        GpuVertex::Look corner{
+            0,          0,          look.region[0], look.region[1], look.region[2], look.region[3],
+            colour_[0], colour_[1], colour_[2],     colour_[3],     look.mode};
         for (int k = 0; k < 4; ++k) {
-            corner.x = x[k];
-            corner.y = y[k];
+            position[k] = GpuVertex::Position{x[k], y[k]};
             corner.u = look.u[k];
             corner.v = look.v[k];
-            out[k] = corner;
+            looks[k] = corner;
         }
     }
+    if (upright) cover = UprightCover(m, quads.extent());
     const GpuBatchList::Joining joining = batches_->addWritten(
         GpuBatchList::State{source, smoothing, blend}, cover.around, cover.area, n);
     if (!keep) return joining;
@@ -797,6 +819,56 @@ void GpuRenderer::applyStencil(GpuBatchList::Kind kind, int stencil) {
     }
 }
 
+void GpuRenderer::uploadVertices() {
+    const std::size_t vertices = batches_->vertexCount();
+    Streams* s = &streams_[2];
+    Span positions, looks;
+    bool whole = true;
+    if (batches_ == &frames_) {
+        // The pair holds the frame before the one before: what changed since was
+        // written by that one or this one.
+        frameStreams_ ^= 1;
+        s = &streams_[static_cast<std::size_t>(frameStreams_)];
+        whole =
+            s->list != frames_.id() || s->number + 2 != frames_.number() || s->vertices != vertices;
+        positions = lastPositions_;
+        positions.add(positionsWritten_.begin, positionsWritten_.end - positionsWritten_.begin);
+        looks = lastLooks_;
+        looks.add(looksWritten_.begin, looksWritten_.end - looksWritten_.begin);
+        lastPositions_ = positionsWritten_;
+        lastLooks_ = looksWritten_;
+    }
+    using Position = GpuVertex::Position;
+    using Look = GpuVertex::Look;
+    if (whole) {
+        glBindBuffer(GL_ARRAY_BUFFER, s->positions);
+        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(vertices * sizeof(Position)),
+                     batches_->positions(), GL_DYNAMIC_DRAW);
+        glBindBuffer(GL_ARRAY_BUFFER, s->looks);
+        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(vertices * sizeof(Look)),
+                     batches_->looks(), GL_DYNAMIC_DRAW);
+    } else {
+        if (positions.end > positions.begin) {
+            glBindBuffer(GL_ARRAY_BUFFER, s->positions);
+            glBufferSubData(
+                GL_ARRAY_BUFFER, static_cast<GLintptr>(positions.begin * sizeof(Position)),
+                static_cast<GLsizeiptr>((positions.end - positions.begin) * sizeof(Position)),
+                batches_->positions() + positions.begin);
+        }
+        if (looks.end > looks.begin) {
+            glBindBuffer(GL_ARRAY_BUFFER, s->looks);
+            glBufferSubData(GL_ARRAY_BUFFER, static_cast<GLintptr>(looks.begin * sizeof(Look)),
+                            static_cast<GLsizeiptr>((looks.end - looks.begin) * sizeof(Look)),
+                            batches_->looks() + looks.begin);
+        }
+    }
+    s->list = batches_->id();
+    s->number = batches_->number();
+    s->vertices = vertices;
+    drawingStreams_ = s;
+    program_->pointAt(s->positions, s->looks, 0);
+}
+
 void GpuRenderer::submit() {
     batches_->finish();
     lastDrawCalls_ = 0;
@@ -808,16 +880,7 @@ void GpuRenderer::submit() {
     stencilTest_ = stencilWrite_ = false;
     stencilRef_ = -1;
     stencilOp_ = 0;
-    // The buffers keep what they were given: a frame that wrote no vertex, or kept its
-    // indices, leaves them as the frame before filled them.
-    if (verticesWritten_ || vertexBufferHolds_ != batches_ ||
-        vertexBufferCount_ != batches_->vertexCount()) {
-        glBufferData(GL_ARRAY_BUFFER,
-                     static_cast<GLsizeiptr>(batches_->vertexCount() * sizeof(GpuVertex)),
-                     batches_->vertices(), GL_DYNAMIC_DRAW);
-        vertexBufferHolds_ = batches_;
-        vertexBufferCount_ = batches_->vertexCount();
-    }
+    uploadVertices();
     if (!batches_->indicesKept() || indexBufferHolds_ != batches_) {
         glBufferData(GL_ELEMENT_ARRAY_BUFFER,
                      static_cast<GLsizeiptr>(batches_->indexCount() * sizeof(std::uint16_t)),
@@ -847,13 +910,13 @@ void GpuRenderer::submit() {
         applyBlend(draw.state.blend);
         if (draw.base != base) {
             base = draw.base;
-            program_->pointAt(base * sizeof(GpuVertex));
+            program_->pointAt(drawingStreams_->positions, drawingStreams_->looks, base);
         }
         glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(draw.indexCount), GL_UNSIGNED_SHORT,
                        reinterpret_cast<const void*>(draw.firstIndex * sizeof(std::uint16_t)));
         ++lastDrawCalls_;
     }
-    if (base != 0) program_->pointAt(0);
+
     glDisable(GL_STENCIL_TEST);
     glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
     program_->setCutoff(kNoCutoff);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <memory>
@@ -113,7 +114,8 @@ private:
     struct Leaf {
         const GpuQuadList* quads = nullptr;
         std::int32_t record = 0;
-        std::size_t rectFirst = 0;  // its quads' places, copied into rects_
+        std::size_t rectFirst = 0;                  // its quads' places, copied into rects_
+        GpuQuadList::Extent extent{0, 0, 0, 0, 0};  // theirs, copied
         GpuTextureSource* source = nullptr;
         std::uint32_t count = 0;  // quads
         std::size_t first = 0;    // vertex
@@ -175,7 +177,7 @@ private:
     void collectDead();
 
     std::unique_ptr<GpuQuadProgram> program_;
-    unsigned vertexBuffer_ = 0, indexBuffer_ = 0, white_ = 0;
+    unsigned indexBuffer_ = 0, white_ = 0;
     std::uint64_t contextId_ = 0;
     int maxTextureSize_ = 0;
     bool packedStencil_ = false;
@@ -186,11 +188,34 @@ private:
     // frame keeps for the next stays with frames.
     GpuBatchList frames_, others_;
     GpuBatchList* batches_ = &frames_;
-    // Whether the drawing under way wrote vertices, and whose vertices and indices
-    // (and how many vertices) the GL buffers hold.
-    bool verticesWritten_ = false;
-    const GpuBatchList* vertexBufferHolds_ = nullptr;
-    std::size_t vertexBufferCount_ = 0;
+    // Vertices written (from begin to end), in one stream.
+    struct Span {
+        std::size_t begin = 0, end = 0;
+        void add(std::size_t first, std::size_t count) {
+            if (begin == end) {
+                begin = first;
+                end = first + count;
+            } else {
+                begin = std::min(begin, first);
+                end = std::max(end, first + count);
+            }
+        }
+    };
+    // A pair of buffers for the two streams, and which drawing of which list they hold.
+    struct Streams {
+        unsigned positions = 0, looks = 0;
+        std::uint64_t list = 0, number = 0;
+        std::size_t vertices = 0;
+    };
+    void uploadVertices();
+    // Frames go to two pairs in turn, so that a frame's upload never has to wait for
+    // the one before to be drawn, and only what was written since the pair's frame is
+    // sent; other drawings go to a pair of their own.
+    std::array<Streams, 3> streams_;
+    int frameStreams_ = 0;
+    const Streams* drawingStreams_ = nullptr;
+    // What the drawing under way wrote, and what the frame before did.
+    Span positionsWritten_, looksWritten_, lastPositions_, lastLooks_;
     const GpuBatchList* indexBufferHolds_ = nullptr;
     bool writingMask_ = false;
     // The state last set while batches are drawn.
