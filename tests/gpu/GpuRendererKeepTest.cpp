@@ -68,9 +68,21 @@ std::shared_ptr<GpuBitmapFont> Font(bool wide) {
     return font;
 }
 
+// A kind that draws in a way of its own, from a field no setter guards: it is drawn
+// afresh every frame.
+class Swatch : public GpuNode {
+public:
+    std::uint32_t rgb = 0xC00000;
+    void draw(GpuRenderer& renderer, const GpuDrawState& state) const override {
+        renderer.addQuad(state, GpuRect{0, 0, 6, 6}, rgb);
+    }
+};
+
 // A small screen: a background, rows of cards (a frame, a photo, a label, a badge),
-// a group cut by a mask, and a glass over part of it all. Every tree made by Build
-// has textures and a font of its own.
+// a group cut by a mask, and a glass over part of it all; where asked, also a group cut
+// by a mask outside the tree, or a swatch of a kind of its own (each keeps frames from
+// being shown again as they were). Every tree made by Build has textures and a font of
+// its own.
 struct Scene {
     std::shared_ptr<GpuRoot> root = std::make_shared<GpuRoot>();
     TexturePtr atlasA, atlasB;
@@ -84,6 +96,9 @@ struct Scene {
     std::shared_ptr<GpuPicture> hidden;
     std::shared_ptr<GpuGroup> masked, maskedContent;
     std::shared_ptr<GpuQuad> maskShape;
+    std::shared_ptr<GpuGroup> outside;
+    std::shared_ptr<GpuQuad> outsideMask;
+    std::shared_ptr<Swatch> swatch;
     std::shared_ptr<GpuPicture> glass;
 };
 
@@ -94,7 +109,9 @@ std::shared_ptr<GpuPicture> Pic(GpuGroup& into, const TexturePtr& t, double x, d
     return p;
 }
 
-Scene Build(const std::string& tag) {
+enum Extra { kNone = 0, kOutsideMask = 1, kSwatch = 2 };
+
+Scene Build(const std::string& tag, int extras = kNone) {
     Scene s;
     s.atlasA = Atlas(7);
     s.atlasB = Atlas(11);
@@ -140,6 +157,19 @@ Scene Build(const std::string& tag) {
         auto p = Pic(*s.maskedContent, Region(i % 2 ? s.atlasA : s.atlasB, i), 0, i * 7);
         p->setScaleX(2);
     }
+    if (extras & kOutsideMask) {
+        s.outside = std::make_shared<GpuGroup>();
+        s.outside->setPosition(2, 34);
+        s.root->addChild(s.outside);
+        s.outsideMask = std::make_shared<GpuQuad>(10, 6);
+        s.outside->setMask(s.outsideMask);
+        Pic(*s.outside, Region(s.atlasA, 1), 0, 0)->setScaleX(2);
+    }
+    if (extras & kSwatch) {
+        s.swatch = std::make_shared<Swatch>();
+        s.swatch->setPosition(56, 40);
+        s.root->addChild(s.swatch);
+    }
     s.glass = Pic(*s.root, Region(s.atlasB, 3), 26, 24);
     s.glass->setScaleX(3);
     s.glass->setScaleY(2);
@@ -169,6 +199,7 @@ std::string FirstDifference(const std::vector<std::uint8_t>& got,
 struct Change {
     const char* what;
     std::function<void(Scene&)> apply;
+    int extras = kNone;
 };
 
 void PrintTo(const Change& change, std::ostream* out) {
@@ -180,7 +211,7 @@ class RendererKeep : public testing::TestWithParam<Change> {};
 TEST_P(RendererKeep, AFrameAfterAChangeShowsWhatAFreshDrawingShows) {
     HeadlessGl gl;
     REQUIRE_GL(gl, kW, kH);
-    Scene kept = Build("kept");
+    Scene kept = Build("kept", GetParam().extras);
     Frame(*gl.renderer, gl, *kept.root);
     const auto before = Frame(*gl.renderer, gl, *kept.root);
     ASSERT_GT(gl.renderer->keptObjects(), 0) << "the second frame draws from the first's record";
@@ -188,7 +219,7 @@ TEST_P(RendererKeep, AFrameAfterAChangeShowsWhatAFreshDrawingShows) {
     const auto changed = Frame(*gl.renderer, gl, *kept.root);
     const auto after = Frame(*gl.renderer, gl, *kept.root);
 
-    Scene fresh = Build("fresh");
+    Scene fresh = Build("fresh", GetParam().extras);
     GetParam().apply(fresh);
     std::string error;
     auto renderer = GpuRenderer::Create(error);
@@ -252,7 +283,11 @@ INSTANTIATE_TEST_SUITE_P(
                [](Scene& s) { s.photos[0]->texture()->release(); }},
         Change{"the font is replaced",
                [](Scene& s) { GpuFontRegistry::Register(s.font, Font(true)); }},
-        Change{"the stage is resized", [](Scene& s) { s.root->resize(kW / 2, kH / 2); }}),
+        Change{"the stage is resized", [](Scene& s) { s.root->resize(kW / 2, kH / 2); }},
+        Change{"a mask outside the tree moves", [](Scene& s) { s.outsideMask->setX(5); },
+               kOutsideMask},
+        Change{"a kind of its own draws otherwise", [](Scene& s) { s.swatch->rgb = 0x00C000; },
+               kSwatch}),
     [](const testing::TestParamInfo<Change>& info) { return "Case" + std::to_string(info.index); });
 
 // Many changes, frame after frame, each frame against a tree changed the same way and

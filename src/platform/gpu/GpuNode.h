@@ -19,7 +19,9 @@ class GpuRenderer;
 // A display object: a name, a place in the tree, a transform (see GpuMatrix for the
 // decomposition into x, y, scale, skew and rotation around the pivot), alpha, and
 // whether it is drawn and takes touches. Objects are held by shared pointers; a
-// group owns its children and a child knows its group without owning it.
+// group owns its children and a child knows its group without owning it. Every setter
+// of what is drawn stamps the object, and those around it, with a change clock, so
+// that the renderer sees what changed since it last drew (see GpuRenderer).
 class GpuNode : public std::enable_shared_from_this<GpuNode> {
 public:
     GpuNode();
@@ -113,7 +115,12 @@ public:
     virtual void dispose();
     bool disposed() const { return disposed_; }
 
-    // Adds this object's own quads (children are drawn through the renderer).
+    // Adds this object's own quads (children are drawn through the renderer). The
+    // renderer draws what the kinds here draw again from its record of the frame
+    // before, without calling draw(), while nothing in them changes through their
+    // setters. A kind whose draw() draws in a way of its own (through the renderer's
+    // addQuad or drawChild) is drawn afresh every frame; one that only calls its
+    // base's draw() calls contentChanged() whenever whether or how it does so changes.
     virtual void draw(GpuRenderer& renderer, const GpuDrawState& state) const;
 
 protected:

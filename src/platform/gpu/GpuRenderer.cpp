@@ -234,13 +234,17 @@ void GpuRenderer::collectDead() {
 }
 
 void GpuRenderer::beginPass(GpuBatchList& batches, unsigned framebuffer, int width, int height) {
+    batches_ = &batches;
+    batches_->clear();
+    positionsWritten_ = looksWritten_ = Span{};
+    beginGl(framebuffer, width, height);
+}
+
+void GpuRenderer::beginGl(unsigned framebuffer, int width, int height) {
     collectDead();
     inPass_ = true;
     writingMask_ = false;
     masksInUse_.clear();
-    batches_ = &batches;
-    batches_->clear();
-    positionsWritten_ = looksWritten_ = Span{};
     glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
     glViewport(0, 0, width, height);
     glDisable(GL_DEPTH_TEST);
@@ -265,34 +269,63 @@ void GpuRenderer::endPass() {
 void GpuRenderer::renderRoot(const GpuRoot& root, unsigned framebuffer, int width, int height,
                              const GpuRect& viewport) {
     if (inPass_ || width <= 0 || height <= 0) return;
-    beginPass(frames_, framebuffer, width, height);
-    const std::uint32_t c = root.clearColor();
-    glClearColor(((c >> 16) & 0xFF) / 255.0f, ((c >> 8) & 0xFF) / 255.0f, (c & 0xFF) / 255.0f, 1);
-    glClearStencil(0);
-    glClear(GL_COLOR_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
     const double sw = root.width() > 0 ? root.width() : viewport.width;
     const double sh = root.height() > 0 ? root.height() : viewport.height;
     const GpuMatrix toPixels{viewport.width / sw,  0,          0,
                              viewport.height / sh, viewport.x, viewport.y};
-    // What this frame takes over from the one before, and what the next one may.
-    const std::uint64_t reading = GpuNode::TakeChangeReading();
+    const GpuMatrix world =
+        ClipFromPixels(width, height, false) * toPixels * root.transformationMatrix();
     const std::uint64_t releases = GpuTextureSource::Releases();
     const std::uint64_t fonts = GpuFontRegistry::Version();
+    const Target target{&root, framebuffer, width, height, world};
+    // Nothing changed since the frame before: its draws again, from the buffers as
+    // they are.
+    const bool again = lastFrameRepeatable_ && target == lastTarget_ &&
+                       root.changedAt_ <= lastReading_ && releases == lastReleases_ &&
+                       fonts == lastFonts_ && buffersHoldLastFrame();
+    if (again) {
+        beginGl(framebuffer, width, height);
+    } else {
+        beginPass(frames_, framebuffer, width, height);
+    }
+    const std::uint32_t c = root.clearColor();
+    glClearColor(((c >> 16) & 0xFF) / 255.0f, ((c >> 8) & 0xFF) / 255.0f, (c & 0xFF) / 255.0f, 1);
+    glClearStencil(0);
+    glClear(GL_COLOR_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
+    if (again) {
+        batches_ = &frames_;
+        keptObjects_ = lastRecordCount_;
+        program_->pointAt(drawingStreams_->positions, drawingStreams_->looks, 0);
+        drawBatches();
+        inPass_ = false;
+        return;
+    }
+    // What this frame takes over from the one before, and what the next one may.
+    const std::uint64_t reading = GpuNode::TakeChangeReading();
     replayAllowed_ = lastRecordCount_ > 0 && releases == lastReleases_ && fonts == lastFonts_;
     recording_ = true;
+    frameRepeatable_ = true;
+    frameRoot_ = &root;
     recordCount_ = leafCount_ = 0;
     rectCount_ = 0;
     keptObjects_ = 0;
     openRecords_.clear();
     drawing_ = nullptr;
-    drawNodeAt(root, ClipFromPixels(width, height, false) * toPixels * root.transformationMatrix(),
-               1, GpuBlend::Normal);
+    drawNodeAt(root, world, 1, GpuBlend::Normal);
     recording_ = false;
     lastRecordCount_ = recordCount_;
     lastReading_ = reading;
     lastReleases_ = releases;
     lastFonts_ = fonts;
+    lastFrameRepeatable_ = frameRepeatable_;
+    lastTarget_ = target;
     endPass();
+}
+
+bool GpuRenderer::buffersHoldLastFrame() const {
+    return drawingStreams_ == &streams_[static_cast<std::size_t>(frameStreams_)] &&
+           drawingStreams_->list == frames_.id() && drawingStreams_->number == frames_.number() &&
+           indexBufferHolds_ == &frames_;
 }
 
 GpuBitmap GpuRenderer::renderToBitmap(const GpuNode& node, const GpuMatrix& contentToBitmap,
@@ -372,19 +405,28 @@ void GpuRenderer::drawNodeAt(const GpuNode& node, const GpuMatrix& world, double
     if (alpha <= 0) return;
     const GpuBlend blend = node.blend() == GpuBlend::Inherit ? parentBlend : node.blend();
     const GpuDrawState state{world, alpha, blend};
+    const GpuDrawState* outer = drawing_;
+    drawing_ = &state;
     if (!recording_ || writingMask_) {
         if (node.mask() && !writingMask_)
             drawMasked(node, state);
         else
             node.draw(*this, state);
+        drawing_ = outer;
         return;
     }
-    if (replay(node, world, alpha, blend)) return;
+    if (replay(node, world, alpha, blend)) {
+        drawing_ = outer;
+        return;
+    }
     const std::int32_t index = beginRecord(node, state);
-    const GpuDrawState* outer = drawing_;
-    drawing_ = &state;
     if (node.mask()) {
-        notReplayable();
+        // Drawn afresh each frame, mask and all; the frame is shown again as it was
+        // only while the mask lies in the frame's own tree (whose changes the root
+        // carries).
+        records_[static_cast<std::size_t>(index)].replayable = false;
+        const GpuNode& mask = *node.mask();
+        if (!mask.parent() || mask.top() != frameRoot_) frameRepeatable_ = false;
         drawMasked(node, state);
     } else {
         node.draw(*this, state);
@@ -424,16 +466,22 @@ void GpuRenderer::endRecord(std::int32_t index) {
 }
 
 void GpuRenderer::notReplayable() {
-    if (recording_ && !writingMask_ && !openRecords_.empty())
+    if (!recording_) return;
+    frameRepeatable_ = false;
+    if (!writingMask_ && !openRecords_.empty())
         records_[static_cast<std::size_t>(openRecords_.back())].replayable = false;
 }
 
 void GpuRenderer::recordLeaf(const GpuDrawState& state, const GpuQuadList& quads,
                              const GpuQuadList::Placement& placed, GpuBatchList::Joining joining) {
-    if (!recording_ || writingMask_ || openRecords_.empty()) return;
+    if (!recording_) return;
+    if (writingMask_ || openRecords_.empty()) {
+        if (&state != drawing_) notReplayable();
+        return;
+    }
     Record& r = records_[static_cast<std::size_t>(openRecords_.back())];
     if (&state != drawing_ || r.leaf >= 0) {
-        r.replayable = false;
+        notReplayable();
         return;
     }
     const std::int32_t index = leafCount_++;
@@ -558,7 +606,11 @@ void GpuRenderer::drawMasked(const GpuNode& node, const GpuDrawState& state) {
 void GpuRenderer::writeMask(const GpuNode& mask, const GpuMatrix& world, bool add) {
     batches_->beginMask(add);
     writingMask_ = true;
-    mask.draw(*this, GpuDrawState{world, 1, GpuBlend::Normal});
+    const GpuDrawState state{world, 1, GpuBlend::Normal};
+    const GpuDrawState* outer = drawing_;
+    drawing_ = &state;
+    mask.draw(*this, state);
+    drawing_ = outer;
     writingMask_ = false;
     batches_->endMask();
 }
@@ -873,13 +925,6 @@ void GpuRenderer::submit() {
     batches_->finish();
     lastDrawCalls_ = 0;
     if (batches_->draws().empty()) return;
-    // Walking the tree may have made textures; the state is set from scratch.
-    glDisable(GL_STENCIL_TEST);
-    glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
-    program_->setCutoff(kNoCutoff);
-    stencilTest_ = stencilWrite_ = false;
-    stencilRef_ = -1;
-    stencilOp_ = 0;
     uploadVertices();
     if (!batches_->indicesKept() || indexBufferHolds_ != batches_) {
         glBufferData(GL_ELEMENT_ARRAY_BUFFER,
@@ -887,6 +932,18 @@ void GpuRenderer::submit() {
                      batches_->indices(), GL_DYNAMIC_DRAW);
         indexBufferHolds_ = batches_;
     }
+    drawBatches();
+}
+
+void GpuRenderer::drawBatches() {
+    lastDrawCalls_ = 0;
+    // Walking the tree may have made textures; the state is set from scratch.
+    glDisable(GL_STENCIL_TEST);
+    glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+    program_->setCutoff(kNoCutoff);
+    stencilTest_ = stencilWrite_ = false;
+    stencilRef_ = -1;
+    stencilOp_ = 0;
     std::size_t base = 0;
     for (const GpuBatchList::Draw& draw : batches_->draws()) {
         // Quads drawn again from a record were not looked at: their texture may have

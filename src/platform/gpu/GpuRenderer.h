@@ -144,6 +144,11 @@ private:
                     const GpuQuadList::Placement& placed, GpuBatchList::Joining joining);
     bool init(std::string& error);
     void beginPass(GpuBatchList& batches, unsigned framebuffer, int width, int height);
+    void beginGl(unsigned framebuffer, int width, int height);
+    // The draws of the batch list, from the buffers as they are.
+    void drawBatches();
+    // Whether the GL buffers hold what the last frame drew.
+    bool buffersHoldLastFrame() const;
     void endPass();
     void drawNodeAt(const GpuNode& node, const GpuMatrix& world, double parentAlpha,
                     GpuBlend parentBlend);
@@ -249,6 +254,20 @@ private:
     std::uint64_t lastReading_ = 0;
     std::uint64_t lastReleases_ = 0, lastFonts_ = 0;
     GpuQuadList::Placement scratchPlacement_;
+
+    // Where a frame went: a frame of the same root to the same place, with nothing
+    // changed, is the last one again.
+    struct Target {
+        const GpuRoot* root = nullptr;
+        unsigned framebuffer = 0;
+        int width = 0, height = 0;
+        GpuMatrix world;
+        friend bool operator==(const Target&, const Target&) = default;
+    };
+    Target lastTarget_;
+    const GpuRoot* frameRoot_ = nullptr;
+    // Drawn only by the kinds' own drawing, with masks of its own tree.
+    bool frameRepeatable_ = false, lastFrameRepeatable_ = false;
 };
 
 }  // namespace tulvane::platform::gpu
