@@ -251,7 +251,7 @@ GpuBatchList::Area GpuBatchList::judged(Item item) const {
 GpuBatchList::Area GpuBatchList::judgedInPlan(Item item) const {
     if (item & MASK_ITEM) return planClips_[item & ~MASK_ITEM];
     const Run& r = planRuns_[item];
-    return r.kind == Kind::Colour ? Judge(r.area) : Area{};
+    return r.kind == Kind::Colour ? r.area : Area{};
 }
 
 int GpuBatchList::rank(Item item) const {
@@ -317,6 +317,7 @@ void GpuBatchList::makePlan() {
     // Of the close ones, only those drawn out of paint order matter.
     std::erase_if(near_, [this](const auto& pair) { return keepsOrder(pair.first, pair.second); });
     planRuns_ = runs_;
+    for (Run& r : planRuns_) r.area = Judge(r.area);  // as judged
     planEvents_ = events_;
     planClips_.assign(scopeCount_, Area{});
     for (std::size_t s = 1; s < scopeCount_; ++s)
@@ -504,7 +505,7 @@ bool GpuBatchList::planHolds(bool& sameLayout) {
             return false;
         if (now.first != then.first || now.count != then.count) sameLayout = false;
         if (now.kind == Kind::Colour)
-            checkItem(static_cast<Item>(r), Judge(now.area), Judge(then.area), now.scope);
+            checkItem(static_cast<Item>(r), Judge(now.area), then.area, now.scope);
     }
     for (std::size_t s = 1; s < scopeCount_; ++s)
         checkItem(MASK_ITEM | static_cast<Item>(s), judged(MASK_ITEM | static_cast<Item>(s)),
@@ -519,8 +520,7 @@ bool GpuBatchList::planHolds(bool& sameLayout) {
         for (std::size_t r = 0; r < runs_.size(); ++r) {
             const Run& now = runs_[r];
             if (now.kind == Kind::Colour)
-                checkItem(static_cast<Item>(r), Judge(now.area), Judge(planRuns_[r].area),
-                          now.scope);
+                checkItem(static_cast<Item>(r), Judge(now.area), planRuns_[r].area, now.scope);
         }
         for (std::size_t s = 1; s < scopeCount_; ++s)
             checkItem(MASK_ITEM | static_cast<Item>(s), judged(MASK_ITEM | static_cast<Item>(s)),

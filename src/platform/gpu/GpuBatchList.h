@@ -153,6 +153,13 @@ public:
                 return Joining::Joined;
             }
         }
+        if (before == Joining::Started && writing_ == Kind::Colour && 4 * quads <= RUN_VERTICES) {
+            const auto count = static_cast<std::uint32_t>(4 * quads);
+            startRun(state, area, quadArea, static_cast<std::uint32_t>(vertexCount_), count,
+                     Kind::Colour, open_.back());
+            vertexCount_ += count;
+            return Joining::Started;
+        }
         return addWritten(state, area, quadArea, quads);
     }
     // The quads added between these go into the stencil: adding the mask at the current

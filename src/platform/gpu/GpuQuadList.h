@@ -70,6 +70,7 @@ public:
         std::uint64_t drawing = 0;  // the batch list's id
         std::uint64_t number = 0;   // its drawing
         std::size_t first = 0;      // its first vertex there
+        std::size_t vertices = 0;   // how many it wrote
         bool whole = false;         // every quad went in
         GpuMatrix matrix;
         std::uint32_t colour = 0;  // the premultiplied colour, a byte a channel

@@ -304,16 +304,19 @@ void GpuRenderer::renderRoot(const GpuRoot& root, unsigned framebuffer, int widt
     const std::uint64_t reading = GpuNode::TakeChangeReading();
     replayAllowed_ = lastRecordCount_ > 0 && releases == lastReleases_ && fonts == lastFonts_;
     recording_ = true;
+    oldKept_ = false;
     frameRepeatable_ = true;
     frameRoot_ = &root;
+    compactRects();
     recordCount_ = leafCount_ = 0;
-    rectCount_ = 0;
+    liveRects_ = 0;
     keptObjects_ = 0;
     openRecords_.clear();
     drawing_ = nullptr;
     drawNodeAt(root, world, 1, GpuBlend::Normal);
     recording_ = false;
     lastRecordCount_ = recordCount_;
+    lastVertexCount_ = frames_.vertexCount();
     lastReading_ = reading;
     lastReleases_ = releases;
     lastFonts_ = fonts;
@@ -492,8 +495,13 @@ void GpuRenderer::recordLeaf(const GpuDrawState& state, const GpuQuadList& quads
     l.record = openRecords_.back();
     l.source = quads.source(0);
     l.count = static_cast<std::uint32_t>(quads.quads().size());
-    l.rectFirst = rectCount_ + 1;  // not there yet
-    leafRects(l);
+    const auto& all = quads.quads();
+    if (rects_.size() < rectEnd_ + all.size())
+        rects_.resize(std::max(rects_.size() * 2, rectEnd_ + all.size()));
+    std::copy(all.begin(), all.end(), rects_.begin() + static_cast<std::ptrdiff_t>(rectEnd_));
+    l.rectFirst = rectEnd_;
+    rectEnd_ += all.size();
+    liveRects_ += all.size();
     l.extent = quads.extent();
     l.first = placed.first;
     l.whole = placed.whole && quads.oneSource();
@@ -545,23 +553,52 @@ bool GpuRenderer::replay(const GpuNode& node, const GpuMatrix& world, double alp
     return true;
 }
 
-const GpuQuadList::Quad* GpuRenderer::leafRects(Leaf& leaf) {
-    if (leaf.rectFirst != rectCount_) {
-        const auto& quads = leaf.quads->quads();
-        if (rects_.size() < rectCount_ + quads.size())
-            rects_.resize(std::max(rects_.size() * 2, rectCount_ + quads.size()));
-        std::copy(quads.begin(), quads.end(),
-                  rects_.begin() + static_cast<std::ptrdiff_t>(rectCount_));
-        leaf.rectFirst = rectCount_;
+void GpuRenderer::compactRects() {
+    if (rectEnd_ <= 2 * liveRects_ + 4096) return;
+    std::vector<GpuQuadList::Quad> kept(liveRects_);
+    std::size_t at = 0;
+    for (std::int32_t i = 0; i < leafCount_; ++i) {
+        Leaf& leaf = leaves_[static_cast<std::size_t>(i)];
+        std::copy_n(rects_.begin() + static_cast<std::ptrdiff_t>(leaf.rectFirst), leaf.count,
+                    kept.begin() + static_cast<std::ptrdiff_t>(at));
+        leaf.rectFirst = at;
+        at += leaf.count;
     }
-    rectCount_ += leaf.count;
-    return rects_.data() + leaf.rectFirst;
+    rects_ = std::move(kept);
+    rectEnd_ = at;
+}
+
+void GpuRenderer::keepOldVertices() {
+    const std::size_t from = batches_->vertexCount();
+    if (oldKept_ || batches_ != &frames_ || from >= lastVertexCount_) return;
+    oldKept_ = true;
+    oldFrom_ = from;
+    oldEnd_ = lastVertexCount_;
+    oldPositions_.assign(frames_.positions() + from, frames_.positions() + oldEnd_);
+    oldLooks_.assign(frames_.looks() + from, frames_.looks() + oldEnd_);
 }
 
 void GpuRenderer::replayLeaf(Leaf& leaf, const Record& record, bool moved, bool first) {
     const GpuMatrix& m = record.world;
     const GpuQuadList::Quad* rects = leafRects(leaf);
-    if (leaf.whole && leaf.first == batches_->vertexCount()) {
+    liveRects_ += leaf.count;
+    const std::size_t at = batches_->vertexCount();
+    if (leaf.whole && leaf.first != at) {
+        // Vertices came or went before it: its own are taken from where they were.
+        keepOldVertices();
+        const std::size_t n = 4 * std::size_t{leaf.count};
+        if (oldKept_ && leaf.first >= oldFrom_ && leaf.first + n <= oldEnd_) {
+            const GpuBatchList::Corners out = batches_->room(leaf.count);
+            std::copy_n(oldPositions_.begin() + static_cast<std::ptrdiff_t>(leaf.first - oldFrom_),
+                        n, out.position);
+            std::copy_n(oldLooks_.begin() + static_cast<std::ptrdiff_t>(leaf.first - oldFrom_), n,
+                        out.look);
+            positionsWritten_.add(at, n);
+            looksWritten_.add(at, n);
+            leaf.first = at;
+        }
+    }
+    if (leaf.whole && leaf.first == at) {
         const GpuBatchList::State state{leaf.source, leaf.smoothing, leaf.blend};
         const GpuBatchList::Corners out = batches_->room(leaf.count);
         if (moved) {
@@ -575,6 +612,7 @@ void GpuRenderer::replayLeaf(Leaf& leaf, const Record& record, bool moved, bool 
                                                             leaf.count, leaf.joining);
         return;
     }
+    keepOldVertices();
     useColour(leaf.quads->rgb(), record.alpha);
     leaf.joining = writeQuads(m, *leaf.quads, leaf.blend, &scratchPlacement_);
     leaf.first = scratchPlacement_.first;
@@ -619,6 +657,7 @@ void GpuRenderer::addQuad(const GpuDrawState& state, const GpuRect& rect, std::u
                           const GpuTexture* texture, const GpuPoint* uv, bool smoothing) {
     if (!inPass_) return;
     notReplayable();
+    keepOldVertices();
     GpuTextureSource* source = texture ? texture->source().get() : nullptr;
     if (source && !ready(*source)) return;
     const GpuBlend blend = quadBlend(state);
@@ -719,6 +758,10 @@ const GpuQuadList::Placement& GpuRenderer::placeQuads(const GpuMatrix& m, const 
         joining = moveQuads(m, quads, blend, placed);
         return placed;
     }
+    // Over its own vertices of the frame before, or over others'.
+    if (!(placed.drawing == batches_->id() && placed.number + 1 == batches_->number() &&
+          placed.first == batches_->vertexCount() && placed.vertices == 4 * quads.quads().size()))
+        keepOldVertices();
     joining = writeQuads(m, quads, blend, &placed);
     return placed;
 }
@@ -810,6 +853,7 @@ GpuBatchList::Joining GpuRenderer::writeQuads(const GpuMatrix& m, const GpuQuadL
     keep->drawing = batches_->id();
     keep->number = batches_->number();
     keep->first = first;
+    keep->vertices = 4 * n;
     keep->whole = true;
     keep->matrix = m;
     keep->colour = colourBytes_;

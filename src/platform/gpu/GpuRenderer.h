@@ -134,8 +134,13 @@ private:
     // `first`: the first leaf of what is drawn again (which weighs joining the run
     // before it afresh).
     void replayLeaf(Leaf& leaf, const Record& record, bool moved, bool first);
-    // Where a leaf's quads lie (copied where the frame has come to, if not there yet).
-    const GpuQuadList::Quad* leafRects(Leaf& leaf);
+    // Where a leaf's quads lie: copied when the leaf is recorded, and kept there while
+    // it is drawn again.
+    const GpuQuadList::Quad* leafRects(const Leaf& leaf) const {
+        return rects_.data() + leaf.rectFirst;
+    }
+    // Drops the places of leaves no longer drawn, once they are many.
+    void compactRects();
     std::int32_t beginRecord(const GpuNode& node, const GpuDrawState& state);
     void endRecord(std::int32_t index);
     // The object being recorded drew in a way of its own.
@@ -240,9 +245,11 @@ private:
     bool recording_ = false;
     std::vector<Record> records_;
     std::vector<Leaf> leaves_;
-    // The quads of the leaves in order, where replaying reads them one after another.
+    // The quads of the leaves, each leaf's together, mostly in paint order (where
+    // replaying reads them one after another).
     std::vector<GpuQuadList::Quad> rects_;
-    std::size_t rectCount_ = 0;
+    std::size_t rectEnd_ = 0;    // what is taken
+    std::size_t liveRects_ = 0;  // of that, the leaves of the last frame's
     std::int32_t recordCount_ = 0, leafCount_ = 0;
     std::int32_t lastRecordCount_ = 0;
     int keptObjects_ = 0;
@@ -254,6 +261,15 @@ private:
     std::uint64_t lastReading_ = 0;
     std::uint64_t lastReleases_ = 0, lastFonts_ = 0;
     GpuQuadList::Placement scratchPlacement_;
+    // Writing where the frame before wrote something else would lose what it wrote
+    // further on, which objects drawn again may still take over: from the first such
+    // place on, the vertices of the frame before are set aside first.
+    void keepOldVertices();
+    std::vector<GpuVertex::Position> oldPositions_;
+    std::vector<GpuVertex::Look> oldLooks_;
+    std::size_t oldFrom_ = 0, oldEnd_ = 0;
+    bool oldKept_ = false;
+    std::size_t lastVertexCount_ = 0;
 
     // Where a frame went: a frame of the same root to the same place, with nothing
     // changed, is the last one again.
