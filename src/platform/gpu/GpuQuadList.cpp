@@ -23,7 +23,8 @@ void GpuQuadList::restart(std::uint64_t version, std::uint32_t rgb, bool smoothi
     version_ = version;
     releases_ = GpuTextureSource::Releases();
     made_ = true;
-    for (Placement& p : placements_) p.drawing = 0;
+    // Where its vertices were stays known; what they hold is stale.
+    for (Placement& p : placements_) p.whole = false;
 }
 
 void GpuQuadList::add(const GpuRect& rect, const GpuTexture* texture, const GpuPoint* uv) {

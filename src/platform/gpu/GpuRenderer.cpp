@@ -316,6 +316,7 @@ void GpuRenderer::renderRoot(const GpuRoot& root, unsigned framebuffer, int widt
     drawNodeAt(root, world, 1, GpuBlend::Normal);
     recording_ = false;
     lastRecordCount_ = recordCount_;
+    lastLeafCount_ = leafCount_;
     lastVertexCount_ = frames_.vertexCount();
     lastReading_ = reading;
     lastReleases_ = releases;
@@ -495,13 +496,17 @@ void GpuRenderer::recordLeaf(const GpuDrawState& state, const GpuQuadList& quads
     l.record = openRecords_.back();
     l.source = quads.source(0);
     l.count = static_cast<std::uint32_t>(quads.quads().size());
+    // Into the room the leaf of the frame before in its place had, when it fits.
     const auto& all = quads.quads();
-    if (rects_.size() < rectEnd_ + all.size())
-        rects_.resize(std::max(rects_.size() * 2, rectEnd_ + all.size()));
-    std::copy(all.begin(), all.end(), rects_.begin() + static_cast<std::ptrdiff_t>(rectEnd_));
-    l.rectFirst = rectEnd_;
-    rectEnd_ += all.size();
-    liveRects_ += all.size();
+    if (index >= lastLeafCount_ || l.rectRoom < all.size()) {
+        if (rects_.size() < rectEnd_ + all.size())
+            rects_.resize(std::max(rects_.size() * 2, rectEnd_ + all.size()));
+        l.rectFirst = rectEnd_;
+        l.rectRoom = all.size();
+        rectEnd_ += all.size();
+    }
+    std::copy(all.begin(), all.end(), rects_.begin() + static_cast<std::ptrdiff_t>(l.rectFirst));
+    liveRects_ += l.rectRoom;
     l.extent = quads.extent();
     l.first = placed.first;
     l.whole = placed.whole && quads.oneSource();
@@ -555,13 +560,14 @@ bool GpuRenderer::replay(const GpuNode& node, const GpuMatrix& world, double alp
 
 void GpuRenderer::compactRects() {
     if (rectEnd_ <= 2 * liveRects_ + 4096) return;
-    std::vector<GpuQuadList::Quad> kept(liveRects_);
+    std::vector<GpuQuadList::Quad> kept(liveRects_ + 1024);
     std::size_t at = 0;
     for (std::int32_t i = 0; i < leafCount_; ++i) {
         Leaf& leaf = leaves_[static_cast<std::size_t>(i)];
         std::copy_n(rects_.begin() + static_cast<std::ptrdiff_t>(leaf.rectFirst), leaf.count,
                     kept.begin() + static_cast<std::ptrdiff_t>(at));
         leaf.rectFirst = at;
+        leaf.rectRoom = leaf.count;
         at += leaf.count;
     }
     rects_ = std::move(kept);
@@ -581,7 +587,7 @@ void GpuRenderer::keepOldVertices() {
 void GpuRenderer::replayLeaf(Leaf& leaf, const Record& record, bool moved, bool first) {
     const GpuMatrix& m = record.world;
     const GpuQuadList::Quad* rects = leafRects(leaf);
-    liveRects_ += leaf.count;
+    liveRects_ += leaf.rectRoom;
     const std::size_t at = batches_->vertexCount();
     if (leaf.whole && leaf.first != at) {
         // Vertices came or went before it: its own are taken from where they were.
@@ -758,9 +764,9 @@ const GpuQuadList::Placement& GpuRenderer::placeQuads(const GpuMatrix& m, const 
         joining = moveQuads(m, quads, blend, placed);
         return placed;
     }
-    // Over its own vertices of the frame before, or over others'.
+    // Within its own vertices of the frame before, or over others'.
     if (!(placed.drawing == batches_->id() && placed.number + 1 == batches_->number() &&
-          placed.first == batches_->vertexCount() && placed.vertices == 4 * quads.quads().size()))
+          placed.first == batches_->vertexCount() && 4 * quads.quads().size() <= placed.vertices))
         keepOldVertices();
     joining = writeQuads(m, quads, blend, &placed);
     return placed;

@@ -115,6 +115,7 @@ private:
         const GpuQuadList* quads = nullptr;
         std::int32_t record = 0;
         std::size_t rectFirst = 0;                  // its quads' places, copied into rects_
+        std::size_t rectRoom = 0;                   // how many fit there
         GpuQuadList::Extent extent{0, 0, 0, 0, 0};  // theirs, copied
         GpuTextureSource* source = nullptr;
         std::uint32_t count = 0;  // quads
@@ -251,7 +252,7 @@ private:
     std::size_t rectEnd_ = 0;    // what is taken
     std::size_t liveRects_ = 0;  // of that, the leaves of the last frame's
     std::int32_t recordCount_ = 0, leafCount_ = 0;
-    std::int32_t lastRecordCount_ = 0;
+    std::int32_t lastRecordCount_ = 0, lastLeafCount_ = 0;
     int keptObjects_ = 0;
     std::vector<std::int32_t> openRecords_;
     const GpuDrawState* drawing_ = nullptr;  // the state given to the object being recorded
