@@ -14,7 +14,8 @@ std::uint64_t gChangeClock = 1;
 
 }  // namespace
 
-GpuNode::GpuNode() = default;
+// A new object is a change: nothing drawn before it knew it.
+GpuNode::GpuNode() : changedAt_(gChangeClock) {}
 
 void GpuNode::changed() {
     // Those around an object stamped already at this reading are stamped too.

@@ -275,19 +275,19 @@ void GpuRenderer::renderRoot(const GpuRoot& root, unsigned framebuffer, int widt
                              viewport.height / sh, viewport.x, viewport.y};
     const GpuMatrix world =
         ClipFromPixels(width, height, false) * toPixels * root.transformationMatrix();
+    const Target target{&root, framebuffer, width, height, world};
     const std::uint64_t releases = GpuTextureSource::Releases();
     const std::uint64_t fonts = GpuFontRegistry::Version();
-    const Target target{&root, framebuffer, width, height, world};
     // Nothing changed since the frame before: its draws again, from the buffers as
     // they are.
-    const bool again = lastFrameRepeatable_ && target == lastTarget_ &&
-                       root.changedAt_ <= lastReading_ && releases == lastReleases_ &&
-                       fonts == lastFonts_ && buffersHoldLastFrame();
-    if (again) {
+    const bool again = lastFrameRepeatable_ && target == lastTarget_ && lastRecordCount_ > 0 &&
+                       root.recordedBy_ == contextId_ && root.record_ == 0 &&
+                       records_[0].node == &root && root.changedAt_ <= lastReading_ &&
+                       releases == lastReleases_ && fonts == lastFonts_ && buffersHoldLastFrame();
+    if (again)
         beginGl(framebuffer, width, height);
-    } else {
+    else
         beginPass(frames_, framebuffer, width, height);
-    }
     const std::uint32_t c = root.clearColor();
     glClearColor(((c >> 16) & 0xFF) / 255.0f, ((c >> 8) & 0xFF) / 255.0f, (c & 0xFF) / 255.0f, 1);
     glClearStencil(0);
@@ -300,6 +300,13 @@ void GpuRenderer::renderRoot(const GpuRoot& root, unsigned framebuffer, int widt
         inPass_ = false;
         return;
     }
+    drawFrame(root, world, releases, fonts);
+    lastTarget_ = target;
+    endPass();
+}
+
+void GpuRenderer::drawFrame(const GpuRoot& root, const GpuMatrix& world, std::uint64_t releases,
+                            std::uint64_t fonts) {
     // What this frame takes over from the one before, and what the next one may.
     const std::uint64_t reading = GpuNode::TakeChangeReading();
     replayAllowed_ = lastRecordCount_ > 0 && releases == lastReleases_ && fonts == lastFonts_;
@@ -322,8 +329,6 @@ void GpuRenderer::renderRoot(const GpuRoot& root, unsigned framebuffer, int widt
     lastReleases_ = releases;
     lastFonts_ = fonts;
     lastFrameRepeatable_ = frameRepeatable_;
-    lastTarget_ = target;
-    endPass();
 }
 
 bool GpuRenderer::buffersHoldLastFrame() const {

@@ -151,6 +151,9 @@ private:
     bool init(std::string& error);
     void beginPass(GpuBatchList& batches, unsigned framebuffer, int width, int height);
     void beginGl(unsigned framebuffer, int width, int height);
+    // Walks the root, drawing again what it can from the frame before's record.
+    void drawFrame(const GpuRoot& root, const GpuMatrix& world, std::uint64_t releases,
+                   std::uint64_t fonts);
     // The draws of the batch list, from the buffers as they are.
     void drawBatches();
     // Whether the GL buffers hold what the last frame drew.
@@ -186,6 +189,12 @@ private:
     GpuBatchList::Joining moveQuads(const GpuMatrix& m, const GpuQuadList& quads, GpuBlend blend,
                                     GpuQuadList::Placement& placed);
     void collectDead();
+    // Sends what changed of the vertices to the buffers the draws will read.
+    void uploadVertices();
+    // Writing where the frame before wrote something else would lose what it wrote
+    // further on, which objects drawn again may still take over: from the first such
+    // place on, the vertices of the frame before are set aside first.
+    void keepOldVertices();
 
     std::unique_ptr<GpuQuadProgram> program_;
     unsigned indexBuffer_ = 0, white_ = 0;
@@ -218,7 +227,6 @@ private:
         std::uint64_t list = 0, number = 0;
         std::size_t vertices = 0;
     };
-    void uploadVertices();
     // Frames go to two pairs in turn, so that a frame's upload never has to wait for
     // the one before to be drawn, and only what was written since the pair's frame is
     // sent; other drawings go to a pair of their own.
@@ -262,10 +270,8 @@ private:
     std::uint64_t lastReading_ = 0;
     std::uint64_t lastReleases_ = 0, lastFonts_ = 0;
     GpuQuadList::Placement scratchPlacement_;
-    // Writing where the frame before wrote something else would lose what it wrote
-    // further on, which objects drawn again may still take over: from the first such
-    // place on, the vertices of the frame before are set aside first.
-    void keepOldVertices();
+    // The vertices of the frame before, from where this frame first wrote over what
+    // it had not written itself (see keepOldVertices).
     std::vector<GpuVertex::Position> oldPositions_;
     std::vector<GpuVertex::Look> oldLooks_;
     std::size_t oldFrom_ = 0, oldEnd_ = 0;
