@@ -35,13 +35,19 @@ test-sanitize: deps
 	@cmake -S . -B $(SANITIZE_DIR) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTULVANE_WERROR=ON \
 		-DTULVANE_SANITIZE=ON -DTULVANE_BENCH=OFF -DTULVANE_FUZZ=OFF \
 		>$(SANITIZE_DIR)/configure.log 2>&1 || { cat $(SANITIZE_DIR)/configure.log; exit 1; }
-	@cmake --build $(SANITIZE_DIR) -j $(JOBS)
+	@LSAN_OPTIONS=suppressions=$(CURDIR)/tools/lsan-suppressions.txt \
+		cmake --build $(SANITIZE_DIR) -j $(JOBS)
 	@cd $(SANITIZE_DIR) && ASAN_OPTIONS=abort_on_error=1 \
+		LSAN_OPTIONS=suppressions=$(CURDIR)/tools/lsan-suppressions.txt \
 		UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 ctest --output-on-failure -j $(JOBS)
 
 bench: build
 	@cmake --build $(BUILD_DIR) --target benchmarks -j $(JOBS)
-	@for b in $(BUILD_DIR)/bin/bench_*; do echo "== $$b"; "$$b" --benchmark_min_time=0.2; done
+	@failed=""; \
+	for b in $(BUILD_DIR)/bin/bench_*; do \
+		echo "== $$b"; "$$b" --benchmark_min_time=0.2 || failed="$$failed $${b##*/}"; \
+	done; \
+	if [ -n "$$failed" ]; then echo "make bench: failed:$$failed" >&2; exit 1; fi
 
 format:
 	@git ls-files '*.h' '*.cpp' | xargs clang-format -i

@@ -64,6 +64,10 @@ void Main::initSingletons() {
     Singleton::Init<GameSessionData>();
     Singleton::Init<GameDataManager>();
     Singleton::Init<GameStaticDataManager>();
+    // The rows that a reply entry carries are in place before the entry's callback runs.
+    StaticDataManager& staticData = GameStaticDataManager::Get();
+    GameActionManager::Get().setStaticDataReceiver(
+        Callback::Member(&staticData, &StaticDataManager::actionStaticDataObjectsLoaded));
     Singleton::Init<GameUiManager>();
     Singleton::Init<GameResourceManager>();
     Singleton::Init<GameBootController>();

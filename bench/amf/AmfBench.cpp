@@ -1,16 +1,18 @@
 #include <benchmark/benchmark.h>
 
-#include <chrono>
+#include <cstring>
 #include <nlohmann/json.hpp>
 #include <string>
 #include <vector>
 
-#include "platform/amf/AmfArray.h"
+#include "../InTurn.h"
+#include "framework/comm/codec/ValueAmf.h"
+#include "framework/core/datatypes/Value.h"
 #include "platform/amf/AmfDecoder.h"
-#include "platform/amf/AmfEncoder.h"
-#include "platform/amf/AmfObject.h"
 
-using namespace tulvane::platform::amf;
+using namespace tulvane;
+using platform::amf::AmfDecoder;
+using tulvane::bench::InTurn;
 using Json = nlohmann::json;
 
 namespace {
@@ -19,128 +21,160 @@ constexpr int kRecords = 50;
 
 // One saved client record of a batch: texts, whole numbers, a time stamp beyond the
 // 29-bit integers, a fraction, a flag, a list of tags and a nested bag.
-AmfValue AmfRecord(int i) {
-    std::vector<AmfMember> place = {
-        {"lat", AmfValue::Number(52.52 + i * 0.001)},
-        {"long", AmfValue::Number(13.405 - i * 0.001)},
-        {"label", AmfValue::String("Caf\xC3\xA9 am See " + std::to_string(i))},
-    };
-    std::vector<AmfMember> fields = {
-        {"id", AmfValue::Number(1000 + i)},
-        {"name", AmfValue::String("Client " + std::to_string(i))},
-        {"category", AmfValue::String("cakes")},
-        {"level", AmfValue::Number(i % 12)},
-        {"hearts", AmfValue::Number(3.5)},
-        {"lastVisit", AmfValue::Number(1700000000.0 + i)},
-        {"story", AmfValue::Boolean(i % 2 == 0)},
-        {"tags", AmfValue::Array(AmfArray({AmfValue::String("colour"), AmfValue::String("season"),
-                                           AmfValue::String("mood")}))},
-        {"place", AmfValue::Object(AmfObject::Anonymous(std::move(place)))},
-        {"note", AmfValue::String("Wants a three-tier cake with white roses")},
-    };
-    std::vector<AmfMember> action = {
-        {"type", AmfValue::String("UpdateHashField")},
-        {"platform", AmfValue::String("mb")},
-        {"actionId", AmfValue::Number(i)},
-        {"key", AmfValue::String("client")},
-        {"value", AmfValue::Object(AmfObject::Anonymous(std::move(fields)))},
-    };
-    return AmfValue::Object(AmfObject::Anonymous(std::move(action)));
+Value Record(int i) {
+    const Value place = Value::BagOf({{"lat", 52.52 + i * 0.001},
+                                      {"long", 13.405 - i * 0.001},
+                                      {"label", "Caf\xC3\xA9 am See " + std::to_string(i)}});
+    const Value fields = Value::BagOf({{"id", 1000 + i},
+                                       {"name", "Client " + std::to_string(i)},
+                                       {"category", "cakes"},
+                                       {"level", i % 12},
+                                       {"hearts", 3.5},
+                                       {"lastVisit", 1700000000.0 + i},
+                                       {"story", i % 2 == 0},
+                                       {"tags", Value::ListOf({"colour", "season", "mood"})},
+                                       {"place", place},
+                                       {"note", "Wants a three-tier cake with white roses"}});
+    return Value::BagOf({{"type", "UpdateHashField"},
+                         {"platform", "mb"},
+                         {"actionId", i},
+                         {"key", "client"},
+                         {"value", fields}});
 }
 
-Json JsonRecord(int i) {
-    Json place = {{"lat", 52.52 + i * 0.001},
-                  {"long", 13.405 - i * 0.001},
-                  {"label", "Caf\xC3\xA9 am See " + std::to_string(i)}};
-    Json fields = {{"id", 1000 + i},
-                   {"name", "Client " + std::to_string(i)},
-                   {"category", "cakes"},
-                   {"level", i % 12},
-                   {"hearts", 3.5},
-                   {"lastVisit", 1700000000.0 + i},
-                   {"story", i % 2 == 0},
-                   {"tags", Json::array({"colour", "season", "mood"})},
-                   {"place", std::move(place)},
-                   {"note", "Wants a three-tier cake with white roses"}};
-    return {{"type", "UpdateHashField"},
-            {"platform", "mb"},
-            {"actionId", i},
-            {"key", "client"},
-            {"value", std::move(fields)}};
-}
-
-AmfValue AmfBatch() {
-    std::vector<AmfMember> batch;
-    for (int i = 1; i <= kRecords; ++i) batch.push_back({std::to_string(i), AmfRecord(i)});
-    return AmfValue::Object(AmfObject::Anonymous(std::move(batch)));
-}
-
-Json JsonBatch() {
-    Json batch = Json::object();
-    for (int i = 1; i <= kRecords; ++i) batch[std::to_string(i)] = JsonRecord(i);
+Value Batch() {
+    const Value batch = Value::NewBag();
+    for (int i = 1; i <= kRecords; ++i) batch.set(std::to_string(i), Record(i));
     return batch;
 }
 
-void BM_AmfEncode(benchmark::State& state) {
-    AmfValue batch = AmfBatch();
-    for (auto _ : state) benchmark::DoNotOptimize(AmfEncoder::Encode(batch));
-    state.counters["bytes"] = static_cast<double>(AmfEncoder::Encode(batch).size());
-}
-BENCHMARK(BM_AmfEncode);
-
-void BM_JsonDump(benchmark::State& state) {
-    Json batch = JsonBatch();
-    for (auto _ : state) benchmark::DoNotOptimize(batch.dump());
-    state.counters["bytes"] = static_cast<double>(batch.dump().size());
-}
-BENCHMARK(BM_JsonDump);
-
-void BM_AmfDecode(benchmark::State& state) {
-    std::string bytes = AmfEncoder::Encode(AmfBatch());
-    for (auto _ : state) benchmark::DoNotOptimize(AmfDecoder::Decode(bytes));
-}
-BENCHMARK(BM_AmfDecode);
-
-void BM_JsonParse(benchmark::State& state) {
-    std::string text = JsonBatch().dump();
-    for (auto _ : state) benchmark::DoNotOptimize(Json::parse(text));
-}
-BENCHMARK(BM_JsonParse);
-
-// Times both sides in turn inside one loop and reports how many times longer the JSON
-// side takes (above 1: the AMF codec is faster).
-template <class AmfWork, class JsonWork>
-void CompareInTurn(benchmark::State& state, AmfWork amfWork, JsonWork jsonWork) {
-    using Clock = std::chrono::steady_clock;
-    Clock::duration amf{}, json{};
-    for (auto _ : state) {
-        auto start = Clock::now();
-        amfWork();
-        auto middle = Clock::now();
-        jsonWork();
-        json += Clock::now() - middle;
-        amf += middle - start;
+// The same data as nlohmann's values.
+Json ToJson(const Value& v) {
+    switch (v.kind()) {
+        case Value::Kind::Number:
+            return v.asNumber();
+        case Value::Kind::Text:
+            return v.asText();
+        case Value::Kind::Flag:
+            return v.asFlag();
+        case Value::Kind::List: {
+            Json list = Json::array();
+            for (const Value& item : *v.asList()) list.push_back(ToJson(item));
+            return list;
+        }
+        case Value::Kind::Bag: {
+            Json bag = Json::object();
+            for (const auto& [key, member] : *v.asBag()) bag[key] = ToJson(member);
+            return bag;
+        }
+        default:
+            return nullptr;
     }
-    state.counters["json_over_amf"] =
-        std::chrono::duration<double>(json) / std::chrono::duration<double>(amf);
 }
 
-void BM_EncodeRatio(benchmark::State& state) {
-    AmfValue amfBatch = AmfBatch();
-    Json jsonBatch = JsonBatch();
-    CompareInTurn(
-        state, [&] { benchmark::DoNotOptimize(AmfEncoder::Encode(amfBatch)); },
-        [&] { benchmark::DoNotOptimize(jsonBatch.dump()); });
+// The least a writer of the value does: every name and text copied out, every number
+// and flag as its bytes, in one walk, with no markers, lengths or escapes.
+void WriteBare(const Value& v, std::string& out) {
+    switch (v.kind()) {
+        case Value::Kind::Number: {
+            const double n = v.asNumber();
+            char bytes[sizeof n];
+            std::memcpy(bytes, &n, sizeof n);
+            out.append(bytes, sizeof n);
+            return;
+        }
+        case Value::Kind::Text:
+            out += v.asText();
+            return;
+        case Value::Kind::Flag:
+            out += v.asFlag() ? '1' : '0';
+            return;
+        case Value::Kind::List:
+            for (const Value& item : *v.asList()) WriteBare(item, out);
+            return;
+        case Value::Kind::Bag:
+            for (const auto& [key, member] : *v.asBag()) {
+                out += key;
+                WriteBare(member, out);
+            }
+            return;
+        default:
+            return;
+    }
 }
-BENCHMARK(BM_EncodeRatio);
 
-void BM_DecodeRatio(benchmark::State& state) {
-    std::string bytes = AmfEncoder::Encode(AmfBatch());
-    std::string text = JsonBatch().dump();
-    CompareInTurn(
-        state, [&] { benchmark::DoNotOptimize(AmfDecoder::Decode(bytes)); },
-        [&] { benchmark::DoNotOptimize(Json::parse(text)); });
+std::string Bare(const Value& v) {
+    std::string out;
+    WriteBare(v, out);
+    return out;
 }
-BENCHMARK(BM_DecodeRatio);
+
+// The least a reader of the value does: the same tree of values made again.
+Value BuildBare(const Value& v) {
+    if (v.isList()) {
+        Value list = Value::NewList();
+        for (const Value& item : *v.asList()) list.push(BuildBare(item));
+        return list;
+    }
+    if (v.isBag()) {
+        Value bag = Value::NewBag();
+        for (const auto& [key, member] : *v.asBag()) bag.set(key, BuildBare(member));
+        return bag;
+    }
+    return v;
+}
+
+Value Decoded(const std::string& bytes) {
+    return ValueAmf::FromAmf(AmfDecoder::Decode(bytes));
+}
+
+// From the game's value to AMF bytes, as every call writes its arguments; the baseline
+// is nlohmann's dump of the same data (below 1: AMF is faster).
+void BM_EncodeAgainstJsonDump(benchmark::State& state) {
+    const Value batch = Batch();
+    const Json json = ToJson(batch);
+    InTurn(state).run([&] { benchmark::DoNotOptimize(ValueAmf::Encode(batch)); },
+                      [&] { benchmark::DoNotOptimize(json.dump()); });
+    state.counters["amf_bytes"] = static_cast<double>(ValueAmf::Encode(batch).size());
+    state.counters["json_bytes"] = static_cast<double>(json.dump().size());
+}
+BENCHMARK(BM_EncodeAgainstJsonDump)->UseManualTime();
+
+// From AMF bytes to the game's value, as every answer is read; the baseline is
+// nlohmann's parse of the same data's JSON text.
+void BM_DecodeAgainstJsonParse(benchmark::State& state) {
+    const Value batch = Batch();
+    const std::string bytes = ValueAmf::Encode(batch);
+    const std::string text = ToJson(batch).dump();
+    InTurn(state).run([&] { benchmark::DoNotOptimize(Decoded(bytes)); },
+                      [&] { benchmark::DoNotOptimize(Json::parse(text)); });
+}
+BENCHMARK(BM_DecodeAgainstJsonParse)->UseManualTime();
+
+// Both ways.
+void BM_RoundTripAgainstJson(benchmark::State& state) {
+    const Value batch = Batch();
+    const Json json = ToJson(batch);
+    InTurn(state).run([&] { benchmark::DoNotOptimize(Decoded(ValueAmf::Encode(batch))); },
+                      [&] { benchmark::DoNotOptimize(Json::parse(json.dump())); });
+}
+BENCHMARK(BM_RoundTripAgainstJson)->UseManualTime();
+
+// The same two ways against the least work on the same data: a walk that copies out
+// every name, text and number, and the same tree of values made again.
+void BM_EncodeAgainstBareWalk(benchmark::State& state) {
+    const Value batch = Batch();
+    InTurn(state).run([&] { benchmark::DoNotOptimize(ValueAmf::Encode(batch)); },
+                      [&] { benchmark::DoNotOptimize(Bare(batch)); });
+}
+BENCHMARK(BM_EncodeAgainstBareWalk)->UseManualTime();
+
+void BM_DecodeAgainstBareBuild(benchmark::State& state) {
+    const Value batch = Batch();
+    const std::string bytes = ValueAmf::Encode(batch);
+    InTurn(state).run([&] { benchmark::DoNotOptimize(Decoded(bytes)); },
+                      [&] { benchmark::DoNotOptimize(BuildBare(batch)); });
+}
+BENCHMARK(BM_DecodeAgainstBareBuild)->UseManualTime();
 
 }  // namespace

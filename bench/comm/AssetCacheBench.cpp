@@ -1,12 +1,16 @@
 #include <benchmark/benchmark.h>
+#include <fcntl.h>
+#include <malloc.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <chrono>
-#include <fstream>
-#include <iterator>
 #include <memory>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
+#include "../InTurn.h"
 #include "framework/comm/AssetManager.h"
 #include "framework/comm/CacheManifest.h"
 #include "framework/comm/MobileCache.h"
@@ -23,26 +27,83 @@
 #include "support/loopback/ContentServer.h"
 
 using namespace tulvane;
+using tulvane::bench::InTurn;
 
 namespace {
 
 constexpr int kFiles = 200;
-constexpr std::size_t kFileBytes = 512;
 
-// 200 small files already in the device cache (both manifests list them with the same
-// hash), a ready device cache, and the asset manager over them.
+// One file of a start-up load as the device cache holds it.
+struct CachedFile {
+    std::string path;        // content-relative, as the manifests list it
+    std::string loaderType;  // as the game asks for it
+    bool dataFile = false;   // checked against the server's manifest
+    std::size_t size = 0;
+};
+
+// A start-up load's mix, 1 KiB to 256 KiB: a quarter data files (1 to 64 KiB, each
+// checked against the manifest's hash and parsed), half asset packages (16 to 256 KiB)
+// and a quarter sounds (4 to 128 KiB), interleaved.
+CachedFile FileOf(int i) {
+    const std::string n = std::to_string(i);
+    switch (i % 4) {
+        case 0:
+            return {"xml/data" + n + ".xml", "", true, std::size_t{1024} << (i / 4 % 7)};
+        case 3:
+            return {"sound/sound" + n + ".mp3", AssetManager::LOADER_SOUND, false,
+                    std::size_t{4096} << (i / 4 % 6)};
+        default:
+            return {"stf/high/package" + n + ".stf", AssetManager::LOADER_BINARY, false,
+                    std::size_t{16384} << (i / 2 % 5)};
+    }
+}
+
+// A data file of rows, as the static data files are, of about that size.
+std::string DataFileOf(std::size_t size, int seed) {
+    std::string xml = "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<datalist>\n";
+    for (int row = 0; xml.size() + 100 < size; ++row) {
+        xml += "  <data id=\"row" + std::to_string(row) + "\" value=\"" +
+               std::to_string(row * 37 + seed) + "\" name=\"Caf\xC3\xA9 " + std::to_string(row) +
+               "\" tags=\"colour,season,mood\"/>\n";
+    }
+    xml += "</datalist>\n";
+    return xml;
+}
+
+std::string BytesOf(std::size_t size, int seed) {
+    std::string bytes(size, '\0');
+    std::uint32_t x = 2463534242u + static_cast<std::uint32_t>(seed);
+    for (char& c : bytes) {
+        x ^= x << 13;
+        x ^= x >> 17;
+        x ^= x << 5;
+        c = static_cast<char>(x);
+    }
+    return bytes;
+}
+
+// The files already in the device cache (both manifests list them with the same hash),
+// a ready device cache, and the asset manager over them.
 class CachedFiles {
 public:
     CachedFiles() {
+        // Memory freed by one round stays with the process for the next, as a running
+        // game's heap does: otherwise each round would mostly time the system handing
+        // fresh pages to whichever side allocates first.
+        ::mallopt(M_TRIM_THRESHOLD, 512 * 1024 * 1024);
+        ::mallopt(M_MMAP_THRESHOLD, 32 * 1024 * 1024);
         platform::FileStore::Install(&files_);
         platform::HttpClient::Install(&http_);
         CacheManifest::Entries entries;
         for (int i = 0; i < kFiles; ++i) {
-            const std::string path = "bench/file" + std::to_string(i) + ".txt";
-            const std::string bytes(kFileBytes, static_cast<char>('a' + i % 26));
-            temp_.put("storage/" + path, bytes);
-            entries[path] = platform::Md5::Hex(bytes);
-            paths_.push_back(path);
+            CachedFile file = FileOf(i);
+            const std::string bytes =
+                file.dataFile ? DataFileOf(file.size, i) : BytesOf(file.size, i);
+            file.size = bytes.size();
+            temp_.put("storage/" + file.path, bytes);
+            entries[file.path] = platform::Md5::Hex(bytes);
+            bare_.push_back({(temp_ / ("storage/" + file.path)).string(), file.dataFile});
+            files.push_back(std::move(file));
         }
         temp_.put("storage/" + MobileCache::LOCAL_MANIFEST_PATH, CacheManifest::ToText(entries));
         server_.put(MobileCache::REMOTE_MANIFEST_PATH_HIGH, CacheManifest::ToText(entries));
@@ -51,7 +112,8 @@ public:
         Singleton::Init<SessionData>();
         SessionData::Get().init(Value::BagOf({{"asset_path", server_.baseUrl()},
                                               {"global_version", "1"},
-                                              {"sessionCode", "bench"}}));
+                                              {"sessionCode", "bench"},
+                                              {"dev_mode", "0"}}));
         Singleton::Init<StageManager>();
         StageManager::Get().setStage(&platform_.stage);
         GameLoop::Get().setupAutoUpdate(platform_.loop.frame);
@@ -61,7 +123,7 @@ public:
         bool ready = false;
         cache_->init([&ready] { ready = true; });
         while (!ready) turn();
-        for (const auto& path : paths_) urls_.push_back(server_.url(path));
+        for (const auto& file : files) urls_.push_back(server_.url(file.path));
     }
     ~CachedFiles() {
         Singleton::ResetForTests();
@@ -70,12 +132,15 @@ public:
         platform::HttpClient::Install(nullptr);
     }
 
-    // Loads every file through the asset manager, then forgets them again.
-    std::size_t loadThroughAssetManager() {
+    // Loads every file through the asset manager, then forgets them again; the number
+    // of files that arrived from the device cache.
+    int loadThroughAssetManager() {
         AssetManager& assets = AssetManager::Get();
         int arrived = 0;
         const Callback counted([&arrived] { ++arrived; });
-        for (int i = 0; i < kFiles; ++i) assets.loadAsset(paths_[i], urls_[i], counted);
+        for (int i = 0; i < kFiles; ++i) {
+            assets.loadAsset(files[i].path, urls_[i], counted, -1, true, 10, files[i].loaderType);
+        }
         assets.start();
         // Only the completions: what a frame adds to them is the same with or without
         // the asset manager.
@@ -83,24 +148,41 @@ public:
             platform_.completions.waitFor(std::chrono::milliseconds(1));
             platform_.completions.drain();
         }
+        int held = 0;
+        for (const auto& file : files) {
+            if (!assets.getAsset(file.path).isNone()) ++held;
+            assets.unloadAsset(file.path);
+        }
+        return held;
+    }
+
+    // The least a load of these files needs: each opened, read whole into a buffer of
+    // its size, closed, and each data file's bytes digested for its check; the buffers
+    // are held until every file has arrived, as the loaded files are, then freed.
+    std::size_t readBare() const {
+        std::vector<std::unique_ptr<char[]>> held;
+        held.reserve(bare_.size());
         std::size_t bytes = 0;
-        for (const auto& key : paths_) {
-            bytes += assets.getAsset(key).text().size();
-            assets.unloadAsset(key);
+        for (const auto& [file, dataFile] : bare_) {
+            const int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC);
+            struct stat info;
+            if (fd < 0 || ::fstat(fd, &info) != 0) throw std::runtime_error("cannot read " + file);
+            const auto size = static_cast<std::size_t>(info.st_size);
+            held.emplace_back(new char[size]);
+            std::size_t used = 0;
+            ssize_t n;
+            while (used < size && (n = ::read(fd, held.back().get() + used, size - used)) > 0)
+                used += static_cast<std::size_t>(n);
+            ::close(fd);
+            if (dataFile)
+                benchmark::DoNotOptimize(
+                    platform::Md5::Hex(std::string_view(held.back().get(), used)));
+            bytes += used;
         }
         return bytes;
     }
 
-    std::size_t readPlainly() const {
-        std::size_t bytes = 0;
-        for (const auto& path : paths_) {
-            std::ifstream in(temp_ / ("storage/" + path), std::ios::binary);
-            const std::string data((std::istreambuf_iterator<char>(in)),
-                                   std::istreambuf_iterator<char>());
-            bytes += data.size();
-        }
-        return bytes;
-    }
+    std::vector<CachedFile> files;
 
 private:
     void turn() {
@@ -117,33 +199,21 @@ private:
     platform::HttpClient http_{platform_.completions};
     platform::FileStore files_{temp_ / "storage", temp_ / "bundle", platform_.completions};
     std::shared_ptr<MobileCache> cache_;
-    std::vector<std::string> paths_;
     std::vector<std::string> urls_;
+    std::vector<std::pair<std::string, bool>> bare_;
 };
 
-double SecondsOf(const std::function<void()>& run, int rounds) {
-    const auto start = std::chrono::steady_clock::now();
-    for (int i = 0; i < rounds; ++i) run();
-    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count() / rounds;
-}
-
-// The ratio counter compares with plain reads of the same files, timed in the same run.
+// Cached loads through the asset manager against the least work on the same files,
+// timed in turn in the same run.
 void BM_CachedFilesThroughAssetManager(benchmark::State& state) {
     CachedFiles files;
-    for (auto _ : state) benchmark::DoNotOptimize(files.loadThroughAssetManager());
-    const double managed =
-        SecondsOf([&] { benchmark::DoNotOptimize(files.loadThroughAssetManager()); }, 20);
-    const double plain = SecondsOf([&] { benchmark::DoNotOptimize(files.readPlainly()); }, 20);
-    state.counters["plain_us"] = plain * 1e6;
-    state.counters["managed_us"] = managed * 1e6;
-    state.counters["ratio"] = managed / plain;
+    std::size_t bytes = 0;
+    for (const auto& file : files.files) bytes += file.size;
+    InTurn(state).run([&] { benchmark::DoNotOptimize(files.loadThroughAssetManager()); },
+                      [&] { benchmark::DoNotOptimize(files.readBare()); });
+    state.counters["files"] = kFiles;
+    state.counters["kib"] = static_cast<double>(bytes) / 1024;
 }
-BENCHMARK(BM_CachedFilesThroughAssetManager)->Unit(benchmark::kMillisecond);
-
-void BM_CachedFilesPlainReads(benchmark::State& state) {
-    CachedFiles files;
-    for (auto _ : state) benchmark::DoNotOptimize(files.readPlainly());
-}
-BENCHMARK(BM_CachedFilesPlainReads)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_CachedFilesThroughAssetManager)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 }  // namespace

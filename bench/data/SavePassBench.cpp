@@ -1,165 +1,236 @@
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <chrono>
-#include <functional>
 #include <memory>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
+#include "../InTurn.h"
 #include "comm/GameActionManager.h"
 #include "data/manager/GameDataManager.h"
+#include "framework/comm/AMFManager.h"
 #include "framework/core/GameLoop.h"
 #include "framework/core/SessionData.h"
 #include "framework/core/Singleton.h"
 #include "framework/core/config/Config.h"
 #include "framework/core/debug/ErrorManager.h"
+#include "framework/core/utils/CommUtil.h"
 #include "framework/core/utils/ObjectUtil.h"
 #include "framework/data/DataHash.h"
 #include "framework/data/DataObject.h"
+#include "platform/amf/AmfMember.h"
+#include "platform/amf/AmfObject.h"
 #include "platform/fake/FakePlatform.h"
+#include "platform/net/HttpClient.h"
+#include "support/loopback/LoopbackGateway.h"
 
 using namespace tulvane;
+using platform::amf::AmfMember;
+using platform::amf::AmfObject;
+using platform::amf::AmfValue;
+using tulvane::bench::InTurn;
 
 namespace {
 
-constexpr int kRecords = 500;
-constexpr int kChanged = 5;
+const std::string kSigningKey = "bench-signing-key-0123456789abcdefghijklmnopq";
 
-// A record as the game's client records look: texts, numbers, a flag and a list.
+// The game's record classes are classes of their own over the record base.
+class ClientRecord : public DataObject {
+public:
+    std::shared_ptr<DataContainer> newInstance() const override {
+        return std::make_shared<ClientRecord>();
+    }
+};
+
+// The player's record, whose additions and changes travel as guarded values.
+class PlayerRecord : public DataObject {
+public:
+    std::shared_ptr<DataContainer> newInstance() const override {
+        return std::make_shared<PlayerRecord>();
+    }
+    bool hashable() const override { return true; }
+};
+
+// A walk-in client as the game stores one: its character, the mini-game, the
+// difficulty and the categories to plan.
 Value ClientBag(int i) {
+    static const char* const kCategories[] = {"cakes", "dresses", "venues", "flowers",
+                                              "stationery"};
+    const Value categories = Value::NewList();
+    for (int k = 0; k < 2 + i % 3; ++k) categories.push(kCategories[(i + k) % 5]);
     return Value::BagOf({{"type", "client_" + std::to_string(i % 40)},
-                         {"isWalkIn", i % 2 == 0},
-                         {"mapPosition", i},
-                         {"playType", i % 3 == 0 ? "speed" : "proposal"},
-                         {"playDifficulty", "medium"},
-                         {"categories", Value::ListOf({"cakes", "dresses", "venues"})},
-                         {"hearts", i % 6},
-                         {"visits", 7}});
+                         {"isWalkIn", true},
+                         {"playType", i % 2 == 0 ? "speed" : "proposal"},
+                         {"playDifficulty", i % 3 == 0 ? "easy" : "medium"},
+                         {"categories", categories}});
 }
 
-// A player with 500 collection records, saved once, and the store ready for passes.
+// The player's record with the fields the game keeps in it.
+Value PlayerBag() {
+    const Value story = Value::NewBag();
+    for (int step = 1; step <= 20; ++step) story.set(std::to_string(step), 1 + step % 5);
+    return Value::BagOf({{"level", 12},
+                         {"xp", 340},
+                         {"cash", 1500},
+                         {"freeCash", 250},
+                         {"premium", 40},
+                         {"freePremium", 5},
+                         {"musicOn", true},
+                         {"soundOn", true},
+                         {"dateCreated", 1700000000},
+                         {"dateLastVisited", 1700860000},
+                         {"promoBits", 63489},
+                         {"lastDailyBonus", 1700800000},
+                         {"walkIns", 9},
+                         {"walkInsTime", 1700859400},
+                         {"storyProgress", story},
+                         {"locationLat", 52.520008},
+                         {"locationLong", 13.404954}});
+}
+
+// The gateway's answer to a batch: every action acknowledged.
+loopback::LoopbackGateway::Reply AcknowledgeAll(
+    const tulvane::loopback::LoopbackGateway::Call& call) {
+    std::vector<AmfMember> entries;
+    if (call.arguments.size() >= 2) {
+        if (const AmfObject* batch = call.arguments[1].object()) {
+            for (const AmfMember& action : batch->dynamicMembers)
+                entries.push_back({action.name, AmfValue::Object(AmfObject::Anonymous({}))});
+        }
+    }
+    return tulvane::loopback::LoopbackGateway::Reply::Result(AmfValue::Object(AmfObject::Anonymous(
+        {{"actionReturnList", AmfValue::Object(AmfObject::Anonymous(std::move(entries)))}})));
+}
+
+// A player with `records` walk-in client records and the guarded player record, all
+// acknowledged by the server, on a loopback gateway; each round changes `changed`
+// records, the player record among them.
 class Player {
 public:
-    Player() {
+    Player(int records, int changed) : changed_(changed) {
         Singleton::ResetForTests();
         Config::Platform = Config::PLATFORM_DESKTOP;
+        platform::HttpClient::Install(&http_);
+        gateway_.setHandler(&AcknowledgeAll);
+        CommUtil::SetHMACKey(kSigningKey);
         Singleton::Init<SessionData>();
-        SessionData::Get().init(Value::BagOf(
-            {{"userId", "u1"}, {"platform", "mb"}, {"sessionCode", "bench"}, {"new_user", "1"}}));
+        SessionData::Get().init(Value::BagOf({{"userId", "u1"},
+                                              {"platform", "mb"},
+                                              {"sessionCode", "bench"},
+                                              {"new_user", "1"},
+                                              {"comm_path", gateway_.url()},
+                                              {"dev_mode", "0"}}));
         Singleton::Init<GameActionManager>();
         Singleton::Init<GameDataManager>();
         ErrorManager::Get().setDevMode(false);
         auto& store = GameDataManager::Get();
-        store.setUserDataClass(DataObject::Factory<DataObject>(), [](const Value& uid) {
-            auto user = std::make_shared<DataObject>();
-            user->setupNew(uid, "user", Value::Null());
-            user->data().set("level", 12);
+        store.setUserDataClass(DataObject::Factory<PlayerRecord>(), [](const Value& uid) {
+            auto user = std::make_shared<PlayerRecord>();
+            user->setupFromData(uid, "user", Value::Null(), PlayerBag());
             return user;
         });
-        store.addGameObjectClass("client", DataObject::Factory<DataObject>());
+        store.addGameObjectClass("client", DataObject::Factory<ClientRecord>());
         store.load(Value("u1"), nullptr);
-        clients_ = store.getHash(Value("u1"), "client");
-        for (int i = 0; i < kRecords; ++i) {
-            auto record = std::make_shared<DataObject>();
+        AMFManager::Get().connect();
+        user_ = std::dynamic_pointer_cast<DataObject>(store.get(Value("u1"), "user"));
+        const auto clients = store.getHash(Value("u1"), "client");
+        for (int i = 0; i < records; ++i) {
+            auto record = std::make_shared<ClientRecord>();
             record->setupFromData(Value("u1"), "client", Value(std::to_string(i + 1)),
                                   ClientBag(i));
-            clients_->setField(std::to_string(i + 1), record);
+            clients->setField(std::to_string(i + 1), record);
+            records_.push_back(record);
         }
-        // The server's copy, as the bare comparison sees it.
-        for (int i = 0; i < kRecords; ++i) serverCopy_.push_back(ClientBag(i));
-        acknowledgeEverything();
+        records_.push_back(user_);
+        for (const auto& record : records_) copies_.push_back(ObjectUtil::Copy(record->data()));
+        // The first pass sends every record as an addition.
+        savePass();
+        settle();
     }
-    ~Player() { Singleton::ResetForTests(); }
+    ~Player() {
+        gateway_.stop();
+        Singleton::ResetForTests();
+        platform::HttpClient::Install(nullptr);
+    }
 
-    // Changes five records; each pass finds them different from the acknowledged copy.
-    void change(int round) {
-        for (int i = 0; i < kChanged; ++i) {
-            clients_->getField(std::to_string(1 + i * (kRecords / kChanged)))
-                ->data()
-                .set("visits", 100 + round);
+    // Waits for the last batch's answer and lets it be handled, then changes the next
+    // round's records; the bare comparison's copies follow what the server holds.
+    void prepareRound() {
+        settle();
+        for (int k : lastChanged_) copies_[k] = ObjectUtil::Copy(records_[k]->data());
+        lastChanged_.clear();
+        ++round_;
+        const int collection = static_cast<int>(records_.size()) - 1;
+        const int stride = changed_ > 1 ? collection / (changed_ - 1) : collection;
+        for (int n = 0; n + 1 < changed_; ++n) {
+            // Spread over the collection, moving on each round.
+            const int k = (n * stride + round_) % collection;
+            const Value& record = records_[k]->data();
+            record.set("playDifficulty",
+                       record["playDifficulty"] == Value("hard") ? "easy" : "hard");
+            lastChanged_.push_back(k);
         }
+        user_->data().set("cash", 1500 + round_);
+        lastChanged_.push_back(collection);
     }
+
     void savePass() { GameDataManager::Get().save(); }
-    // Nothing answers in the benchmark: the queue is emptied between passes.
-    static void dropTheBatch() { GameActionManager::Get().reset(); }
 
+    // The least a pass must do to find the changes: each record deeply compared with
+    // its copy as the server holds it.
     int bareComparison() const {
         int differing = 0;
-        const auto& list = *clients_->objectList().asBag();
-        for (int i = 0; i < kRecords; ++i) {
-            const Value& live =
-                list.memberAt(static_cast<std::size_t>(i)).second.as<DataObject>()->data();
-            if (!ObjectUtil::Compare(live, serverCopy_[static_cast<std::size_t>(i)])) ++differing;
+        for (std::size_t i = 0; i < records_.size(); ++i) {
+            if (!ObjectUtil::Compare(records_[i]->data(), copies_[i])) ++differing;
         }
         return differing;
     }
 
 private:
-    // The first pass sends every record; the answer is played back as the server's
-    // acknowledgement of each write.
-    static void acknowledgeEverything() {
-        GameDataManager::Get().save();
-        const auto batch = GameActionManager::Get().currentSendObject();
-        for (const auto& [id, action] : *batch->actions()) action->setAnswered();
-        for (const Callback& callback : batch->successCallbackList()) callback.invoke();
-        GameActionManager::Get().reset();
+    void settle() {
+        auto& queue = GameActionManager::Get();
+        for (int turn = 0; queue.isBusy() || queue.hasPendingActions(); ++turn) {
+            if (turn > 100000) throw std::runtime_error("the gateway did not answer");
+            platform_.completions.drain();
+            if (http_.inFlight() != 0)
+                http_.waitForActivity(std::chrono::milliseconds(5));
+            else
+                platform_.completions.waitFor(std::chrono::milliseconds(1));
+        }
+        if (ErrorManager::Get().errorOccured()) throw std::runtime_error("a save pass failed");
     }
 
-    std::shared_ptr<DataHash> clients_;
-    std::vector<Value> serverCopy_;
+    platform::FakePlatform platform_;
+    platform::HttpClient http_{platform_.completions};
+    tulvane::loopback::LoopbackGateway gateway_;
+    int changed_;
+    int round_ = 0;
+    std::shared_ptr<DataObject> user_;
+    std::vector<std::shared_ptr<DataObject>> records_;  // the collection's, then the player's
+    std::vector<Value> copies_;
+    std::vector<int> lastChanged_;
 };
 
-// Mean seconds of `measured` over the rounds; `prepare` runs untimed before each.
-double SecondsOf(const std::function<void()>& prepare, const std::function<void()>& measured,
-                 int rounds) {
-    std::chrono::steady_clock::duration total{};
-    for (int i = 0; i < rounds; ++i) {
-        prepare();
-        const auto start = std::chrono::steady_clock::now();
-        measured();
-        total += std::chrono::steady_clock::now() - start;
-    }
-    return std::chrono::duration<double>(total).count() / rounds;
-}
-
-// The counters set the pass beside the bare deep comparison of the same records, both
-// timed in the same run, and give their ratio.
+// One save pass (comparison, actions, signing, AMF encoding, the call handed to the
+// HTTP client) against the bare deep comparison of the same records, timed in turn.
+// Arguments: the number of client records and the percentage changed each round.
 void BM_SavePass(benchmark::State& state) {
-    platform::FakePlatform platform;
-    Player player;
-    int round = 0;
-    for (auto _ : state) {
-        state.PauseTiming();
-        player.change(++round);
-        state.ResumeTiming();
-        player.savePass();
-        state.PauseTiming();
-        Player::dropTheBatch();
-        state.ResumeTiming();
-    }
-    constexpr int kRounds = 20;
-    // Each round drops the batch of the one before, as the loop above does.
-    const double pass = SecondsOf(
-        [&] {
-            Player::dropTheBatch();
-            player.change(++round);
-        },
-        [&] { player.savePass(); }, kRounds);
-    Player::dropTheBatch();
-    const double compare =
-        SecondsOf([] {}, [&] { benchmark::DoNotOptimize(player.bareComparison()); }, kRounds);
-    state.counters["pass_us"] = pass * 1e6;
-    state.counters["compare_us"] = compare * 1e6;
-    state.counters["ratio"] = pass / compare;
+    const int records = static_cast<int>(state.range(0));
+    const int changed = std::max(1, records * static_cast<int>(state.range(1)) / 100);
+    Player player(records, changed);
+    InTurn(state).run([&] { player.prepareRound(); }, [&] { player.savePass(); },
+                      [&] { benchmark::DoNotOptimize(player.bareComparison()); });
+    state.counters["changed"] = changed;
 }
-BENCHMARK(BM_SavePass)->Unit(benchmark::kMicrosecond);
-
-void BM_PlainCompare(benchmark::State& state) {
-    platform::FakePlatform platform;
-    Player player;
-    player.change(1);
-    for (auto _ : state) benchmark::DoNotOptimize(player.bareComparison());
-}
-BENCHMARK(BM_PlainCompare)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_SavePass)
+    ->ArgNames({"records", "changed%"})
+    ->Args({500, 1})
+    ->Args({500, 10})
+    ->Args({10000, 1})
+    ->Args({10000, 10})
+    ->UseManualTime()
+    ->Unit(benchmark::kMicrosecond);
 
 }  // namespace

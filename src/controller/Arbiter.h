@@ -1,5 +1,8 @@
 #pragma once
 
+#include <memory>
+
+#include "framework/comm/load/NewLoadController.h"
 #include "framework/core/Singleton.h"
 
 namespace tulvane {
@@ -12,12 +15,19 @@ public:
     explicit Arbiter(Token token) : Singleton(token) {}
     static Arbiter& Get() { return Singleton::Get<Arbiter>(); }
 
-    // Begins the start-up load.
+    // Begins the start-up load: the static data, behind the start-up load controller.
     void start();
     bool started() const { return started_; }
+    // The start-up load's main steps are done.
+    bool isLoaded() const { return mIsLoaded; }
+    NewLoadController& loadController() { return mLoadController; }
 
 private:
+    void onLoaded();
+
     bool started_ = false;
+    bool mIsLoaded = false;
+    NewLoadController mLoadController;
 };
 
 }  // namespace tulvane

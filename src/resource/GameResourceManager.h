@@ -1,6 +1,8 @@
 #pragma once
 
 #include <string>
+#include <string_view>
+#include <vector>
 
 #include "resource/ResourceManager.h"
 
@@ -17,6 +19,11 @@ public:
 
     explicit GameResourceManager(Token token) : ResourceManager(token) {}
     static GameResourceManager& Get() { return Singleton::GetIfExists<GameResourceManager>(); }
+
+protected:
+    std::vector<std::string_view> declaredResources() const override {
+        return {LOGO_SPLASH, LOGO_SPLASH_MOBILE, LOADING_SCREEN};
+    }
 };
 
 }  // namespace tulvane

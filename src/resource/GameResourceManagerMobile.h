@@ -1,6 +1,8 @@
 #pragma once
 
 #include <string>
+#include <string_view>
+#include <vector>
 
 #include "resource/GameResourceManager.h"
 
@@ -15,6 +17,13 @@ public:
 
     explicit GameResourceManagerMobile(Token token) : GameResourceManager(token) {}
     static GameResourceManagerMobile& Get() { return Singleton::Get<GameResourceManagerMobile>(); }
+
+protected:
+    std::vector<std::string_view> declaredResources() const override {
+        auto declared = GameResourceManager::declaredResources();
+        declared.push_back(LOADPARAMS);
+        return declared;
+    }
 };
 
 }  // namespace tulvane

@@ -1,12 +1,16 @@
 #include "resource/ResourceManager.h"
 
+#include <algorithm>
+
 #include "framework/core/debug/Debug.h"
 #include "platform/runtime/Embedded.h"
 
 namespace tulvane {
 
 bool ResourceManager::hasResource(std::string_view key) const {
-    return platform::Embedded::Has(key);
+    const auto declared = declaredResources();
+    return std::find(declared.begin(), declared.end(), key) != declared.end() &&
+           platform::Embedded::Has(key);
 }
 
 std::string ResourceManager::getResource(std::string_view key) const {

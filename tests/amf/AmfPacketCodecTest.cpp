@@ -5,6 +5,7 @@
 
 #include "amf/AmfTestData.h"
 #include "platform/amf/AmfArray.h"
+#include "platform/amf/AmfEncoder.h"
 #include "platform/amf/AmfError.h"
 #include "platform/amf/AmfPacketCodec.h"
 
@@ -76,6 +77,27 @@ TEST(AmfPacketCodec, EachValueHasItsOwnReferenceTables) {
     std::size_t first = bytes.find(inlineText);
     ASSERT_NE(first, std::string::npos);
     EXPECT_NE(bytes.find(inlineText, first + 1), std::string::npos);
+}
+
+// The remoting client writes its calls this way: any byte that differs from the packet
+// codec's own call is a call the gateway reads otherwise.
+TEST(AmfPacketCodec, ACallOfWrittenArgumentsIsTheCallOfThoseArguments) {
+    const std::vector<AmfValue> arguments = {
+        Bag({{"userId", Text("u1")}, {"params", Bag({{"1", Text("x")}})}}), Bag({{"1", Text("x")}}),
+        Text("0123abcd"), AmfValue::Null()};
+    for (std::size_t count = 0; count <= arguments.size(); ++count) {
+        const std::vector<AmfValue> some(arguments.begin(),
+                                         arguments.begin() + static_cast<std::ptrdiff_t>(count));
+        std::vector<std::string> written;
+        for (const AmfValue& argument : some) written.push_back(AmfEncoder::Encode(argument));
+        AmfPacket packet;
+        packet.messages.push_back(AmfMessage::Call("Comm.processActions", "/12", some));
+        EXPECT_EQ(Hex(AmfPacketCodec::EncodeCall("Comm.processActions", "/12", written)),
+                  Hex(AmfPacketCodec::Encode(packet)))
+            << count << " arguments";
+    }
+    EXPECT_THROW(AmfPacketCodec::EncodeCall("\xC3", "/1", {}), AmfError);
+    EXPECT_THROW(AmfPacketCodec::EncodeCall("m", std::string(65536, 'r'), {}), AmfError);
 }
 
 TEST(AmfPacketCodec, RefusesEveryTruncation) {

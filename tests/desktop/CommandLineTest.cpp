@@ -23,6 +23,7 @@ TEST(CommandLine, NoArgumentsRunWithTheDefaults) {
     EXPECT_EQ(line.outcome(), CommandLine::Outcome::Run);
     EXPECT_EQ(line.error(), "");
     EXPECT_FALSE(line.host.headless);
+    EXPECT_TRUE(line.host.paced) << "60 frames a second";
     EXPECT_EQ(line.host.profile, DeviceProfile::Device);
     EXPECT_EQ(line.frames, 0u) << "no limit";
     EXPECT_TRUE(line.screenshot.empty());
@@ -32,12 +33,13 @@ TEST(CommandLine, NoArgumentsRunWithTheDefaults) {
 }
 
 TEST(CommandLine, ReadsEveryOptionAndTheLastValueOfARepeatedParam) {
-    const CommandLine line =
-        ParseLine({"--headless", "--profile", "simulator", "--frames", "3", "--screenshot",
-                   "shot.png", "--storage", "store", "--bundle", "content", "--param", "userId=1",
-                   "--param", "q=a=b", "--param", "userId=2", "--param", "empty="});
+    const CommandLine line = ParseLine(
+        {"--headless", "--unpaced", "--profile", "simulator", "--frames", "3",       "--screenshot",
+         "shot.png",   "--storage", "store",     "--bundle",  "content",  "--param", "userId=1",
+         "--param",    "q=a=b",     "--param",   "userId=2",  "--param",  "empty="});
     ASSERT_EQ(line.outcome(), CommandLine::Outcome::Run) << line.error();
     EXPECT_TRUE(line.host.headless);
+    EXPECT_FALSE(line.host.paced);
     EXPECT_EQ(line.host.profile, DeviceProfile::Simulator);
     EXPECT_EQ(line.frames, 3u);
     EXPECT_EQ(line.screenshot, "shot.png");
@@ -82,6 +84,7 @@ TEST(CommandLine, BadArgumentsGiveOneClearMessage) {
         {{"--param", "=1"}, "tulvane: --param takes KEY=VALUE, got '=1'"},
         {{"--bogus"}, "tulvane: unknown option '--bogus' (see --help)"},
         {{"--headless", "extra"}, "tulvane: unknown option 'extra' (see --help)"},
+        {{"--unpaced=1"}, "tulvane: unknown option '--unpaced=1' (see --help)"},
         {{"--frames", "2", "--profile", "x", "--bogus"},
          "tulvane: --profile takes device or simulator"},
     };

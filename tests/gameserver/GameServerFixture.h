@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <filesystem>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -38,6 +39,7 @@ protected:
         gameserver::GameServer::Options options;
         options.database = folder / "server.db";
         options.signingKey = kKey;
+        options.catalogue = catalogue;
         options.maxRequestBytes = kMaxRequestBytes;
         options.logsWithoutSession = logsWithoutSession;
         options.clock = [this] { return now.load(); };
@@ -47,6 +49,9 @@ protected:
         };
         return std::make_unique<gameserver::GameServer>(std::move(options));
     }
+
+    // The folder of the catalogue's data files; none unless a test sets one first.
+    std::filesystem::path catalogue;
 
     std::vector<std::string> log() {
         std::lock_guard lock(logMutex);

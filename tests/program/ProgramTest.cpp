@@ -32,7 +32,8 @@ RunResult RunProgram(const std::string& arguments, const std::string& environmen
 class ProgramTest : public ::testing::Test {
 protected:
     std::string headless(const std::string& more) const {
-        return "--headless --frames 3 --storage '" + (temp / "storage").string() + "' " + more;
+        return "--headless --unpaced --frames 3 --storage '" + (temp / "storage").string() + "' " +
+               more;
     }
     tulvane::testing::TempFolder temp;
 };
@@ -67,6 +68,25 @@ TEST_F(ProgramTest, HeadlessRunReachesTheBootHandOverWithItsStepsInOrder) {
                                             << run.output;
         at = found;
     }
+}
+
+TEST_F(ProgramTest, HeadlessRunLoadsTheStaticDataOfItsBundle) {
+    const RunResult run =
+        RunProgram("--headless --frames 150 --storage '" + (temp / "storage").string() + "'");
+    ASSERT_EQ(run.exitCode, 0) << run.output;
+    std::size_t at = 0;
+    for (const char* step : {"Arbiter: start", "Loading xml... ", "(100%)", "Loading xml... done",
+                             "Arbiter: start-up load done"}) {
+        const std::size_t found = run.output.find(step, at);
+        ASSERT_NE(found, std::string::npos) << "missing or out of order: " << step << "\n"
+                                            << run.output;
+        at = found;
+    }
+    std::size_t files = 0;
+    for (std::size_t i = run.output.find("Loading xml... "); i != std::string::npos;
+         i = run.output.find("Loading xml... ", i + 1))
+        ++files;
+    EXPECT_EQ(files, 17u + 1u) << "every file of local mode, then done\n" << run.output;
 }
 
 TEST_F(ProgramTest, HeadlessRunWritesTheWhiteStageAndSaysWhere) {

@@ -8,6 +8,7 @@
 
 #include "Tulvane.h"
 #include "controller/Arbiter.h"
+#include "data/staticdata/StaticRowCaches.h"
 #include "framework/graphics/renderer/pexa/GpuManager.h"
 #include "platform/gpu/GpuGroup.h"
 #include "platform/gpu/GpuPng.h"
@@ -33,17 +34,17 @@ std::string MakeTempRoot() {
 
 GameDriver::GameDriver(const Options& options) {
     ResetProcessState();
+    StaticRowCaches::ResetForTests();
     root_ = MakeTempRoot();
     bundleDir_ = root_ + "/bundle";
     storageDir_ = root_ + "/storage";
     std::filesystem::create_directories(bundleDir_ + "/config");
     std::filesystem::create_directories(storageDir_);
     std::ofstream(bundleDir_ + "/config/signing-key.txt") << options.signingKey;
-    // The bundle's package folder with its content manifests, as the build makes it.
-    std::filesystem::create_directories(bundleDir_ + "/asset/manifests");
-    for (const char* name : {"MobileCacheManifestLow.xml", "MobileCacheManifestHigh.xml"}) {
-        std::ofstream(bundleDir_ + "/asset/manifests/" + name) << "<manifest/>";
-    }
+    // The bundle's package folder with its data files and content manifests, as the
+    // build makes it.
+    std::filesystem::copy(TULVANE_BUNDLE_ASSET_DIR, bundleDir_ + "/asset",
+                          std::filesystem::copy_options::recursive);
     platform_ = std::make_unique<platform::FakePlatform>(options.profile);
     platform_->application.setBundleDirectory(bundleDir_);
     platform_->application.setStorageDirectory(storageDir_);
@@ -66,6 +67,7 @@ GameDriver::~GameDriver() {
     game_.reset();
     // Managers first: they unhook from the platform's events while it still exists.
     ResetProcessState();
+    StaticRowCaches::ResetForTests();
     platform_.reset();
     surface_.reset();
     std::error_code ec;

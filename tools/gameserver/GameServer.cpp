@@ -3,6 +3,8 @@
 #include <stdexcept>
 
 #include "gameserver/ActionFaults.h"
+#include "gameserver/Catalogue.h"
+#include "gameserver/CatalogueActions.h"
 #include "gameserver/GatewayHttp.h"
 #include "gameserver/GatewayService.h"
 #include "gameserver/ReplyFaults.h"
@@ -29,6 +31,10 @@ GameServer::GameServer(Options options) : mOptions(std::move(options)) {
     mActionFaults = std::make_unique<ActionFaults>();
     mService = std::make_unique<GatewayService>(*mStore, *mActionFaults, mOptions.signingKey,
                                                 mOptions.clock, mOptions.logsWithoutSession);
+    auto catalogue = std::make_shared<const Catalogue>(
+        mOptions.catalogue.empty() ? Catalogue()
+                                   : Catalogue::FromFolder(mOptions.catalogue, mOptions.log));
+    CatalogueActions::AddTo(mService->actions(), std::move(catalogue));
     mHttp = std::make_unique<GatewayHttp>(
         *mService, *mFaults, GatewayHttp::Settings{mOptions.gatewayPath, mOptions.maxRequestBytes},
         mOptions.log);

@@ -37,6 +37,8 @@ public:
         // The signing key's text, as the client reads it; must not be empty.
         std::string signingKey;
         std::string gatewayPath = "/gateway";
+        // The folder of the game's catalogue data files; none: an empty catalogue.
+        std::filesystem::path catalogue;
         std::size_t maxRequestBytes = std::size_t{4} << 20;
         ClientLogBounds logsWithoutSession;
         // Server time in whole seconds; the system clock when not given.

@@ -13,7 +13,8 @@ ServerCommandLine ServerCommandLine::Parse(const std::vector<std::string>& args)
             line.help = true;
             continue;
         }
-        if (option != "--port" && option != "--db" && option != "--key-file") {
+        if (option != "--port" && option != "--db" && option != "--key-file" &&
+            option != "--catalogue") {
             throw std::invalid_argument("unknown option " + option);
         }
         if (i + 1 >= args.size()) throw std::invalid_argument(option + " needs a value");
@@ -21,6 +22,7 @@ ServerCommandLine ServerCommandLine::Parse(const std::vector<std::string>& args)
         if (option == "--port") line.port = PortOf(value);
         if (option == "--db") line.database = value;
         if (option == "--key-file") line.keyFile = value;
+        if (option == "--catalogue") line.catalogue = value;
     }
     if (line.help) return line;
     if (line.database.empty()) throw std::invalid_argument("--db is required");
@@ -29,10 +31,11 @@ ServerCommandLine ServerCommandLine::Parse(const std::vector<std::string>& args)
 }
 
 std::string ServerCommandLine::Usage() {
-    return "usage: tulvane-server [--port N] --db FILE --key-file FILE\n"
+    return "usage: tulvane-server [--port N] --db FILE --key-file FILE [--catalogue DIR]\n"
            "  --port N          port on 127.0.0.1 (0, the default: any free port)\n"
            "  --db FILE         SQLite database of the server (made when missing)\n"
-           "  --key-file FILE   text file holding the signing key\n";
+           "  --key-file FILE   text file holding the signing key\n"
+           "  --catalogue DIR   folder of the catalogue's data files (default: the sample data)\n";
 }
 
 int ServerCommandLine::PortOf(const std::string& text) {

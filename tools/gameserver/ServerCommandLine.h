@@ -10,11 +10,15 @@ namespace tulvane::gameserver {
 //   --port N          port on 127.0.0.1; 0 (the default) lets the system pick one
 //   --db FILE         the SQLite database (made when missing)
 //   --key-file FILE   the signing key's text, the file the client reads too
+//   --catalogue DIR   the folder of the catalogue's data files (by default the
+//                     shipped sample data)
 class ServerCommandLine {
 public:
     int port = 0;
     std::filesystem::path database;
     std::filesystem::path keyFile;
+    // Empty when not given.
+    std::filesystem::path catalogue;
     bool help = false;
 
     // Throws std::invalid_argument naming what is wrong.

@@ -51,6 +51,7 @@ int main(int argc, char** argv) {
         GameServer::Options options;
         options.database = line.database;
         options.signingKey = SigningKeyFile::Read(line.keyFile);
+        options.catalogue = line.catalogue.empty() ? TULVANE_SAMPLE_CATALOGUE : line.catalogue;
         options.log = LogLine;
         GameServer server(std::move(options));
         const int port = server.start(line.port);

@@ -3,6 +3,7 @@
 #include <utility>
 #include <vector>
 
+#include "framework/comm/CallWriter.h"
 #include "framework/comm/codec/ValueAmf.h"
 #include "framework/core/SessionData.h"
 #include "framework/core/config/Config.h"
@@ -67,20 +68,21 @@ void AMFManager::call(const std::string& method, const Value& params,
     const Value block = SessionData::Get().getCommObject();
     block.set("params", parameters);
     if (Config::IsLocal || !mConnection || !mConnection->connected()) return;
-    const std::string signature = CommUtil::GenerateHMACFromObject(block);
-    std::vector<AmfValue> arguments;
-    arguments.push_back(ValueAmf::ToAmf(block));
-    arguments.push_back(ValueAmf::ToAmf(parameters));
-    arguments.push_back(AmfValue::String(signature));
+    // The signed text and both AMF arguments in one walk: every record of a batch goes
+    // into all three.
+    const CallWriter written(block, "params");
+    const std::string signature = CommUtil::GenerateHMACFromString(written.json());
     // Signing may have raised a handled error whose callbacks restarted the gateway.
     if (!mConnection) return;
+    const std::vector<std::string> arguments = {written.blockBytes(), written.parametersBytes(),
+                                                ValueAmf::Encode(Value(signature))};
     RemotingHandlers handlers{Deliver(successCallback), Deliver(failCallback), nullptr};
     if (callFailedCallback) {
         handlers.failure = [callFailedCallback](const RemotingStatus& status) {
             FunctionUtil::CallWithOptionalArgs(callFailedCallback, ConnectionError(status));
         };
     }
-    mConnection->call(method, std::move(handlers), std::move(arguments));
+    mConnection->callWritten(method, std::move(handlers), arguments);
 }
 
 Value AMFManager::LogRecord(const std::string& logString, bool isError) {

@@ -34,6 +34,12 @@ AssetContent AssetContent::Text(std::string text) {
     return c;
 }
 
+AssetContent AssetContent::Text(std::shared_ptr<std::string> text) {
+    AssetContent c = Bytes(std::move(text));
+    c.kind_ = Kind::Text;
+    return c;
+}
+
 AssetContent AssetContent::Sound(std::shared_ptr<std::string> bytes) {
     AssetContent c = Bytes(std::move(bytes));
     c.kind_ = Kind::Sound;

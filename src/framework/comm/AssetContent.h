@@ -24,6 +24,8 @@ public:
     static AssetContent Image(std::shared_ptr<Bitmap> bitmap);
     static AssetContent Bytes(std::shared_ptr<std::string> bytes);
     static AssetContent Text(std::string text);
+    // A text held in a buffer that others may share (none reads as empty).
+    static AssetContent Text(std::shared_ptr<std::string> text);
     static AssetContent Sound(std::shared_ptr<std::string> bytes);
 
     Kind kind() const { return kind_; }

@@ -55,10 +55,12 @@ platform::LoadKind KindFor(const AssetRequest& request, const std::string& final
     return platform::KindForUrl(finalUrl);
 }
 
+// Bytes, texts and sounds keep the loaded bytes themselves, shared with the loader's
+// item (which drops them when its batch ends); only a document is made anew.
 AssetContent Decode(const platform::LoadItem& item, const AssetRequest& request) {
     const std::string& data = item.data();
     if (request.loaderType == AssetManager::LOADER_SOUND)
-        return AssetContent::Sound(std::make_shared<std::string>(data));
+        return AssetContent::Sound(item.sharedData());
     switch (item.kind()) {
         case platform::LoadKind::Xml: {
             auto document = std::make_shared<pugi::xml_document>();
@@ -71,11 +73,11 @@ AssetContent Decode(const platform::LoadItem& item, const AssetRequest& request)
         case platform::LoadKind::Image:
             return AssetContent::Image(ImageCodec::Decode(data));
         case platform::LoadKind::Text:
-            return AssetContent::Text(data);
+            return AssetContent::Text(item.sharedData());
         case platform::LoadKind::Binary:
             break;
     }
-    return AssetContent::Bytes(std::make_shared<std::string>(data));
+    return AssetContent::Bytes(item.sharedData());
 }
 
 }  // namespace
@@ -300,7 +302,7 @@ void AssetManager::handToCache(const platform::LoadItem& item, const AssetReques
     }
     if (stored.kind() == AssetContent::Kind::Sound) return;
     const AssetContent data =
-        stored.kind() == AssetContent::Kind::Bytes ? stored : AssetContent::Text(item.data());
+        stored.kind() == AssetContent::Kind::Bytes ? stored : AssetContent::Text(item.sharedData());
     cache_->queueCacheFile(request.key, request.assetUrl, data, std::string(item.format()));
 }
 

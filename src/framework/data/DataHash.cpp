@@ -7,6 +7,7 @@
 #include "framework/core/utils/ObjectUtil.h"
 #include "framework/data/DataManager.h"
 #include "framework/data/RecordClassRegistry.h"
+#include "framework/data/SnapshotDiff.h"
 
 namespace tulvane {
 
@@ -100,8 +101,7 @@ void DataHash::queueDifferenceActions(const DataContainer& from) {
                       Debug::LEVEL_ERROR);
         return;
     }
-    ObjectUtil::RunDiffFunctions(mObjectList, copy->mObjectList, DataManager::CompareHelper(),
-                                 DataManager::DeleteHelper(), DataManager::AddHelper());
+    SnapshotDiff::Run(mObjectList, copy->mObjectList);
 }
 
 void DataHash::deleteField(const std::string& fieldKey) {

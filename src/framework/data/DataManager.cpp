@@ -1,6 +1,7 @@
 #include "framework/data/DataManager.h"
 
 #include <cmath>
+#include <unordered_map>
 #include <utility>
 
 #include "framework/core/GameLoop.h"
@@ -69,7 +70,17 @@ std::shared_ptr<DataContainer> CopyOfNewestWrite(const std::shared_ptr<DataConta
                                                  const std::string& key, const Value& fieldKey,
                                                  const RecordWrite& write) {
     const auto record = std::dynamic_pointer_cast<DataObject>(live);
-    if (record && write.guardedText() && write.value().isBag() &&
+    // A write that carries the live record's own bag (one queued by this pass) is the
+    // record's own deep copy.
+    if (record && !write.guardedText() && write.value().isBag() &&
+        write.value().identity() == record->data().identity() && record->key() == key &&
+        record->fieldKey().same(fieldKey)) {
+        auto copy = std::static_pointer_cast<DataObject>(CopyOf(*record));
+        copy->setNoUpdate(false);
+        return copy;
+    }
+    // A bag's text reads back as a bag: the text need not be read back to know.
+    if (record && write.guardedText() && record->data().isBag() &&
         ReadsAs(*record, *write.guardedText())) {
         return CopyOf(*record);
     }
@@ -230,32 +241,48 @@ void DataManager::sendSave() {
 }
 
 std::vector<DataManager::SentRecord> DataManager::recordsToAcknowledge(const Value& mine) {
+    std::vector<RecordWrite> writes = mStorageInterface->queuedRecordWrites();
     std::vector<SentRecord> sent;
+    sent.reserve(writes.size());
     // The live record of each entry of `sent`, for the copy of its newest write.
     std::vector<std::shared_ptr<DataContainer>> lives;
+    lives.reserve(writes.size());
     // The newest write of a record stands for it: the server applies the batch in order.
-    std::map<std::pair<std::string, std::string>, std::size_t> place;
-    for (RecordWrite& write : mStorageInterface->queuedRecordWrites()) {
+    // Keyed by the record key's length, the record key, the field key and whether the
+    // record is one of a collection.
+    std::unordered_map<std::string, std::size_t> place;
+    place.reserve(writes.size());
+    // Writes come mostly for one collection after another: each looked up once in a row.
+    std::string containerKey;
+    std::shared_ptr<DataContainer> container;
+    std::shared_ptr<DataHash> collection;
+    bool looked = false;
+    for (RecordWrite& write : writes) {
+        if (!looked || write.key() != containerKey) {
+            containerKey = write.key();
+            container = ContainerIn(mine[containerKey]);
+            collection = std::dynamic_pointer_cast<DataHash>(container);
+            looked = true;
+        }
         const bool inCollection = !write.fieldKey().isNone();
         const std::string fieldKey = inCollection ? Lang::ToText(write.fieldKey()) : std::string();
-        const auto live = ContainerIn(mine[write.key()]);
         std::shared_ptr<DataContainer> current;
         if (inCollection) {
-            const auto hash = std::dynamic_pointer_cast<DataHash>(live);
-            if (!hash) continue;
-            current = hash->getField(fieldKey);
+            if (!collection) continue;
+            current = collection->getField(fieldKey);
         } else {
-            if (std::dynamic_pointer_cast<DataHash>(live)) continue;
-            current = live;
+            if (collection) continue;
+            current = container;
         }
+        std::string id = std::to_string(containerKey.size()) + ':' + containerKey + fieldKey +
+                         (inCollection ? "#" : "");
         const Value recordFieldKey = inCollection ? Value(fieldKey) : Value::Null();
         SentRecord record{write.key(), recordFieldKey, nullptr, std::move(write)};
-        const auto id = std::make_pair(record.key, fieldKey + (inCollection ? "#" : ""));
         if (auto it = place.find(id); it != place.end()) {
             sent[it->second] = std::move(record);
             lives[it->second] = std::move(current);
         } else {
-            place.emplace(id, sent.size());
+            place.emplace(std::move(id), sent.size());
             sent.push_back(std::move(record));
             lives.push_back(std::move(current));
         }
@@ -309,11 +336,13 @@ void DataManager::start(std::vector<Callback> first, std::vector<Callback> faile
     // Every batch takes every queued action, the writes of earlier passes included, so
     // every batch tracks what becomes of its writes.
     const std::uint64_t generation = mGeneration;
-    auto sent = recordsToAcknowledge(playerData());
+    // One list for both outcomes: a batch may write thousands of records.
+    const auto sent =
+        std::make_shared<const std::vector<SentRecord>>(recordsToAcknowledge(playerData()));
     std::vector<Callback> success;
-    if (!sent.empty()) {
-        success.emplace_back([this, generation, sent] { saveEnded(generation, sent, true); });
-        failed.emplace_back([this, generation, sent] { saveEnded(generation, sent, false); });
+    if (!sent->empty()) {
+        success.emplace_back([this, generation, sent] { saveEnded(generation, *sent, true); });
+        failed.emplace_back([this, generation, sent] { saveEnded(generation, *sent, false); });
     }
     for (Callback& callback : first) success.push_back(std::move(callback));
     for (Callback& callback : mAllLoadedCallbackList) success.push_back(std::move(callback));

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <typeinfo>
 #include <vector>
 
 #include "framework/comm/ActionManager.h"
@@ -97,7 +98,10 @@ void DataObject::queueDeleteActions() {
 }
 
 void DataObject::queueDifferenceActions(const DataContainer& from) {
-    const auto* copy = dynamic_cast<const DataObject*>(&from);
+    // A snapshot's copy is of the record's own class: a record of a collection of
+    // thousands is told so without a cast through its class tree.
+    const auto* copy = typeid(from) == typeid(*this) ? static_cast<const DataObject*>(&from)
+                                                     : dynamic_cast<const DataObject*>(&from);
     if (!copy) {
         Debug::Assert(false, "DataObject compared with wrong type of DataContainer",
                       Debug::LEVEL_ERROR);

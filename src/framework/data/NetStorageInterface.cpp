@@ -4,24 +4,10 @@
 #include "framework/core/SessionData.h"
 #include "framework/core/config/Config.h"
 #include "framework/core/datatypes/Lang.h"
-#include "framework/core/utils/CompatibilityUtil.h"
-#include "framework/core/utils/ObjectUtil.h"
 #include "framework/data/DataManager.h"
+#include "framework/data/SnapshotDiff.h"
 
 namespace tulvane {
-
-namespace {
-
-// The record an update action carries: its value, or its guarded value read back.
-Value WrittenValue(const Value& data) {
-    if (data["hashedValue"].isText()) {
-        return CompatibilityUtil::JSONDecode(data["hashedValue"].asText(), true);
-    }
-    const Value& value = data["value"];
-    return value.isNone() ? Value::Null() : value;
-}
-
-}  // namespace
 
 NetStorageInterface::NetStorageInterface(const std::string&) {}
 
@@ -62,8 +48,7 @@ void NetStorageInterface::loadHashField(const Value& uid, const std::string& key
 }
 
 bool NetStorageInterface::shouldSave(const Value& savableData, const Value& snapshot) {
-    ObjectUtil::RunDiffFunctions(savableData, snapshot, DataManager::CompareHelper(),
-                                 DataManager::DeleteHelper(), DataManager::AddHelper());
+    SnapshotDiff::Run(savableData, snapshot);
     return ActionManager::Get().hasPendingActions();
 }
 
@@ -76,17 +61,23 @@ std::vector<RecordWrite> NetStorageInterface::queuedRecordWrites() const {
     std::vector<RecordWrite> writes;
     const auto& pending = ActionManager::Get().pendingActions();
     if (!pending) return writes;
+    writes.reserve(pending->size());
     for (const auto& [id, action] : *pending) {
         const std::string type = action->type();
         if (type != "UpdateField" && type != "UpdateHashField") continue;
-        const Value& key = action->data()["key"];
-        const Value& fieldKey = action->data()["fieldKey"];
-        const Value& guarded = action->data()["hashedValue"];
-        writes.emplace_back(
-            key.isNone() ? std::string() : Lang::ToText(key),
-            fieldKey.isNone() ? Value::Null() : fieldKey, WrittenValue(action->data()),
-            [action = action] { return action->answered(); },
-            guarded.isText() ? std::optional<std::string>(guarded.asText()) : std::nullopt);
+        const Value& data = action->data();
+        const Value& key = data["key"];
+        std::string recordKey = key.isNone() ? std::string() : Lang::ToText(key);
+        Value fieldKey = data["fieldKey"].isNone() ? Value::Null() : data["fieldKey"];
+        auto acknowledged = [action = action] { return action->answered(); };
+        if (const Value& guarded = data["hashedValue"]; guarded.isText()) {
+            writes.emplace_back(std::move(recordKey), std::move(fieldKey), guarded.asText(),
+                                std::move(acknowledged));
+        } else {
+            const Value& value = data["value"];
+            writes.emplace_back(std::move(recordKey), std::move(fieldKey),
+                                value.isNone() ? Value::Null() : value, std::move(acknowledged));
+        }
     }
     return writes;
 }

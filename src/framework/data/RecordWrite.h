@@ -14,11 +14,18 @@ namespace tulvane {
 // the server has acknowledged it yet.
 class RecordWrite {
 public:
-    RecordWrite(std::string key, Value fieldKey, Value value, std::function<bool()> acknowledged,
-                std::optional<std::string> guardedText = std::nullopt)
+    RecordWrite(std::string key, Value fieldKey, Value value, std::function<bool()> acknowledged)
         : mKey(std::move(key)),
           mFieldKey(std::move(fieldKey)),
           mValue(std::move(value)),
+          mAcknowledged(std::move(acknowledged)) {}
+    // A guarded write: the JSON text it carries. Its value is that text read back, read
+    // only when asked for (a pass may write thousands of records, and the data store
+    // mostly needs only the text).
+    RecordWrite(std::string key, Value fieldKey, std::string guardedText,
+                std::function<bool()> acknowledged)
+        : mKey(std::move(key)),
+          mFieldKey(std::move(fieldKey)),
           mAcknowledged(std::move(acknowledged)),
           mGuardedText(std::move(guardedText)) {}
 
@@ -27,7 +34,7 @@ public:
     const Value& fieldKey() const { return mFieldKey; }
     // The record's bag as the server gets it; null for a deletion. A write queued by an
     // earlier pass may carry an older state than the record has now.
-    const Value& value() const { return mValue; }
+    const Value& value() const;
     bool acknowledged() const { return mAcknowledged && mAcknowledged(); }
     // The JSON text of a guarded write, which is what the server gets; `value` is then
     // that text read back, so it lacks what JSON cannot hold (infinities, NaN).
@@ -36,7 +43,7 @@ public:
 private:
     std::string mKey;
     Value mFieldKey;
-    Value mValue;
+    mutable std::optional<Value> mValue;
     std::function<bool()> mAcknowledged;
     std::optional<std::string> mGuardedText;
 };

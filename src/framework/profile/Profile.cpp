@@ -19,6 +19,7 @@ void Profile::ResetForTests() {
     p.unhookFrames();
     p.setEnabled(false);
     if (p.uiRoot.parent()) p.uiRoot.parent()->removeChild(p.uiRoot);
+    if (auto* holder = p.uiRoot.node()->parent()) holder->removeChild(p.uiRoot.node().get());
     p.fpsGraph_.reset();
     p.memGraph_.reset();
     p.timeSlices_.reset();
@@ -57,6 +58,17 @@ void Profile::setEnabled(bool on) {
 }
 
 void Profile::displayAll(OverlayContainer& root) {
+    displayDefaults();
+    root.addChild(uiRoot);
+}
+
+void Profile::displayAll(platform::display::DisplayGroup& root) {
+    displayDefaults();
+    if (uiRoot.parent()) uiRoot.parent()->removeChild(uiRoot);
+    root.addChild(uiRoot.node());
+}
+
+void Profile::displayDefaults() {
     const double w = platform::Runtime::stage().width();
     const double h = platform::Runtime::stage().height();
     displayFPS(Rect{0, 0, 100, 75});
@@ -64,7 +76,6 @@ void Profile::displayAll(OverlayContainer& root) {
     displayTimeSlice(Rect{w - 200, 0, 200, static_cast<double>(static_cast<int>(0.25 * h))});
     displayMemSlice(
         Rect{w - 200, 0.25 * h + 1, 200, static_cast<double>(static_cast<int>(0.5 * h + 1))});
-    root.addChild(uiRoot);
 }
 
 void Profile::displayFPS(const Rect& rect) {
@@ -82,6 +93,7 @@ void Profile::displayFPS(const Rect& rect) {
     g.avgVal.x = rect.x + g.width() - 20;
     g.avgVal.y = rect.y + g.height() - 15;
     g.avgVal.shown = true;
+    g.present();
     previousFrame_ = platform::Runtime::clock().runTimerMs();
     uiRoot.addChild(g.container);
     hookFrames();
@@ -101,6 +113,7 @@ void Profile::displayMem(const Rect& rect) {
     g.curVal.y = rect.y;
     g.curVal.shown = true;
     g.rollOverKey = true;
+    g.present();
     uiRoot.addChild(g.container);
     hookFrames();
 }
@@ -115,6 +128,7 @@ void Profile::displayTimeSlice(const Rect& rect) {
     timeSlices_->y = rect.y;
     timeSlices_->rollOverKey = true;
     timeSlices_->add("self", 0);
+    timeSlices_->present();
     uiRoot.addChild(timeSlices_->container);
     hookFrames();
 }
@@ -129,6 +143,7 @@ void Profile::displayMemSlice(const Rect& rect) {
     memSlices_->y = rect.y;
     memSlices_->rollOverKey = true;
     memSlices_->add("self", 0);
+    memSlices_->present();
     uiRoot.addChild(memSlices_->container);
     hookFrames();
 }

@@ -9,6 +9,7 @@
 #include "framework/profile/OverlayContainer.h"
 #include "framework/profile/ProfileGraph.h"
 #include "framework/profile/TimeSliceGraph.h"
+#include "platform/display/DisplayGroup.h"
 #include "platform/runtime/Signal.h"
 
 namespace tulvane {
@@ -36,8 +37,11 @@ public:
     void setEnabled(bool on);
     bool inited() const;
 
-    // All four graphs at their default places on the stage, and the overlay into root.
+    // All four graphs at their default places on the stage, and the overlay into root:
+    // a container of the overlay, or any container of the runtime's own display list
+    // (the stage above the GPU stage among them).
     void displayAll(OverlayContainer& root);
+    void displayAll(platform::display::DisplayGroup& root);
     void displayFPS(const Rect& rect);
     void displayMem(const Rect& rect);
     void displayTimeSlice(const Rect& rect);
@@ -76,6 +80,7 @@ public:
 private:
     Profile();
 
+    void displayDefaults();
     void openSection(const std::string& id);
     void closeSection(const std::string& id);
     void removeSlice(const std::string& id);

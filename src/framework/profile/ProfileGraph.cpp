@@ -6,6 +6,7 @@
 #include <limits>
 
 #include "framework/core/datatypes/Lang.h"
+#include "framework/profile/OverlayDrawing.h"
 
 namespace tulvane {
 
@@ -50,12 +51,67 @@ ProfileGraph::ProfileGraph(std::function<double()> getData, int width, int heigh
       stop_(std::move(stop)) {
     curVal.colour = 0xFFFFFF;
     avgVal.colour = 0x88FFAA;
+    pixels_ =
+        std::make_shared<platform::display::PixelData>(width_, height_, true, kBackgroundColour);
+    view_ = std::make_shared<platform::display::PixelView>(pixels_);
+    curValField_ = OverlayDrawing::MakeText();
+    avgValField_ = OverlayDrawing::MakeText();
+    keyField_ = OverlayDrawing::MakeText();
+    auto& node = *container.node();
+    for (const auto& child : std::initializer_list<std::shared_ptr<platform::display::DisplayNode>>{
+             view_, curValField_, avgValField_, keyField_})
+        node.addChild(child);
+    overHook_ = node.pointerOver.connect([this](const auto&) {
+        pointerOver();
+        present();
+    });
+    outHook_ = node.pointerOut.connect([this](const auto&) {
+        pointerOut();
+        present();
+    });
+}
+
+ProfileGraph::~ProfileGraph() {
+    container.node()->pointerOver.disconnect(overHook_);
+    container.node()->pointerOut.disconnect(outHook_);
 }
 
 void ProfileGraph::update() {
     if (start_) start_();
     sample();
+    present();
     if (stop_) stop_();
+}
+
+void ProfileGraph::present() {
+    view_->setPosition(x, y);
+    paint();
+    OverlayDrawing::ShowText(*curValField_, curVal);
+    OverlayDrawing::ShowText(*avgValField_, avgVal);
+    OverlayText keyText = key_.text;
+    keyText.shown = keyShown_;
+    keyText.x += key_.x;
+    keyText.y += key_.y;
+    OverlayDrawing::ShowText(*keyField_, keyText);
+}
+
+void ProfileGraph::paint() {
+    if (unpainted_ <= 0) return;
+    const int fresh = std::min(unpainted_, width_);
+    unpainted_ = 0;
+    OverlayDrawing::ScrollLeft(*pixels_, fresh);
+    for (int i = width_ - fresh; i < width_; ++i) paintColumn(i);
+}
+
+// The bar from the bottom, the background above it, and the mark's pixel in red.
+void ProfileGraph::paintColumn(int index) {
+    const Column& column = columns_[static_cast<std::size_t>(index)];
+    const double left = index;
+    const double h = height_;
+    const double bar = column.drawn ? std::floor(column.bar + 0.5) : 0;
+    pixels_->fillRect({left, 0, 1, h - bar}, kBackgroundColour);
+    if (bar > 0) pixels_->fillRect({left, h - bar, 1, bar}, kBarColour);
+    if (column.markRow) pixels_->setPixel32(index, static_cast<int>(*column.markRow), kMarkColour);
 }
 
 void ProfileGraph::sample() {
@@ -111,6 +167,7 @@ void ProfileGraph::draw(double value) {
     }
     columns_.pop_front();
     columns_.push_back(column);
+    ++unpainted_;
 }
 
 std::string ProfileGraph::FormatValue(double value) {

@@ -3,18 +3,25 @@
 #include <cstdint>
 #include <deque>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 
 #include "framework/profile/OverlayContainer.h"
 #include "framework/profile/OverlayText.h"
+#include "platform/display/DisplayPointerEvent.h"
+#include "platform/display/PixelData.h"
+#include "platform/display/PixelView.h"
+#include "platform/display/TextBox.h"
+#include "platform/runtime/Signal.h"
 
 namespace tulvane {
 
 // A scrolling graph of one value: every xScale frames it samples its source, keeps the
 // last `width` samples (newest first) and draws each as a column at the right edge,
 // scaled between a floor and a ceiling that may follow the samples, with an optional
-// high-water mark. The drawing is kept as columns for the display layer to paint.
+// high-water mark. The drawing is kept as columns and painted into a bitmap of the
+// runtime's own display list, which `container` holds with the texts and the key.
 class ProfileGraph {
 public:
     static constexpr double PADDING_PERCENTAGE = 1.25;
@@ -39,9 +46,17 @@ public:
     ProfileGraph(std::function<double()> getData, int width, int height, int xScale, double yScale,
                  bool autoCeil, bool autoFloor, bool highWater, std::function<void()> start,
                  std::function<void()> stop);
+    ~ProfileGraph();
+    ProfileGraph(const ProfileGraph&) = delete;
+    ProfileGraph& operator=(const ProfileGraph&) = delete;
 
-    // The frame update, measured by the owner's self start and stop.
+    // The frame update, measured by the owner's self start and stop; it ends by
+    // presenting.
     void update();
+    // Brings the display objects up to the model: the new columns painted, the texts,
+    // the key and the places the owner gave.
+    void present();
+    const std::shared_ptr<platform::display::PixelData>& pixels() const { return pixels_; }
 
     int width() const { return width_; }
     int height() const { return height_; }
@@ -78,6 +93,8 @@ private:
     void redraw();
     void draw(double value);
     void rebuildKey();
+    void paint();
+    void paintColumn(int index);
 
     std::function<double()> getData_;
     int width_;
@@ -98,6 +115,17 @@ private:
     std::function<void()> stop_;
     Key key_;
     bool keyShown_ = false;
+
+    // Columns drawn since the bitmap was last painted.
+    int unpainted_ = 0;
+    std::shared_ptr<platform::display::PixelData> pixels_;
+    std::shared_ptr<platform::display::PixelView> view_;
+    std::shared_ptr<platform::display::TextBox> curValField_;
+    std::shared_ptr<platform::display::TextBox> avgValField_;
+    std::shared_ptr<platform::display::TextBox> keyField_;
+    using PointerSignal = platform::Signal<const platform::display::DisplayPointerEvent&>;
+    PointerSignal::Id overHook_ = 0;
+    PointerSignal::Id outHook_ = 0;
 };
 
 }  // namespace tulvane

@@ -2,6 +2,9 @@
 
 #include <algorithm>
 
+#include "framework/profile/OverlayDrawing.h"
+#include "platform/display/VectorShape.h"
+
 namespace tulvane {
 
 TimeSliceGraph::TimeSliceGraph(int width, int height, std::function<void()> start,
@@ -10,7 +13,68 @@ TimeSliceGraph::TimeSliceGraph(int width, int height, std::function<void()> star
       height_(std::max(height, 1)),
       start_(std::move(start)),
       stop_(std::move(stop)),
-      rows_(static_cast<std::size_t>(height_)) {}
+      rows_(static_cast<std::size_t>(height_)) {
+    pixels_ =
+        std::make_shared<platform::display::PixelData>(width_, height_, true, kBackgroundColour);
+    view_ = std::make_shared<platform::display::PixelView>(pixels_);
+    keyNode_ = std::make_shared<platform::display::DisplayGroup>();
+    keyNode_->setVisible(false);
+    auto& node = *container.node();
+    node.addChild(view_);
+    node.addChild(keyNode_);
+    overHook_ = node.pointerOver.connect([this](const auto&) {
+        pointerOver();
+        present();
+    });
+    outHook_ = node.pointerOut.connect([this](const auto&) {
+        pointerOut();
+        present();
+    });
+}
+
+TimeSliceGraph::~TimeSliceGraph() {
+    container.node()->pointerOver.disconnect(overHook_);
+    container.node()->pointerOut.disconnect(outHook_);
+}
+
+void TimeSliceGraph::present() {
+    view_->setPosition(x, y);
+    paint();
+    if (keyChanged_) rebuildKeyNodes();
+    keyNode_->setVisible(keyShown_);
+}
+
+void TimeSliceGraph::paint() {
+    if (unpainted_ <= 0) return;
+    const int fresh = std::min(unpainted_, height_);
+    unpainted_ = 0;
+    OverlayDrawing::ScrollUp(*pixels_, fresh);
+    for (int i = height_ - fresh; i < height_; ++i) paintRow(i);
+}
+
+// A colour without alpha (the slices past the table's end) leaves the row as it is.
+void TimeSliceGraph::paintRow(int index) {
+    const double top = index;
+    pixels_->fillRect({0, top, static_cast<double>(width_), 1}, kBackgroundColour);
+    for (const Bar& bar : rows_[static_cast<std::size_t>(index)]) {
+        if ((bar.colour >> 24) == 0) continue;
+        pixels_->fillRect({bar.start, top, bar.length, 1}, bar.colour);
+    }
+}
+
+void TimeSliceGraph::rebuildKeyNodes() {
+    keyChanged_ = false;
+    while (keyNode_->numChildren() > 0) keyNode_->removeChildAt(0);
+    keyNode_->setPosition(key_.x, key_.y);
+    keyNode_->addChild(OverlayDrawing::MakeBox(key_.background));
+    for (const KeyEntry& entry : key_.entries) {
+        keyNode_->addChild(OverlayDrawing::MakeBox(entry.frame));
+        keyNode_->addChild(OverlayDrawing::MakeBox(entry.swatch));
+        auto name = OverlayDrawing::MakeText();
+        OverlayDrawing::ShowText(*name, entry.name);
+        keyNode_->addChild(name);
+    }
+}
 
 void TimeSliceGraph::add(const std::string& name, std::uint32_t time) {
     auto it = std::find_if(slices_.begin(), slices_.end(),
@@ -46,6 +110,7 @@ void TimeSliceGraph::frameEnded() {
         }
     }
     drawRow();
+    present();
 }
 
 void TimeSliceGraph::sortAndRebuildKey() {
@@ -70,6 +135,7 @@ void TimeSliceGraph::sortAndRebuildKey() {
         entry.name.text = slices_[i].name;
         entry.name.shown = true;
     }
+    keyChanged_ = true;
 }
 
 void TimeSliceGraph::drawRow() {
@@ -84,6 +150,7 @@ void TimeSliceGraph::drawRow() {
     }
     std::erase_if(slices_, [](const Slice& s) { return !s.updated; });
     for (Slice& slice : slices_) slice.updated = false;
+    ++unpainted_;
 }
 
 }  // namespace tulvane

@@ -4,19 +4,26 @@
 #include <cstdint>
 #include <deque>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "framework/profile/OverlayBox.h"
 #include "framework/profile/OverlayContainer.h"
 #include "framework/profile/OverlayText.h"
+#include "platform/display/DisplayPointerEvent.h"
+#include "platform/display/PixelData.h"
+#include "platform/display/PixelView.h"
+#include "platform/display/TextBox.h"
+#include "platform/runtime/Signal.h"
 
 namespace tulvane {
 
 // A scrolling stacked-bar graph: during a frame, named slices gather amounts; at the
 // end of the frame the bitmap scrolls up one row and the bottom row gets one bar per
 // slice, side by side, 3 pixels per unit. Slices that gathered nothing in a frame go.
-// The drawing is kept as rows of bars for the display layer to paint.
+// The drawing is kept as rows of bars and painted into a bitmap of the runtime's own
+// display list, which `container` holds with the key.
 class TimeSliceGraph {
 public:
     static constexpr int SORT_PERIOD = 30;
@@ -56,6 +63,9 @@ public:
 
     // The owner's start and stop are kept but never called.
     TimeSliceGraph(int width, int height, std::function<void()> start, std::function<void()> stop);
+    ~TimeSliceGraph();
+    TimeSliceGraph(const TimeSliceGraph&) = delete;
+    TimeSliceGraph& operator=(const TimeSliceGraph&) = delete;
 
     // Adds to the named slice of the current frame, making the slice when needed.
     void add(const std::string& name, std::uint32_t time);
@@ -65,6 +75,10 @@ public:
     // begin.
     void frameBegan() { frameEntered_ = true; }
     void frameEnded();
+    // Brings the display objects up to the model: the new rows painted, the key and
+    // the place the owner gave.
+    void present();
+    const std::shared_ptr<platform::display::PixelData>& pixels() const { return pixels_; }
 
     int width() const { return width_; }
     int height() const { return height_; }
@@ -77,6 +91,8 @@ public:
     bool keyShown() const { return keyShown_; }
     void pointerOver();
     void pointerOut() { keyShown_ = false; }
+    // Whether the key's display objects show.
+    bool keyDrawn() const { return keyNode_->visible(); }
 
     double x = 0;
     double y = 0;
@@ -86,6 +102,9 @@ public:
 private:
     void sortAndRebuildKey();
     void drawRow();
+    void paint();
+    void paintRow(int index);
+    void rebuildKeyNodes();
 
     int width_;
     int height_;
@@ -97,6 +116,16 @@ private:
     int sortCountdown_ = 0;
     Key key_;
     bool keyShown_ = false;
+
+    // Rows drawn since the bitmap was last painted; whether the key changed since.
+    int unpainted_ = 0;
+    bool keyChanged_ = false;
+    std::shared_ptr<platform::display::PixelData> pixels_;
+    std::shared_ptr<platform::display::PixelView> view_;
+    std::shared_ptr<platform::display::DisplayGroup> keyNode_;
+    using PointerSignal = platform::Signal<const platform::display::DisplayPointerEvent&>;
+    PointerSignal::Id overHook_ = 0;
+    PointerSignal::Id outHook_ = 0;
 };
 
 }  // namespace tulvane

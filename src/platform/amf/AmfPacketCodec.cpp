@@ -61,6 +61,33 @@ std::string AmfPacketCodec::Encode(const AmfPacket& packet, std::size_t maxDepth
     return out;
 }
 
+std::string AmfPacketCodec::EncodeCall(std::string_view targetUri, std::string_view responseUri,
+                                       const std::vector<std::string>& writtenArguments) {
+    if (writtenArguments.size() > std::numeric_limits<std::uint32_t>::max())
+        Refuse("too many arguments");
+    std::size_t size = 16 + targetUri.size() + responseUri.size();
+    for (const std::string& argument : writtenArguments) size += argument.size() + 1;
+    std::string out;
+    out.reserve(size);
+    AmfWriter writer(out);
+    writer.u16(3);
+    writer.u16(0);  // headers
+    writer.u16(1);  // messages
+    WriteUtf8(writer, targetUri, "target uri");
+    WriteUtf8(writer, responseUri, "response uri");
+    const std::size_t lengthAt = writer.size();
+    writer.u32(0);
+    writer.u8(static_cast<std::uint8_t>(Amf0Marker::StrictArray));
+    writer.u32(static_cast<std::uint32_t>(writtenArguments.size()));
+    for (const std::string& argument : writtenArguments) {
+        writer.u8(static_cast<std::uint8_t>(Amf0Marker::AvmPlus));
+        writer.bytes(argument);
+    }
+    writer.patchU32(lengthAt, static_cast<std::uint32_t>(writer.size() - lengthAt - 4));
+    if (out.size() > std::numeric_limits<std::uint32_t>::max()) Refuse("packet too large");
+    return out;
+}
+
 void AmfPacketCodec::WriteUtf8(AmfWriter& out, std::string_view text, const char* what) {
     if (text.size() > std::numeric_limits<std::uint16_t>::max()) {
         Refuse(std::string(what) + " too long");

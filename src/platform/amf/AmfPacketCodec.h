@@ -3,6 +3,7 @@
 #include <cstddef>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "platform/amf/AmfLimits.h"
 #include "platform/amf/AmfPacket.h"
@@ -22,6 +23,11 @@ class AmfWriter;
 class AmfPacketCodec {
 public:
     static std::string Encode(const AmfPacket& packet, std::size_t maxDepth = AmfLimits{}.maxDepth);
+    // The packet of one call (version 3, no headers) whose arguments are already
+    // written, each as one AMF 3 value with its own reference tables: the bytes Encode
+    // gives for AmfMessage::Call with the arguments those bytes stand for.
+    static std::string EncodeCall(std::string_view targetUri, std::string_view responseUri,
+                                  const std::vector<std::string>& writtenArguments);
     static AmfPacket Decode(std::string_view bytes, const AmfLimits& limits = {});
 
 private:

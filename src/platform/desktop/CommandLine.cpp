@@ -22,6 +22,7 @@ const char* CommandLine::HelpText() {
            "                              runtime's simulator of one\n"
            "  --headless                  no window, even with a display\n"
            "  --frames N                  run N frames, then exit\n"
+           "  --unpaced                   run frames back to back, not 60 a second\n"
            "  --screenshot FILE           write the last frame as PNG at exit\n"
            "  --storage DIR               the application's storage folder\n"
            "                              (default: $XDG_DATA_HOME/tulvane)\n"
@@ -43,6 +44,8 @@ bool CommandLine::readOption(int argc, const char* const* argv, int& i) {
         outcome_ = Outcome::Help;
     } else if (arg == "--headless") {
         host.headless = true;
+    } else if (arg == "--unpaced") {
+        host.paced = false;
     } else if (arg == "--profile") {
         const char* v = value();
         const std::string profile = v ? v : "";

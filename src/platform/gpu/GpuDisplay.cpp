@@ -49,6 +49,7 @@ GpuDisplay::~GpuDisplay() {
     stage_.pointer.disconnect(pointerConnection_);
     touches_.setRoot(nullptr);
     if (renderer_ && surface_) surface_->makeCurrent();
+    overlayPass_.reset();
     renderer_.reset();
 }
 
@@ -129,6 +130,11 @@ void GpuDisplay::render() {
     renderer_->renderRoot(*root_, surface_->framebuffer(), surface_->width(), surface_->height(),
                           viewport_);
     lastFrameDrawCalls_ = renderer_->drawCalls();
+    if (!overlaySource_) return;
+    const GpuOverlayFrame overlay = overlaySource_();
+    if (!overlay.pixels) return;
+    if (!overlayPass_) overlayPass_ = std::make_unique<GpuOverlayPass>();
+    overlayPass_->draw(overlay, surface_->framebuffer(), surface_->width(), surface_->height());
 }
 
 GpuBitmap GpuDisplay::takeScreenshot(double scale) {

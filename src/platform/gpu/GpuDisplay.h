@@ -6,6 +6,8 @@
 #include "platform/gpu/GlSurface.h"
 #include "platform/gpu/GpuBitmap.h"
 #include "platform/gpu/GpuClock.h"
+#include "platform/gpu/GpuOverlayFrame.h"
+#include "platform/gpu/GpuOverlayPass.h"
 #include "platform/gpu/GpuRect.h"
 #include "platform/gpu/GpuRenderer.h"
 #include "platform/gpu/GpuRoot.h"
@@ -89,7 +91,12 @@ public:
     // Draw calls of the last frame drawn.
     int drawCalls() const { return lastFrameDrawCalls_; }
 
-    // Draws the stage into the surface now, without showing it.
+    // What lies over the stage on the surface (the native stage's display list): asked
+    // for at every drawing; none, or a frame without pixels, lays nothing over it.
+    using OverlaySource = std::function<GpuOverlayFrame()>;
+    void setOverlaySource(OverlaySource source) { overlaySource_ = std::move(source); }
+
+    // Draws the stage and its overlay into the surface now, without showing it.
     void render();
     // The stage as a bitmap of its size times `scale`, cleared to the clear colour.
     GpuBitmap takeScreenshot(double scale = 1);
@@ -115,6 +122,8 @@ private:
 
     std::shared_ptr<GpuRoot> root_;
     std::unique_ptr<GpuRenderer> renderer_;
+    OverlaySource overlaySource_;
+    std::unique_ptr<GpuOverlayPass> overlayPass_;
     bool rendererTried_ = false;
     GpuClock clock_;
     GpuTouchInput touches_;

@@ -1,6 +1,8 @@
 #include "platform/gpu/GpuTextureSource.h"
 
 #include <algorithm>
+#include <bit>
+#include <cstring>
 #include <utility>
 
 namespace tulvane::platform::gpu {
@@ -18,16 +20,35 @@ std::vector<GpuTextureSource::GlState>& Graveyard() {
 // The alpha from which a pixel lets a mask's content through (half of 255, up).
 constexpr std::uint8_t kCoveringAlpha = 128;
 
+// One bit a pixel, eight pixels a byte, without a branch per pixel: text textures are
+// large and mostly clear, so the pass costs as much as the texture's other work. A
+// pixel covers when its alpha byte has its top bit set (128 and up); read two pixels
+// at a time, those are bits 31 and 63 of each word.
 std::vector<std::uint8_t> CoverageOf(const GpuBitmap& pixels) {
+    static_assert(kCoveringAlpha == 128);
+    static_assert(std::endian::native == std::endian::little);
     const std::size_t count = static_cast<std::size_t>(pixels.width()) * pixels.height();
     const std::uint8_t* rgba = pixels.data();
-    std::size_t i = 0;
-    while (i < count && rgba[i * 4 + 3] >= kCoveringAlpha) ++i;
-    if (i == count) return {};
-    std::vector<std::uint8_t> bits((count + 7) / 8, 0);
-    for (i = 0; i < count; ++i)
-        if (rgba[i * 4 + 3] >= kCoveringAlpha)
-            bits[i / 8] |= static_cast<std::uint8_t>(1u << (i % 8));
+    std::vector<std::uint8_t> bits((count + 7) / 8);
+    const std::size_t whole = count / 8;
+    std::uint8_t all = 0xFF;
+    for (std::size_t byte = 0; byte < whole; ++byte) {
+        std::uint64_t w[4];
+        std::memcpy(w, rgba + byte * 32, sizeof w);
+        std::uint64_t b = 0;
+        for (unsigned k = 0; k < 4; ++k)
+            b |= ((w[k] >> (31 - 2 * k)) & (1u << (2 * k))) |
+                 ((w[k] >> (62 - 2 * k)) & (2u << (2 * k)));
+        bits[byte] = static_cast<std::uint8_t>(b);
+        all &= static_cast<std::uint8_t>(b);
+    }
+    for (std::size_t i = whole * 8; i < count; ++i) {
+        const bool covered = rgba[i * 4 + 3] >= kCoveringAlpha;
+        bits[i / 8] |= static_cast<std::uint8_t>(covered << (i % 8));
+        if (!covered) all = 0;
+    }
+    // Fully covering pixels need no mask.
+    if (all == 0xFF) return {};
     return bits;
 }
 

@@ -172,9 +172,10 @@ void BulkLoader::begin(const std::shared_ptr<LoadItem>& item) {
         files_.readAsync(address->folder(), address->path(),
                          [this, alive, url, ticket](FileResult<std::string> result) {
                              if (alive.expired()) return;
-                             const bool ok = result.ok();
-                             finish(url, ticket, ok,
-                                    ok ? std::move(result.value()) : result.message(), 0);
+                             if (result.ok())
+                                 finish(url, ticket, true, std::move(result.value()), 0);
+                             else
+                                 finish(url, ticket, false, result.message(), 0);
                          });
         return;
     }
@@ -193,13 +194,18 @@ void BulkLoader::readAhead(const std::string& url) {
     auto read = std::make_shared<ReadAhead>();
     readAheads_[url] = read;
     std::weak_ptr<bool> alive = alive_;
-    files_.readAsync(
-        address->folder(), address->path(), [this, alive, read](FileResult<std::string> result) {
-            read->arrived = true;
-            read->ok = result.ok();
-            read->dataOrError = read->ok ? std::move(result.value()) : result.message();
-            if (!alive.expired()) deliverReadAheads();
-        });
+    files_.readAsync(address->folder(), address->path(),
+                     [this, alive, read](FileResult<std::string> result) {
+                         read->arrived = true;
+                         read->ok = result.ok();
+                         // Not through `?:`: with the message, a const text, its result would be a
+                         // const copy of the bytes rather than the bytes moved.
+                         if (read->ok)
+                             read->dataOrError = std::move(result.value());
+                         else
+                             read->dataOrError = result.message();
+                         if (!alive.expired()) deliverReadAheads();
+                     });
 }
 
 bool BulkLoader::beginFromReadAhead(const std::string& url, std::uint64_t ticket) {

@@ -4,6 +4,11 @@
 
 namespace tulvane::platform {
 
+const std::string& LoadItem::data() const {
+    static const std::string kNone;
+    return data_ ? *data_ : kNone;
+}
+
 LoadItem::ListenerId LoadItem::addCompleteListener(Listener listener) {
     return listen(State::Loaded, std::move(listener));
 }
@@ -30,7 +35,7 @@ void LoadItem::begin(std::uint64_t ticket) {
 
 void LoadItem::succeed(std::string data, long status) {
     state_ = State::Loaded;
-    data_ = std::move(data);
+    data_ = std::make_shared<std::string>(std::move(data));
     error_.clear();
     httpStatus_ = status;
     request_ = 0;
@@ -38,7 +43,7 @@ void LoadItem::succeed(std::string data, long status) {
 
 void LoadItem::fail(std::string error, long status) {
     state_ = State::Failed;
-    data_.clear();
+    data_.reset();
     error_ = std::move(error);
     httpStatus_ = status;
     request_ = 0;

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <string>
 #include <string_view>
 
@@ -35,7 +36,11 @@ public:
     bool finished() const { return state_ == State::Loaded || state_ == State::Failed; }
 
     // The bytes, once loaded.
-    const std::string& data() const { return data_; }
+    const std::string& data() const;
+    // The same bytes as a buffer of their own, for a holder that keeps them past the
+    // item without a copy; null until loaded. They are shared, not copied: a holder
+    // that changes them changes them for the item too.
+    const std::shared_ptr<std::string>& sharedData() const { return data_; }
     std::string_view format() const { return DataFormat(kind_); }
     // Why it failed, naming the url.
     const std::string& error() const { return error_; }
@@ -60,7 +65,7 @@ private:
     LoadKind kind_;
     int weight_;
     State state_ = State::Waiting;
-    std::string data_;
+    std::shared_ptr<std::string> data_;
     std::string error_;
     long httpStatus_ = 0;
     // Which start of the item a completion belongs to; a removed or paused item's

@@ -4,6 +4,7 @@
 #include <climits>
 #include <utility>
 
+#include "platform/amf/AmfEncoder.h"
 #include "platform/amf/AmfError.h"
 #include "platform/amf/AmfLimits.h"
 #include "platform/amf/AmfMessage.h"
@@ -38,10 +39,18 @@ void RemotingClient::close() {
 bool RemotingClient::call(const std::string& method, RemotingHandlers handlers,
                           std::vector<amf::AmfValue> arguments) {
     if (!connected_) return false;
+    std::vector<std::string> written;
+    written.reserve(arguments.size());
+    for (const amf::AmfValue& argument : arguments)
+        written.push_back(amf::AmfEncoder::Encode(argument));
+    return callWritten(method, std::move(handlers), written);
+}
+
+bool RemotingClient::callWritten(const std::string& method, RemotingHandlers handlers,
+                                 const std::vector<std::string>& writtenArguments) {
+    if (!connected_) return false;
     std::string responseUri = "/" + std::to_string(callCount_ + 1);
-    amf::AmfPacket packet;
-    packet.messages.push_back(amf::AmfMessage::Call(method, responseUri, std::move(arguments)));
-    std::string body = amf::AmfPacketCodec::Encode(packet);
+    std::string body = amf::AmfPacketCodec::EncodeCall(method, responseUri, writtenArguments);
     ++callCount_;
     const std::uint64_t key = ++lastKey_;
     const HttpClient::Id request =

@@ -58,6 +58,10 @@ public:
     // that is not UTF-8, nesting too deep).
     bool call(const std::string& method, RemotingHandlers handlers,
               std::vector<amf::AmfValue> arguments);
+    // The same with the arguments already written, each as one AMF 3 value with its
+    // own reference tables (as amf::AmfEncoder::Encode writes it).
+    bool callWritten(const std::string& method, RemotingHandlers handlers,
+                     const std::vector<std::string>& writtenArguments);
 
     void setStatusListener(StatusListener listener) { statusListener_ = std::move(listener); }
     // How long one call may take, from sending to the end of its answer, before it

@@ -1,6 +1,10 @@
 #pragma once
 
+#include <memory>
+
 #include "framework/core/Singleton.h"
+#include "platform/display/PixelView.h"
+#include "platform/display/VectorShape.h"
 
 namespace tulvane {
 
@@ -25,26 +29,26 @@ public:
     // The delayed call's entry: stage 3 takes the image away.
     void onStage(int stage);
 
-    bool hasBackground() const { return background_; }
-    bool hasImage() const { return image_; }
-    double imageScale() const { return imageScale_; }
-    double imageX() const { return imageX_; }
-    double imageY() const { return imageY_; }
+    bool hasBackground() const { return mBg != nullptr; }
+    bool hasImage() const { return mSplashAsset != nullptr; }
+    double imageScale() const { return mSplashAsset ? mSplashAsset->scaleX() : 0; }
+    double imageX() const { return mSplashAsset ? mSplashAsset->x() : 0; }
+    double imageY() const { return mSplashAsset ? mSplashAsset->y() : 0; }
+    const std::shared_ptr<platform::display::VectorShape>& background() const { return mBg; }
+    const std::shared_ptr<platform::display::PixelView>& image() const { return mSplashAsset; }
 
     // The splash art's size in pixels at scale 1.
     static constexpr double kImageWidth = 512;
     static constexpr double kImageHeight = 512;
 
 private:
-    void centre();
     void check();
+    static std::shared_ptr<platform::display::PixelView> LoadImage();
 
-    bool background_ = false;
-    bool image_ = false;
+    std::shared_ptr<platform::display::VectorShape> mBg;
+    std::shared_ptr<platform::display::PixelView> mSplashAsset;
     bool mIsTimerComplete = false;
     bool mIsHideCalled = false;
-    double imageScale_ = 1;
-    double imageX_ = 0, imageY_ = 0;
 };
 
 }  // namespace tulvane

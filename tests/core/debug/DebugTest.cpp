@@ -11,9 +11,11 @@
 #include "framework/core/debug/Debug.h"
 #include "framework/core/debug/ErrorManager.h"
 #include "framework/core/debug/GameError.h"
+#include "platform/display/DisplayStage.h"
 #include "platform/fake/FakePlatform.h"
 
 using namespace tulvane;
+using platform::display::DisplayStage;
 
 namespace {
 
@@ -213,15 +215,36 @@ TEST_F(DebugTest, DTracePrintsOnlyInDeveloperModeOrALocalRun) {
 TEST_F(DebugTest, DebugTextShowsOnlyOnceSetUp) {
     Debug& d = Debug::Get();
     d.setDebugText("hidden");
-    EXPECT_FALSE(d.debugText().has_value());
+    EXPECT_EQ(d.debugTextField(), nullptr);
     EXPECT_TRUE(platform.diagnostics.lines.empty());
 
-    d.setupDebugText();
+    // On the stage of the runtime's own display list, which lies above the GPU stage.
+    DisplayStage& stage = DisplayStage::Get();
+    d.setupDebugText(stage);
     d.setDebugText("seen", 0xFF0000);
-    ASSERT_TRUE(d.debugText().has_value());
-    EXPECT_EQ(d.debugText()->text, "seen");
-    EXPECT_EQ(d.debugText()->colour, 0xFF0000u);
     EXPECT_EQ(platform.diagnostics.lines, (std::vector<std::string>{"seen"}));
+    ASSERT_NE(d.debugTextField(), nullptr);
+    EXPECT_EQ(d.debugTextField()->text(), "seen");
+    EXPECT_FALSE(d.debugTextField()->mouseEnabled());
+    EXPECT_TRUE(d.debugTextField()->selectable());
+    EXPECT_DOUBLE_EQ(d.debugTextField()->width(), 750);
+    EXPECT_EQ(d.debugBox()->parent(), &stage);
+
+    const auto& picture = stage.picture();
+    // The box: black at half opacity, 100 high from the corner (and wider than the
+    // stage of 640).
+    EXPECT_EQ(d.debugBox()->width(), 760);
+    EXPECT_EQ(picture->getPixel32(635, 95) >> 24, 0x80u);
+    EXPECT_EQ(picture->getPixel32(635, 95) & 0xFFFFFF, 0u);
+    EXPECT_EQ(picture->getPixel32(50, 101), 0u);
+    // The text: red pixels in the box's top-left corner.
+    int red = 0;
+    for (int y = 0; y < 20; ++y)
+        for (int x = 0; x < 40; ++x)
+            if (const std::uint32_t p = picture->getPixel32(x, y);
+                ((p >> 16) & 0xFF) > 0xC0 && ((p >> 8) & 0xFF) < 0x40)
+                ++red;
+    EXPECT_GT(red, 10);
 }
 
 }  // namespace

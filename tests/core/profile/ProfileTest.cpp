@@ -11,6 +11,7 @@
 #include "framework/core/debug/ErrorManager.h"
 #include "framework/profile/ProcessMemoryFigures.h"
 #include "framework/profile/Profile.h"
+#include "platform/display/DisplayStage.h"
 #include "platform/fake/FakePlatform.h"
 
 using namespace tulvane;
@@ -148,6 +149,63 @@ TEST_F(ProfileTest, SwitchedOffGraphsHideAndKeepSamplingButSectionsGoUnmeasured)
                                               &profile.timeSliceGraph()->container}));
     profile.displayFPS(Profile::Rect{5, 5, 10, 10});
     EXPECT_EQ(profile.fpsGraph()->width(), 100) << "an existing graph stays as made";
+}
+
+// White pixels of the picture inside the rectangle.
+int WhitePixels(const platform::display::PixelData& picture, int x0, int y0, int x1, int y1) {
+    int count = 0;
+    for (int y = y0; y < y1; ++y)
+        for (int x = x0; x < x1; ++x)
+            if ((picture.getPixel32(x, y) & 0xFFE0E0E0u) == 0xFFE0E0E0u) ++count;
+    return count;
+}
+
+TEST_F(ProfileTest, TheGraphsAreDrawnOnTheStageAboveTheGpuStage) {
+    using platform::PointerEvent;
+    auto& stage = platform::display::DisplayStage::Get();
+    profile.displayAll(stage);
+    EXPECT_EQ(profile.uiRoot.node()->parent(), &stage);
+    EXPECT_TRUE(stage.showsAnything());
+    memory->privateFigure = 5000;
+    platform.frame();
+    section("walk", 4, 0);
+    platform.frame(16);
+
+    const auto picture = stage.picture();
+    // Frames per second at the top left, out of 75: the frames took 16 ms (62.5, a bar
+    // of 63 pixels) and then 20 ms (50), the newest column on the right, the
+    // background above the bars.
+    EXPECT_EQ(picture->getPixel32(99, 74), ProfileGraph::kBarColour);
+    EXPECT_EQ(picture->getPixel32(99, 25), ProfileGraph::kBarColour);
+    EXPECT_EQ(picture->getPixel32(99, 24) >> 24, 0x88u);
+    EXPECT_EQ(picture->getPixel32(98, 12), ProfileGraph::kBarColour);
+    EXPECT_EQ(picture->getPixel32(98, 11) >> 24, 0x88u);
+    EXPECT_EQ(picture->getPixel32(97, 74) >> 24, 0x88u) << "older columns: nothing sampled";
+    // The time slices at the top right: "self" took nothing, "walk" 4 ms, 3 pixels a
+    // millisecond along the bottom row, in the second colour.
+    EXPECT_EQ(picture->getPixel32(440 + 11, 239), TimeSliceGraph::kColours[1]);
+    EXPECT_EQ(picture->getPixel32(440 + 12, 239) >> 24, 0x88u);
+    EXPECT_EQ(picture->getPixel32(440 + 11, 238) >> 24, 0x88u);
+
+    // The memory graph's key shows while the pointer is over the graph.
+    EXPECT_EQ(WhitePixels(*stage.picture(), 10, 680, 100, 730), 0);
+    platform.stage.pointer.emit({0, PointerEvent::Phase::Hover, 150, 800});
+    EXPECT_TRUE(profile.memGraph()->keyShown());
+    EXPECT_GT(WhitePixels(*stage.picture(), 10, 680, 100, 730), 10);
+    platform.stage.pointer.emit({0, PointerEvent::Phase::Hover, 320, 480});
+    EXPECT_FALSE(profile.memGraph()->keyShown());
+    EXPECT_EQ(WhitePixels(*stage.picture(), 10, 680, 100, 730), 0);
+
+    // The time slices' key is built at the end of the next frame, largest slice first.
+    section("walk", 2, 0);
+    platform.stage.pointer.emit({0, PointerEvent::Phase::Hover, 500, 100});
+    platform.frame();
+    EXPECT_TRUE(profile.timeSliceGraph()->keyDrawn());
+    EXPECT_EQ(stage.picture()->getPixel32(440 + 10, 10), TimeSliceGraph::kColours[1]);
+
+    // Switched off, the graphs leave the picture.
+    profile.setEnabled(false);
+    EXPECT_EQ(stage.picture()->getPixel32(99, 74), 0u);
 }
 
 TEST_F(ProfileTest, SectionsBookTimeAndMemoryGrowthUnderTheirNames) {

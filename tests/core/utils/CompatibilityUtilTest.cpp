@@ -160,12 +160,29 @@ TEST_F(CompatibilityUtilTest, NumbersAreTheShortestTextThatReadsBack) {
         {0.000001, "0.000001"},
         {123e-20, "1.23e-18"},
         {9007199254740992.0, "9007199254740992"},
+        {9007199254740991.0, "9007199254740991"},
+        {-9007199254740991.0, "-9007199254740991"},
+        {18014398509481984.0, "18014398509481984"},
+        {-268435457, "-268435457"},
         {5e-324, "5e-324"},
         {DBL_MAX, "1.7976931348623157e+308"},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(CompatibilityUtil::JSONEncode(Value(c.number)), c.json);
         EXPECT_EQ(CompatibilityUtil::JSONDecode(c.json).asNumber(), c.number) << c.json;
+    }
+}
+
+// Signed text must not depend on which way a number was written.
+TEST_F(CompatibilityUtilTest, WholeNumbersAreWrittenAsTheLanguageWritesThem) {
+    std::uint64_t state = 7;
+    for (int i = 0; i < 5000; ++i) {
+        state = state * 6364136223846793005ull + 1442695040888963407ull;
+        // Whole numbers of every magnitude up to 2^60, both signs.
+        const int bits = static_cast<int>((state >> 58) % 61);
+        const double magnitude = static_cast<double>((state >> 4) >> (60 - bits));
+        const double x = (state & 1) ? -magnitude : magnitude;
+        ASSERT_EQ(CompatibilityUtil::JSONEncode(Value(x)), Lang::NumberToText(x)) << x;
     }
 }
 

@@ -1,5 +1,6 @@
 #include "framework/comm/codec/ValueAmf.h"
 
+#include "framework/comm/codec/ValueAmfWriter.h"
 #include "framework/core/utils/PublicData.h"
 #include "platform/amf/AmfArray.h"
 #include "platform/amf/AmfMember.h"
@@ -18,13 +19,10 @@ AmfValue ValueAmf::ToAmf(const Value& value) {
             return AmfValue::Undefined();
         case Value::Kind::Null:
             return AmfValue::Null();
-        case Value::Kind::Instance: {
+        case Value::Kind::Instance:
             // The call is signed over its JSON text, which writes a game object as its
             // public data: the server reads the same members from here.
-            const auto* shown = dynamic_cast<const PublicData*>(value.asInstance().get());
-            const Value data = shown ? shown->publicData() : Value();
-            return ToAmf(data.isBag() ? data : Value::NewBag());
-        }
+            return ToAmf(PublicData::BagOf(value));
         case Value::Kind::Number:
             return AmfValue::Number(value.asNumber());
         case Value::Kind::Flag:
@@ -60,6 +58,12 @@ Value MembersToBag(std::vector<AmfMember>& first, std::vector<AmfMember>& second
 }
 
 }  // namespace
+
+std::string ValueAmf::Encode(const Value& value, std::size_t maxDepth) {
+    std::string out;
+    ValueAmfWriter(out, maxDepth).write(value);
+    return out;
+}
 
 Value ValueAmf::FromAmf(AmfValue&& value) {
     using Kind = AmfValue::Kind;

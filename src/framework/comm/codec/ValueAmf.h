@@ -1,6 +1,10 @@
 #pragma once
 
+#include <cstddef>
+#include <string>
+
 #include "framework/core/datatypes/Value.h"
+#include "platform/amf/AmfLimits.h"
 #include "platform/amf/AmfValue.h"
 
 namespace tulvane {
@@ -14,6 +18,12 @@ namespace tulvane {
 class ValueAmf {
 public:
     static platform::amf::AmfValue ToAmf(const Value& value);
+    // The AMF 3 bytes of ToAmf(value), exactly as the AMF encoder writes them, written
+    // straight from the value (its own reference tables). Throws AmfError for what the
+    // encoder refuses: texts that are not UTF-8, an empty member name, lengths beyond
+    // 29 bits, nesting deeper than `maxDepth`. The value must not change meanwhile.
+    static std::string Encode(const Value& value,
+                              std::size_t maxDepth = platform::amf::AmfLimits{}.maxDepth);
     static Value FromAmf(platform::amf::AmfValue&& value);
     static Value FromAmf(const platform::amf::AmfValue& value);
 };

@@ -166,6 +166,8 @@ public:
     void set(std::string_view key, Value value) { slot(key) = std::move(value); }
     bool remove(std::string_view key);
     void clear() noexcept;
+    // Room for this many members without growing.
+    void reserve(std::size_t count) { members_.reserve(count); }
     std::vector<std::string> keys() const;
 
     const_iterator begin() const noexcept { return members_.begin(); }

@@ -85,15 +85,30 @@ void Debug::print(const DebugChannel& channel, const std::string& message) {
     }
 }
 
-void Debug::setupDebugText() {
-    debugText_ = DebugText{};
+void Debug::setupDebugText(platform::display::DisplayGroup& container) {
+    auto box = std::make_shared<platform::display::DisplaySprite>();
+    box->graphics().beginFill(0x000000, kDebugBoxAlpha);
+    box->graphics().drawRect(0, 0, kDebugBoxWidth, kDebugBoxHeight);
+    box->graphics().endFill();
+    auto field = std::make_shared<platform::display::TextBox>();
+    field->setWidth(kDebugTextWidth);
+    field->setHeight(kDebugBoxHeight);
+    field->setMultiline(true);
+    field->setWordWrap(true);
+    field->setSelectable(true);
+    field->setMouseEnabled(false);
+    field->setTextColor(0xFFFFFF);
+    box->addChild(field);
+    container.addChild(box);
+    debugBox_ = std::move(box);
+    debugTextField_ = std::move(field);
 }
 
 void Debug::setDebugText(const std::string& text, unsigned colour) {
-    if (!debugText_) return;
+    if (!debugTextField_) return;
     print(true, text);
-    debugText_->text = text;
-    debugText_->colour = colour;
+    debugTextField_->setTextColor(colour & 0xFFFFFF);
+    debugTextField_->setText(text);
 }
 
 }  // namespace tulvane

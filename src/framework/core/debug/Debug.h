@@ -1,11 +1,14 @@
 #pragma once
 
 #include <map>
-#include <optional>
+#include <memory>
 #include <string>
 
 #include "framework/core/Singleton.h"
 #include "framework/core/debug/DebugChannel.h"
+#include "platform/display/DisplayGroup.h"
+#include "platform/display/DisplaySprite.h"
+#include "platform/display/TextBox.h"
 
 namespace tulvane {
 
@@ -49,16 +52,20 @@ public:
     std::string getPrefix(const DebugChannel& channel,
                           const std::string& message = std::string()) const;
 
-    // The debug text overlay: a half-transparent 760 x 100 black box with a white,
-    // selectable text 750 wide that ignores the mouse. Nothing shows it by default.
-    struct DebugText {
-        double boxWidth = 760, boxHeight = 100, boxAlpha = 0.5, textWidth = 750;
-        std::string text;
-        unsigned colour = 0xFFFFFF;
-    };
-    void setupDebugText();
+    // The debug text overlay, added to a container of the runtime's own display list:
+    // a half-transparent 760 x 100 black box with a selectable text 750 wide that
+    // ignores the mouse. Nothing shows it by default.
+    static constexpr double kDebugBoxWidth = 760;
+    static constexpr double kDebugBoxHeight = 100;
+    static constexpr double kDebugBoxAlpha = 0.5;
+    static constexpr double kDebugTextWidth = 750;
+    void setupDebugText(platform::display::DisplayGroup& container);
+    // Printed on channel true and shown in the colour (0xRRGGBB), once set up.
     void setDebugText(const std::string& text, unsigned colour = 0xFFFFFF);
-    const std::optional<DebugText>& debugText() const { return debugText_; }
+    const std::shared_ptr<platform::display::DisplaySprite>& debugBox() const { return debugBox_; }
+    const std::shared_ptr<platform::display::TextBox>& debugTextField() const {
+        return debugTextField_;
+    }
 
     // Test isolation for the static developer flag.
     static void ResetForTests() { sDevMode = false; }
@@ -69,7 +76,8 @@ private:
     int level_ = LEVEL_WARNING;
     int haltLevel_ = LEVEL_ERROR;
     std::map<std::string, bool, std::less<>> switches_{{"global", true}};
-    std::optional<DebugText> debugText_;
+    std::shared_ptr<platform::display::DisplaySprite> debugBox_;
+    std::shared_ptr<platform::display::TextBox> debugTextField_;
 };
 
 }  // namespace tulvane

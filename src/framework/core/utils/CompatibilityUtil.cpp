@@ -2,151 +2,14 @@
 
 #include <nlohmann/json.hpp>
 
-#include <cmath>
 #include <vector>
 
-#include "framework/core/datatypes/Lang.h"
 #include "framework/core/debug/GameError.h"
-#include "framework/core/utils/PublicData.h"
+#include "framework/core/utils/JsonWriter.h"
 
 namespace tulvane {
 
 namespace {
-
-void AppendText(std::string& out, std::string_view text) {
-    static const char* kHex = "0123456789abcdef";
-    out += '"';
-    for (char ch : text) {
-        const auto c = static_cast<unsigned char>(ch);
-        switch (c) {
-            case '"':
-                out += "\\\"";
-                break;
-            case '\\':
-                out += "\\\\";
-                break;
-            case '\b':
-                out += "\\b";
-                break;
-            case '\f':
-                out += "\\f";
-                break;
-            case '\n':
-                out += "\\n";
-                break;
-            case '\r':
-                out += "\\r";
-                break;
-            case '\t':
-                out += "\\t";
-                break;
-            default:
-                if (c < 0x20) {
-                    out += "\\u00";
-                    out += kHex[c >> 4];
-                    out += kHex[c & 15];
-                } else {
-                    out += ch;
-                }
-        }
-    }
-    out += '"';
-}
-
-class Encoder {
-public:
-    explicit Encoder(std::string& out) : out_(out) {}
-
-    void write(const Value& v) {
-        switch (v.kind()) {
-            case Value::Kind::Unset:
-            case Value::Kind::Null:
-                out_ += "null";
-                return;
-            case Value::Kind::Instance:
-                writeObject(v);
-                return;
-            case Value::Kind::Flag:
-                out_ += v.asFlag() ? "true" : "false";
-                return;
-            case Value::Kind::Number: {
-                const double n = v.asNumber();
-                out_ += std::isfinite(n) ? Lang::NumberToText(n) : "null";
-                return;
-            }
-            case Value::Kind::Text:
-                AppendText(out_, v.asText());
-                return;
-            case Value::Kind::List:
-                writeList(v);
-                return;
-            case Value::Kind::Bag:
-                writeBag(v);
-                return;
-        }
-    }
-
-private:
-    void enter(const Value& v) {
-        for (const void* open : open_) {
-            if (open == v.identity()) throw GameError("JSONEncode: the value refers to itself");
-        }
-        // Deeper text would not decode again, and the recursion would eat the stack.
-        if (static_cast<int>(open_.size()) >= CompatibilityUtil::kMaxDepth) {
-            throw GameError("JSONEncode: nesting deeper than " +
-                            std::to_string(CompatibilityUtil::kMaxDepth));
-        }
-        open_.push_back(v.identity());
-    }
-
-    // A game object is written as the plain bag of its public data that a deep copy
-    // makes of it, so that a record's text and its snapshot's agree; a class that shows
-    // no data is an empty object.
-    void writeObject(const Value& v) {
-        // The bag is made anew at each reading: only the object itself shows a loop.
-        for (const void* open : openObjects_) {
-            if (open == v.identity()) throw GameError("JSONEncode: the value refers to itself");
-        }
-        const auto* shown = dynamic_cast<const PublicData*>(v.asInstance().get());
-        const Value data = shown ? shown->publicData() : Value();
-        openObjects_.push_back(v.identity());
-        writeBag(data.isBag() ? data : Value::NewBag());
-        openObjects_.pop_back();
-    }
-
-    void writeList(const Value& v) {
-        enter(v);
-        out_ += '[';
-        bool first = true;
-        for (const Value& item : *v.asList()) {
-            if (!first) out_ += ',';
-            first = false;
-            write(item);
-        }
-        out_ += ']';
-        open_.pop_back();
-    }
-
-    void writeBag(const Value& v) {
-        enter(v);
-        out_ += '{';
-        bool first = true;
-        for (const auto& [key, member] : *v.asBag()) {
-            if (member.isUnset()) continue;
-            if (!first) out_ += ',';
-            first = false;
-            AppendText(out_, key);
-            out_ += ':';
-            write(member);
-        }
-        out_ += '}';
-        open_.pop_back();
-    }
-
-    std::string& out_;
-    std::vector<const void*> open_;
-    std::vector<const void*> openObjects_;
-};
 
 // Builds Values straight from the parser's events, keeping member order.
 class Builder : public nlohmann::json_sax<nlohmann::json> {
@@ -217,7 +80,8 @@ private:
 void CompatibilityUtil::AppendJSON(std::string& out, const Value& value) {
     const std::size_t before = out.size();
     try {
-        Encoder(out).write(value);
+        JsonWriter writer(out);
+        writer.write(value);
     } catch (...) {
         out.resize(before);
         throw;

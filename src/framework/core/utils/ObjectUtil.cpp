@@ -175,6 +175,21 @@ Value ObjectUtil::CopyWith(const Value& value, Aliases& aliases) {
         for (const Value& e : *value.asList()) list->push_back(CopyWith(e, aliases));
         return Value(std::move(list));
     }
+    if (value.isBag()) {
+        // The members copied whole, then each list, bag or object among them copied in
+        // its place: a record's copy costs one copy of its members, not one insert each.
+        auto bag = std::make_shared<Bag>(*value.asBag());
+        aliases.emplace(value.identity(), std::make_pair(value, Value(bag)));
+        for (std::size_t i = 0; i < bag->size(); ++i) {
+            // In place: setting a member that exists moves no storage.
+            const auto& [key, member] = *(bag->begin() + static_cast<std::ptrdiff_t>(i));
+            if (member.isList() || member.isBag() || member.isInstance()) {
+                const Value inner = member;
+                bag->slot(key) = CopyWith(inner, aliases);
+            }
+        }
+        return Value(std::move(bag));
+    }
     auto bag = std::make_shared<Bag>();
     aliases.emplace(value.identity(), std::make_pair(value, Value(bag)));
     // A game object copies as a plain bag of its public data.

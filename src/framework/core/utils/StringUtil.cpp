@@ -6,8 +6,10 @@
 #include <algorithm>
 #include <cctype>
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <ctime>
+#include <vector>
 
 #include "framework/core/SessionData.h"
 #include "framework/core/datatypes/Lang.h"
@@ -157,9 +159,16 @@ std::optional<std::string> StringUtil::Capitalize(std::string_view str) {
 std::string StringUtil::GenerateRandomString(int len, std::string_view userChars) {
     const std::vector<std::string_view> chars = SplitChars(userChars);
     std::string out;
-    if (chars.empty()) return out;
-    for (int i = 0; i < len; ++i) {
-        out += chars[platform::SecureRandom::Below(static_cast<std::uint32_t>(chars.size()))];
+    if (chars.empty() || len <= 0) return out;
+    // One read of the system's random source for the whole text (a guarded value of
+    // every saved record asks for one), each word used as SecureRandom::Below uses it:
+    // a word in the biased tail is drawn again.
+    const auto count = static_cast<std::uint32_t>(chars.size());
+    const std::uint32_t limit = UINT32_MAX - UINT32_MAX % count;
+    std::vector<std::uint32_t> words(static_cast<std::size_t>(len));
+    platform::SecureRandom::Fill(words.data(), words.size() * sizeof(std::uint32_t));
+    for (const std::uint32_t word : words) {
+        out += chars[word < limit ? word % count : platform::SecureRandom::Below(count)];
     }
     return out;
 }
@@ -234,6 +243,33 @@ std::uint32_t StringUtil::FastHashBytes(std::span<const std::uint8_t> bytes) {
 }
 
 // ---- Other helpers ----
+
+std::string StringUtil::EscapeHtml(std::string_view text) {
+    std::string escaped;
+    escaped.reserve(text.size());
+    for (const char c : text) {
+        switch (c) {
+            case '&':
+                escaped += "&amp;";
+                break;
+            case '<':
+                escaped += "&lt;";
+                break;
+            case '>':
+                escaped += "&gt;";
+                break;
+            case '"':
+                escaped += "&quot;";
+                break;
+            case '\'':
+                escaped += "&#39;";
+                break;
+            default:
+                escaped += c;
+        }
+    }
+    return escaped;
+}
 
 std::string StringUtil::CreateContextNumber(double num, double compareNum, bool isMoney) {
     return WrapInColour(isMoney ? "$" + AddCommas(num) : Num(num), num >= compareNum);

@@ -52,6 +52,9 @@ public:
     // the bytes had been read, only on which bytes are mixed in.
     static std::uint32_t FastHashBytes(std::span<const std::uint8_t> bytes, std::size_t& position);
     static std::uint32_t FastHashBytes(std::span<const std::uint8_t> bytes);
+    // The text with the characters that HTML gives a meaning (& < > " ') written as
+    // character references, so that text from outside stays text inside markup.
+    static std::string EscapeHtml(std::string_view text);
 
     // ---- Other helpers ----
 

@@ -7,6 +7,7 @@
 #include "framework/core/utils/functionUtil/FunctionUtil.h"
 #include "framework/graphics/QualityManager.h"
 #include "framework/graphics/renderer/pexa/StageObject.h"
+#include "platform/display/DisplayStage.h"
 #include "platform/runtime/Runtime.h"
 
 namespace tulvane {
@@ -57,6 +58,19 @@ void GpuManager::initGpu(platform::Stage& nativeStage, platform::GlSurface* gpuS
 void GpuManager::createGpu(platform::Stage& nativeStage, platform::GlSurface* gpuSurface) {
     mGpu = std::make_unique<GpuDisplay>([] { return std::make_shared<GpuStage>(); }, nativeStage,
                                         mViewPortRectangle, gpuSurface);
+    // The runtime's own display list lies above everything the GPU stage draws.
+    mGpu->setOverlaySource([] {
+        platform::gpu::GpuOverlayFrame frame;
+        auto& stage = platform::display::DisplayStage::Get();
+        if (!stage.showsAnything()) return frame;
+        const auto& picture = stage.picture();
+        frame.width = picture->width();
+        frame.height = picture->height();
+        frame.stride = cairo_image_surface_get_stride(picture->surface());
+        frame.pixels = cairo_image_surface_get_data(picture->surface());
+        frame.version = stage.pictureVersion();
+        return frame;
+    });
 }
 
 void GpuManager::onRootCreated() {

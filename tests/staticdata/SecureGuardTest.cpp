@@ -1,0 +1,101 @@
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+
+#include "framework/data/SecureObject.h"
+#include "framework/data/SecureXML.h"
+#include "framework/data/StaticDataObject.h"
+#include "staticdata/StaticDataFixture.h"
+
+using namespace tulvane;
+using ::testing::ElementsAre;
+using ::testing::StartsWith;
+
+namespace {
+
+class SecureGuardTest : public tulvane::testing::StaticDataTest {};
+
+TEST_F(SecureGuardTest, AMapChangedBehindTheGuardFailsItsCheckUntilASnapshotAcceptsIt) {
+    const Value map =
+        Value::BagOf({{"a", 1}, {"list", Value::ListOf({"x", Value::BagOf({{"b", true}})})}});
+    SecureObject guard(map);
+    EXPECT_TRUE(guard.verify());
+    map["list"].at(1).set("b", false);
+    EXPECT_FALSE(guard.verify());
+    EXPECT_FALSE(guard.verify()) << "the snapshot stays as it was";
+    EXPECT_THAT(handled, ElementsAre(SecureObject::FAILURE_TEXT, SecureObject::FAILURE_TEXT));
+    guard.writeChanges();
+    EXPECT_TRUE(guard.verify());
+}
+
+TEST_F(SecureGuardTest, SnapshotsUnderDifferentMasksBothCheckEqual) {
+    const Value map = Value::BagOf({{"a", "text"}});
+    platform.random.queue({0.0, 0.5});
+    SecureObject first(map);
+    SecureObject second(map);
+    EXPECT_TRUE(first.verify());
+    EXPECT_TRUE(second.verify());
+}
+
+TEST_F(SecureGuardTest, AFailureCallbackStandsInForTheError) {
+    const Value map = Value::BagOf({{"a", 1}});
+    int failures = 0;
+    SecureObject guard(map, Callback([&failures] { ++failures; }));
+    map.set("a", 2);
+    EXPECT_FALSE(guard.verify());
+    EXPECT_EQ(failures, 1);
+    EXPECT_TRUE(handled.empty());
+}
+
+TEST_F(SecureGuardTest, AnElementChangedAfterItsHashIsNoLongerValid) {
+    auto document = std::make_shared<pugi::xml_document>();
+    document->load_string(R"(<data id="r" a="1"><child b="2">text</child></data>)");
+    const pugi::xml_node element = document->first_child();
+    const SecureXML guard(document, element);
+    EXPECT_TRUE(guard.isValid());
+    element.child("child").first_child().set_value("other");
+    EXPECT_FALSE(guard.isValid());
+    EXPECT_TRUE(handled.empty()) << "the element guard reports nothing itself";
+}
+
+// Outside mobile builds a row checks its guards again on reads, at most once per one to
+// five seconds of the run timer; mobile builds check only when the row is made.
+TEST_F(SecureGuardTest, RowsCheckAgainOnReadsOnlyOutsideMobileBuildsAndAfterTheirPeriod) {
+    struct Case {
+        bool mobile;
+        std::int64_t waitMs;
+        bool reported;
+    };
+    const Case cases[] = {{false, 5001, true}, {false, 999, false}, {true, 60000, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.mobile) + " " + std::to_string(c.waitMs));
+        handled.clear();
+        Config::IsMobile = c.mobile;
+        StaticDataObject row;
+        row.setObjectData(Value::BagOf({{"id", "r"}, {"v", "1"}}), "rows");
+        row.dataObj().set("v", "2");
+        platform.advance(c.waitMs);
+        EXPECT_EQ(row.getAttribute("v"), Value("2")) << "the row keeps serving its data";
+        if (c.reported) {
+            EXPECT_THAT(handled, ElementsAre(SecureObject::FAILURE_TEXT,
+                                             StartsWith("Object Data Read Error:  Checksum != ")));
+        } else {
+            EXPECT_TRUE(handled.empty());
+        }
+    }
+}
+
+TEST_F(SecureGuardTest, AChangedElementIsReportedWhenTheRowIsInitialised) {
+    auto document = std::make_shared<pugi::xml_document>();
+    document->load_string(R"(<datalist><data id="r" a="1"/></datalist>)");
+    const pugi::xml_node element = document->first_child().first_child();
+    StaticDataObject row;
+    row.setXMLData(document, element, "rows");
+    element.attribute("a").set_value("9");
+    row.init();
+    EXPECT_THAT(handled, ElementsAre(StartsWith("XML Data Read Error:  Checksum != ")));
+}
+
+}  // namespace
