@@ -7,19 +7,20 @@
 // colour as given; in the renderer's two streams, positions and looks) into one pair
 // of buffers per texture-and-state combination and draws each with one call: the
 // least work that makes those vertices, with the fewest calls.
-// Two frames are timed against it: the screen standing still, and the screen in use,
-// where the grid scrolls and a count on the HUD goes up every frame.
+// Three frames are timed against it: the screen standing still; the screen in use,
+// where the grid scrolls and a count on the HUD goes up every frame; and the screen
+// fading, where every object is drawn afresh.
 #include <GLES2/gl2.h>
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
-#include <chrono>
 #include <map>
 #include <memory>
 #include <string>
 #include <tuple>
 #include <vector>
 
+#include "../InTurn.h"
 #include "BenchScreen.h"
 #include "PaintStates.h"
 #include "RecordingGl.h"
@@ -29,6 +30,7 @@
 #include "platform/gpu/GpuTextLabel.h"
 
 using namespace tulvane::platform::gpu;
+using tulvane::bench::InTurn;
 
 namespace {
 
@@ -88,6 +90,13 @@ std::string Coins(int n) {
     ++b.frame;
     b.rows->setY(-(at < kTravel ? at : 2 * kTravel - at));
     b.counter->setText(Coins(12450 + b.frame));
+    DisplayListFrame(b);
+}
+
+// The whole screen fades out over 30 frames and in again.
+[[gnu::noinline]] void FadingFrame(Bench& b) {
+    const int step = b.frame++ % 60;
+    b.root->setAlpha(1 - (step < 30 ? step : 60 - step) / 60.0);
     DisplayListFrame(b);
 }
 
@@ -269,35 +278,31 @@ void BM_BareVertexLoop(benchmark::State& state) {
 }
 BENCHMARK(BM_BareVertexLoop)->Unit(benchmark::kMicrosecond);
 
-// A frame and the bare loop in turn in each iteration, so that the machine's state is
-// shared: reports the frame's time over the bare loop's (the goal: at most 1.3).
+// A frame and the bare loop in turn in each iteration (see InTurn): the frame's
+// time, and its ratio to the bare loop's (the goal: at most 1.3).
 template <void (*Frame)(Bench&)>
 void OverBareLoop(benchmark::State& state) {
     Bench& b = TheBench();
     if (!Ready(state, b)) return;
-    using Clock = std::chrono::steady_clock;
-    double display = 0, bare = 0;
-    int most = 0;
-    for (auto _ : state) {
-        const auto t0 = Clock::now();
-        Frame(b);
-        const auto t1 = Clock::now();
-        BareLoopFrame(b);
-        const auto t2 = Clock::now();
-        display += std::chrono::duration<double>(t1 - t0).count();
-        bare += std::chrono::duration<double>(t2 - t1).count();
-        most = std::max(most, b.renderer->drawCalls());
-    }
-    state.counters["ratio"] = bare > 0 ? display / bare : 0;
+    int most = 0, kept = 0;
+    InTurn(state).run(
+        [&] {
+            Frame(b);
+            most = std::max(most, b.renderer->drawCalls());
+            kept = b.renderer->keptObjects();
+        },
+        [&] { BareLoopFrame(b); });
     Figures(state, b);
     state.counters["draw_calls_most"] = most;
+    state.counters["kept_objects"] = kept;
 }
 
-// The still screen is timed first, as built; the screen in use after it.
-void BM_DisplayListOverBareLoop(benchmark::State& state) {
+// The still screen is timed first, as built; then the screen in use, and the screen
+// fading, after it.
+void BM_StillFrameOverBareLoop(benchmark::State& state) {
     OverBareLoop<DisplayListFrame>(state);
 }
-BENCHMARK(BM_DisplayListOverBareLoop)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_StillFrameOverBareLoop)->UseManualTime()->Unit(benchmark::kMicrosecond);
 
 void BM_ChangingFrame(benchmark::State& state) {
     Bench& b = TheBench();
@@ -315,6 +320,13 @@ BENCHMARK(BM_ChangingFrame)->Unit(benchmark::kMicrosecond);
 void BM_ChangingFrameOverBareLoop(benchmark::State& state) {
     OverBareLoop<ChangingFrame>(state);
 }
-BENCHMARK(BM_ChangingFrameOverBareLoop)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_ChangingFrameOverBareLoop)->UseManualTime()->Unit(benchmark::kMicrosecond);
+
+// Every object drawn afresh: the colour of every quad changes, so nothing of the
+// frame before can be kept. The worst frame of the screen.
+void BM_FadingFrameOverBareLoop(benchmark::State& state) {
+    OverBareLoop<FadingFrame>(state);
+}
+BENCHMARK(BM_FadingFrameOverBareLoop)->UseManualTime()->Unit(benchmark::kMicrosecond);
 
 }  // namespace
