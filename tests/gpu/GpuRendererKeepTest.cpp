@@ -247,6 +247,10 @@ INSTANTIATE_TEST_SUITE_P(
                }},
         Change{"a badge fades", [](Scene& s) { s.badges[1]->setAlpha(0.5); }},
         Change{"a card fades", [](Scene& s) { s.cards[0]->setAlpha(0.4); }},
+        Change{"the rows fade", [](Scene& s) { s.rows->setAlpha(0.7); }},
+        Change{"the masked group fades", [](Scene& s) { s.masked->setAlpha(0.5); }},
+        Change{"the stage fades", [](Scene& s) { s.root->setAlpha(0.3); }},
+        Change{"the stage fades almost out", [](Scene& s) { s.root->setAlpha(0.001); }},
         Change{"a photo shows another region",
                [](Scene& s) { s.photos[1]->setTexture(Region(s.atlasA, 0)); }},
         Change{"a photo's corner shows elsewhere",
@@ -311,6 +315,7 @@ TEST(RendererKeep, FrameAfterFrameOfChangesShowsWhatFreshDrawingsShow) {
         [](Scene& s, int k) { s.rows->setChildIndex(s.cards[k % 3].get(), k % 2 ? 0 : 2); },
         [](Scene& s, int k) { s.cards[k % 3]->setAlpha(k % 3 ? 1.0 : 0.6); },
         [](Scene&, int) {},
+        [](Scene& s, int k) { s.root->setAlpha(1 - k % 4 * 0.2); },
     };
     std::mt19937 rng(5);
     std::string error;

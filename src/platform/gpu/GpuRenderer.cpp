@@ -500,6 +500,7 @@ void GpuRenderer::recordLeaf(const GpuDrawState& state, const GpuQuadList& quads
     l.quads = &quads;
     l.record = openRecords_.back();
     l.source = quads.source(0);
+    l.rgb = quads.rgb();
     l.count = static_cast<std::uint32_t>(quads.quads().size());
     // Into the room the leaf of the frame before in its place had, when it fits.
     const auto& all = quads.quads();
@@ -530,36 +531,59 @@ bool GpuRenderer::replay(const GpuNode& node, const GpuMatrix& world, double alp
         node.record_ != at || node.changedAt_ > lastReading_)
         return false;
     Record& top = records_[static_cast<std::size_t>(at)];
-    if (top.node != &node || !top.replayable || top.alpha != alpha || top.blend != blend ||
-        top.leafBegin != leafCount_)
+    if (top.node != &node || !top.replayable || top.blend != blend || top.leafBegin != leafCount_)
         return false;
+    const bool recoloured = top.alpha != alpha;
+    if (recoloured && !takeAlphas(at, alpha)) return false;
     top.parent = openRecords_.empty() ? -1 : openRecords_.back();
     const std::int32_t end = top.end;
-    if (top.world == world) {
-        // Nothing in it moved either.
+    if (top.world == world && !recoloured) {
+        // Nothing in it moved or changed colour either.
         for (std::int32_t i = top.leafBegin; i < top.leafEnd; ++i) {
             Leaf& leaf = leaves_[static_cast<std::size_t>(i)];
             replayLeaf(leaf, records_[static_cast<std::size_t>(leaf.record)], false,
-                       i == top.leafBegin);
+                       i == top.leafBegin, false);
         }
     } else {
+        const bool anyMoved = !(top.world == world);
         top.world = world;
         for (std::int32_t i = at; i < end; ++i) {
             Record& r = records_[static_cast<std::size_t>(i)];
-            bool moved = true;
-            if (i != at) {
+            bool moved = anyMoved;
+            if (i != at && anyMoved) {
                 const GpuMatrix w = records_[static_cast<std::size_t>(r.parent)].world * r.local;
                 moved = !(w == r.world);
                 r.world = w;
             }
+            bool recolour = false;
+            if (recoloured) {
+                const double a = alphas_[static_cast<std::size_t>(i - at)];
+                recolour = a != r.alpha;
+                r.alpha = a;
+            }
             if (r.leaf >= 0)
                 replayLeaf(leaves_[static_cast<std::size_t>(r.leaf)], r, moved,
-                           r.leaf == top.leafBegin);
+                           r.leaf == top.leafBegin, recolour);
         }
     }
     keptObjects_ += end - at;
     recordCount_ = end;
     leafCount_ = top.leafEnd;
+    return true;
+}
+
+bool GpuRenderer::takeAlphas(std::int32_t at, double alpha) {
+    // As drawing would reach them: each its parent's times its own (which has not
+    // changed). One that comes to nothing would not be drawn at all.
+    const std::int32_t end = records_[static_cast<std::size_t>(at)].end;
+    alphas_.resize(static_cast<std::size_t>(end - at));
+    alphas_[0] = alpha;
+    for (std::int32_t i = at + 1; i < end; ++i) {
+        const Record& r = records_[static_cast<std::size_t>(i)];
+        const double a = alphas_[static_cast<std::size_t>(r.parent - at)] * r.node->alpha();
+        if (a <= 0) return false;
+        alphas_[static_cast<std::size_t>(i - at)] = a;
+    }
     return true;
 }
 
@@ -589,7 +613,8 @@ void GpuRenderer::keepOldVertices() {
     oldLooks_.assign(frames_.looks() + from, frames_.looks() + oldEnd_);
 }
 
-void GpuRenderer::replayLeaf(Leaf& leaf, const Record& record, bool moved, bool first) {
+void GpuRenderer::replayLeaf(Leaf& leaf, const Record& record, bool moved, bool first,
+                             bool recolour) {
     const GpuMatrix& m = record.world;
     const GpuQuadList::Quad* rects = leafRects(leaf);
     liveRects_ += leaf.rectRoom;
@@ -617,6 +642,20 @@ void GpuRenderer::replayLeaf(Leaf& leaf, const Record& record, bool moved, bool 
             const Cover cover = WritePositions(m, rects, leaf.count, leaf.extent, out.position);
             leaf.area = cover.around;
             leaf.quadArea = cover.area;
+        }
+        if (recolour) {
+            // The same quads in another alpha: only their colour is written again.
+            useColour(leaf.rgb, record.alpha);
+            const std::size_t n = 4 * std::size_t{leaf.count};
+            looksWritten_.add(at, n);
+            // Taken out first: stores through the looks might otherwise touch them.
+            const std::uint8_t r = colour_[0], g = colour_[1], b = colour_[2], a = colour_[3];
+            for (GpuVertex::Look* look = out.look; look != out.look + n; ++look) {
+                look->r = r;
+                look->g = g;
+                look->b = b;
+                look->a = a;
+            }
         }
         leaf.joining = first ? batches_->addWritten(state, leaf.area, leaf.quadArea, leaf.count)
                              : batches_->addWrittenAsBefore(state, leaf.area, leaf.quadArea,

@@ -38,9 +38,10 @@ class GpuTextureSource;
 // Frames of a root mostly repeat the one before. The renderer keeps a record of each
 // frame, object by object, and the vertices it wrote: an object in which nothing
 // changed since (display objects stamp every change, see GpuNode), drawn with the
-// same alpha and blend mode, is drawn again from the record without being visited,
-// its vertices left where they are or, when only its place changed, their positions
-// written again; and the batch plan is kept while it holds (see GpuBatchList). That
+// same blend mode, is drawn again from the record without being visited, its
+// vertices left where they are, or with their positions written again where only its
+// place changed and their colours where only the alpha it is drawn with did (a fade);
+// and the batch plan is kept while it holds (see GpuBatchList). That
 // is so for what the kinds draw themselves: an object whose class draws otherwise
 // (draw() of its own, adding quads or children apart from its base's) is visited
 // every frame.
@@ -118,6 +119,7 @@ private:
         std::size_t rectRoom = 0;                   // how many fit there
         GpuQuadList::Extent extent{0, 0, 0, 0, 0};  // theirs, copied
         GpuTextureSource* source = nullptr;
+        std::uint32_t rgb = 0;    // their colour, before alpha
         std::uint32_t count = 0;  // quads
         std::size_t first = 0;    // vertex
         bool whole = false;       // every quad went in
@@ -134,7 +136,11 @@ private:
     bool replay(const GpuNode& node, const GpuMatrix& world, double alpha, GpuBlend blend);
     // `first`: the first leaf of what is drawn again (which weighs joining the run
     // before it afresh).
-    void replayLeaf(Leaf& leaf, const Record& record, bool moved, bool first);
+    // `recolour`: its alpha changed, so its colour is written again.
+    void replayLeaf(Leaf& leaf, const Record& record, bool moved, bool first, bool recolour);
+    // The alphas the records of an object drawn again in another alpha take, into
+    // alphas_: false when one comes to nothing.
+    bool takeAlphas(std::int32_t at, double alpha);
     // Where a leaf's quads lie: copied when the leaf is recorded, and kept there while
     // it is drawn again.
     const GpuQuadList::Quad* leafRects(const Leaf& leaf) const {
@@ -270,6 +276,7 @@ private:
     std::uint64_t lastReading_ = 0;
     std::uint64_t lastReleases_ = 0, lastFonts_ = 0;
     GpuQuadList::Placement scratchPlacement_;
+    std::vector<double> alphas_;
     // The vertices of the frame before, from where this frame first wrote over what
     // it had not written itself (see keepOldVertices).
     std::vector<GpuVertex::Position> oldPositions_;
