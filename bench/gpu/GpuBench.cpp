@@ -7,9 +7,9 @@
 // colour as given; in the renderer's two streams, positions and looks) into one pair
 // of buffers per texture-and-state combination and draws each with one call: the
 // least work that makes those vertices, with the fewest calls.
-// Three frames are timed against it: the screen standing still; the screen in use,
-// where the grid scrolls and a count on the HUD goes up every frame; and the screen
-// fading, where every object is drawn afresh.
+// Four frames are timed against it: the screen standing still; the screen in use,
+// where the grid scrolls and a count on the HUD goes up every frame; the screen
+// fading; and a frame with nothing kept from the one before, drawn wholly afresh.
 #include <GLES2/gl2.h>
 #include <benchmark/benchmark.h>
 
@@ -28,6 +28,7 @@
 #include "platform/gpu/GpuRenderer.h"
 #include "platform/gpu/GpuRoot.h"
 #include "platform/gpu/GpuTextLabel.h"
+#include "platform/gpu/GpuTexture.h"
 
 using namespace tulvane::platform::gpu;
 using tulvane::bench::InTurn;
@@ -83,13 +84,14 @@ std::string Coins(int n) {
 }
 
 // The screen in use: the grid scrolls 3 pixels a frame, from its top to its bottom
-// and back, and the coins count up.
+// and back, and the coins count up (from 12,450 to 17,449, and again: the sum keeps to
+// its box, as the screen was laid out for).
 [[gnu::noinline]] void ChangingFrame(Bench& b) {
     constexpr int kTravel = 880, kStep = 3;  // the grid's height less the viewport's
     const int at = b.frame * kStep % (2 * kTravel);
     ++b.frame;
     b.rows->setY(-(at < kTravel ? at : 2 * kTravel - at));
-    b.counter->setText(Coins(12450 + b.frame));
+    b.counter->setText(Coins(12450 + b.frame % 5000));
     DisplayListFrame(b);
 }
 
@@ -279,13 +281,16 @@ void BM_BareVertexLoop(benchmark::State& state) {
 BENCHMARK(BM_BareVertexLoop)->Unit(benchmark::kMicrosecond);
 
 // A frame and the bare loop in turn in each iteration (see InTurn): the frame's
-// time, and its ratio to the bare loop's (the goal: at most 1.3).
+// time, and its ratio to the bare loop's (the goal: at most 1.3). `prepare` runs
+// before both, untimed.
 template <void (*Frame)(Bench&)>
-void OverBareLoop(benchmark::State& state) {
+void OverBareLoop(
+    benchmark::State& state, void (*prepare)() = [] {}) {
     Bench& b = TheBench();
     if (!Ready(state, b)) return;
     int most = 0, kept = 0;
     InTurn(state).run(
+        prepare,
         [&] {
             Frame(b);
             most = std::max(most, b.renderer->drawCalls());
@@ -297,8 +302,7 @@ void OverBareLoop(benchmark::State& state) {
     state.counters["kept_objects"] = kept;
 }
 
-// The still screen is timed first, as built; then the screen in use, and the screen
-// fading, after it.
+// The still screen is timed first, as built; the others after it.
 void BM_StillFrameOverBareLoop(benchmark::State& state) {
     OverBareLoop<DisplayListFrame>(state);
 }
@@ -322,11 +326,19 @@ void BM_ChangingFrameOverBareLoop(benchmark::State& state) {
 }
 BENCHMARK(BM_ChangingFrameOverBareLoop)->UseManualTime()->Unit(benchmark::kMicrosecond);
 
-// Every object drawn afresh: the colour of every quad changes, so nothing of the
-// frame before can be kept. The worst frame of the screen.
+// The screen fading: every object is drawn in another alpha each frame.
 void BM_FadingFrameOverBareLoop(benchmark::State& state) {
     OverBareLoop<FadingFrame>(state);
 }
 BENCHMARK(BM_FadingFrameOverBareLoop)->UseManualTime()->Unit(benchmark::kMicrosecond);
+
+// Nothing kept from the frame before: a texture released somewhere between the frames
+// leaves the renderer nothing it may draw again, so every object of the still screen
+// is visited and its vertices written afresh. The worst frame of the screen.
+void BM_FreshFrameOverBareLoop(benchmark::State& state) {
+    OverBareLoop<DisplayListFrame>(state,
+                                   [] { GpuTexture::FromBitmap(GpuBitmap(1, 1))->release(); });
+}
+BENCHMARK(BM_FreshFrameOverBareLoop)->UseManualTime()->Unit(benchmark::kMicrosecond);
 
 }  // namespace
