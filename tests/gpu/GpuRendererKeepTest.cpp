@@ -285,6 +285,8 @@ INSTANTIATE_TEST_SUITE_P(
         Change{"a card adds its light", [](Scene& s) { s.cards[2]->setBlend(GpuBlend::Add); }},
         Change{"a photo's texture is released",
                [](Scene& s) { s.photos[0]->texture()->release(); }},
+        Change{"a glyph's texture is released",
+               [](Scene& s) { GpuFontRegistry::Find(s.font)->glyph('B')->texture->release(); }},
         Change{"the font is replaced",
                [](Scene& s) { GpuFontRegistry::Register(s.font, Font(true)); }},
         Change{"the stage is resized", [](Scene& s) { s.root->resize(kW / 2, kH / 2); }},

@@ -9,10 +9,16 @@
 namespace tulvane::platform::gpu {
 
 bool GpuQuadList::madeFor(std::uint64_t version) const {
-    return made_ && version_ == version && releases_ == GpuTextureSource::Releases();
+    return made_ && version_ == version &&
+           (!withoutReleased_ || releases_ == GpuTextureSource::Releases());
 }
 
-void GpuQuadList::restart(std::uint64_t version, std::uint32_t rgb, bool smoothing) {
+void GpuQuadList::keepOverReleases(std::uint64_t version) {
+    if (made_ && version_ == version) releases_ = GpuTextureSource::Releases();
+}
+
+void GpuQuadList::restart(std::uint64_t version, std::uint32_t rgb, bool smoothing,
+                          bool withoutReleased) {
     quads_.clear();
     looks_.clear();
     extent_ = Extent{0, 0, 0, 0, 0};
@@ -22,6 +28,7 @@ void GpuQuadList::restart(std::uint64_t version, std::uint32_t rgb, bool smoothi
     smoothing_ = smoothing;
     version_ = version;
     releases_ = GpuTextureSource::Releases();
+    withoutReleased_ = withoutReleased;
     made_ = true;
     // Where its vertices were stays known; what they hold is stale.
     for (Placement& p : placements_) p.whole = false;

@@ -34,11 +34,18 @@ public:
         float mode = 0;                  // GpuVertex::MODE_*
     };
 
-    // Whether the list was made for that version of its object, and since then no
-    // texture was released (a released texture draws nothing).
+    // Whether the list was made for that version of its object and, for a list that
+    // leaves out what released textures would draw (a label's glyphs), no texture was
+    // released since. An object that draws nothing once its texture is released keeps
+    // its list over releases.
     bool madeFor(std::uint64_t version) const;
-    // Starts the list again for that version of its object.
-    void restart(std::uint64_t version, std::uint32_t rgb, bool smoothing);
+    // For a list that leaves out released textures, once it found that none of those
+    // it holds was released since it was made: it was made for the releases so far.
+    void keepOverReleases(std::uint64_t version);
+    // Starts the list again for that version of its object; `withoutReleased`: it
+    // leaves out quads of textures released by now.
+    void restart(std::uint64_t version, std::uint32_t rgb, bool smoothing,
+                 bool withoutReleased = false);
 
     // A quad over `rect`, in plain colour without a texture. `uv` holds the texture
     // coordinates of the corners top left, top right, bottom left, bottom right (null:
@@ -91,6 +98,7 @@ private:
     bool smoothing_ = true;
     std::uint64_t version_ = 0;
     std::uint64_t releases_ = 0;
+    bool withoutReleased_ = false;
     bool made_ = false;
     mutable std::array<Placement, 2> placements_;
 };

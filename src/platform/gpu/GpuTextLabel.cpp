@@ -226,8 +226,15 @@ bool GpuTextLabel::covers(const GpuPoint& local) const {
 
 void GpuTextLabel::draw(GpuRenderer& renderer, const GpuDrawState& state) const {
     const auto& placed = layout();
+    if (quadsLayout_ == layoutVersion_ && !quads_.madeFor(contentVersion())) {
+        // Textures were released: the glyphs stay as they are unless one of them was.
+        const bool noneReleased =
+            std::none_of(placed.begin(), placed.end(),
+                         [](const Placement& p) { return p.glyph->texture->isReleased(); });
+        if (noneReleased) quads_.keepOverReleases(contentVersion());
+    }
     if (!quads_.madeFor(contentVersion()) || quadsLayout_ != layoutVersion_) {
-        quads_.restart(contentVersion(), rgb_, smoothing_);
+        quads_.restart(contentVersion(), rgb_, smoothing_, true);
         quadsLayout_ = layoutVersion_;
         for (const auto& p : placed)
             if (!p.glyph->texture->isReleased()) quads_.add(p.rect, p.glyph->texture.get());
