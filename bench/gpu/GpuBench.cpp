@@ -9,7 +9,8 @@
 // least work that makes those vertices, with the fewest calls.
 // Four frames are timed against it: the screen standing still; the screen in use,
 // where the grid scrolls and a count on the HUD goes up every frame; the screen
-// fading; and a frame with nothing kept from the one before, drawn wholly afresh.
+// fading; and a frame that may draw nothing again from the one before, so that every
+// object of it is visited.
 #include <GLES2/gl2.h>
 #include <benchmark/benchmark.h>
 
@@ -332,9 +333,10 @@ void BM_FadingFrameOverBareLoop(benchmark::State& state) {
 }
 BENCHMARK(BM_FadingFrameOverBareLoop)->UseManualTime()->Unit(benchmark::kMicrosecond);
 
-// Nothing kept from the frame before: a texture released somewhere between the frames
-// leaves the renderer nothing it may draw again, so every object of the still screen
-// is visited and its vertices written afresh. The worst frame of the screen.
+// Nothing drawn again from the frame before: a texture released somewhere between the
+// frames leaves the renderer no object it may draw again unvisited, so every object
+// of the still screen is visited (its quads, and its vertices where they are, stay).
+// The worst frame of the screen once it has been drawn.
 void BM_FreshFrameOverBareLoop(benchmark::State& state) {
     OverBareLoop<DisplayListFrame>(state,
                                    [] { GpuTexture::FromBitmap(GpuBitmap(1, 1))->release(); });
