@@ -307,7 +307,12 @@ void OverBareLoop(
 void BM_StillFrameOverBareLoop(benchmark::State& state) {
     OverBareLoop<DisplayListFrame>(state);
 }
-BENCHMARK(BM_StillFrameOverBareLoop)->UseManualTime()->Unit(benchmark::kMicrosecond);
+// Its time is a hundredth of the bare loop's, which runs beside it: a fixed count, or
+// a minimum time would run the pair a hundred times as long as the others.
+BENCHMARK(BM_StillFrameOverBareLoop)
+    ->UseManualTime()
+    ->Iterations(20000)
+    ->Unit(benchmark::kMicrosecond);
 
 void BM_ChangingFrame(benchmark::State& state) {
     Bench& b = TheBench();
