@@ -67,13 +67,15 @@ void Slice(GpuGroup& parent, const TexturePtr& t, double x, double y, double w, 
     parent.addChild(s);
 }
 
-void Label(GpuGroup& parent, const std::string& text, double x, double y, double w, double size,
-           GpuTextLabel::HAlign align = GpuTextLabel::HAlign::Left) {
+std::shared_ptr<GpuTextLabel> Label(GpuGroup& parent, const std::string& text, double x, double y,
+                                    double w, double size,
+                                    GpuTextLabel::HAlign align = GpuTextLabel::HAlign::Left) {
     auto l = std::make_shared<GpuTextLabel>(w, size * 1.25, text, kFont, size, 0x402030);
     l->setHAlign(align);
     l->setWrap(false);
     l->setPosition(x, y);
     parent.addChild(l);
+    return l;
 }
 
 int Leaves(const GpuNode& node) {
@@ -132,7 +134,8 @@ void BenchScreen::build(GpuRoot& root) {
         auto money = Group(*hud, 330 + i * 100, 12);
         Slice(*money, pill, 0, 0, 98, 34);
         Pic(*money, cell(kIcons, 4 + i), 2, 3, 28, 28);
-        Label(*money, i == 0 ? "12,450" : i == 1 ? "380" : "7", 30, 10, 40, 12);
+        auto amount = Label(*money, i == 0 ? "12,450" : i == 1 ? "380" : "7", 30, 10, 40, 12);
+        if (i == 0) counter_ = amount;
         Pic(*money, cell(kButtons, 0), 74, 5, 24, 24);
         Pic(*money, cell(kIcons, 7), 79, 10, 14, 14);
     }
@@ -165,6 +168,7 @@ void BenchScreen::build(GpuRoot& root) {
     viewport->setVisible(false);
     list->setMask(viewport);
     auto rows = Group(*list, 0, -60);
+    rows_ = rows;
     const char* const kTags[4] = {"silk", "spring", "white", "lace"};
     for (int c = 0; c < 50; ++c) {
         auto card = Group(*rows, 6 + c % 5 * 126, c / 5 * 156);

@@ -4,7 +4,9 @@
 #include <vector>
 
 #include "platform/gpu/GpuBitmapFont.h"
+#include "platform/gpu/GpuGroup.h"
 #include "platform/gpu/GpuRoot.h"
+#include "platform/gpu/GpuTextLabel.h"
 #include "platform/gpu/GpuTexture.h"
 
 // A screen as the game shows them, for timing frames: the product grid of a play
@@ -25,6 +27,12 @@ public:
     BenchScreen();
     // Fills the root (and registers the screen's font).
     void build(tulvane::platform::gpu::GpuRoot& root);
+    // What a frame of the screen in use changes: the grid's rows (scrolled by moving
+    // them), and the first currency's label (a count that goes up).
+    const std::shared_ptr<tulvane::platform::gpu::GpuGroup>& rows() const { return rows_; }
+    const std::shared_ptr<tulvane::platform::gpu::GpuTextLabel>& counter() const {
+        return counter_;
+    }
 
 private:
     using TexturePtr = std::shared_ptr<tulvane::platform::gpu::GpuTexture>;
@@ -34,4 +42,6 @@ private:
 
     std::vector<TexturePtr> atlases_;
     std::shared_ptr<tulvane::platform::gpu::GpuBitmapFont> font_;
+    std::shared_ptr<tulvane::platform::gpu::GpuGroup> rows_;
+    std::shared_ptr<tulvane::platform::gpu::GpuTextLabel> counter_;
 };

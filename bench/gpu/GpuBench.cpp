@@ -4,26 +4,35 @@
 // real context the time would be the driver's (a software rasteriser's here), not
 // ours. The baseline, in the same run, is a bare loop that writes the same vertices
 // (each quad's corners through its transform, its texture coordinates, region and
-// colour as given) into one buffer per texture-and-state combination and draws each
-// with one call: the least work that makes those vertices, with the fewest calls.
+// colour as given; in the renderer's two streams, positions and looks) into one pair
+// of buffers per texture-and-state combination and draws each with one call: the
+// least work that makes those vertices, with the fewest calls.
+// Four frames are timed against it: the screen standing still; the screen in use,
+// where the grid scrolls and a count on the HUD goes up every frame; the screen
+// fading; and a frame that may draw nothing again from the one before, so that every
+// object of it is visited.
 #include <GLES2/gl2.h>
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
-#include <chrono>
 #include <map>
 #include <memory>
 #include <string>
 #include <tuple>
 #include <vector>
 
+#include "../InTurn.h"
 #include "BenchScreen.h"
 #include "PaintStates.h"
 #include "RecordingGl.h"
+#include "platform/gpu/GpuGroup.h"
 #include "platform/gpu/GpuRenderer.h"
 #include "platform/gpu/GpuRoot.h"
+#include "platform/gpu/GpuTextLabel.h"
+#include "platform/gpu/GpuTexture.h"
 
 using namespace tulvane::platform::gpu;
+using tulvane::bench::InTurn;
 
 namespace {
 
@@ -45,10 +54,16 @@ struct BareGroup {
 struct Bench {
     std::unique_ptr<GpuRenderer> renderer;
     std::shared_ptr<GpuRoot> root = std::make_shared<GpuRoot>();
+    std::shared_ptr<GpuGroup> rows;
+    std::shared_ptr<GpuTextLabel> counter;
+    int frame = 0;
     int states = 0, paintOrderRuns = 0;
     std::vector<BareQuad> quads;
     std::vector<BareGroup> groups;
-    std::vector<GpuVertex> bareVertices;
+    // The vertices in the renderer's two streams, and a buffer for each.
+    std::vector<GpuVertex::Position> barePositions;
+    std::vector<GpuVertex::Look> bareLooks;
+    unsigned positionBuffer = 0, lookBuffer = 0;
     unsigned bareIndices = 0;  // six a quad, over four vertices each
     std::string error;
 };
@@ -59,33 +74,60 @@ struct Bench {
                            GpuRect{0, 0, BenchScreen::WIDTH, BenchScreen::HEIGHT});
 }
 
+// The coins as the HUD shows them: "12,450".
+std::string Coins(int n) {
+    std::string digits = std::to_string(n), out;
+    for (std::size_t i = 0; i < digits.size(); ++i) {
+        if (i > 0 && (digits.size() - i) % 3 == 0) out += ',';
+        out += digits[i];
+    }
+    return out;
+}
+
+// The screen in use: the grid scrolls 3 pixels a frame, from its top to its bottom
+// and back, and the coins count up (from 12,450 to 17,449, and again: the sum keeps to
+// its box, as the screen was laid out for).
+[[gnu::noinline]] void ChangingFrame(Bench& b) {
+    constexpr int kTravel = 880, kStep = 3;  // the grid's height less the viewport's
+    const int at = b.frame * kStep % (2 * kTravel);
+    ++b.frame;
+    b.rows->setY(-(at < kTravel ? at : 2 * kTravel - at));
+    b.counter->setText(Coins(12450 + b.frame % 5000));
+    DisplayListFrame(b);
+}
+
+// The whole screen fades out over 30 frames and in again.
+[[gnu::noinline]] void FadingFrame(Bench& b) {
+    const int step = b.frame++ % 60;
+    b.root->setAlpha(1 - (step < 30 ? step : 60 - step) / 60.0);
+    DisplayListFrame(b);
+}
+
 [[gnu::noinline]] void BareLoopFrame(Bench& b) {
     static const GpuPoint kCorners[4] = {{0, 0}, {1, 0}, {0, 1}, {1, 1}};
-    GpuVertex* out = b.bareVertices.data();
+    GpuVertex::Position* position = b.barePositions.data();
+    GpuVertex::Look* look = b.bareLooks.data();
     for (const BareQuad& q : b.quads) {
         for (int k = 0; k < 4; ++k) {
             const GpuPoint p = q.place.apply(kCorners[k]);
-            *out++ = GpuVertex{static_cast<float>(p.x),
-                               static_cast<float>(p.y),
-                               q.u[k],
-                               q.v[k],
-                               q.region[0],
-                               q.region[1],
-                               q.region[2],
-                               q.region[3],
-                               q.rgba[0],
-                               q.rgba[1],
-                               q.rgba[2],
-                               q.rgba[3],
-                               q.mode};
+            *position++ = GpuVertex::Position{static_cast<float>(p.x), static_cast<float>(p.y)};
+            *look++ = GpuVertex::Look{q.u[k],      q.v[k],      q.region[0], q.region[1],
+                                      q.region[2], q.region[3], q.rgba[0],   q.rgba[1],
+                                      q.rgba[2],   q.rgba[3],   q.mode};
         }
     }
     glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, b.bareIndices);
     for (const BareGroup& g : b.groups) {
         glBindTexture(GL_TEXTURE_2D, g.state.texture);
         glBlendFunc(g.state.blendSource, g.state.blendTarget);
-        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(g.count * 4 * sizeof(GpuVertex)),
-                     b.bareVertices.data() + g.first * 4, GL_STREAM_DRAW);
+        glBindBuffer(GL_ARRAY_BUFFER, b.positionBuffer);
+        glBufferData(GL_ARRAY_BUFFER,
+                     static_cast<GLsizeiptr>(g.count * 4 * sizeof(GpuVertex::Position)),
+                     b.barePositions.data() + g.first * 4, GL_STREAM_DRAW);
+        glBindBuffer(GL_ARRAY_BUFFER, b.lookBuffer);
+        glBufferData(GL_ARRAY_BUFFER,
+                     static_cast<GLsizeiptr>(g.count * 4 * sizeof(GpuVertex::Look)),
+                     b.bareLooks.data() + g.first * 4, GL_STREAM_DRAW);
         glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(g.count * 6), GL_UNSIGNED_SHORT, nullptr);
     }
 }
@@ -122,20 +164,22 @@ bool BuildBareLoop(Bench& b, const std::vector<RecordingGl::Draw>& draws) {
                       mask};
         auto [at, added] = byState.try_emplace(key);
         if (added) order.push_back(key);
-        const auto& v = draws[i].vertices;
+        const auto& v = draws[i].positions;
+        const auto& look = draws[i].looks;
         for (std::size_t q = 0; q + 3 < v.size(); q += 4) {
             BareQuad bare;
-            const GpuVertex &a = v[q], &r = v[q + 1], &d = v[q + 2];
-            bare.place = GpuMatrix{double(r.x) - a.x,
-                                   double(r.y) - a.y,
-                                   double(d.x) - a.x,
-                                   double(d.y) - a.y,
-                                   a.x,
-                                   a.y};
+            const GpuVertex::Position &o = v[q], &r = v[q + 1], &d = v[q + 2];
+            bare.place = GpuMatrix{double(r.x) - o.x,
+                                   double(r.y) - o.y,
+                                   double(d.x) - o.x,
+                                   double(d.y) - o.y,
+                                   o.x,
+                                   o.y};
             for (int k = 0; k < 4; ++k) {
-                bare.u[k] = v[q + k].u;
-                bare.v[k] = v[q + k].v;
+                bare.u[k] = look[q + k].u;
+                bare.v[k] = look[q + k].v;
             }
+            const GpuVertex::Look& a = look[q];
             bare.region[0] = a.rx;
             bare.region[1] = a.ry;
             bare.region[2] = a.rw;
@@ -159,7 +203,10 @@ bool BuildBareLoop(Bench& b, const std::vector<RecordingGl::Draw>& draws) {
         b.quads.insert(b.quads.end(), quads.begin(), quads.end());
         b.groups.push_back(g);
     }
-    b.bareVertices.resize(b.quads.size() * 4);
+    b.barePositions.resize(b.quads.size() * 4);
+    b.bareLooks.resize(b.quads.size() * 4);
+    glGenBuffers(1, &b.positionBuffer);
+    glGenBuffers(1, &b.lookBuffer);
     std::size_t most = 0;
     for (const BareGroup& g : b.groups) most = std::max(most, g.count);
     if (most * 4 > 65536) {
@@ -190,6 +237,8 @@ Bench& TheBench() {
     if (!b.renderer) return b;
     BenchScreen screen;
     screen.build(*b.root);
+    b.rows = screen.rows();
+    b.counter = screen.counter();
     const PaintStates paint(*b.root);
     b.states = paint.distinct();
     b.paintOrderRuns = paint.runs();
@@ -232,25 +281,71 @@ void BM_BareVertexLoop(benchmark::State& state) {
 }
 BENCHMARK(BM_BareVertexLoop)->Unit(benchmark::kMicrosecond);
 
-// Both in turn in each iteration, so that the machine's state is shared: reports the
-// display list's time over the bare loop's (the goal: at most 1.3).
-void BM_DisplayListOverBareLoop(benchmark::State& state) {
+// A frame and the bare loop in turn in each iteration (see InTurn): the frame's
+// time, and its ratio to the bare loop's (the goal: at most 1.3). `prepare` runs
+// before both, untimed.
+template <void (*Frame)(Bench&)>
+void OverBareLoop(
+    benchmark::State& state, void (*prepare)() = [] {}) {
     Bench& b = TheBench();
     if (!Ready(state, b)) return;
-    using Clock = std::chrono::steady_clock;
-    double display = 0, bare = 0;
-    for (auto _ : state) {
-        const auto t0 = Clock::now();
-        DisplayListFrame(b);
-        const auto t1 = Clock::now();
-        BareLoopFrame(b);
-        const auto t2 = Clock::now();
-        display += std::chrono::duration<double>(t1 - t0).count();
-        bare += std::chrono::duration<double>(t2 - t1).count();
-    }
-    state.counters["ratio"] = bare > 0 ? display / bare : 0;
+    int most = 0, kept = 0;
+    InTurn(state).run(
+        prepare,
+        [&] {
+            Frame(b);
+            most = std::max(most, b.renderer->drawCalls());
+            kept = b.renderer->keptObjects();
+        },
+        [&] { BareLoopFrame(b); });
     Figures(state, b);
+    state.counters["draw_calls_most"] = most;
+    state.counters["kept_objects"] = kept;
 }
-BENCHMARK(BM_DisplayListOverBareLoop)->Unit(benchmark::kMicrosecond);
+
+// The still screen is timed first, as built; the others after it.
+void BM_StillFrameOverBareLoop(benchmark::State& state) {
+    OverBareLoop<DisplayListFrame>(state);
+}
+// Its time is a hundredth of the bare loop's, which runs beside it: a fixed count, or
+// a minimum time would run the pair a hundred times as long as the others.
+BENCHMARK(BM_StillFrameOverBareLoop)
+    ->UseManualTime()
+    ->Iterations(20000)
+    ->Unit(benchmark::kMicrosecond);
+
+void BM_ChangingFrame(benchmark::State& state) {
+    Bench& b = TheBench();
+    if (!Ready(state, b)) return;
+    int most = 0;
+    for (auto _ : state) {
+        ChangingFrame(b);
+        most = std::max(most, b.renderer->drawCalls());
+    }
+    Figures(state, b);
+    state.counters["draw_calls_most"] = most;
+}
+BENCHMARK(BM_ChangingFrame)->Unit(benchmark::kMicrosecond);
+
+void BM_ChangingFrameOverBareLoop(benchmark::State& state) {
+    OverBareLoop<ChangingFrame>(state);
+}
+BENCHMARK(BM_ChangingFrameOverBareLoop)->UseManualTime()->Unit(benchmark::kMicrosecond);
+
+// The screen fading: every object is drawn in another alpha each frame.
+void BM_FadingFrameOverBareLoop(benchmark::State& state) {
+    OverBareLoop<FadingFrame>(state);
+}
+BENCHMARK(BM_FadingFrameOverBareLoop)->UseManualTime()->Unit(benchmark::kMicrosecond);
+
+// Nothing drawn again from the frame before: a texture released somewhere between the
+// frames leaves the renderer no object it may draw again unvisited, so every object
+// of the still screen is visited (its quads, and its vertices where they are, stay).
+// The worst frame of the screen once it has been drawn.
+void BM_FreshFrameOverBareLoop(benchmark::State& state) {
+    OverBareLoop<DisplayListFrame>(state,
+                                   [] { GpuTexture::FromBitmap(GpuBitmap(1, 1))->release(); });
+}
+BENCHMARK(BM_FreshFrameOverBareLoop)->UseManualTime()->Unit(benchmark::kMicrosecond);
 
 }  // namespace

@@ -18,9 +18,16 @@ std::vector<RecordingGl::Draw> RecordingGl::takeCaptured() {
 
 void RecordingGl::uploadVertices(const void* data, std::size_t bytes) {
     // Room is kept from earlier uploads, as a driver keeps its buffer.
-    if (bytes > vertexBytes_.size()) vertexBytes_.resize(bytes);
-    std::memcpy(vertexBytes_.data(), data, bytes);
-    vertexLength_ = bytes;
+    Buffer& b = buffers_[arrayBuffer_];
+    if (bytes > b.bytes.size()) b.bytes.resize(bytes);
+    if (data) std::memcpy(b.bytes.data(), data, bytes);
+    b.length = bytes;
+}
+
+void RecordingGl::updateVertices(std::size_t offset, const void* data, std::size_t bytes) {
+    Buffer& b = buffers_[arrayBuffer_];
+    if (offset + bytes > b.length) return;  // GL_INVALID_VALUE
+    std::memcpy(b.bytes.data() + offset, data, bytes);
 }
 
 void RecordingGl::uploadIndices(const void* data, std::size_t bytes) {
@@ -29,24 +36,35 @@ void RecordingGl::uploadIndices(const void* data, std::size_t bytes) {
     indexLength_ = bytes;
 }
 
+template <class Vertex>
+bool RecordingGl::gather(const Source& source, const std::uint16_t* index, std::size_t indices,
+                         std::vector<Vertex>& out) const {
+    const auto found = buffers_.find(source.buffer);
+    if (found == buffers_.end() || source.offset > found->second.length) return false;
+    const auto* vertex =
+        reinterpret_cast<const Vertex*>(found->second.bytes.data() + source.offset);
+    const std::size_t available = (found->second.length - source.offset) / sizeof(Vertex);
+    for (std::size_t q = 0; q + 6 <= indices; q += 6) {
+        const std::size_t first = index[q];
+        if (first + 4 > available) return false;
+        out.insert(out.end(), vertex + first, vertex + first + 4);
+    }
+    return true;
+}
+
 void RecordingGl::draw(std::size_t indices, std::size_t indexOffset) {
     ++draws_;
     if (!capturing_) return;
-    using tulvane::platform::gpu::GpuVertex;
     if (indexOffset + indices * 2 > indexLength_) return;
-    std::vector<GpuVertex> vertices;
     const auto* index = reinterpret_cast<const std::uint16_t*>(indexBytes_.data() + indexOffset);
-    const auto* vertex = reinterpret_cast<const GpuVertex*>(vertexBytes_.data() + vertexOffset_);
-    const std::size_t available = (vertexLength_ - vertexOffset_) / sizeof(GpuVertex);
-    for (std::size_t q = 0; q + 6 <= indices; q += 6) {
-        const std::size_t first = index[q];
-        if (first + 4 > available) return;
-        vertices.insert(vertices.end(), vertex + first, vertex + first + 4);
-    }
-    State state = state_;
-    const auto filter = filters_.find(state.texture);
-    state.filter = filter == filters_.end() ? 0 : filter->second;
-    captured_.push_back(Draw{state, std::move(vertices)});
+    Draw d;
+    if (!gather(positions_, index, indices, d.positions) ||
+        !gather(looks_, index, indices, d.looks))
+        return;
+    d.state = state_;
+    const auto filter = filters_.find(d.state.texture);
+    d.state.filter = filter == filters_.end() ? 0 : filter->second;
+    captured_.push_back(std::move(d));
 }
 
 namespace {
@@ -76,7 +94,9 @@ GL_APICALL void GL_APIENTRY glActiveTexture(GLenum) {}
 
 GL_APICALL void GL_APIENTRY glAttachShader(GLuint, GLuint) {}
 
-GL_APICALL void GL_APIENTRY glBindBuffer(GLenum, GLuint) {}
+GL_APICALL void GL_APIENTRY glBindBuffer(GLenum target, GLuint buffer) {
+    if (target == GL_ARRAY_BUFFER) Gl().bindArrayBuffer(buffer);
+}
 
 GL_APICALL void GL_APIENTRY glBindFramebuffer(GLenum, GLuint framebuffer) {
     Gl().bindFramebuffer(framebuffer);
@@ -97,6 +117,12 @@ GL_APICALL void GL_APIENTRY glBufferData(GLenum target, GLsizeiptr size, const v
         Gl().uploadVertices(data, static_cast<std::size_t>(size));
     else
         Gl().uploadIndices(data, static_cast<std::size_t>(size));
+}
+
+GL_APICALL void GL_APIENTRY glBufferSubData(GLenum target, GLintptr offset, GLsizeiptr size,
+                                            const void* data) {
+    if (target == GL_ARRAY_BUFFER)
+        Gl().updateVertices(static_cast<std::size_t>(offset), data, static_cast<std::size_t>(size));
 }
 
 GL_APICALL GLenum GL_APIENTRY glCheckFramebufferStatus(GLenum) {
@@ -239,8 +265,10 @@ GL_APICALL void GL_APIENTRY glUseProgram(GLuint) {}
 
 GL_APICALL void GL_APIENTRY glVertexAttribPointer(GLuint index, GLint, GLenum, GLboolean, GLsizei,
                                                   const void* pointer) {
-    // The position comes first in a vertex: where it points is where the vertices start.
-    if (index == 0) Gl().pointAt(reinterpret_cast<std::uintptr_t>(pointer));
+    // Locations as Location() gives them: the position, then the look's first.
+    const auto offset = reinterpret_cast<std::uintptr_t>(pointer);
+    if (index == 0) Gl().pointPositionsAt(offset);
+    if (index == 1) Gl().pointLooksAt(offset);
 }
 
 GL_APICALL void GL_APIENTRY glViewport(GLint, GLint, GLsizei, GLsizei) {}

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 #include <map>
 #include <random>
 #include <set>
@@ -57,15 +58,15 @@ struct Scene {
     GpuBatchList list;
 
     void quad(const GpuBatchList::State& state, const Area& area, const std::vector<int>& open) {
-        GpuVertex* v = list.add(state, area);
-        for (int k = 0; k < 4; ++k) v[k].u = static_cast<float>(quads.size());
+        const auto v = list.add(state, area);
+        for (int k = 0; k < 4; ++k) v.look[k].u = static_cast<float>(quads.size());
         Area shows = area;
         for (int id : open) shows = Intersect(shows, shapes.at(id));
         quads.push_back(Painted{shows, false, 0, false, open});
     }
     void maskQuad(const GpuBatchList::State& state, const Area& area, int id, bool adding) {
-        GpuVertex* v = list.add(state, area);
-        for (int k = 0; k < 4; ++k) v[k].u = static_cast<float>(quads.size());
+        const auto v = list.add(state, area);
+        for (int k = 0; k < 4; ++k) v.look[k].u = static_cast<float>(quads.size());
         quads.push_back(Painted{area, true, id, adding, {}});
     }
 
@@ -76,7 +77,7 @@ struct Scene {
         for (const auto& draw : list.draws()) {
             for (std::size_t i = 0; i < draw.indexCount; i += 6) {
                 const std::size_t v = draw.base + list.indices()[draw.firstIndex + i];
-                auto& d = out.at(static_cast<std::size_t>(list.vertices()[v].u));
+                auto& d = out.at(static_cast<std::size_t>(list.looks()[v].u));
                 EXPECT_EQ(d.order, -1) << "drawn twice";
                 d = Drawn{order++, draw.stencil, draw.kind};
             }
@@ -85,12 +86,24 @@ struct Scene {
     }
 };
 
+// One step of a drawing: a quad inside the masks open around it, or a mask written
+// (its shape in a few parts) inside those open around it.
+struct Step {
+    bool mask = false;
+    std::vector<GpuBatchList::State> states;  // one, or one a part of the mask's shape
+    Area area;
+    int maskId = 0;
+    bool adding = false;
+    std::vector<int> open;
+};
+
 // Random screens: quads of three textures and plain colour, two blend modes, in
 // clusters and scattered, with masks (some nested) opened and closed among them.
-Scene RandomScene(unsigned seed) {
+std::vector<Step> RandomSteps(unsigned seed) {
     std::mt19937 rng(seed);
     std::uniform_real_distribution<float> unit(0, 1);
-    Scene s;
+    std::vector<Step> steps;
+    std::map<int, Area> shapes;
     std::vector<int> open;
     int masks = 0;
     Area cluster{-1, -1, 1, 1};
@@ -105,12 +118,12 @@ Scene RandomScene(unsigned seed) {
                                    rng() % 10 == 0 ? GpuBlend::Add : GpuBlend::Normal};
     };
     auto writeMask = [&](int id, bool adding) {
-        s.list.beginMask(adding);
-        if (adding) s.shapes[id] = place(0.6f);
-        const Area shape = s.shapes[id];
+        if (adding) shapes[id] = place(0.6f);
+        Step step{true, {}, shapes[id], id, adding, open};
+        if (!adding) step.open.pop_back();
         const int parts = 1 + static_cast<int>(rng() % 2);
-        for (int k = 0; k < parts; ++k) s.maskQuad(state(), shape, id, adding);
-        s.list.endMask();
+        for (int k = 0; k < parts; ++k) step.states.push_back(state());
+        steps.push_back(step);
     };
     for (int i = 0; i < 600; ++i) {
         const unsigned what = rng() % 100;
@@ -124,45 +137,119 @@ Scene RandomScene(unsigned seed) {
             const float x = unit(rng) * 1.6f - 1, y = unit(rng) * 1.6f - 1;
             cluster = rng() % 3 == 0 ? Area{-1, -1, 1, 1} : Area{x, y, x + 0.4f, y + 0.4f};
         } else {
-            s.quad(state(), place(rng() % 5 == 0 ? 0.5f : 0.1f), open);
+            const auto st = state();
+            steps.push_back(Step{false, {st}, place(rng() % 5 == 0 ? 0.5f : 0.1f), 0, false, open});
         }
     }
     while (!open.empty()) {
         writeMask(open.back(), false);
         open.pop_back();
     }
-    return s;
+    return steps;
 }
 
-class BatchListOrder : public testing::TestWithParam<unsigned> {};
+// Where a step's area goes in a drawing: from the step's index, its area and the
+// masks open around it.
+using Move = std::function<Area(std::size_t, const Area&, const std::vector<int>&)>;
 
-TEST_P(BatchListOrder, ShowsWhatPaintingInTurnShows) {
-    Scene s = RandomScene(GetParam());
+Area Stay(std::size_t, const Area& a, const std::vector<int>&) {
+    return a;
+}
+
+// Draws the steps into the scene's list, as a drawing of its own.
+void Play(Scene& s, const std::vector<Step>& steps, const Move& move = Stay) {
+    s.quads.clear();
+    s.shapes.clear();
+    s.list.clear();
+    for (std::size_t i = 0; i < steps.size(); ++i) {
+        const Step& step = steps[i];
+        const Area area = move(i, step.area, step.open);
+        if (!step.mask) {
+            s.quad(step.states[0], area, step.open);
+            continue;
+        }
+        s.list.beginMask(step.adding);
+        if (step.adding) s.shapes[step.maskId] = area;
+        for (const auto& st : step.states)
+            s.maskQuad(st, s.shapes[step.maskId], step.maskId, step.adding);
+        s.list.endMask();
+    }
+}
+
+// The drawing shows what painting every quad in turn shows.
+void ExpectPaintOrder(Scene& s, const char* what) {
     const std::vector<Drawn> d = s.drawn();
     const auto& q = s.quads;
     // Where each mask is written in drawing order.
     std::map<int, int> added, removed;
     for (std::size_t i = 0; i < q.size(); ++i) {
-        ASSERT_GE(d[i].order, 0) << "quad " << i << " is lost";
+        ASSERT_GE(d[i].order, 0) << what << ": quad " << i << " is lost";
         if (!q[i].mask) continue;
-        EXPECT_EQ(d[i].kind, q[i].adding ? Kind::MaskAdd : Kind::MaskRemove);
+        EXPECT_EQ(d[i].kind, q[i].adding ? Kind::MaskAdd : Kind::MaskRemove) << what;
         auto& at = q[i].adding ? added : removed;
         at.try_emplace(q[i].maskId, d[i].order);
     }
     for (std::size_t i = 0; i < q.size(); ++i) {
         if (q[i].mask) continue;
         // The stencil it meets: inside exactly the masks it was painted inside.
-        EXPECT_EQ(d[i].kind, Kind::Colour);
-        EXPECT_EQ(d[i].stencil, static_cast<int>(q[i].open.size())) << "quad " << i;
+        EXPECT_EQ(d[i].kind, Kind::Colour) << what;
+        EXPECT_EQ(d[i].stencil, static_cast<int>(q[i].open.size())) << what << ": quad " << i;
         std::set<int> around;
         for (const auto& [id, at] : added)
             if (at < d[i].order && d[i].order < removed.at(id)) around.insert(id);
-        EXPECT_EQ(around, std::set<int>(q[i].open.begin(), q[i].open.end())) << "quad " << i;
+        EXPECT_EQ(around, std::set<int>(q[i].open.begin(), q[i].open.end()))
+            << what << ": quad " << i;
         // Overlapping colour keeps paint order.
         for (std::size_t j = i + 1; j < q.size(); ++j) {
             if (q[j].mask || !Overlap(q[i].area, q[j].area)) continue;
-            EXPECT_LT(d[i].order, d[j].order) << "quads " << i << " and " << j << " overlap";
+            EXPECT_LT(d[i].order, d[j].order)
+                << what << ": quads " << i << " and " << j << " overlap";
         }
+    }
+}
+
+class BatchListOrder : public testing::TestWithParam<unsigned> {};
+
+TEST_P(BatchListOrder, ShowsWhatPaintingInTurnShows) {
+    Scene s;
+    Play(s, RandomSteps(GetParam()));
+    ExpectPaintOrder(s, "drawn");
+}
+
+// The same steps drawn again in the same list, moved about: the plan of the drawing
+// before is kept only where it still shows what painting in turn shows.
+TEST_P(BatchListOrder, AKeptPlanShowsWhatPaintingInTurnShows) {
+    const std::vector<Step> steps = RandomSteps(GetParam());
+    Scene s;
+    Play(s, steps);
+    ExpectPaintOrder(s, "first");
+    Play(s, steps);
+    ExpectPaintOrder(s, "again");
+    EXPECT_TRUE(s.list.planKept());
+    EXPECT_TRUE(s.list.indicesKept());
+    // The content of each mask moved by an offset of its own (and what is inside
+    // inner masks by theirs too): the plan holds.
+    const auto offset = [](int id) { return 0.01f * static_cast<float>(id % 5) - 0.013f; };
+    Play(s, steps, [&](std::size_t, const Area& a, const std::vector<int>& open) {
+        float dx = 0.02f, dy = -0.01f;
+        for (int id : open) {
+            dx += offset(id);
+            dy -= offset(id + 2);
+        }
+        return Area{a.left + dx, a.top + dy, a.right + dx, a.bottom + dy};
+    });
+    ExpectPaintOrder(s, "masks' content moved");
+    EXPECT_TRUE(s.list.planKept());
+    // A few quads elsewhere, then many: whether the plan holds or not, the order does.
+    for (const unsigned every : {97u, 5u, 1u}) {
+        std::mt19937 rng(GetParam() + every);
+        std::uniform_real_distribution<float> unit(-1, 1);
+        Play(s, steps, [&](std::size_t i, const Area& a, const std::vector<int>&) {
+            if (steps[i].mask || i % every != 0) return a;
+            const float dx = unit(rng) * 0.5f, dy = unit(rng) * 0.5f;
+            return Area{a.left + dx, a.top + dy, a.right + dx, a.bottom + dy};
+        });
+        ExpectPaintOrder(s, every == 1 ? "all elsewhere" : "some elsewhere");
     }
 }
 

@@ -1,6 +1,7 @@
 #include "platform/gpu/GpuBatchList.h"
 
 #include <bit>
+#include <cmath>
 
 namespace tulvane::platform::gpu {
 
@@ -9,6 +10,18 @@ namespace {
 // How many entries of one cell a search reads before it counts the cell as
 // overlapping everything (where hundreds of things are piled up).
 constexpr std::size_t kCellReads = 128;
+// Clip space runs from -1 to 1; beyond this much nothing shows, so bounds are judged
+// within it (which also keeps coordinates small enough for the closeness below).
+constexpr float kReach = 8;
+// Where the content of a mask moved by one offset, rounding may leave each edge of a
+// run this far from where the offset takes it: a few units in the last place of
+// coordinates within kReach, with room to spare.
+constexpr double kSlack = 1e-5;
+// Runs this close to each other without overlapping are noted when the plan is made:
+// each moved within the slack, they might overlap.
+constexpr float kNear = 4e-5f;
+// More runs than this lying elsewhere than the plan had them: it is made again.
+constexpr std::size_t kMostChanged = 64;
 
 using Area = GpuBatchList::Area;
 
@@ -17,6 +30,21 @@ bool Overlap(const Area& a, const Area& b) {
     // Without branches: the answer is hard to guess.
     return (int{a.left < b.right} & int{b.left < a.right} & int{a.top < b.bottom} &
             int{b.top < a.bottom}) != 0;
+}
+
+[[gnu::always_inline]] inline bool IsEmpty(const Area& a) {
+    return !(a.left < a.right && a.top < a.bottom);
+}
+
+// Within reach; empty where nothing of it is.
+[[gnu::always_inline]] inline Area Judge(const Area& a) {
+    const Area r{std::max(a.left, -kReach), std::max(a.top, -kReach), std::min(a.right, kReach),
+                 std::min(a.bottom, kReach)};
+    return IsEmpty(r) ? Area{} : r;
+}
+
+Area Widen(const Area& a, float by) {
+    return Area{a.left - by, a.top - by, a.right + by, a.bottom + by};
 }
 
 bool Fits(const GpuBatchList::State& batch, const GpuBatchList::State& quad) {
@@ -36,20 +64,16 @@ std::uint64_t Bit(int i) {
     return std::uint64_t{1} << i;
 }
 
-// The cells an area lies in along one axis of clip space (-1..1), kept in the grid.
-void Cells(float low, float high, int grid, int& first, int& last) {
-    const float scale = grid * 0.5f, end = static_cast<float>(grid - 1);
-    first = static_cast<int>(std::clamp((low + 1) * scale, 0.0f, end));
-    last = static_cast<int>(std::clamp((high + 1) * scale, 0.0f, end));
-}
-
 }  // namespace
 
 GpuBatchList::GpuBatchList() {
+    static std::uint64_t made = 0;
+    id_ = ++made;
     clear();
 }
 
 void GpuBatchList::clear() {
+    ++number_;
     vertexCount_ = 0;
     runs_.clear();
     runOpen_ = false;
@@ -59,18 +83,63 @@ void GpuBatchList::clear() {
     events_.clear();
     open_.assign(1, 0);
     depth_ = 0;
-    clipChanged();
     writing_ = Kind::Colour;
 }
 
-void GpuBatchList::clipChanged() {
-    const Scope& s = scopes_[static_cast<std::size_t>(open_.back())];
-    clipped_ = s.clipped;
-    clip_ = s.clip;
+void GpuBatchList::makeRoom(std::size_t vertices) {
+    const std::size_t size = std::max<std::size_t>({positions_.size() * 2, 1024, vertices});
+    positions_.resize(size);
+    looks_.resize(size);
 }
 
-void GpuBatchList::makeRoom() {
-    vertices_.resize(std::max<std::size_t>(vertices_.size() * 2, 1024));
+void GpuBatchList::startRun(const State& state, const Area& area, float quadArea,
+                            std::uint32_t first, std::uint32_t count, Kind kind, int scope) {
+    // Filled in place: a run built aside and copied in waits on its own stores.
+    Run& r = runs_.emplace_back();
+    r.state = state;
+    r.area = area;
+    r.quadArea = quadArea;
+    r.first = first;
+    r.count = count;
+    r.kind = kind;
+    r.scope = scope;
+    runOpen_ = true;
+}
+
+GpuBatchList::Joining GpuBatchList::addWritten(const State& state, const Area& area, float quadArea,
+                                               std::size_t quads) {
+    if (quads == 0) return Joining::Joined;
+    const auto count = static_cast<std::uint32_t>(4 * quads);
+    if (writing_ == Kind::Colour && 4 * quads <= RUN_VERTICES && !Empty(area) &&
+        Size(area) <= RUN_SPREAD * quadArea) {
+        const auto first = static_cast<std::uint32_t>(vertexCount_);
+        vertexCount_ += count;
+        if (runOpen_) {
+            Run& r = runs_.back();
+            const Area joined = Join(r.area, area);
+            const float both = r.quadArea + quadArea;
+            if (Fits(r.state, state) && r.count + count <= RUN_VERTICES &&
+                Size(joined) <= RUN_SPREAD * both) {
+                r.area = joined;
+                r.quadArea = both;
+                Adopt(r.state, state);
+                r.count += count;
+                return Joining::Joined;
+            }
+        }
+        startRun(state, area, quadArea, first, count, Kind::Colour, open_.back());
+        return Joining::Started;
+    }
+    // One by one, each within the bounds of its vertices.
+    for (std::size_t q = 0; q < quads; ++q) {
+        const GpuVertex::Position* v = positions_.data() + vertexCount_;
+        const Area bounds{std::min(std::min(v[0].x, v[1].x), std::min(v[2].x, v[3].x)),
+                          std::min(std::min(v[0].y, v[1].y), std::min(v[2].y, v[3].y)),
+                          std::max(std::max(v[0].x, v[1].x), std::max(v[2].x, v[3].x)),
+                          std::max(std::max(v[0].y, v[1].y), std::max(v[2].y, v[3].y))};
+        add(state, bounds);
+    }
+    return Joining::OneByOne;
 }
 
 void GpuBatchList::beginMask(bool adding) {
@@ -82,6 +151,7 @@ void GpuBatchList::beginMask(bool adding) {
         s.parent = open_.back();
         s.depth = depth_ + 1;
         s.clipped = false;
+        s.clip = Area{};
         s.addFirst = s.addEnd = s.removeFirst = s.removeEnd = runs_.size();
         events_.push_back(Event{runs_.size(), maskScope_, true});
         maskArea_ = Area{};
@@ -109,11 +179,10 @@ void GpuBatchList::endMask() {
         open_.pop_back();
         --depth_;
     }
-    clipChanged();
     writing_ = Kind::Colour;
 }
 
-GpuVertex* GpuBatchList::addAnew(const State& state, const Area& bounds) {
+GpuBatchList::Corners GpuBatchList::addAnew(const State& state, const Area& bounds) {
     const auto first = static_cast<std::uint32_t>(vertexCount_);
     if (writing_ != Kind::Colour) {
         // A mask's own shape: in paint order, judged against nothing.
@@ -126,16 +195,14 @@ GpuVertex* GpuBatchList::addAnew(const State& state, const Area& bounds) {
                 return moreVertices();
             }
         }
-        runs_.push_back(Run{state, Area{}, 0, first, 4, writing_, maskScope_, -1});
-        runOpen_ = true;
+        startRun(state, Area{}, 0, first, 4, writing_, maskScope_);
         return moreVertices();
     }
-    const Area area = clipped_ ? Intersect(bounds, clip_) : bounds;
     if (runOpen_) {
         // A textured quad after plain colour may still continue the run.
         Run& r = runs_.back();
-        const Area joined = Join(r.area, area);
-        const float quads = r.quadArea + Size(area);
+        const Area joined = Join(r.area, bounds);
+        const float quads = r.quadArea + Size(bounds);
         if (Fits(r.state, state) && r.count + 4 <= RUN_VERTICES &&
             Size(joined) <= RUN_SPREAD * quads) {
             r.area = joined;
@@ -145,21 +212,91 @@ GpuVertex* GpuBatchList::addAnew(const State& state, const Area& bounds) {
             return moreVertices();
         }
     }
-    runs_.push_back(Run{state, area, Size(area), first, 4, Kind::Colour, open_.back(), -1});
-    runOpen_ = true;
+    startRun(state, bounds, Size(bounds), first, 4, Kind::Colour, open_.back());
     return moreVertices();
 }
 
 void GpuBatchList::finish() {
     runOpen_ = false;
-    draws_.clear();
+    bool sameLayout = false;
+    planKept_ = planHolds(sameLayout);
+    indicesKept_ = planKept_ && sameLayout;
+    if (!planKept_) {
+        makePlan();
+    } else if (!sameLayout) {
+        emit();
+        for (std::size_t r = 0; r < runs_.size(); ++r) {
+            planRuns_[r].first = runs_[r].first;
+            planRuns_[r].count = runs_[r].count;
+        }
+    }
+}
+
+// Items.
+
+int GpuBatchList::scopeOf(Item item) const {
+    if (item & MASK_ITEM) return scopes_[item & ~MASK_ITEM].parent;
+    return runs_[item].scope;
+}
+
+GpuBatchList::Area GpuBatchList::judged(Item item) const {
+    if (item & MASK_ITEM) {
+        const Scope& s = scopes_[item & ~MASK_ITEM];
+        return s.clipped ? Judge(s.clip) : Area{};
+    }
+    const Run& r = runs_[item];
+    return r.kind == Kind::Colour ? Judge(r.area) : Area{};
+}
+
+GpuBatchList::Area GpuBatchList::judgedInPlan(Item item) const {
+    if (item & MASK_ITEM) return planClips_[item & ~MASK_ITEM];
+    const Run& r = planRuns_[item];
+    return r.kind == Kind::Colour ? r.area : Area{};
+}
+
+int GpuBatchList::rank(Item item) const {
+    const int node = (item & MASK_ITEM) ? maskNode_[item & ~MASK_ITEM] : runNode_[item];
+    return nodes_[static_cast<std::size_t>(node)].rank;
+}
+
+bool GpuBatchList::keepsOrder(Item a, Item b) const {
+    // Where each comes in paint order: a run at its place, a mask (the whole of it)
+    // where it begins, before the run that begins there, in the order masks begin.
+    const auto at = [this](Item item) {
+        if (item & MASK_ITEM) {
+            const std::uint64_t scope = item & ~MASK_ITEM;
+            return (std::uint64_t{scopes_[scope].addFirst} * 2) << 24 | scope;
+        }
+        return (std::uint64_t{item} * 2 + 1) << 24;
+    };
+    const bool aFirst = at(a) < at(b);
+    const int ra = rank(a), rb = rank(b);
+    // One rank is one batch, which keeps the paint order of its runs.
+    return aFirst ? ra <= rb : rb <= ra;
+}
+
+void GpuBatchList::cells(const Grid& grid, const Area& area, int& x0, int& x1, int& y0,
+                         int& y1) const {
+    const float end = static_cast<float>(GRID - 1);
+    x0 = static_cast<int>(std::clamp((area.left - grid.left) * grid.cellsPerX, 0.0f, end));
+    x1 = static_cast<int>(std::clamp((area.right - grid.left) * grid.cellsPerX, 0.0f, end));
+    y0 = static_cast<int>(std::clamp((area.top - grid.top) * grid.cellsPerY, 0.0f, end));
+    y1 = static_cast<int>(std::clamp((area.bottom - grid.top) * grid.cellsPerY, 0.0f, end));
+}
+
+// Making a plan.
+
+void GpuBatchList::makePlan() {
+    const std::size_t n = runs_.size();
     nodes_.clear();
     groups_.clear();
-    groupOf_.assign(scopeCount_, -1);
-    for (auto& cell : cells_) cell.clear();
-    entered_.clear();
-    indexCount_ = 0;
-    if (indices_.size() < vertexCount_ / 4 * 6) indices_.resize(vertexCount_ / 4 * 6);
+    near_.clear();
+    runNode_.assign(n, -1);
+    nextRun_.assign(n, -1);
+    maskNode_.assign(scopeCount_, -1);
+    if (orders_.size() < scopeCount_) orders_.resize(scopeCount_);
+    for (std::size_t s = 0; s < scopeCount_; ++s) orders_[s].clear();
+    prepareGrids();
     openGroup(0);
     std::size_t e = 0;
     const auto handle = [this](const Event& event) {
@@ -168,48 +305,74 @@ void GpuBatchList::finish() {
         else
             closeGroup();
     };
-    for (std::size_t i = 0; i < runs_.size(); ++i) {
+    for (std::size_t i = 0; i < n; ++i) {
         for (; e < events_.size() && events_[e].run <= i; ++e) handle(events_[e]);
         if (runs_[i].kind == Kind::Colour) place(static_cast<int>(i));
     }
     for (; e < events_.size(); ++e) handle(events_[e]);
     while (groups_.size() > 1) closeGroup();  // a mask never taken out
     seal(groups_.back());
-    emitScope(0);
+    groups_.clear();
+    emit();
+    // Of the close ones, only those drawn out of paint order matter.
+    std::erase_if(near_, [this](const auto& pair) { return keepsOrder(pair.first, pair.second); });
+    planRuns_ = runs_;
+    for (Run& r : planRuns_) r.area = Judge(r.area);  // as judged
+    planEvents_ = events_;
+    planClips_.assign(scopeCount_, Area{});
+    for (std::size_t s = 1; s < scopeCount_; ++s)
+        planClips_[s] = judged(MASK_ITEM | static_cast<Item>(s));
+    planned_ = true;
+}
+
+void GpuBatchList::prepareGrids() {
+    if (grids_.size() < scopeCount_) grids_.resize(scopeCount_);
+    std::vector<Area> extent(scopeCount_);
+    for (std::size_t r = 0; r < runs_.size(); ++r) {
+        const auto scope = static_cast<std::size_t>(runs_[r].scope);
+        extent[scope] = Join(extent[scope], judged(static_cast<Item>(r)));
+    }
+    for (std::size_t s = 1; s < scopeCount_; ++s) {
+        const auto parent = static_cast<std::size_t>(scopes_[s].parent);
+        extent[parent] = Join(extent[parent], judged(MASK_ITEM | static_cast<Item>(s)));
+    }
+    for (std::size_t s = 0; s < scopeCount_; ++s) {
+        Grid& g = grids_[s];
+        for (auto& cell : g.cells) cell.clear();
+        const Area& x = extent[s];
+        g.left = x.left;
+        g.top = x.top;
+        g.cellsPerX = x.right > x.left ? GRID / (x.right - x.left) : 0;
+        g.cellsPerY = x.bottom > x.top ? GRID / (x.bottom - x.top) : 0;
+    }
 }
 
 void GpuBatchList::openGroup(int scope) {
-    groupOf_[static_cast<std::size_t>(scope)] = static_cast<int>(groups_.size());
-    groups_.push_back(Group{scope, 0, {}, 0, 0});
-    Scope& s = scopes_[static_cast<std::size_t>(scope)];
-    s.firstEntry = entered_.size();
-    s.order.clear();
+    groups_.push_back(Group{scope, 0, {}, 0});
 }
 
 void GpuBatchList::closeGroup() {
     seal(groups_.back());
     const int scope = groups_.back().scope;
-    groupOf_[static_cast<std::size_t>(scope)] = -1;
     groups_.pop_back();
-    // The whole mask is one node among the content around it, after everything its
-    // content overlapped there.
+    // The whole mask is one node among the content around it, after everything drawn
+    // before it there within its bounds.
+    const Item item = MASK_ITEM | static_cast<Item>(scope);
+    const Area area = judged(item);
+    std::uint64_t before = IsEmpty(area) ? 0 : overlapped(area, item);
+    const int generation = groups_.back().generation;
     const int node = newNode(State{}, scope);
-    Group& outer = groups_.back();
-    addBefore(outer.beforeInner, node);
-    outer.beforeInner = 0;
-    // What the mask drew stands for it from now on.
-    for (std::size_t k = scopes_[static_cast<std::size_t>(scope)].firstEntry; k < entered_.size();
-         ++k) {
-        Entry& en = cells_[entered_[k] % (GRID * GRID)][entered_[k] / (GRID * GRID)];
-        en.scope = outer.scope;
-        en.generation = outer.generation;
-        en.node = node;
-    }
+    if (groups_.back().generation != generation) before = 0;  // all sealed: all before it
+    addBefore(before, node);
+    maskNode_[static_cast<std::size_t>(scope)] =
+        groups_.back().nodes[static_cast<std::size_t>(node)];
+    if (!IsEmpty(area)) enter(area, groups_.back(), node, item);
 }
 
 void GpuBatchList::place(int run) {
-    Run& r = runs_[static_cast<std::size_t>(run)];
-    std::uint64_t before = Empty(r.area) ? 0 : overlapped(r.area);
+    const Run& r = runs_[static_cast<std::size_t>(run)];
+    const Area area = judged(static_cast<Item>(run));
+    std::uint64_t before = IsEmpty(area) ? 0 : overlapped(area, static_cast<Item>(run));
     // The first batch of its state that no batch it must follow has to follow.
     const Group& g = groups_.back();
     int node = -1;
@@ -226,42 +389,42 @@ void GpuBatchList::place(int run) {
         if (groups_.back().generation != generation) before = 0;  // all sealed: all before it
     }
     addBefore(before, node);
-    Node& n =
-        nodes_[static_cast<std::size_t>(groups_.back().nodes[static_cast<std::size_t>(node)])];
+    const int id = groups_.back().nodes[static_cast<std::size_t>(node)];
+    Node& n = nodes_[static_cast<std::size_t>(id)];
     Adopt(n.state, r.state);
     if (n.lastRun >= 0)
-        runs_[static_cast<std::size_t>(n.lastRun)].next = run;
+        nextRun_[static_cast<std::size_t>(n.lastRun)] = run;
     else
         n.firstRun = run;
     n.lastRun = run;
-    r.next = -1;
-    if (!Empty(r.area)) enter(r.area, groups_.back(), node);
+    runNode_[static_cast<std::size_t>(run)] = id;
+    if (!IsEmpty(area)) enter(area, groups_.back(), node, static_cast<Item>(run));
 }
 
-std::uint64_t GpuBatchList::overlapped(const Area& area) {
+std::uint64_t GpuBatchList::overlapped(const Area& area, Item item) {
     const Group& g = groups_.back();
-    std::uint64_t found = 0;
+    const Grid& grid = grids_[static_cast<std::size_t>(g.scope)];
+    const Area wide = Widen(area, kNear);
     int x0, x1, y0, y1;
-    Cells(area.left, area.right, GRID, x0, x1);
-    Cells(area.top, area.bottom, GRID, y0, y1);
+    cells(grid, wide, x0, x1, y0, y1);
+    std::uint64_t found = 0;
     for (int y = y0; y <= y1; ++y) {
         for (int x = x0; x <= x1; ++x) {
-            const auto& cell = cells_[static_cast<std::size_t>(y * GRID + x)];
-            if (cell.size() > kCellReads) {
-                everythingBefore(found);
-                return found;
-            }
+            const auto& cell = grid.cells[static_cast<std::size_t>(y * GRID + x)];
+            if (cell.size() > kCellReads)
+                return g.count == NODES ? ~std::uint64_t{0} : Bit(g.count) - 1;
             for (const Entry& en : cell) {
-                const bool hit = Overlap(en.area, area);
-                if (en.scope == g.scope) {
-                    const bool now = hit && en.generation == g.generation;
-                    found |= Bit(en.node) & (std::uint64_t{0} - std::uint64_t{now});
-                } else if (hit) {
-                    // Drawn before the mask this run is in: that mask goes after it.
-                    const int at = groupOf_[static_cast<std::size_t>(en.scope)];
-                    if (at < 0) continue;
-                    Group& around = groups_[static_cast<std::size_t>(at)];
-                    if (en.generation == around.generation) around.beforeInner |= Bit(en.node);
+                if (en.generation != g.generation) continue;
+                if (Overlap(en.area, area)) {
+                    found |= Bit(en.node);
+                } else if (Overlap(en.area, wide)) {
+                    // Noted once, in the cell where the two first meet.
+                    int cx, unused, cy;
+                    cells(grid,
+                          Area{std::max(en.area.left, wide.left), std::max(en.area.top, wide.top),
+                               0, 0},
+                          cx, unused, cy, unused);
+                    if (cx == x && cy == y) near_.emplace_back(en.item, item);
                 }
             }
         }
@@ -269,34 +432,20 @@ std::uint64_t GpuBatchList::overlapped(const Area& area) {
     return found;
 }
 
-void GpuBatchList::everythingBefore(std::uint64_t& found) {
-    for (Group& g : groups_) {
-        const std::uint64_t all = g.count == NODES ? ~std::uint64_t{0} : Bit(g.count) - 1;
-        if (&g == &groups_.back())
-            found = all;
-        else
-            g.beforeInner = all;
-    }
-}
-
-void GpuBatchList::enter(const Area& area, const Group& group, int node) {
+void GpuBatchList::enter(const Area& area, const Group& group, int node, Item item) {
+    Grid& grid = grids_[static_cast<std::size_t>(group.scope)];
     int x0, x1, y0, y1;
-    Cells(area.left, area.right, GRID, x0, x1);
-    Cells(area.top, area.bottom, GRID, y0, y1);
-    for (int y = y0; y <= y1; ++y) {
-        for (int x = x0; x <= x1; ++x) {
-            const auto at = static_cast<std::uint32_t>(y * GRID + x);
-            auto& cell = cells_[at];
-            entered_.push_back(at + static_cast<std::uint32_t>(cell.size()) * (GRID * GRID));
-            cell.push_back(Entry{area, group.scope, group.generation, node});
-        }
-    }
+    cells(grid, area, x0, x1, y0, y1);
+    for (int y = y0; y <= y1; ++y)
+        for (int x = x0; x <= x1; ++x)
+            grid.cells[static_cast<std::size_t>(y * GRID + x)].push_back(
+                Entry{area, group.generation, node, item});
 }
 
 int GpuBatchList::newNode(const State& state, int mask) {
     Group& g = groups_.back();
     if (g.count == NODES) seal(g);
-    nodes_.push_back(Node{state, mask, -1, -1, 0});
+    nodes_.push_back(Node{state, mask, -1, -1, 0, 0});
     g.nodes[static_cast<std::size_t>(g.count)] = static_cast<int>(nodes_.size() - 1);
     return g.count++;
 }
@@ -322,7 +471,7 @@ void GpuBatchList::seal(Group& g) {
              m; m &= m - 1)
             earlier[static_cast<std::size_t>(std::countr_zero(m))] |= Bit(x);
     }
-    auto& order = scopes_[static_cast<std::size_t>(g.scope)].order;
+    auto& order = orders_[static_cast<std::size_t>(g.scope)];
     std::uint64_t done = 0;
     for (int k = 0; k < g.count; ++k) {
         for (int y = 0; y < g.count; ++y) {
@@ -334,13 +483,168 @@ void GpuBatchList::seal(Group& g) {
     }
     g.count = 0;
     ++g.generation;
-    g.beforeInner = 0;
+}
+
+// Keeping a plan.
+
+bool GpuBatchList::planHolds(bool& sameLayout) {
+    if (!planned_ || runs_.size() != planRuns_.size() || scopeCount_ != planClips_.size() ||
+        events_ != planEvents_)
+        return false;
+    offsets_.assign(scopeCount_, {0, 0});
+    offsetKnown_.assign(scopeCount_, 0);
+    changed_.clear();
+    runChanged_.assign(runs_.size(), 0);
+    maskChanged_.assign(scopeCount_, 0);
+    // One pass: the same runs in the same states, and which lie elsewhere, each mask's
+    // content taken to have moved as its first item judged now and then did.
+    sameLayout = true;
+    for (std::size_t r = 0; r < runs_.size(); ++r) {
+        const Run &now = runs_[r], &then = planRuns_[r];
+        if (now.kind != then.kind || now.scope != then.scope || !(now.state == then.state))
+            return false;
+        if (now.first != then.first || now.count != then.count) sameLayout = false;
+        if (now.kind == Kind::Colour)
+            checkItem(static_cast<Item>(r), Judge(now.area), then.area, now.scope);
+    }
+    for (std::size_t s = 1; s < scopeCount_; ++s)
+        checkItem(MASK_ITEM | static_cast<Item>(s), judged(MASK_ITEM | static_cast<Item>(s)),
+                  planClips_[s], scopes_[s].parent);
+    if (changed_.size() > kMostChanged) {
+        // Perhaps the first items were the ones that moved: offsets from a few, again.
+        findOffsets();
+        std::fill(offsetKnown_.begin(), offsetKnown_.end(), 1);
+        changed_.clear();
+        std::fill(runChanged_.begin(), runChanged_.end(), 0);
+        std::fill(maskChanged_.begin(), maskChanged_.end(), 0);
+        for (std::size_t r = 0; r < runs_.size(); ++r) {
+            const Run& now = runs_[r];
+            if (now.kind == Kind::Colour)
+                checkItem(static_cast<Item>(r), Judge(now.area), planRuns_[r].area, now.scope);
+        }
+        for (std::size_t s = 1; s < scopeCount_; ++s)
+            checkItem(MASK_ITEM | static_cast<Item>(s), judged(MASK_ITEM | static_cast<Item>(s)),
+                      planClips_[s], scopes_[s].parent);
+        if (changed_.size() > kMostChanged) return false;
+    }
+    return changedOnesHold();
+}
+
+void GpuBatchList::checkItem(Item item, const Area& now, const Area& then, int scope) {
+    if (IsEmpty(now)) return;  // shows nothing
+    const auto at = static_cast<std::size_t>(scope);
+    if (!IsEmpty(then)) {
+        if (!offsetKnown_[at]) {
+            offsets_[at] = {double{now.left} - then.left, double{now.top} - then.top};
+            offsetKnown_[at] = 1;
+        }
+        const auto [dx, dy] = offsets_[at];
+        if (std::abs(now.left - (then.left + dx)) <= kSlack &&
+            std::abs(now.top - (then.top + dy)) <= kSlack &&
+            std::abs(now.right - (then.right + dx)) <= kSlack &&
+            std::abs(now.bottom - (then.bottom + dy)) <= kSlack)
+            return;
+    }
+    if (item & MASK_ITEM)
+        maskChanged_[item & ~MASK_ITEM] = 1;
+    else
+        runChanged_[item] = 1;
+    changed_.push_back(item);
+}
+
+void GpuBatchList::findOffsets() {
+    // From the first few items of each mask's content that are judged now and were
+    // then: where two of three agree, that offset, else the first one's.
+    constexpr int kSamples = 3;
+    struct Samples {
+        int count = 0;
+        std::array<std::pair<double, double>, kSamples> offset;
+    };
+    std::vector<Samples> samples(scopeCount_);
+    const auto sample = [&](Item item) {
+        Samples& s = samples[static_cast<std::size_t>(scopeOf(item))];
+        if (s.count == kSamples) return;
+        const Area now = judged(item), then = judgedInPlan(item);
+        if (IsEmpty(now) || IsEmpty(then)) return;
+        s.offset[static_cast<std::size_t>(s.count++)] = {double{now.left} - then.left,
+                                                         double{now.top} - then.top};
+    };
+    for (std::size_t r = 0; r < runs_.size(); ++r) sample(static_cast<Item>(r));
+    for (std::size_t s = 1; s < scopeCount_; ++s) sample(MASK_ITEM | static_cast<Item>(s));
+    const auto same = [](const std::pair<double, double>& a, const std::pair<double, double>& b) {
+        return std::abs(a.first - b.first) <= 2 * kSlack &&
+               std::abs(a.second - b.second) <= 2 * kSlack;
+    };
+    for (std::size_t s = 0; s < scopeCount_; ++s) {
+        const Samples& x = samples[s];
+        if (x.count == 0) continue;
+        const bool later = x.count == kSamples && same(x.offset[1], x.offset[2]) &&
+                           !same(x.offset[0], x.offset[1]);
+        offsets_[s] = later ? x.offset[1] : x.offset[0];
+    }
+}
+
+bool GpuBatchList::changedOnesHold() {
+    const auto isChanged = [this](Item item) {
+        return (item & MASK_ITEM) ? maskChanged_[item & ~MASK_ITEM] != 0 : runChanged_[item] != 0;
+    };
+    // Those that came close when the plan was made, out of paint order: still apart?
+    for (const auto& [a, b] : near_) {
+        const Area x = judged(a), y = judged(b);
+        if (!IsEmpty(x) && !IsEmpty(y) && Overlap(x, y)) return false;
+    }
+    // The ones lying elsewhere, against all they overlap now: those that lie where the
+    // plan has them are found in its cells, and the others among themselves.
+    for (const Item x : changed_) {
+        const int scope = scopeOf(x);
+        const Grid& grid = grids_[static_cast<std::size_t>(scope)];
+        const Area now = judged(x);
+        const auto [dx, dy] = offsets_[static_cast<std::size_t>(scope)];
+        const Area there =
+            Widen(Area{static_cast<float>(now.left - dx), static_cast<float>(now.top - dy),
+                       static_cast<float>(now.right - dx), static_cast<float>(now.bottom - dy)},
+                  kNear);
+        int x0, x1, y0, y1;
+        cells(grid, there, x0, x1, y0, y1);
+        for (int cy = y0; cy <= y1; ++cy) {
+            for (int cx = x0; cx <= x1; ++cx) {
+                const auto& cell = grid.cells[static_cast<std::size_t>(cy * GRID + cx)];
+                if (cell.size() > 4 * kCellReads) return false;
+                for (const Entry& en : cell) {
+                    if (en.item == x || isChanged(en.item)) continue;
+                    const Area other = judged(en.item);
+                    if (!IsEmpty(other) && Overlap(now, other) && !keepsOrder(x, en.item))
+                        return false;
+                }
+            }
+        }
+    }
+    for (std::size_t i = 0; i < changed_.size(); ++i) {
+        const Area a = judged(changed_[i]);
+        for (std::size_t k = i + 1; k < changed_.size(); ++k) {
+            if (scopeOf(changed_[i]) != scopeOf(changed_[k])) continue;
+            if (Overlap(a, judged(changed_[k])) && !keepsOrder(changed_[i], changed_[k]))
+                return false;
+        }
+    }
+    return true;
+}
+
+// The draws of the plan.
+
+void GpuBatchList::emit() {
+    draws_.clear();
+    indexCount_ = 0;
+    if (indices_.size() < vertexCount_ / 4 * 6) indices_.resize(vertexCount_ / 4 * 6);
+    nextRank_ = 0;
+    emitScope(0);
 }
 
 void GpuBatchList::emitScope(int scope) {
     const Scope& s = scopes_[static_cast<std::size_t>(scope)];
-    for (const int id : s.order) {
-        const Node& n = nodes_[static_cast<std::size_t>(id)];
+    for (const int id : orders_[static_cast<std::size_t>(scope)]) {
+        Node& n = nodes_[static_cast<std::size_t>(id)];
+        n.rank = nextRank_++;
         if (n.mask < 0) {
             emitBatch(n, s.depth);
             continue;
@@ -354,7 +658,7 @@ void GpuBatchList::emitScope(int scope) {
 
 void GpuBatchList::emitBatch(const Node& node, int stencil) {
     Draw d{Kind::Colour, node.state, stencil, 0, indexCount_, 0};
-    for (int r = node.firstRun; r >= 0; r = runs_[static_cast<std::size_t>(r)].next)
+    for (int r = node.firstRun; r >= 0; r = nextRun_[static_cast<std::size_t>(r)])
         appendRun(d, runs_[static_cast<std::size_t>(r)]);
     endDraw(d);
 }

@@ -4,6 +4,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <utility>
 #include <vector>
 
 #include "platform/gpu/GpuBlend.h"
@@ -26,18 +27,36 @@ class GpuTextureSource;
 // always drawn in paint order (within a batch its runs keep theirs), and the ones that
 // do not may be drawn in any order, since blending works pixel by pixel. Overlap is
 // judged on each run's axis-aligned bounds in the target's clip space (so a judgement
-// may be too cautious, never too bold); earlier runs are found through a grid of cells.
+// may be too cautious, never too bold), as far as they lie within a few target sizes
+// of the target (beyond that nothing shows); earlier runs are found through a grid of
+// cells over what the runs cover.
 //
 // Masks write the stencil: a mask adds itself where the enclosing masks pass, the
 // masked content draws where the stencil says it is inside, and the mask takes itself
 // out again. Those writes touch no colour and leave the stencil as they found it, so
 // the whole of a mask (its writes and its content, in their own order) is one item
-// among the batches around it, placed by what its content overlaps. Masked content
-// draws only within its mask's bounds, and is judged there.
+// among the batches around it, judged there by the mask's bounds (within those of the
+// masks around it), outside which its content cannot show. Inside, its content is
+// judged among itself as at the top.
+//
+// Frames mostly repeat the one before, or move whole parts of it. So the plan (which
+// run goes in which batch, and the order of the batches) is kept from one drawing to
+// the next while it still shows the picture: when the runs come in the same states
+// and, in each mask's content, lie where they lay when the plan was made, moved
+// together by one offset (to within what rounding may do, and where they come that
+// close to runs they missed then, they still miss them). Runs that lie elsewhere are
+// looked at one by one against what they overlap now. When the quads also lie where
+// they did, the indices stay too.
 class GpuBatchList {
 public:
     // A draw's indices are 16 bits, counted from its first vertex.
     static constexpr std::size_t MAX_VERTICES = 65536;
+
+    // Where the four vertices of a quad, or of quads one after another, are written.
+    struct Corners {
+        GpuVertex::Position* position;
+        GpuVertex::Look* look;
+    };
 
     enum class Kind { Colour, MaskAdd, MaskRemove };
 
@@ -47,6 +66,8 @@ public:
         GpuTextureSource* texture = nullptr;
         bool smoothing = true;
         GpuBlend blend = GpuBlend::Normal;
+
+        friend bool operator==(const State&, const State&) = default;
     };
     // A rectangle in clip space; right and bottom are the larger values.
     struct Area {
@@ -65,21 +86,30 @@ public:
     };
 
     GpuBatchList();
-    // Starts a drawing: no quads, no mask.
+    // Starts a drawing: no quads, no mask. The plan of the drawing before stays on
+    // offer to the next finish(), and the vertices stay in memory until written over.
     void clear();
+    // Tells this list from every other one made (also from one that once lay at the
+    // same address), and counts its drawings.
+    std::uint64_t id() const { return id_; }
+    std::uint64_t number() const { return number_; }
     // Four vertices to fill for a quad of that state within those bounds.
-    [[gnu::always_inline]] GpuVertex* add(const State& state, const Area& bounds) {
+    [[gnu::always_inline]] Corners add(const State& state, const Area& bounds) {
         // Most quads continue the run before them: that much is done here.
         if (runOpen_ && writing_ == Kind::Colour) {
             Run& r = runs_.back();
             if (state.blend == r.state.blend &&
                 (!state.texture ||
                  (state.texture == r.state.texture && state.smoothing == r.state.smoothing)) &&
-                r.count + 4 <= RUN_VERTICES) {
-                const Area area = clipped_ ? Intersect(bounds, clip_) : bounds;
-                const Area joined = Join(r.area, area);
-                const float quads = r.quadArea + Size(area);
-                if (Size(joined) <= RUN_SPREAD * quads) {
+                r.count + 4 <= RUN_VERTICES && bounds.left < bounds.right &&
+                bounds.top < bounds.bottom && r.quadArea > 0) {
+                const Area joined{
+                    std::min(r.area.left, bounds.left), std::min(r.area.top, bounds.top),
+                    std::max(r.area.right, bounds.right), std::max(r.area.bottom, bounds.bottom)};
+                const float quads =
+                    r.quadArea + (bounds.right - bounds.left) * (bounds.bottom - bounds.top);
+                if ((joined.right - joined.left) * (joined.bottom - joined.top) <=
+                    RUN_SPREAD * quads) {
                     r.area = joined;
                     r.quadArea = quads;
                     r.count += 4;
@@ -88,6 +118,49 @@ public:
             }
         }
         return addAnew(state, bounds);
+    }
+    // Room for the vertices of `quads` more quads, to be written there and then added
+    // with addWritten (valid until the next quad is added).
+    Corners room(std::size_t quads) {
+        if (vertexCount_ + 4 * quads > positions_.size()) makeRoom(vertexCount_ + 4 * quads);
+        return Corners{positions_.data() + vertexCount_, looks_.data() + vertexCount_};
+    }
+    // How written quads went into runs.
+    enum class Joining : std::uint8_t { Joined, Started, OneByOne };
+    // Adds the quads whose vertices were written at room(), all in one state: `area`
+    // lies around them and `quadArea` is the sum of their areas. Quads that fill their
+    // area closely enough go on as one (the way quads after one another join a run);
+    // the others one by one.
+    Joining addWritten(const State& state, const Area& area, float quadArea, std::size_t quads);
+    // The same, going the way they went before (any cut into runs shows the same
+    // picture; this one needs no weighing): joining the run before when they did and
+    // its state still fits, else as addWritten.
+    Joining addWrittenAsBefore(const State& state, const Area& area, float quadArea,
+                               std::size_t quads, Joining before) {
+        if (before == Joining::Joined && runOpen_ && writing_ == Kind::Colour) {
+            Run& r = runs_.back();
+            const auto count = static_cast<std::uint32_t>(4 * quads);
+            if (state.blend == r.state.blend &&
+                (!state.texture ||
+                 (state.texture == r.state.texture && state.smoothing == r.state.smoothing)) &&
+                r.count + count <= RUN_VERTICES) {
+                r.area =
+                    Area{std::min(r.area.left, area.left), std::min(r.area.top, area.top),
+                         std::max(r.area.right, area.right), std::max(r.area.bottom, area.bottom)};
+                r.quadArea += quadArea;
+                r.count += count;
+                vertexCount_ += count;
+                return Joining::Joined;
+            }
+        }
+        if (before == Joining::Started && writing_ == Kind::Colour && 4 * quads <= RUN_VERTICES) {
+            const auto count = static_cast<std::uint32_t>(4 * quads);
+            startRun(state, area, quadArea, static_cast<std::uint32_t>(vertexCount_), count,
+                     Kind::Colour, open_.back());
+            vertexCount_ += count;
+            return Joining::Started;
+        }
+        return addWritten(state, area, quadArea, quads);
     }
     // The quads added between these go into the stencil: adding the mask at the current
     // depth (and raising it) or taking it out (and lowering it).
@@ -98,10 +171,15 @@ public:
     // Works out the draws, once everything is added.
     void finish();
     const std::vector<Draw>& draws() const { return draws_; }
-    const GpuVertex* vertices() const { return vertices_.data(); }
+    const GpuVertex::Position* positions() const { return positions_.data(); }
+    const GpuVertex::Look* looks() const { return looks_.data(); }
     std::size_t vertexCount() const { return vertexCount_; }
     const std::uint16_t* indices() const { return indices_.data(); }
     std::size_t indexCount() const { return indexCount_; }
+    // Whether the last finish() kept the plan of the drawing before, and whether it
+    // kept its draws and indices as they were too.
+    bool planKept() const { return planKept_; }
+    bool indicesKept() const { return indicesKept_; }
 
 private:
     // A run's rectangle may cover this many times the area of its quads (the gaps
@@ -121,7 +199,6 @@ private:
         std::uint32_t first = 0, count = 0;  // its vertices
         Kind kind = Kind::Colour;
         int scope = 0;  // the mask whose content it is or which it writes
-        int next = -1;  // the next run of its batch
     };
     // The content of one mask (0: of none).
     struct Scope {
@@ -130,14 +207,14 @@ private:
         bool clipped = false;
         Area clip;  // the mask's bounds, within the enclosing masks'
         std::size_t addFirst = 0, addEnd = 0, removeFirst = 0, removeEnd = 0;  // its writes
-        std::size_t firstEntry = 0;                                            // in entered_
-        std::vector<int> order;  // its batches and inner masks, in drawing order
     };
     // A mask opened or closed before the run `run`.
     struct Event {
         std::size_t run;
         int scope;
         bool open;
+
+        friend bool operator==(const Event&, const Event&) = default;
     };
     // A batch, or a whole inner mask, among the content of one mask.
     struct Node {
@@ -145,6 +222,7 @@ private:
         int mask = -1;  // the inner mask it stands for, or -1
         int firstRun = -1, lastRun = -1;
         std::uint64_t later = 0;  // the nodes of its group that must be drawn after it
+        int rank = 0;             // its place in drawing order
     };
     // The nodes being worked out for one mask's content.
     struct Group {
@@ -152,14 +230,21 @@ private:
         int generation = 0;  // counts the seals
         std::array<int, NODES> nodes{};
         int count = 0;
-        std::uint64_t beforeInner = 0;  // what the open inner mask must be drawn after
     };
-    // A run as drawn, listed in a cell it touches.
+    // What is judged: a run (its index), or a whole mask in the content around it.
+    using Item = std::uint32_t;
+    static constexpr Item MASK_ITEM = Item{1} << 31;
+    // An item as the plan placed it, listed in a cell it touches.
     struct Entry {
         Area area;
-        int scope = 0;
         int generation = 0;
         int node = 0;  // its place in its group
+        Item item = 0;
+    };
+    // The cells over the items of one mask's content, as the plan found them.
+    struct Grid {
+        float left = 0, top = 0, cellsPerX = 0, cellsPerY = 0;
+        std::array<std::vector<Entry>, GRID * GRID> cells;
     };
 
     // Also for bounds that are not numbers: they cover nothing.
@@ -178,26 +263,46 @@ private:
         return Area{std::min(a.left, b.left), std::min(a.top, b.top), std::max(a.right, b.right),
                     std::max(a.bottom, b.bottom)};
     }
-    GpuVertex* moreVertices() {
-        if (vertexCount_ + 4 > vertices_.size()) makeRoom();
-        GpuVertex* at = vertices_.data() + vertexCount_;
+    Corners moreVertices() {
+        if (vertexCount_ + 4 > positions_.size()) makeRoom(vertexCount_ + 4);
+        const Corners at{positions_.data() + vertexCount_, looks_.data() + vertexCount_};
         vertexCount_ += 4;
         return at;
     }
-    void makeRoom();
-    GpuVertex* addAnew(const State& state, const Area& bounds);
-    void clipChanged();
+    void makeRoom(std::size_t vertices);
+    Corners addAnew(const State& state, const Area& bounds);
+    void startRun(const State& state, const Area& area, float quadArea, std::uint32_t first,
+                  std::uint32_t count, Kind kind, int scope);
 
-    // Working out.
+    // Items.
+    int scopeOf(Item item) const;
+    Area judged(Item item) const;
+    Area judgedInPlan(Item item) const;
+    int rank(Item item) const;
+    // Whether the plan draws the two in their paint order.
+    bool keepsOrder(Item a, Item b) const;
+    void cells(const Grid& grid, const Area& area, int& x0, int& x1, int& y0, int& y1) const;
+
+    // Making a plan.
+    void makePlan();
+    void prepareGrids();
     void place(int run);
-    std::uint64_t overlapped(const Area& area);
-    void everythingBefore(std::uint64_t& found);
-    void enter(const Area& area, const Group& group, int node);
+    std::uint64_t overlapped(const Area& area, Item item);
+    void enter(const Area& area, const Group& group, int node, Item item);
     int newNode(const State& state, int mask);
     void addBefore(std::uint64_t before, int node);
     void seal(Group& group);
     void openGroup(int scope);
     void closeGroup();
+    // Keeping one.
+    bool planHolds(bool& sameLayout);
+    // Notes the item as lying elsewhere unless it lies where the plan had it, moved by
+    // its mask's offset.
+    void checkItem(Item item, const Area& now, const Area& then, int scope);
+    void findOffsets();
+    bool changedOnesHold();
+    // The draws of the plan.
+    void emit();
     void emitScope(int scope);
     void emitBatch(const Node& node, int stencil);
     void emitWrites(Kind kind, int stencil, std::size_t first, std::size_t end);
@@ -205,7 +310,10 @@ private:
     void endDraw(Draw& draw);
 
     // What the drawing added.
-    std::vector<GpuVertex> vertices_;
+    std::uint64_t id_ = 0;
+    std::uint64_t number_ = 0;
+    std::vector<GpuVertex::Position> positions_;
+    std::vector<GpuVertex::Look> looks_;
     std::size_t vertexCount_ = 0;
     std::vector<Run> runs_;
     bool runOpen_ = false;
@@ -214,18 +322,36 @@ private:
     std::vector<Event> events_;
     std::vector<int> open_;  // the masks open, innermost last; the first is none
     int depth_ = 0;
-    bool clipped_ = false;  // the innermost mask's, at hand
-    Area clip_;
     Kind writing_ = Kind::Colour;
     int maskScope_ = 0;  // the mask being written
     Area maskArea_;      // the bounds of the mask being added
 
-    // Worked out from it.
+    // The plan, and what it was made for.
+    bool planned_ = false;
+    std::vector<Run> planRuns_;
+    std::vector<Event> planEvents_;
+    std::vector<Area> planClips_;  // by scope: the mask's bounds as judged then
     std::vector<Node> nodes_;
-    std::vector<Group> groups_;
-    std::vector<int> groupOf_;  // by scope, while open
-    std::array<std::vector<Entry>, GRID * GRID> cells_;
-    std::vector<std::uint32_t> entered_;  // cell and place of every entry, in order
+    std::vector<int> runNode_;              // by run: its node
+    std::vector<int> nextRun_;              // by run: the next run of its node, or -1
+    std::vector<int> maskNode_;             // by scope: the node that stands for it around it
+    std::vector<std::vector<int>> orders_;  // by scope: its nodes in drawing order
+    std::vector<Grid> grids_;               // by scope
+    // Items that lay close to each other, without overlapping, and are drawn out of
+    // their paint order: rounding might make them overlap.
+    std::vector<std::pair<Item, Item>> near_;
+    std::vector<Group> groups_;  // while the plan is made
+    int nextRank_ = 0;
+
+    // Keeping the plan: by scope, how far its content moved since the plan was made;
+    // the items that lie elsewhere.
+    std::vector<std::pair<double, double>> offsets_;
+    std::vector<std::uint8_t> offsetKnown_;
+    std::vector<Item> changed_;
+    std::vector<std::uint8_t> runChanged_, maskChanged_;
+    bool planKept_ = false;
+    bool indicesKept_ = false;
+
     std::vector<Draw> draws_;
     std::vector<std::uint16_t> indices_;
     std::size_t indexCount_ = 0;

@@ -38,6 +38,7 @@ GpuGroup::NodePtr GpuGroup::addChildAt(NodePtr child, int index) {
     if (child->parent_) child->parent_->removeChild(child.get());
     children_.insert(children_.begin() + index, child);
     child->parent_ = this;
+    changed();
     return child;
 }
 
@@ -52,6 +53,7 @@ GpuGroup::NodePtr GpuGroup::removeChildAt(int index, bool dispose) {
     NodePtr child = children_[index];
     children_.erase(children_.begin() + index);
     child->parent_ = nullptr;
+    changed();
     if (dispose) child->dispose();
     return child;
 }
@@ -70,6 +72,7 @@ void GpuGroup::setChildIndex(const GpuNode* child, int index) {
     NodePtr held = children_[from];
     children_.erase(children_.begin() + from);
     children_.insert(children_.begin() + index, std::move(held));
+    changed();
 }
 
 void GpuGroup::swapChildren(const GpuNode* a, const GpuNode* b) {
@@ -82,11 +85,13 @@ void GpuGroup::swapChildrenAt(int i, int j) {
     checkIndex(i, numChildren() - 1);
     checkIndex(j, numChildren() - 1);
     std::swap(children_[i], children_[j]);
+    changed();
 }
 
 void GpuGroup::sortChildren(const std::function<bool(const GpuNode&, const GpuNode&)>& less) {
     std::stable_sort(children_.begin(), children_.end(),
                      [&](const NodePtr& l, const NodePtr& r) { return less(*l, *r); });
+    changed();
 }
 
 const GpuGroup::NodePtr& GpuGroup::childAt(int index) const {
@@ -160,7 +165,7 @@ void GpuGroup::dispose() {
 }
 
 void GpuGroup::draw(GpuRenderer& renderer, const GpuDrawState& state) const {
-    for (const auto& child : children_) renderer.drawChild(*child, state);
+    renderer.drawChildren(*this, state);
 }
 
 }  // namespace tulvane::platform::gpu

@@ -43,11 +43,18 @@ void GpuNineSlice::setGrid(const GpuRect& grid) {
     const double w = texture_ ? texture_->width() : 0, h = texture_ ? texture_->height() : 0;
     const double x = std::clamp(grid.x, 0.0, w), y = std::clamp(grid.y, 0.0, h);
     grid_ = GpuRect{x, y, std::clamp(grid.width, 0.0, w - x), std::clamp(grid.height, 0.0, h - y)};
+    contentChanged();
 }
 
 void GpuNineSlice::setSize(double width, double height) {
     boxWidth_ = std::max(0.0, width);
     boxHeight_ = std::max(0.0, height);
+    contentChanged();
+}
+
+void GpuNineSlice::setSmoothing(bool on) {
+    smoothing_ = on;
+    contentChanged();
 }
 
 void GpuNineSlice::setWidth(double w) {
@@ -68,8 +75,14 @@ bool GpuNineSlice::covers(const GpuPoint& local) const {
 
 void GpuNineSlice::draw(GpuRenderer& renderer, const GpuDrawState& state) const {
     if (!texture_ || texture_->isReleased()) return;
+    renderer.addQuads(state, quads());
+}
+
+const GpuQuadList& GpuNineSlice::quads() const {
+    if (quads_.madeFor(contentVersion())) return quads_;
+    quads_.restart(contentVersion(), 0xFFFFFF, smoothing_);
     const GpuRect content = texture_->contentRect();
-    if (content.empty()) return;
+    if (content.empty()) return quads_;
     const Bands cols = Cut(texture_->width(), grid_.x, grid_.width, boxWidth_);
     const Bands rows = Cut(texture_->height(), grid_.y, grid_.height, boxHeight_);
     for (int r = 0; r < 3; ++r) {
@@ -83,9 +96,10 @@ void GpuNineSlice::draw(GpuRenderer& renderer, const GpuDrawState& state) const 
             const double v0 = (rows.source[r] - content.y) / content.height;
             const double v1 = (rows.source[r + 1] - content.y) / content.height;
             const GpuPoint uv[4] = {{u0, v0}, {u1, v0}, {u0, v1}, {u1, v1}};
-            renderer.addQuad(state, target, 0xFFFFFF, texture_.get(), uv, smoothing_);
+            quads_.add(target, texture_.get(), uv);
         }
     }
+    return quads_;
 }
 
 }  // namespace tulvane::platform::gpu

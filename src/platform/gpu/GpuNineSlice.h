@@ -3,6 +3,7 @@
 #include <memory>
 
 #include "platform/gpu/GpuNode.h"
+#include "platform/gpu/GpuQuadList.h"
 #include "platform/gpu/GpuTexture.h"
 
 namespace tulvane::platform::gpu {
@@ -26,17 +27,20 @@ public:
     void setWidth(double w) override;
     void setHeight(double h) override;
     bool smoothing() const { return smoothing_; }
-    void setSmoothing(bool on) { smoothing_ = on; }
+    void setSmoothing(bool on);
 
     GpuRect boundsIn(const GpuMatrix& toSpace) const override;
     bool covers(const GpuPoint& local) const override;
     void draw(GpuRenderer& renderer, const GpuDrawState& state) const override;
 
 private:
+    const GpuQuadList& quads() const;
+
     std::shared_ptr<GpuTexture> texture_;
     GpuRect grid_;
     double boxWidth_ = 0, boxHeight_ = 0;
     bool smoothing_ = true;
+    mutable GpuQuadList quads_;
 };
 
 }  // namespace tulvane::platform::gpu

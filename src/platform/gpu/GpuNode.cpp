@@ -8,7 +8,24 @@
 
 namespace tulvane::platform::gpu {
 
-GpuNode::GpuNode() = default;
+namespace {
+
+std::uint64_t gChangeClock = 1;
+
+}  // namespace
+
+// A new object is a change: nothing drawn before it knew it.
+GpuNode::GpuNode() : changedAt_(gChangeClock) {}
+
+void GpuNode::changed() {
+    // Those around an object stamped already at this reading are stamped too.
+    for (GpuNode* n = this; n && n->changedAt_ != gChangeClock; n = n->parent_)
+        n->changedAt_ = gChangeClock;
+}
+
+std::uint64_t GpuNode::TakeChangeReading() {
+    return gChangeClock++;
+}
 
 GpuNode::~GpuNode() = default;
 
@@ -74,15 +91,32 @@ void GpuNode::setTransformationMatrix(const GpuMatrix& m) {
     parts_ = m.parts(pivotX_, pivotY_);
     matrix_ = m;
     matrixDirty_ = false;
+    changed();
 }
 
 void GpuNode::setAlpha(double alpha) {
-    alpha_ = std::clamp(alpha, 0.0, 1.0);
+    const double kept = std::clamp(alpha, 0.0, 1.0);
+    if (kept == alpha_) return;
+    alpha_ = kept;
+    changed();
+}
+
+void GpuNode::setVisible(bool on) {
+    if (on == visible_) return;
+    visible_ = on;
+    changed();
+}
+
+void GpuNode::setBlend(GpuBlend blend) {
+    if (blend == blend_) return;
+    blend_ = blend;
+    changed();
 }
 
 void GpuNode::setMask(std::shared_ptr<GpuNode> mask) {
     if (mask.get() == this) throw std::invalid_argument("an object cannot mask itself");
     mask_ = std::move(mask);
+    changed();
 }
 
 GpuMatrix GpuNode::toTop() const {
@@ -183,6 +217,7 @@ void GpuNode::dispose() {
     disposed_ = true;
     touched.clear();
     mask_.reset();
+    changed();
 }
 
 void GpuNode::draw(GpuRenderer&, const GpuDrawState&) const {}

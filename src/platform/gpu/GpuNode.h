@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <string>
 
@@ -18,7 +19,9 @@ class GpuRenderer;
 // A display object: a name, a place in the tree, a transform (see GpuMatrix for the
 // decomposition into x, y, scale, skew and rotation around the pivot), alpha, and
 // whether it is drawn and takes touches. Objects are held by shared pointers; a
-// group owns its children and a child knows its group without owning it.
+// group owns its children and a child knows its group without owning it. Every setter
+// of what is drawn stamps the object, and those around it, with a change clock, so
+// that the renderer sees what changed since it last drew (see GpuRenderer).
 class GpuNode : public std::enable_shared_from_this<GpuNode> {
 public:
     GpuNode();
@@ -62,11 +65,11 @@ public:
     double alpha() const { return alpha_; }
     void setAlpha(double alpha);  // kept within 0..1
     bool visible() const { return visible_; }
-    void setVisible(bool on) { visible_ = on; }
+    void setVisible(bool on);
     bool touchable() const { return touchable_; }
     void setTouchable(bool on) { touchable_ = on; }
     GpuBlend blend() const { return blend_; }
-    void setBlend(GpuBlend blend) { blend_ = blend; }
+    void setBlend(GpuBlend blend);
     // Content is drawn, and touched, only where the mask covers it (pixel by pixel:
     // see maskCovers). A mask inside the tree is placed by its own transforms there; a
     // mask outside any tree lies in this object's coordinates. The mask's own
@@ -112,16 +115,38 @@ public:
     virtual void dispose();
     bool disposed() const { return disposed_; }
 
-    // Adds this object's own quads (children are drawn through the renderer).
+    // Adds this object's own quads (children are drawn through the renderer). The
+    // renderer draws what the kinds here draw again from its record of the frame
+    // before, without calling draw(), while nothing in them changes through their
+    // setters. A kind whose draw() draws in a way of its own (through the renderer's
+    // addQuad or drawChild) is drawn afresh every frame; one that only calls its
+    // base's draw() calls contentChanged() whenever whether or how it does so changes.
     virtual void draw(GpuRenderer& renderer, const GpuDrawState& state) const;
 
 protected:
-    void transformChanged() { matrixDirty_ = true; }
+    void transformChanged() {
+        matrixDirty_ = true;
+        changed();
+    }
+    // What draw() adds has changed: kinds call it from their setters, since the
+    // renderer keeps what a kind drew, and the quads it worked out, until then.
+    void contentChanged() {
+        ++contentVersion_;
+        changed();
+    }
+    std::uint64_t contentVersion() const { return contentVersion_; }
 
 private:
     friend class GpuGroup;
+    friend class GpuRenderer;
     GpuMatrix toTop() const;
     void updateMatrix() const;
+    // Stamps the object and those around it with the change clock's reading, for the
+    // renderer to see what changed since it last drew (see GpuRenderer).
+    void changed();
+    // The clock's reading before it moves on: what changes after this call is stamped
+    // later.
+    static std::uint64_t TakeChangeReading();
 
     std::string name_;
     GpuGroup* parent_ = nullptr;
@@ -129,6 +154,11 @@ private:
     double pivotX_ = 0, pivotY_ = 0;
     mutable GpuMatrix matrix_;
     mutable bool matrixDirty_ = false;
+    std::uint64_t contentVersion_ = 0;
+    std::uint64_t changedAt_ = 0;  // the last change in it, by the change clock
+    // Where the renderer that last drew it in a frame keeps its record.
+    mutable std::uint64_t recordedBy_ = 0;  // the renderer's context id
+    mutable std::int32_t record_ = -1;
     double alpha_ = 1;
     bool visible_ = true;
     bool touchable_ = true;

@@ -16,10 +16,17 @@ GpuPicture::GpuPicture(std::shared_ptr<GpuTexture> texture)
 void GpuPicture::setTexCoords(Corner corner, const GpuPoint& uv) {
     texCoords_[corner] = uv;
     wholeTexture_ = texCoords_ == kWhole;
+    contentChanged();
 }
 
 void GpuPicture::setTexture(std::shared_ptr<GpuTexture> texture) {
     texture_ = std::move(texture);
+    contentChanged();
+}
+
+void GpuPicture::setSmoothing(bool on) {
+    smoothing_ = on;
+    contentChanged();
 }
 
 GpuRect GpuPicture::frame() const {
@@ -56,10 +63,17 @@ GpuPoint GpuPicture::texCoordsAt(double s, double t) const {
     return from(c[BottomRight], c[BottomLeft], 1 - s, c[TopRight], 1 - t);
 }
 
+const GpuQuadList& GpuPicture::quads() const {
+    if (quads_.madeFor(contentVersion())) return quads_;
+    quads_.restart(contentVersion(), 0xFFFFFF, smoothing_);
+    quads_.add(texture_->contentRect(), texture_.get(),
+               wholeTexture_ ? nullptr : texCoords_.data());
+    return quads_;
+}
+
 void GpuPicture::draw(GpuRenderer& renderer, const GpuDrawState& state) const {
     if (!texture_ || texture_->isReleased()) return;
-    renderer.addQuad(state, texture_->contentRect(), 0xFFFFFF, texture_.get(),
-                     wholeTexture_ ? nullptr : texCoords_.data(), smoothing_);
+    renderer.addQuads(state, quads());
 }
 
 }  // namespace tulvane::platform::gpu

@@ -4,6 +4,7 @@
 #include <memory>
 
 #include "platform/gpu/GpuNode.h"
+#include "platform/gpu/GpuQuadList.h"
 #include "platform/gpu/GpuTexture.h"
 
 namespace tulvane::platform::gpu {
@@ -25,7 +26,7 @@ public:
     void setTexCoords(Corner corner, const GpuPoint& uv);
     // Linear sampling when on (the default), nearest pixel when off.
     bool smoothing() const { return smoothing_; }
-    void setSmoothing(bool on) { smoothing_ = on; }
+    void setSmoothing(bool on);
 
     GpuRect boundsIn(const GpuMatrix& toSpace) const override;
     bool covers(const GpuPoint& local) const override;
@@ -34,6 +35,7 @@ public:
 
 private:
     GpuRect frame() const;
+    const GpuQuadList& quads() const;
     // The texture coordinates at (s, t) across the quad (0..1 each).
     GpuPoint texCoordsAt(double s, double t) const;
 
@@ -41,6 +43,7 @@ private:
     std::array<GpuPoint, 4> texCoords_;
     bool wholeTexture_ = true;  // the coordinates are those the texture starts with
     bool smoothing_ = true;
+    mutable GpuQuadList quads_;
 };
 
 }  // namespace tulvane::platform::gpu

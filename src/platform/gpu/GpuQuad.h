@@ -3,6 +3,7 @@
 #include <cstdint>
 
 #include "platform/gpu/GpuNode.h"
+#include "platform/gpu/GpuQuadList.h"
 
 namespace tulvane::platform::gpu {
 
@@ -13,7 +14,7 @@ public:
     GpuQuad(double width, double height, std::uint32_t rgb = 0xFFFFFF);
 
     std::uint32_t color() const { return rgb_; }
-    void setColor(std::uint32_t rgb) { rgb_ = rgb & 0xFFFFFF; }
+    void setColor(std::uint32_t rgb);
 
     GpuRect boundsIn(const GpuMatrix& toSpace) const override;
     bool covers(const GpuPoint& local) const override;
@@ -22,6 +23,7 @@ public:
 private:
     GpuRect rect_;
     std::uint32_t rgb_;
+    mutable GpuQuadList quads_;
 };
 
 }  // namespace tulvane::platform::gpu

@@ -72,11 +72,13 @@ unsigned Compile(GLenum kind, const char* source, std::string& error) {
     return 0;
 }
 
-void Attribute(int location, int size, GLenum type, bool normalised, std::size_t offset) {
+// An attribute of one of the streams, read from the bound array buffer.
+void Attribute(int location, int size, GLenum type, bool normalised, std::size_t stride,
+               std::size_t offset) {
     if (location < 0) return;
     glEnableVertexAttribArray(static_cast<GLuint>(location));
     glVertexAttribPointer(static_cast<GLuint>(location), size, type,
-                          normalised ? GL_TRUE : GL_FALSE, sizeof(GpuVertex),
+                          normalised ? GL_TRUE : GL_FALSE, static_cast<GLsizei>(stride),
                           reinterpret_cast<const void*>(offset));
 }
 
@@ -118,18 +120,24 @@ GpuQuadProgram::~GpuQuadProgram() {
     if (program_) glDeleteProgram(program_);
 }
 
-void GpuQuadProgram::use() const {
+void GpuQuadProgram::use(unsigned positions, unsigned looks) const {
     glUseProgram(program_);
     glUniform1i(sampler_, 0);
-    pointAt(0);
+    pointAt(positions, looks, 0);
 }
 
-void GpuQuadProgram::pointAt(std::size_t offset) const {
-    Attribute(pos_, 2, GL_FLOAT, false, offset + offsetof(GpuVertex, x));
-    Attribute(tex_, 2, GL_FLOAT, false, offset + offsetof(GpuVertex, u));
-    Attribute(region_, 4, GL_FLOAT, false, offset + offsetof(GpuVertex, rx));
-    Attribute(color_, 4, GL_UNSIGNED_BYTE, true, offset + offsetof(GpuVertex, r));
-    Attribute(mode_, 1, GL_FLOAT, false, offset + offsetof(GpuVertex, mode));
+void GpuQuadProgram::pointAt(unsigned positions, unsigned looks, std::size_t vertex) const {
+    using Position = GpuVertex::Position;
+    using Look = GpuVertex::Look;
+    glBindBuffer(GL_ARRAY_BUFFER, positions);
+    const std::size_t at = vertex * sizeof(Position);
+    Attribute(pos_, 2, GL_FLOAT, false, sizeof(Position), at + offsetof(Position, x));
+    glBindBuffer(GL_ARRAY_BUFFER, looks);
+    const std::size_t from = vertex * sizeof(Look);
+    Attribute(tex_, 2, GL_FLOAT, false, sizeof(Look), from + offsetof(Look, u));
+    Attribute(region_, 4, GL_FLOAT, false, sizeof(Look), from + offsetof(Look, rx));
+    Attribute(color_, 4, GL_UNSIGNED_BYTE, true, sizeof(Look), from + offsetof(Look, r));
+    Attribute(mode_, 1, GL_FLOAT, false, sizeof(Look), from + offsetof(Look, mode));
 }
 
 void GpuQuadProgram::setTexel(float w, float h) const {

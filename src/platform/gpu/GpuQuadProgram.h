@@ -18,12 +18,12 @@ public:
     GpuQuadProgram(const GpuQuadProgram&) = delete;
     GpuQuadProgram& operator=(const GpuQuadProgram&) = delete;
 
-    // Makes the program current and points its attributes at the bound array buffer
-    // (GpuVertex layout from offset 0); the texture is on unit 0.
-    void use() const;
-    // Points the attributes at the vertices from that byte offset of the bound array
-    // buffer on.
-    void pointAt(std::size_t offset) const;
+    // Makes the program current and points its attributes at the two buffers of
+    // GpuVertex positions and looks, from their first vertex on; the texture is on unit
+    // 0. Leaves the looks bound as the array buffer.
+    void use(unsigned positions, unsigned looks) const;
+    // Points the attributes at the vertices from that one on (the same buffers).
+    void pointAt(unsigned positions, unsigned looks, std::size_t vertex) const;
     // 1 / the bound texture's size: keeps sampling half a texel inside a region.
     void setTexel(float w, float h) const;
     // Fragments whose alpha is below this are discarded (-1 discards none).

@@ -5,8 +5,12 @@
 
 #include <algorithm>
 #include <array>
+#include <cmath>
 #include <cstring>
+#include <limits>
 
+#include "platform/gpu/GpuFontRegistry.h"
+#include "platform/gpu/GpuGroup.h"
 #include "platform/gpu/GpuNode.h"
 #include "platform/gpu/GpuRenderTarget.h"
 #include "platform/gpu/GpuRoot.h"
@@ -76,6 +80,106 @@ unsigned NewTexture(int width, int height, const void* pixels) {
     return name;
 }
 
+// The corners of a quad in clip space, as GpuMatrix::apply places them (the matrix's
+// translation added last); an upright matrix needs half the products.
+[[gnu::always_inline]] inline void Place(const GpuMatrix& m, const GpuQuadList::Quad& q, float* x,
+                                         float* y) {
+    if (m.b == 0 && m.c == 0) {
+        const float l = static_cast<float>(m.a * q.left + m.tx);
+        const float r = static_cast<float>(m.a * q.right + m.tx);
+        const float t = static_cast<float>(m.d * q.top + m.ty);
+        const float b = static_cast<float>(m.d * q.bottom + m.ty);
+        x[0] = x[2] = l;
+        x[1] = x[3] = r;
+        y[0] = y[1] = t;
+        y[2] = y[3] = b;
+        return;
+    }
+    const double al = m.a * q.left, ar = m.a * q.right, ct = m.c * q.top, cb = m.c * q.bottom;
+    const double bl = m.b * q.left, br = m.b * q.right, dt = m.d * q.top, db = m.d * q.bottom;
+    x[0] = static_cast<float>(al + ct + m.tx);
+    x[1] = static_cast<float>(ar + ct + m.tx);
+    x[2] = static_cast<float>(al + cb + m.tx);
+    x[3] = static_cast<float>(ar + cb + m.tx);
+    y[0] = static_cast<float>(bl + dt + m.ty);
+    y[1] = static_cast<float>(br + dt + m.ty);
+    y[2] = static_cast<float>(bl + db + m.ty);
+    y[3] = static_cast<float>(br + db + m.ty);
+}
+
+[[gnu::always_inline]] inline GpuBatchList::Area Bounds(const float* x, const float* y) {
+    return GpuBatchList::Area{std::min(std::min(x[0], x[1]), std::min(x[2], x[3])),
+                              std::min(std::min(y[0], y[1]), std::min(y[2], y[3])),
+                              std::max(std::max(x[0], x[1]), std::max(x[2], x[3])),
+                              std::max(std::max(y[0], y[1]), std::max(y[2], y[3]))};
+}
+
+// Around the quads placed so far, and the sum of their areas.
+struct Cover {
+    GpuBatchList::Area around{
+        std::numeric_limits<float>::infinity(), std::numeric_limits<float>::infinity(),
+        -std::numeric_limits<float>::infinity(), -std::numeric_limits<float>::infinity()};
+    float area = 0;
+
+    [[gnu::always_inline]] void add(float left, float top, float right, float bottom) {
+        around.left = std::min(around.left, left);
+        around.top = std::min(around.top, top);
+        around.right = std::max(around.right, right);
+        around.bottom = std::max(around.bottom, bottom);
+        area += (right - left) * (bottom - top);
+    }
+};
+
+// An upright matrix keeps the order of coordinates along each axis (it scales, maybe
+// mirrors, and moves them; rounding does not reorder them either), so the quads'
+// bounds all together are those of their extent. Their area is weighed by the scale.
+[[gnu::always_inline]] inline Cover UprightCover(const GpuMatrix& m, const GpuQuadList::Extent& e) {
+    const float l = static_cast<float>(m.a * e.left + m.tx);
+    const float r = static_cast<float>(m.a * e.right + m.tx);
+    const float t = static_cast<float>(m.d * e.top + m.ty);
+    const float b = static_cast<float>(m.d * e.bottom + m.ty);
+    Cover cover;
+    cover.around =
+        GpuBatchList::Area{std::min(l, r), std::min(t, b), std::max(l, r), std::max(t, b)};
+    cover.area = static_cast<float>(e.area * std::abs(m.a * m.d));
+    return cover;
+}
+
+// Writes the positions of the quads' vertices at `out`, placed by the matrix.
+Cover WritePositions(const GpuMatrix& m, const GpuQuadList::Quad* quads, std::size_t n,
+                     const GpuQuadList::Extent& extent, GpuVertex::Position* out) {
+    const GpuQuadList::Quad* const end = quads + n;
+    if (m.b == 0 && m.c == 0) {
+        // Upright: each corner shares its x with one neighbour and its y with another.
+        for (const GpuQuadList::Quad* p = quads; p != end; ++p) {
+            const GpuQuadList::Quad& q = *p;
+            const float l = static_cast<float>(m.a * q.left + m.tx);
+            const float r = static_cast<float>(m.a * q.right + m.tx);
+            const float t = static_cast<float>(m.d * q.top + m.ty);
+            const float b = static_cast<float>(m.d * q.bottom + m.ty);
+            out[0] = GpuVertex::Position{l, t};
+            out[1] = GpuVertex::Position{r, t};
+            out[2] = GpuVertex::Position{l, b};
+            out[3] = GpuVertex::Position{r, b};
+            out += 4;
+        }
+        return UprightCover(m, extent);
+    }
+    Cover cover;
+    for (const GpuQuadList::Quad* p = quads; p != end; ++p) {
+        float x[4], y[4];
+        Place(m, *p, x, y);
+        for (int k = 0; k < 4; ++k) {
+            out[k].x = x[k];
+            out[k].y = y[k];
+        }
+        out += 4;
+        const GpuBatchList::Area b = Bounds(x, y);
+        cover.add(b.left, b.top, b.right, b.bottom);
+    }
+    return cover;
+}
+
 }  // namespace
 
 std::unique_ptr<GpuRenderer> GpuRenderer::Create(std::string& error) {
@@ -95,7 +199,10 @@ bool GpuRenderer::init(std::string& error) {
     contextId_ = ++gLastContextId;
     glGetIntegerv(GL_MAX_TEXTURE_SIZE, &maxTextureSize_);
     packedStencil_ = HasExtension("GL_OES_packed_depth_stencil");
-    glGenBuffers(1, &vertexBuffer_);
+    for (Streams& s : streams_) {
+        glGenBuffers(1, &s.positions);
+        glGenBuffers(1, &s.looks);
+    }
     glGenBuffers(1, &indexBuffer_);
     const std::uint8_t white[4] = {255, 255, 255, 255};
     white_ = NewTexture(1, 1, white);
@@ -105,7 +212,10 @@ bool GpuRenderer::init(std::string& error) {
 GpuRenderer::~GpuRenderer() {
     if (gActive == this) gActive = nullptr;
     collectDead();
-    if (vertexBuffer_) glDeleteBuffers(1, &vertexBuffer_);
+    for (Streams& s : streams_) {
+        if (s.positions) glDeleteBuffers(1, &s.positions);
+        if (s.looks) glDeleteBuffers(1, &s.looks);
+    }
     if (indexBuffer_) glDeleteBuffers(1, &indexBuffer_);
     if (white_) glDeleteTextures(1, &white_);
 }
@@ -123,12 +233,18 @@ void GpuRenderer::collectDead() {
     }
 }
 
-void GpuRenderer::beginPass(unsigned framebuffer, int width, int height) {
+void GpuRenderer::beginPass(GpuBatchList& batches, unsigned framebuffer, int width, int height) {
+    batches_ = &batches;
+    batches_->clear();
+    positionsWritten_ = looksWritten_ = Span{};
+    beginGl(framebuffer, width, height);
+}
+
+void GpuRenderer::beginGl(unsigned framebuffer, int width, int height) {
     collectDead();
     inPass_ = true;
     writingMask_ = false;
     masksInUse_.clear();
-    batches_.clear();
     glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
     glViewport(0, 0, width, height);
     glDisable(GL_DEPTH_TEST);
@@ -140,9 +256,8 @@ void GpuRenderer::beginPass(unsigned framebuffer, int width, int height) {
     glEnable(GL_BLEND);
     appliedBlend_ = GpuBlend::Inherit;
     glActiveTexture(GL_TEXTURE0);
-    glBindBuffer(GL_ARRAY_BUFFER, vertexBuffer_);
     glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, indexBuffer_);
-    program_->use();
+    program_->use(streams_[0].positions, streams_[0].looks);
     program_->setCutoff(kNoCutoff);
 }
 
@@ -154,18 +269,72 @@ void GpuRenderer::endPass() {
 void GpuRenderer::renderRoot(const GpuRoot& root, unsigned framebuffer, int width, int height,
                              const GpuRect& viewport) {
     if (inPass_ || width <= 0 || height <= 0) return;
-    beginPass(framebuffer, width, height);
-    const std::uint32_t c = root.clearColor();
-    glClearColor(((c >> 16) & 0xFF) / 255.0f, ((c >> 8) & 0xFF) / 255.0f, (c & 0xFF) / 255.0f, 1);
-    glClearStencil(0);
-    glClear(GL_COLOR_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
     const double sw = root.width() > 0 ? root.width() : viewport.width;
     const double sh = root.height() > 0 ? root.height() : viewport.height;
     const GpuMatrix toPixels{viewport.width / sw,  0,          0,
                              viewport.height / sh, viewport.x, viewport.y};
-    drawNodeAt(root, ClipFromPixels(width, height, false) * toPixels * root.transformationMatrix(),
-               1, GpuBlend::Normal);
+    const GpuMatrix world =
+        ClipFromPixels(width, height, false) * toPixels * root.transformationMatrix();
+    const Target target{&root, framebuffer, width, height, world};
+    const std::uint64_t releases = GpuTextureSource::Releases();
+    const std::uint64_t fonts = GpuFontRegistry::Version();
+    // Nothing changed since the frame before: its draws again, from the buffers as
+    // they are.
+    const bool again = lastFrameRepeatable_ && target == lastTarget_ && lastRecordCount_ > 0 &&
+                       root.recordedBy_ == contextId_ && root.record_ == 0 &&
+                       records_[0].node == &root && root.changedAt_ <= lastReading_ &&
+                       releases == lastReleases_ && fonts == lastFonts_ && buffersHoldLastFrame();
+    if (again)
+        beginGl(framebuffer, width, height);
+    else
+        beginPass(frames_, framebuffer, width, height);
+    const std::uint32_t c = root.clearColor();
+    glClearColor(((c >> 16) & 0xFF) / 255.0f, ((c >> 8) & 0xFF) / 255.0f, (c & 0xFF) / 255.0f, 1);
+    glClearStencil(0);
+    glClear(GL_COLOR_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
+    if (again) {
+        batches_ = &frames_;
+        keptObjects_ = lastRecordCount_;
+        program_->pointAt(drawingStreams_->positions, drawingStreams_->looks, 0);
+        drawBatches();
+        inPass_ = false;
+        return;
+    }
+    drawFrame(root, world, releases, fonts);
+    lastTarget_ = target;
     endPass();
+}
+
+void GpuRenderer::drawFrame(const GpuRoot& root, const GpuMatrix& world, std::uint64_t releases,
+                            std::uint64_t fonts) {
+    // What this frame takes over from the one before, and what the next one may.
+    const std::uint64_t reading = GpuNode::TakeChangeReading();
+    replayAllowed_ = lastRecordCount_ > 0 && releases == lastReleases_ && fonts == lastFonts_;
+    recording_ = true;
+    oldKept_ = false;
+    frameRepeatable_ = true;
+    frameRoot_ = &root;
+    compactRects();
+    recordCount_ = leafCount_ = 0;
+    liveRects_ = 0;
+    keptObjects_ = 0;
+    openRecords_.clear();
+    drawing_ = nullptr;
+    drawNodeAt(root, world, 1, GpuBlend::Normal);
+    recording_ = false;
+    lastRecordCount_ = recordCount_;
+    lastLeafCount_ = leafCount_;
+    lastVertexCount_ = frames_.vertexCount();
+    lastReading_ = reading;
+    lastReleases_ = releases;
+    lastFonts_ = fonts;
+    lastFrameRepeatable_ = frameRepeatable_;
+}
+
+bool GpuRenderer::buffersHoldLastFrame() const {
+    return drawingStreams_ == &streams_[static_cast<std::size_t>(frameStreams_)] &&
+           drawingStreams_->list == frames_.id() && drawingStreams_->number == frames_.number() &&
+           indexBufferHolds_ == &frames_;
 }
 
 GpuBitmap GpuRenderer::renderToBitmap(const GpuNode& node, const GpuMatrix& contentToBitmap,
@@ -181,7 +350,7 @@ GpuBitmap GpuRenderer::renderToBitmap(const GpuNode& node, const GpuMatrix& cont
     AttachStencil(t.stencil, width, height, packedStencil_);
     GpuBitmap out;
     if (glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE) {
-        beginPass(t.framebuffer, width, height);
+        beginPass(others_, t.framebuffer, width, height);
         const double a = std::clamp(clearAlpha, 0.0, 1.0);
         glClearColor(((clearRgb >> 16) & 0xFF) / 255.0f * a, ((clearRgb >> 8) & 0xFF) / 255.0f * a,
                      (clearRgb & 0xFF) / 255.0f * a, static_cast<float>(a));
@@ -205,7 +374,7 @@ bool GpuRenderer::drawInto(GpuRenderTarget& target, const GpuNode& node, const G
                            double alpha) {
     GpuTextureSource& source = *target.source();
     if (inPass_ || target.isReleased() || !prepare(source)) return false;
-    beginPass(source.gl().framebuffer, source.width(), source.height());
+    beginPass(others_, source.gl().framebuffer, source.width(), source.height());
     glClearStencil(0);
     glClear(GL_STENCIL_BUFFER_BIT);
     const GpuMatrix clip = ClipFromPixels(source.width(), source.height(), true);
@@ -228,7 +397,14 @@ bool GpuRenderer::clearTarget(GpuRenderTarget& target, std::uint32_t rgb, double
 }
 
 void GpuRenderer::drawChild(const GpuNode& child, const GpuDrawState& parent) {
+    notReplayable();
     drawNodeAt(child, parent.matrix * child.transformationMatrix(), parent.alpha, parent.blend);
+}
+
+void GpuRenderer::drawChildren(const GpuGroup& group, const GpuDrawState& state) {
+    if (&state != drawing_) notReplayable();
+    for (const auto& child : group.children())
+        drawNodeAt(*child, state.matrix * child->transformationMatrix(), state.alpha, state.blend);
 }
 
 void GpuRenderer::drawNodeAt(const GpuNode& node, const GpuMatrix& world, double parentAlpha,
@@ -236,17 +412,268 @@ void GpuRenderer::drawNodeAt(const GpuNode& node, const GpuMatrix& world, double
     if (!node.visible()) return;
     const double alpha = parentAlpha * node.alpha();
     if (alpha <= 0) return;
-    const GpuDrawState state{world, alpha,
-                             node.blend() == GpuBlend::Inherit ? parentBlend : node.blend()};
-    if (node.mask() && !writingMask_)
+    const GpuBlend blend = node.blend() == GpuBlend::Inherit ? parentBlend : node.blend();
+    const GpuDrawState state{world, alpha, blend};
+    const GpuDrawState* outer = drawing_;
+    drawing_ = &state;
+    if (!recording_ || writingMask_) {
+        if (node.mask() && !writingMask_)
+            drawMasked(node, state);
+        else
+            node.draw(*this, state);
+        drawing_ = outer;
+        return;
+    }
+    if (replay(node, world, alpha, blend)) {
+        drawing_ = outer;
+        return;
+    }
+    const std::int32_t index = beginRecord(node, state);
+    if (node.mask()) {
+        // Drawn afresh each frame, mask and all; the frame is shown again as it was
+        // only while the mask lies in the frame's own tree (whose changes the root
+        // carries).
+        records_[static_cast<std::size_t>(index)].replayable = false;
+        const GpuNode& mask = *node.mask();
+        if (!mask.parent() || mask.top() != frameRoot_) frameRepeatable_ = false;
         drawMasked(node, state);
-    else
+    } else {
         node.draw(*this, state);
+    }
+    drawing_ = outer;
+    endRecord(index);
+}
+
+std::int32_t GpuRenderer::beginRecord(const GpuNode& node, const GpuDrawState& state) {
+    const std::int32_t index = recordCount_++;
+    if (records_.size() < static_cast<std::size_t>(recordCount_))
+        records_.resize(records_.size() * 2 + 64);
+    Record& r = records_[static_cast<std::size_t>(index)];
+    r.node = &node;
+    r.parent = openRecords_.empty() ? -1 : openRecords_.back();
+    r.end = index + 1;
+    r.leafBegin = r.leafEnd = leafCount_;
+    r.leaf = -1;
+    r.local = node.transformationMatrix();
+    r.world = state.matrix;
+    r.alpha = state.alpha;
+    r.blend = state.blend;
+    r.replayable = true;
+    node.recordedBy_ = contextId_;
+    node.record_ = index;
+    openRecords_.push_back(index);
+    return index;
+}
+
+void GpuRenderer::endRecord(std::int32_t index) {
+    openRecords_.pop_back();
+    Record& r = records_[static_cast<std::size_t>(index)];
+    r.end = recordCount_;
+    r.leafEnd = leafCount_;
+    if (!r.replayable && !openRecords_.empty())
+        records_[static_cast<std::size_t>(openRecords_.back())].replayable = false;
+}
+
+void GpuRenderer::notReplayable() {
+    if (!recording_) return;
+    frameRepeatable_ = false;
+    if (!writingMask_ && !openRecords_.empty())
+        records_[static_cast<std::size_t>(openRecords_.back())].replayable = false;
+}
+
+void GpuRenderer::recordLeaf(const GpuDrawState& state, const GpuQuadList& quads,
+                             const GpuQuadList::Placement& placed, GpuBatchList::Joining joining) {
+    if (!recording_) return;
+    if (writingMask_ || openRecords_.empty()) {
+        if (&state != drawing_) notReplayable();
+        return;
+    }
+    Record& r = records_[static_cast<std::size_t>(openRecords_.back())];
+    if (&state != drawing_ || r.leaf >= 0) {
+        notReplayable();
+        return;
+    }
+    const std::int32_t index = leafCount_++;
+    if (leaves_.size() < static_cast<std::size_t>(leafCount_))
+        leaves_.resize(leaves_.size() * 2 + 64);
+    Leaf& l = leaves_[static_cast<std::size_t>(index)];
+    l.quads = &quads;
+    l.record = openRecords_.back();
+    l.source = quads.source(0);
+    l.rgb = quads.rgb();
+    l.count = static_cast<std::uint32_t>(quads.quads().size());
+    // Into the room the leaf of the frame before in its place had, when it fits.
+    const auto& all = quads.quads();
+    if (index >= lastLeafCount_ || l.rectRoom < all.size()) {
+        if (rects_.size() < rectEnd_ + all.size())
+            rects_.resize(std::max(rects_.size() * 2, rectEnd_ + all.size()));
+        l.rectFirst = rectEnd_;
+        l.rectRoom = all.size();
+        rectEnd_ += all.size();
+    }
+    std::copy(all.begin(), all.end(), rects_.begin() + static_cast<std::ptrdiff_t>(l.rectFirst));
+    liveRects_ += l.rectRoom;
+    l.extent = quads.extent();
+    l.first = placed.first;
+    l.whole = placed.whole && quads.oneSource();
+    l.smoothing = quads.smoothing();
+    l.blend = placed.blend;
+    l.area = placed.area;
+    l.quadArea = placed.quadArea;
+    l.joining = joining;
+    r.leaf = index;
+}
+
+bool GpuRenderer::replay(const GpuNode& node, const GpuMatrix& world, double alpha,
+                         GpuBlend blend) {
+    const std::int32_t at = recordCount_;
+    if (!replayAllowed_ || at >= lastRecordCount_ || node.recordedBy_ != contextId_ ||
+        node.record_ != at || node.changedAt_ > lastReading_)
+        return false;
+    Record& top = records_[static_cast<std::size_t>(at)];
+    if (top.node != &node || !top.replayable || top.blend != blend || top.leafBegin != leafCount_)
+        return false;
+    const bool recoloured = top.alpha != alpha;
+    if (recoloured && !takeAlphas(at, alpha)) return false;
+    top.parent = openRecords_.empty() ? -1 : openRecords_.back();
+    const std::int32_t end = top.end;
+    if (top.world == world && !recoloured) {
+        // Nothing in it moved or changed colour either.
+        for (std::int32_t i = top.leafBegin; i < top.leafEnd; ++i) {
+            Leaf& leaf = leaves_[static_cast<std::size_t>(i)];
+            replayLeaf(leaf, records_[static_cast<std::size_t>(leaf.record)], false,
+                       i == top.leafBegin, false);
+        }
+    } else {
+        const bool anyMoved = !(top.world == world);
+        top.world = world;
+        for (std::int32_t i = at; i < end; ++i) {
+            Record& r = records_[static_cast<std::size_t>(i)];
+            bool moved = anyMoved;
+            if (i != at && anyMoved) {
+                const GpuMatrix w = records_[static_cast<std::size_t>(r.parent)].world * r.local;
+                moved = !(w == r.world);
+                r.world = w;
+            }
+            bool recolour = false;
+            if (recoloured) {
+                const double a = alphas_[static_cast<std::size_t>(i - at)];
+                recolour = a != r.alpha;
+                r.alpha = a;
+            }
+            if (r.leaf >= 0)
+                replayLeaf(leaves_[static_cast<std::size_t>(r.leaf)], r, moved,
+                           r.leaf == top.leafBegin, recolour);
+        }
+    }
+    keptObjects_ += end - at;
+    recordCount_ = end;
+    leafCount_ = top.leafEnd;
+    return true;
+}
+
+bool GpuRenderer::takeAlphas(std::int32_t at, double alpha) {
+    // As drawing would reach them: each its parent's times its own (which has not
+    // changed). One that comes to nothing would not be drawn at all.
+    const std::int32_t end = records_[static_cast<std::size_t>(at)].end;
+    alphas_.resize(static_cast<std::size_t>(end - at));
+    alphas_[0] = alpha;
+    for (std::int32_t i = at + 1; i < end; ++i) {
+        const Record& r = records_[static_cast<std::size_t>(i)];
+        const double a = alphas_[static_cast<std::size_t>(r.parent - at)] * r.node->alpha();
+        if (a <= 0) return false;
+        alphas_[static_cast<std::size_t>(i - at)] = a;
+    }
+    return true;
+}
+
+void GpuRenderer::compactRects() {
+    if (rectEnd_ <= 2 * liveRects_ + 4096) return;
+    std::vector<GpuQuadList::Quad> kept(liveRects_ + 1024);
+    std::size_t at = 0;
+    for (std::int32_t i = 0; i < leafCount_; ++i) {
+        Leaf& leaf = leaves_[static_cast<std::size_t>(i)];
+        std::copy_n(rects_.begin() + static_cast<std::ptrdiff_t>(leaf.rectFirst), leaf.count,
+                    kept.begin() + static_cast<std::ptrdiff_t>(at));
+        leaf.rectFirst = at;
+        leaf.rectRoom = leaf.count;
+        at += leaf.count;
+    }
+    rects_ = std::move(kept);
+    rectEnd_ = at;
+}
+
+void GpuRenderer::keepOldVertices() {
+    const std::size_t from = batches_->vertexCount();
+    if (oldKept_ || batches_ != &frames_ || from >= lastVertexCount_) return;
+    oldKept_ = true;
+    oldFrom_ = from;
+    oldEnd_ = lastVertexCount_;
+    oldPositions_.assign(frames_.positions() + from, frames_.positions() + oldEnd_);
+    oldLooks_.assign(frames_.looks() + from, frames_.looks() + oldEnd_);
+}
+
+void GpuRenderer::replayLeaf(Leaf& leaf, const Record& record, bool moved, bool first,
+                             bool recolour) {
+    const GpuMatrix& m = record.world;
+    const GpuQuadList::Quad* rects = leafRects(leaf);
+    liveRects_ += leaf.rectRoom;
+    const std::size_t at = batches_->vertexCount();
+    if (leaf.whole && leaf.first != at) {
+        // Vertices came or went before it: its own are taken from where they were.
+        keepOldVertices();
+        const std::size_t n = 4 * std::size_t{leaf.count};
+        if (oldKept_ && leaf.first >= oldFrom_ && leaf.first + n <= oldEnd_) {
+            const GpuBatchList::Corners out = batches_->room(leaf.count);
+            std::copy_n(oldPositions_.begin() + static_cast<std::ptrdiff_t>(leaf.first - oldFrom_),
+                        n, out.position);
+            std::copy_n(oldLooks_.begin() + static_cast<std::ptrdiff_t>(leaf.first - oldFrom_), n,
+                        out.look);
+            positionsWritten_.add(at, n);
+            looksWritten_.add(at, n);
+            leaf.first = at;
+        }
+    }
+    if (leaf.whole && leaf.first == at) {
+        const GpuBatchList::State state{leaf.source, leaf.smoothing, leaf.blend};
+        const GpuBatchList::Corners out = batches_->room(leaf.count);
+        if (moved) {
+            positionsWritten_.add(leaf.first, 4 * leaf.count);
+            const Cover cover = WritePositions(m, rects, leaf.count, leaf.extent, out.position);
+            leaf.area = cover.around;
+            leaf.quadArea = cover.area;
+        }
+        if (recolour) {
+            // The same quads in another alpha: only their colour is written again.
+            useColour(leaf.rgb, record.alpha);
+            const std::size_t n = 4 * std::size_t{leaf.count};
+            looksWritten_.add(at, n);
+            // Taken out first: stores through the looks might otherwise touch them.
+            const std::uint8_t r = colour_[0], g = colour_[1], b = colour_[2], a = colour_[3];
+            for (GpuVertex::Look* look = out.look; look != out.look + n; ++look) {
+                look->r = r;
+                look->g = g;
+                look->b = b;
+                look->a = a;
+            }
+        }
+        leaf.joining = first ? batches_->addWritten(state, leaf.area, leaf.quadArea, leaf.count)
+                             : batches_->addWrittenAsBefore(state, leaf.area, leaf.quadArea,
+                                                            leaf.count, leaf.joining);
+        return;
+    }
+    keepOldVertices();
+    useColour(leaf.quads->rgb(), record.alpha);
+    leaf.joining = writeQuads(m, *leaf.quads, leaf.blend, &scratchPlacement_);
+    leaf.first = scratchPlacement_.first;
+    leaf.whole = scratchPlacement_.whole && leaf.quads->oneSource();
+    leaf.area = scratchPlacement_.area;
+    leaf.quadArea = scratchPlacement_.quadArea;
 }
 
 void GpuRenderer::drawMasked(const GpuNode& node, const GpuDrawState& state) {
     const GpuNode& mask = *node.mask();
-    if (batches_.maskDepth() >= kMaxMaskDepth ||
+    if (batches_->maskDepth() >= kMaxMaskDepth ||
         std::find(masksInUse_.begin(), masksInUse_.end(), &mask) != masksInUse_.end())
         return;
     GpuMatrix maskWorld;
@@ -265,20 +692,25 @@ void GpuRenderer::drawMasked(const GpuNode& node, const GpuDrawState& state) {
 }
 
 void GpuRenderer::writeMask(const GpuNode& mask, const GpuMatrix& world, bool add) {
-    batches_.beginMask(add);
+    batches_->beginMask(add);
     writingMask_ = true;
-    mask.draw(*this, GpuDrawState{world, 1, GpuBlend::Normal});
+    const GpuDrawState state{world, 1, GpuBlend::Normal};
+    const GpuDrawState* outer = drawing_;
+    drawing_ = &state;
+    mask.draw(*this, state);
+    drawing_ = outer;
     writingMask_ = false;
-    batches_.endMask();
+    batches_->endMask();
 }
 
 void GpuRenderer::addQuad(const GpuDrawState& state, const GpuRect& rect, std::uint32_t rgb,
                           const GpuTexture* texture, const GpuPoint* uv, bool smoothing) {
     if (!inPass_) return;
+    notReplayable();
+    keepOldVertices();
     GpuTextureSource* source = texture ? texture->source().get() : nullptr;
     if (source && !ready(*source)) return;
-    GpuBlend blend = state.blend == GpuBlend::Inherit ? GpuBlend::Normal : state.blend;
-    if (writingMask_) blend = GpuBlend::Normal;
+    const GpuBlend blend = quadBlend(state);
 
     const GpuPoint corners[4] = {{rect.x, rect.y},
                                  {rect.right(), rect.y},
@@ -294,21 +726,17 @@ void GpuRenderer::addQuad(const GpuDrawState& state, const GpuRect& rect, std::u
                                     std::min(std::min(y[0], y[1]), std::min(y[2], y[3])),
                                     std::max(std::max(x[0], x[1]), std::max(x[2], x[3])),
                                     std::max(std::max(y[0], y[1]), std::max(y[2], y[3]))};
-    GpuVertex* out = batches_.add(GpuBatchList::State{source, smoothing, blend}, bounds);
+    positionsWritten_.add(batches_->vertexCount(), 4);
+    looksWritten_.add(batches_->vertexCount(), 4);
+    const GpuBatchList::Corners out =
+        batches_->add(GpuBatchList::State{source, smoothing, blend}, bounds);
 
     static const std::array<float, 4> kNoRegion{0, 0, 1, 1};
     const std::array<float, 4>& r = source ? texture->regionInSource() : kNoRegion;
     const float mode = !source             ? GpuVertex::MODE_COLOR
                        : texture->repeat() ? GpuVertex::MODE_REPEAT
                                            : GpuVertex::MODE_CLAMP;
-    // Quads come in runs of one colour (a label's glyphs, a nine-slice's parts).
-    if (rgb != colourRgb_ || state.alpha != colourAlpha_) {
-        colourRgb_ = rgb;
-        colourAlpha_ = state.alpha;
-        const double a = std::clamp(state.alpha, 0.0, 1.0);
-        colour_ = {Channel(rgb, 16, a), Channel(rgb, 8, a), Channel(rgb, 0, a),
-                   static_cast<std::uint8_t>(a * 255 + 0.5)};
-    }
+    useColour(rgb, state.alpha);
     // Texture coordinates by corner; most quads show their whole region.
     static constexpr float kWholeU[4] = {0, 1, 0, 1}, kWholeV[4] = {0, 0, 1, 1};
     float u[4], v[4];
@@ -328,15 +756,161 @@ void GpuRenderer::addQuad(const GpuDrawState& state, const GpuRect& rect, std::u
         }
     }
     // What the corners share, made once.
-    GpuVertex corner{0,    0,          0,          0,          r[0],       r[1], r[2],
-                     r[3], colour_[0], colour_[1], colour_[2], colour_[3], mode};
+    GpuVertex::Look look{0,          0,          r[0],       r[1],       r[2], r[3],
+                         colour_[0], colour_[1], colour_[2], colour_[3], mode};
     for (int i = 0; i < 4; ++i) {
-        corner.x = x[i];
-        corner.y = y[i];
-        corner.u = u[i];
-        corner.v = v[i];
-        out[i] = corner;
+        out.position[i] = GpuVertex::Position{x[i], y[i]};
+        look.u = u[i];
+        look.v = v[i];
+        out.look[i] = look;
     }
+}
+
+void GpuRenderer::useColour(std::uint32_t rgb, double alpha) {
+    // Quads come in runs of one colour (a label's glyphs, a nine-slice's parts).
+    if (rgb == colourRgb_ && alpha == colourAlpha_) return;
+    colourRgb_ = rgb;
+    colourAlpha_ = alpha;
+    const double a = std::clamp(alpha, 0.0, 1.0);
+    colour_ = {Channel(rgb, 16, a), Channel(rgb, 8, a), Channel(rgb, 0, a),
+               static_cast<std::uint8_t>(a * 255 + 0.5)};
+    colourBytes_ = std::uint32_t{colour_[0]} | std::uint32_t{colour_[1]} << 8 |
+                   std::uint32_t{colour_[2]} << 16 | std::uint32_t{colour_[3]} << 24;
+}
+
+void GpuRenderer::addQuads(const GpuDrawState& state, const GpuQuadList& quads) {
+    if (!inPass_ || quads.quads().empty()) return;
+    const GpuBlend blend = quadBlend(state);
+    useColour(quads.rgb(), state.alpha);
+    if (batches_ != &frames_) {
+        writeQuads(state.matrix, quads, blend, nullptr);
+        return;
+    }
+    GpuBatchList::Joining joining;
+    const GpuQuadList::Placement& placed = placeQuads(state.matrix, quads, blend, joining);
+    recordLeaf(state, quads, placed, joining);
+}
+
+const GpuQuadList::Placement& GpuRenderer::placeQuads(const GpuMatrix& m, const GpuQuadList& quads,
+                                                      GpuBlend blend,
+                                                      GpuBatchList::Joining& joining) {
+    GpuQuadList::Placement& first = quads.placement(0);
+    GpuQuadList::Placement& placed =
+        first.drawing == batches_->id() && first.number == batches_->number() ? quads.placement(1)
+                                                                              : first;
+    // Written by the frame before at the place where this one has come to, in the same
+    // colour and with the same scale and turn: the vertices are there, at most to be
+    // moved.
+    if (placed.drawing == batches_->id() && placed.number + 1 == batches_->number() &&
+        placed.first == batches_->vertexCount() && placed.whole && placed.colour == colourBytes_ &&
+        placed.blend == blend && m.a == placed.matrix.a && m.b == placed.matrix.b &&
+        m.c == placed.matrix.c && m.d == placed.matrix.d) {
+        joining = moveQuads(m, quads, blend, placed);
+        return placed;
+    }
+    // Within its own vertices of the frame before, or over others'.
+    if (!(placed.drawing == batches_->id() && placed.number + 1 == batches_->number() &&
+          placed.first == batches_->vertexCount() && 4 * quads.quads().size() <= placed.vertices))
+        keepOldVertices();
+    joining = writeQuads(m, quads, blend, &placed);
+    return placed;
+}
+
+GpuBatchList::Joining GpuRenderer::moveQuads(const GpuMatrix& m, const GpuQuadList& quads,
+                                             GpuBlend blend, GpuQuadList::Placement& placed) {
+    const GpuBatchList::State state{quads.source(0), quads.smoothing(), blend};
+    const std::size_t n = quads.quads().size();
+    placed.number = batches_->number();
+    const GpuBatchList::Corners out = batches_->room(n);
+    if (m.tx == placed.matrix.tx && m.ty == placed.matrix.ty)
+        return batches_->addWritten(state, placed.area, placed.quadArea, n);
+    positionsWritten_.add(batches_->vertexCount(), 4 * n);
+    const Cover cover = WritePositions(m, quads.quads().data(), n, quads.extent(), out.position);
+    placed.matrix = m;
+    placed.area = cover.around;
+    placed.quadArea = cover.area;
+    return batches_->addWritten(state, cover.around, cover.area, n);
+}
+
+GpuBatchList::Joining GpuRenderer::writeQuads(const GpuMatrix& m, const GpuQuadList& quads,
+                                              GpuBlend blend, GpuQuadList::Placement* keep) {
+    const bool smoothing = quads.smoothing();
+    if (keep) keep->whole = false;
+    const auto& all = quads.quads();
+    const std::size_t n = all.size();
+    if (!quads.oneSource()) {
+        // Quads of several textures: each in its own state.
+        for (std::size_t i = 0; i < n; ++i) {
+            GpuTextureSource* source = quads.source(i);
+            if (source && !ready(*source)) continue;
+            float x[4], y[4];
+            Place(m, all[i], x, y);
+            positionsWritten_.add(batches_->vertexCount(), 4);
+            looksWritten_.add(batches_->vertexCount(), 4);
+            const GpuBatchList::Corners out =
+                batches_->add(GpuBatchList::State{source, smoothing, blend}, Bounds(x, y));
+            const GpuQuadList::Look& look = quads.looks()[i];
+            for (int k = 0; k < 4; ++k) {
+                out.position[k] = GpuVertex::Position{x[k], y[k]};
+                out.look[k] =
+                    GpuVertex::Look{look.u[k],      look.v[k],      look.region[0], look.region[1],
+                                    look.region[2], look.region[3], colour_[0],     colour_[1],
+                                    colour_[2],     colour_[3],     look.mode};
+            }
+        }
+        return GpuBatchList::Joining::OneByOne;
+    }
+    GpuTextureSource* source = quads.source(0);
+    if (source && !ready(*source)) return GpuBatchList::Joining::OneByOne;
+    const std::size_t first = batches_->vertexCount();
+    positionsWritten_.add(first, 4 * n);
+    looksWritten_.add(first, 4 * n);
+    const GpuBatchList::Corners out = batches_->room(n);
+    GpuVertex::Position* position = out.position;
+    GpuVertex::Look* looks = out.look;
+    Cover cover;
+    const bool upright = m.b == 0 && m.c == 0;
+    for (std::size_t i = 0; i < n; ++i, position += 4, looks += 4) {
+        float x[4], y[4];
+        if (upright) {
+            const GpuQuadList::Quad& q = all[i];
+            x[0] = x[2] = static_cast<float>(m.a * q.left + m.tx);
+            x[1] = x[3] = static_cast<float>(m.a * q.right + m.tx);
+            y[0] = y[1] = static_cast<float>(m.d * q.top + m.ty);
+            y[2] = y[3] = static_cast<float>(m.d * q.bottom + m.ty);
+        } else {
+            Place(m, all[i], x, y);
+        }
+        if (!upright) {
+            const GpuBatchList::Area b = Bounds(x, y);
+            cover.add(b.left, b.top, b.right, b.bottom);
+        }
+        const GpuQuadList::Look& look = quads.looks()[i];
+        GpuVertex::Look corner{
+            0,          0,          look.region[0], look.region[1], look.region[2], look.region[3],
+            colour_[0], colour_[1], colour_[2],     colour_[3],     look.mode};
+        for (int k = 0; k < 4; ++k) {
+            position[k] = GpuVertex::Position{x[k], y[k]};
+            corner.u = look.u[k];
+            corner.v = look.v[k];
+            looks[k] = corner;
+        }
+    }
+    if (upright) cover = UprightCover(m, quads.extent());
+    const GpuBatchList::Joining joining = batches_->addWritten(
+        GpuBatchList::State{source, smoothing, blend}, cover.around, cover.area, n);
+    if (!keep) return joining;
+    keep->drawing = batches_->id();
+    keep->number = batches_->number();
+    keep->first = first;
+    keep->vertices = 4 * n;
+    keep->whole = true;
+    keep->matrix = m;
+    keep->colour = colourBytes_;
+    keep->blend = blend;
+    keep->area = cover.around;
+    keep->quadArea = cover.area;
+    return joining;
 }
 
 void GpuRenderer::applyBlend(GpuBlend blend) {
@@ -391,10 +965,72 @@ void GpuRenderer::applyStencil(GpuBatchList::Kind kind, int stencil) {
     }
 }
 
+void GpuRenderer::uploadVertices() {
+    const std::size_t vertices = batches_->vertexCount();
+    Streams* s = &streams_[2];
+    Span positions, looks;
+    bool whole = true;
+    if (batches_ == &frames_) {
+        // The pair holds the frame before the one before: what changed since was
+        // written by that one or this one.
+        frameStreams_ ^= 1;
+        s = &streams_[static_cast<std::size_t>(frameStreams_)];
+        whole =
+            s->list != frames_.id() || s->number + 2 != frames_.number() || s->vertices != vertices;
+        positions = lastPositions_;
+        positions.add(positionsWritten_.begin, positionsWritten_.end - positionsWritten_.begin);
+        looks = lastLooks_;
+        looks.add(looksWritten_.begin, looksWritten_.end - looksWritten_.begin);
+        lastPositions_ = positionsWritten_;
+        lastLooks_ = looksWritten_;
+    }
+    using Position = GpuVertex::Position;
+    using Look = GpuVertex::Look;
+    if (whole) {
+        glBindBuffer(GL_ARRAY_BUFFER, s->positions);
+        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(vertices * sizeof(Position)),
+                     batches_->positions(), GL_DYNAMIC_DRAW);
+        glBindBuffer(GL_ARRAY_BUFFER, s->looks);
+        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(vertices * sizeof(Look)),
+                     batches_->looks(), GL_DYNAMIC_DRAW);
+    } else {
+        if (positions.end > positions.begin) {
+            glBindBuffer(GL_ARRAY_BUFFER, s->positions);
+            glBufferSubData(
+                GL_ARRAY_BUFFER, static_cast<GLintptr>(positions.begin * sizeof(Position)),
+                static_cast<GLsizeiptr>((positions.end - positions.begin) * sizeof(Position)),
+                batches_->positions() + positions.begin);
+        }
+        if (looks.end > looks.begin) {
+            glBindBuffer(GL_ARRAY_BUFFER, s->looks);
+            glBufferSubData(GL_ARRAY_BUFFER, static_cast<GLintptr>(looks.begin * sizeof(Look)),
+                            static_cast<GLsizeiptr>((looks.end - looks.begin) * sizeof(Look)),
+                            batches_->looks() + looks.begin);
+        }
+    }
+    s->list = batches_->id();
+    s->number = batches_->number();
+    s->vertices = vertices;
+    drawingStreams_ = s;
+    program_->pointAt(s->positions, s->looks, 0);
+}
+
 void GpuRenderer::submit() {
-    batches_.finish();
+    batches_->finish();
     lastDrawCalls_ = 0;
-    if (batches_.draws().empty()) return;
+    if (batches_->draws().empty()) return;
+    uploadVertices();
+    if (!batches_->indicesKept() || indexBufferHolds_ != batches_) {
+        glBufferData(GL_ELEMENT_ARRAY_BUFFER,
+                     static_cast<GLsizeiptr>(batches_->indexCount() * sizeof(std::uint16_t)),
+                     batches_->indices(), GL_DYNAMIC_DRAW);
+        indexBufferHolds_ = batches_;
+    }
+    drawBatches();
+}
+
+void GpuRenderer::drawBatches() {
+    lastDrawCalls_ = 0;
     // Walking the tree may have made textures; the state is set from scratch.
     glDisable(GL_STENCIL_TEST);
     glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
@@ -402,14 +1038,11 @@ void GpuRenderer::submit() {
     stencilTest_ = stencilWrite_ = false;
     stencilRef_ = -1;
     stencilOp_ = 0;
-    glBufferData(GL_ARRAY_BUFFER,
-                 static_cast<GLsizeiptr>(batches_.vertexCount() * sizeof(GpuVertex)),
-                 batches_.vertices(), GL_STREAM_DRAW);
-    glBufferData(GL_ELEMENT_ARRAY_BUFFER,
-                 static_cast<GLsizeiptr>(batches_.indexCount() * sizeof(std::uint16_t)),
-                 batches_.indices(), GL_STREAM_DRAW);
     std::size_t base = 0;
-    for (const GpuBatchList::Draw& draw : batches_.draws()) {
+    for (const GpuBatchList::Draw& draw : batches_->draws()) {
+        // Quads drawn again from a record were not looked at: their texture may have
+        // been filled in another context since.
+        if (draw.state.texture && !ready(*draw.state.texture)) continue;
         applyStencil(draw.kind, draw.stencil);
         if (GpuTextureSource* texture = draw.state.texture) {
             auto& gl = texture->gl();
@@ -428,13 +1061,13 @@ void GpuRenderer::submit() {
         applyBlend(draw.state.blend);
         if (draw.base != base) {
             base = draw.base;
-            program_->pointAt(base * sizeof(GpuVertex));
+            program_->pointAt(drawingStreams_->positions, drawingStreams_->looks, base);
         }
         glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(draw.indexCount), GL_UNSIGNED_SHORT,
                        reinterpret_cast<const void*>(draw.firstIndex * sizeof(std::uint16_t)));
         ++lastDrawCalls_;
     }
-    if (base != 0) program_->pointAt(0);
+
     glDisable(GL_STENCIL_TEST);
     glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
     program_->setCutoff(kNoCutoff);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <memory>
@@ -9,6 +10,7 @@
 #include "platform/gpu/GpuBatchList.h"
 #include "platform/gpu/GpuBitmap.h"
 #include "platform/gpu/GpuDrawState.h"
+#include "platform/gpu/GpuQuadList.h"
 #include "platform/gpu/GpuQuadProgram.h"
 #include "platform/gpu/GpuRect.h"
 #include "platform/gpu/GpuTextureSource.h"
@@ -16,6 +18,7 @@
 
 namespace tulvane::platform::gpu {
 
+class GpuGroup;
 class GpuNode;
 class GpuRenderTarget;
 class GpuRoot;
@@ -31,6 +34,17 @@ class GpuTextureSource;
 // buffer: the mask is drawn into it (its fragments below half alpha left out), the
 // content is drawn where the stencil matches, and the mask is drawn again to take it
 // out; masks nest.
+//
+// Frames of a root mostly repeat the one before. The renderer keeps a record of each
+// frame, object by object, and the vertices it wrote: an object in which nothing
+// changed since (display objects stamp every change, see GpuNode), drawn with the
+// same blend mode, is drawn again from the record without being visited, its
+// vertices left where they are, or with their positions written again where only its
+// place changed and their colours where only the alpha it is drawn with did (a fade);
+// and the batch plan is kept while it holds (see GpuBatchList). That
+// is so for what the kinds draw themselves: an object whose class draws otherwise
+// (draw() of its own, adding quads or children apart from its base's) is visited
+// every frame.
 class GpuRenderer {
 public:
     // Null, with the reason in `error`, when the context cannot serve.
@@ -62,10 +76,13 @@ public:
 
     // Draw calls of the last drawing finished (a frame, a bitmap or a target).
     int drawCalls() const { return lastDrawCalls_; }
+    // Display objects of the last frame drawn from the record of the frame before.
+    int keptObjects() const { return keptObjects_; }
     std::uint64_t contextId() const { return contextId_; }
     int maxTextureSize() const { return maxTextureSize_; }
 
-    // While a drawing runs: display objects call these.
+    // While a drawing runs: display objects call these. (Groups draw their children
+    // through their own draw().)
     void drawChild(const GpuNode& child, const GpuDrawState& parent);
     // A quad over `rect` (the object's coordinates) in a straight colour times the
     // state's alpha, textured when a texture is given. `uv` holds the texture
@@ -74,11 +91,79 @@ public:
     void addQuad(const GpuDrawState& state, const GpuRect& rect, std::uint32_t rgb,
                  const GpuTexture* texture = nullptr, const GpuPoint* uv = nullptr,
                  bool smoothing = true);
+    // The quads of a list, in its colour times the state's alpha: a kind's own drawing,
+    // with the state its draw() was given.
+    void addQuads(const GpuDrawState& state, const GpuQuadList& quads);
 
 private:
+    friend class GpuGroup;
+
+    // One object as a frame drew it; those of what it holds follow it.
+    struct Record {
+        const GpuNode* node = nullptr;
+        std::int32_t parent = -1;
+        std::int32_t end = 0;  // one past the last record of what it holds
+        // Its leaves, and those of what it holds, in leaves_; its own, or -1.
+        std::int32_t leafBegin = 0, leafEnd = 0, leaf = -1;
+        GpuMatrix local, world;
+        double alpha = 1;
+        GpuBlend blend = GpuBlend::Normal;
+        // Drawn only by the kinds' own drawing, and without a mask, itself and all in it.
+        bool replayable = true;
+    };
+    // The quads an object drew, and where their vertices lie.
+    struct Leaf {
+        const GpuQuadList* quads = nullptr;
+        std::int32_t record = 0;
+        std::size_t rectFirst = 0;                  // its quads' places, copied into rects_
+        std::size_t rectRoom = 0;                   // how many fit there
+        GpuQuadList::Extent extent{0, 0, 0, 0, 0};  // theirs, copied
+        GpuTextureSource* source = nullptr;
+        std::uint32_t rgb = 0;    // their colour, before alpha
+        std::uint32_t count = 0;  // quads
+        std::size_t first = 0;    // vertex
+        bool whole = false;       // every quad went in
+        bool smoothing = true;
+        GpuBlend blend = GpuBlend::Normal;
+        GpuBatchList::Area area;                                          // around its quads
+        float quadArea = 0;                                               // the sum of theirs
+        GpuBatchList::Joining joining = GpuBatchList::Joining::OneByOne;  // into runs
+    };
+
     GpuRenderer() = default;
+    // A group's own drawing: its children in turn.
+    void drawChildren(const GpuGroup& group, const GpuDrawState& state);
+    bool replay(const GpuNode& node, const GpuMatrix& world, double alpha, GpuBlend blend);
+    // `first`: the first leaf of what is drawn again (which weighs joining the run
+    // before it afresh).
+    // `recolour`: its alpha changed, so its colour is written again.
+    void replayLeaf(Leaf& leaf, const Record& record, bool moved, bool first, bool recolour);
+    // The alphas the records of an object drawn again in another alpha take, into
+    // alphas_: false when one comes to nothing.
+    bool takeAlphas(std::int32_t at, double alpha);
+    // Where a leaf's quads lie: copied when the leaf is recorded, and kept there while
+    // it is drawn again.
+    const GpuQuadList::Quad* leafRects(const Leaf& leaf) const {
+        return rects_.data() + leaf.rectFirst;
+    }
+    // Drops the places of leaves no longer drawn, once they are many.
+    void compactRects();
+    std::int32_t beginRecord(const GpuNode& node, const GpuDrawState& state);
+    void endRecord(std::int32_t index);
+    // The object being recorded drew in a way of its own.
+    void notReplayable();
+    void recordLeaf(const GpuDrawState& state, const GpuQuadList& quads,
+                    const GpuQuadList::Placement& placed, GpuBatchList::Joining joining);
     bool init(std::string& error);
-    void beginPass(unsigned framebuffer, int width, int height);
+    void beginPass(GpuBatchList& batches, unsigned framebuffer, int width, int height);
+    void beginGl(unsigned framebuffer, int width, int height);
+    // Walks the root, drawing again what it can from the frame before's record.
+    void drawFrame(const GpuRoot& root, const GpuMatrix& world, std::uint64_t releases,
+                   std::uint64_t fonts);
+    // The draws of the batch list, from the buffers as they are.
+    void drawBatches();
+    // Whether the GL buffers hold what the last frame drew.
+    bool buffersHoldLastFrame() const;
     void endPass();
     void drawNodeAt(const GpuNode& node, const GpuMatrix& world, double parentAlpha,
                     GpuBlend parentBlend);
@@ -94,17 +179,69 @@ private:
     bool prepare(GpuTextureSource& source);
     bool makeRenderStorage(GpuTextureSource& source);
     void applyBlend(GpuBlend blend);
+    GpuBlend quadBlend(const GpuDrawState& state) const {
+        if (writingMask_ || state.blend == GpuBlend::Inherit) return GpuBlend::Normal;
+        return state.blend;
+    }
+    // Makes `colour_` the premultiplied colour.
+    void useColour(std::uint32_t rgb, double alpha);
+    // The ways addQuads writes a list's vertices.
+    const GpuQuadList::Placement& placeQuads(const GpuMatrix& m, const GpuQuadList& quads,
+                                             GpuBlend blend, GpuBatchList::Joining& joining);
+    GpuBatchList::Joining writeQuads(const GpuMatrix& m, const GpuQuadList& quads, GpuBlend blend,
+                                     GpuQuadList::Placement* keep);
+    // Vertices already written by the frame before: their positions are written
+    // again when they moved.
+    GpuBatchList::Joining moveQuads(const GpuMatrix& m, const GpuQuadList& quads, GpuBlend blend,
+                                    GpuQuadList::Placement& placed);
     void collectDead();
+    // Sends what changed of the vertices to the buffers the draws will read.
+    void uploadVertices();
+    // Writing where the frame before wrote something else would lose what it wrote
+    // further on, which objects drawn again may still take over: from the first such
+    // place on, the vertices of the frame before are set aside first.
+    void keepOldVertices();
 
     std::unique_ptr<GpuQuadProgram> program_;
-    unsigned vertexBuffer_ = 0, indexBuffer_ = 0, white_ = 0;
+    unsigned indexBuffer_ = 0, white_ = 0;
     std::uint64_t contextId_ = 0;
     int maxTextureSize_ = 0;
     bool packedStencil_ = false;
 
     bool inPass_ = false;
     int lastDrawCalls_ = 0;
-    GpuBatchList batches_;
+    // Frames of a root, and the other drawings (bitmaps, targets), apart: what one
+    // frame keeps for the next stays with frames.
+    GpuBatchList frames_, others_;
+    GpuBatchList* batches_ = &frames_;
+    // Vertices written (from begin to end), in one stream.
+    struct Span {
+        std::size_t begin = 0, end = 0;
+        void add(std::size_t first, std::size_t count) {
+            if (begin == end) {
+                begin = first;
+                end = first + count;
+            } else {
+                begin = std::min(begin, first);
+                end = std::max(end, first + count);
+            }
+        }
+    };
+    // A pair of buffers for the two streams, and which drawing of which list they hold.
+    struct Streams {
+        unsigned positions = 0, looks = 0;
+        std::uint64_t list = 0, number = 0;
+        std::size_t vertices = 0;
+    };
+    // Frames go to two pairs in turn, so that a frame's upload never has to wait for
+    // the one before to be drawn, and only what was written since the pair's frame is
+    // sent; other drawings go to a pair of their own.
+    std::array<Streams, 3> streams_;
+    int frameStreams_ = 0;
+    const Streams* drawingStreams_ = nullptr;
+    // What the drawing under way wrote, and what the frame before did.
+    Span positionsWritten_, looksWritten_, lastPositions_, lastLooks_;
+    const GpuBatchList* indexBufferHolds_ = nullptr;
     bool writingMask_ = false;
     // The state last set while batches are drawn.
     GpuBlend appliedBlend_ = GpuBlend::Inherit;
@@ -115,7 +252,52 @@ private:
     std::uint32_t colourRgb_ = 0;
     double colourAlpha_ = 0;
     std::array<std::uint8_t, 4> colour_{0, 0, 0, 0};
+    std::uint32_t colourBytes_ = 0;  // the same, packed
     std::vector<const GpuNode*> masksInUse_;
+
+    // The records of the frame under way, written over those of the frame before
+    // (which stay valid up to where this one has come).
+    bool recording_ = false;
+    std::vector<Record> records_;
+    std::vector<Leaf> leaves_;
+    // The quads of the leaves, each leaf's together, mostly in paint order (where
+    // replaying reads them one after another).
+    std::vector<GpuQuadList::Quad> rects_;
+    std::size_t rectEnd_ = 0;    // what is taken
+    std::size_t liveRects_ = 0;  // of that, the leaves of the last frame's
+    std::int32_t recordCount_ = 0, leafCount_ = 0;
+    std::int32_t lastRecordCount_ = 0, lastLeafCount_ = 0;
+    int keptObjects_ = 0;
+    std::vector<std::int32_t> openRecords_;
+    const GpuDrawState* drawing_ = nullptr;  // the state given to the object being recorded
+    // What a record can be drawn again from: changes stamped up to the reading taken
+    // when the frame before began, with textures and fonts as they were then.
+    bool replayAllowed_ = false;
+    std::uint64_t lastReading_ = 0;
+    std::uint64_t lastReleases_ = 0, lastFonts_ = 0;
+    GpuQuadList::Placement scratchPlacement_;
+    std::vector<double> alphas_;
+    // The vertices of the frame before, from where this frame first wrote over what
+    // it had not written itself (see keepOldVertices).
+    std::vector<GpuVertex::Position> oldPositions_;
+    std::vector<GpuVertex::Look> oldLooks_;
+    std::size_t oldFrom_ = 0, oldEnd_ = 0;
+    bool oldKept_ = false;
+    std::size_t lastVertexCount_ = 0;
+
+    // Where a frame went: a frame of the same root to the same place, with nothing
+    // changed, is the last one again.
+    struct Target {
+        const GpuRoot* root = nullptr;
+        unsigned framebuffer = 0;
+        int width = 0, height = 0;
+        GpuMatrix world;
+        friend bool operator==(const Target&, const Target&) = default;
+    };
+    Target lastTarget_;
+    const GpuRoot* frameRoot_ = nullptr;
+    // Drawn only by the kinds' own drawing, with masks of its own tree.
+    bool frameRepeatable_ = false, lastFrameRepeatable_ = false;
 };
 
 }  // namespace tulvane::platform::gpu

@@ -68,6 +68,14 @@ void GpuTextLabel::setText(std::string text) {
     text_ = std::move(text);
     changed();
 }
+void GpuTextLabel::setColor(std::uint32_t rgb) {
+    rgb_ = rgb & 0xFFFFFF;
+    contentChanged();
+}
+void GpuTextLabel::setSmoothing(bool on) {
+    smoothing_ = on;
+    contentChanged();
+}
 void GpuTextLabel::setFontName(std::string name) {
     fontName_ = std::move(name);
     changed();
@@ -217,10 +225,21 @@ bool GpuTextLabel::covers(const GpuPoint& local) const {
 }
 
 void GpuTextLabel::draw(GpuRenderer& renderer, const GpuDrawState& state) const {
-    for (const auto& p : layout()) {
-        if (p.glyph->texture->isReleased()) continue;
-        renderer.addQuad(state, p.rect, rgb_, p.glyph->texture.get(), nullptr, smoothing_);
+    const auto& placed = layout();
+    if (quadsLayout_ == layoutVersion_ && !quads_.madeFor(contentVersion())) {
+        // Textures were released: the glyphs stay as they are unless one of them was.
+        const bool noneReleased =
+            std::none_of(placed.begin(), placed.end(),
+                         [](const Placement& p) { return p.glyph->texture->isReleased(); });
+        if (noneReleased) quads_.keepOverReleases(contentVersion());
     }
+    if (!quads_.madeFor(contentVersion()) || quadsLayout_ != layoutVersion_) {
+        quads_.restart(contentVersion(), rgb_, smoothing_, true);
+        quadsLayout_ = layoutVersion_;
+        for (const auto& p : placed)
+            if (!p.glyph->texture->isReleased()) quads_.add(p.rect, p.glyph->texture.get());
+    }
+    renderer.addQuads(state, quads_);
 }
 
 }  // namespace tulvane::platform::gpu

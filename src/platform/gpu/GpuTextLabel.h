@@ -7,6 +7,7 @@
 
 #include "platform/gpu/GpuBitmapFont.h"
 #include "platform/gpu/GpuNode.h"
+#include "platform/gpu/GpuQuadList.h"
 
 namespace tulvane::platform::gpu {
 
@@ -38,7 +39,7 @@ public:
     double fontSize() const { return fontSize_; }
     void setFontSize(double size);
     std::uint32_t color() const { return rgb_; }
-    void setColor(std::uint32_t rgb) { rgb_ = rgb & 0xFFFFFF; }
+    void setColor(std::uint32_t rgb);
     HAlign hAlign() const { return hAlign_; }
     void setHAlign(HAlign align);
     VAlign vAlign() const { return vAlign_; }
@@ -48,7 +49,7 @@ public:
     bool kerning() const { return kerning_; }
     void setKerning(bool on);
     bool smoothing() const { return smoothing_; }
-    void setSmoothing(bool on) { smoothing_ = on; }
+    void setSmoothing(bool on);
 
     double boxWidth() const { return boxWidth_; }
     double boxHeight() const { return boxHeight_; }
@@ -68,7 +69,10 @@ public:
     void draw(GpuRenderer& renderer, const GpuDrawState& state) const override;
 
 private:
-    void changed() { layoutVersion_ = 0; }
+    void changed() {
+        layoutVersion_ = 0;
+        contentChanged();
+    }
     void relayout() const;
     std::vector<std::vector<std::uint32_t>> breakLines(const GpuBitmapFont& font,
                                                        double scale) const;
@@ -91,6 +95,8 @@ private:
     mutable std::vector<Placement> layout_;
     mutable int lines_ = 0;
     mutable double textWidth_ = 0;
+    mutable GpuQuadList quads_;
+    mutable std::uint64_t quadsLayout_ = 0;  // the layout version the quads were made of
 };
 
 }  // namespace tulvane::platform::gpu

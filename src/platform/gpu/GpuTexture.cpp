@@ -80,6 +80,7 @@ bool GpuTexture::coversAt(const GpuPoint& uv) const {
 }
 
 void GpuTexture::release() {
+    GpuTextureSource::CountRelease();
     released_ = true;
     if (ownsSource_) source_->release();
 }

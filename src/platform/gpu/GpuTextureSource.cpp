@@ -10,6 +10,7 @@ namespace tulvane::platform::gpu {
 namespace {
 
 bool gKeepPixels = false;
+std::uint64_t gReleases = 0;
 
 std::vector<GpuTextureSource::GlState>& Graveyard() {
     static std::vector<GpuTextureSource::GlState> dead;
@@ -67,6 +68,7 @@ GpuTextureSource::~GpuTextureSource() {
 }
 
 void GpuTextureSource::release() {
+    CountRelease();
     released_ = true;
     pixels_ = GpuBitmap();
     coverage_.clear();
@@ -83,6 +85,14 @@ bool GpuTextureSource::coversPixel(int x, int y) const {
 void GpuTextureSource::bury() {
     if (gl_.context != 0) Graveyard().push_back(gl_);
     gl_ = GlState{};
+}
+
+std::uint64_t GpuTextureSource::Releases() {
+    return gReleases;
+}
+
+void GpuTextureSource::CountRelease() {
+    ++gReleases;
 }
 
 void GpuTextureSource::SetKeepPixels(bool keep) {

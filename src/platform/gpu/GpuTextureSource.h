@@ -52,6 +52,10 @@ public:
     static void SetKeepPixels(bool keep);
     static bool KeepPixels();
 
+    // Counts the releases of sources and of the views on them, so that what was worked
+    // out from textures knows when to look at them again.
+    static std::uint64_t Releases();
+
     // For the renderer.
     GlState& gl() { return gl_; }
     void uploaded();
@@ -60,6 +64,8 @@ public:
     static std::vector<GlState> TakeDeadGl();
 
 private:
+    friend class GpuTexture;
+    static void CountRelease();
     void bury();
 
     int width_ = 0;

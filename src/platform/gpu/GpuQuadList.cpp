@@ -1,0 +1,76 @@
+#include "platform/gpu/GpuQuadList.h"
+
+#include <algorithm>
+
+#include "platform/gpu/GpuTexture.h"
+#include "platform/gpu/GpuTextureSource.h"
+#include "platform/gpu/GpuVertex.h"
+
+namespace tulvane::platform::gpu {
+
+bool GpuQuadList::madeFor(std::uint64_t version) const {
+    return made_ && version_ == version &&
+           (!withoutReleased_ || releases_ == GpuTextureSource::Releases());
+}
+
+void GpuQuadList::keepOverReleases(std::uint64_t version) {
+    if (made_ && version_ == version) releases_ = GpuTextureSource::Releases();
+}
+
+void GpuQuadList::restart(std::uint64_t version, std::uint32_t rgb, bool smoothing,
+                          bool withoutReleased) {
+    quads_.clear();
+    looks_.clear();
+    extent_ = Extent{0, 0, 0, 0, 0};
+    source_ = nullptr;
+    sources_.clear();
+    rgb_ = rgb;
+    smoothing_ = smoothing;
+    version_ = version;
+    releases_ = GpuTextureSource::Releases();
+    withoutReleased_ = withoutReleased;
+    made_ = true;
+    // Where its vertices were stays known; what they hold is stale.
+    for (Placement& p : placements_) p.whole = false;
+}
+
+void GpuQuadList::add(const GpuRect& rect, const GpuTexture* texture, const GpuPoint* uv) {
+    GpuTextureSource* source = texture ? texture->source().get() : nullptr;
+    if (quads_.empty()) {
+        source_ = source;
+    } else if (sources_.empty() && source != source_) {
+        sources_.assign(quads_.size(), source_);
+    }
+    if (!sources_.empty()) sources_.push_back(source);
+    const Quad q{rect.x, rect.y, rect.right(), rect.bottom()};
+    if (quads_.empty()) {
+        extent_ = Extent{q.left, q.top, q.right, q.bottom, 0};
+    } else {
+        extent_.left = std::min(extent_.left, q.left);
+        extent_.top = std::min(extent_.top, q.top);
+        extent_.right = std::max(extent_.right, q.right);
+        extent_.bottom = std::max(extent_.bottom, q.bottom);
+    }
+    extent_.area += (q.right - q.left) * (q.bottom - q.top);
+    quads_.push_back(q);
+    Look& look = looks_.emplace_back();
+    if (!texture) {
+        look.mode = GpuVertex::MODE_COLOR;
+        return;
+    }
+    look.mode = texture->repeat() ? GpuVertex::MODE_REPEAT : GpuVertex::MODE_CLAMP;
+    const auto& r = texture->regionInSource();
+    for (int i = 0; i < 4; ++i) look.region[i] = r[static_cast<std::size_t>(i)];
+    if (!uv && !texture->rotated()) return;
+    static const GpuPoint kWhole[4] = {{0, 0}, {1, 0}, {0, 1}, {1, 1}};
+    const GpuPoint* t = uv ? uv : kWhole;
+    for (int i = 0; i < 4; ++i) {
+        // A rotated region is stored turned anticlockwise: the view's (s, t) lies at
+        // (t, 1 - s) of the stored rectangle.
+        const GpuPoint st = texture->rotated() ? GpuPoint{t[i].y, 1 - t[i].x} : t[i];
+        look.u[i] = static_cast<float>(st.x);
+        look.v[i] = static_cast<float>(st.y);
+    }
+}
+
+}  // namespace tulvane::platform::gpu

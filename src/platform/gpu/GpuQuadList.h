@@ -1,0 +1,106 @@
+#pragma once
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+#include "platform/gpu/GpuBatchList.h"
+#include "platform/gpu/GpuBlend.h"
+#include "platform/gpu/GpuMatrix.h"
+#include "platform/gpu/GpuRect.h"
+
+namespace tulvane::platform::gpu {
+
+class GpuTexture;
+class GpuTextureSource;
+
+// The quads of one display object in its own coordinates, with all that does not
+// depend on where the object is drawn (texture coordinates by corner, the region of
+// the texture, the mode of the quad shader) already worked out: a kind makes its list
+// again only when it changes, and a frame only places the quads (see
+// GpuRenderer::addQuads).
+class GpuQuadList {
+public:
+    // Where a quad lies: what placing it reads.
+    struct Quad {
+        double left = 0, top = 0, right = 0, bottom = 0;
+    };
+    // How it looks: what only writing its vertices afresh reads.
+    struct Look {
+        // By corner: top left, top right, bottom left, bottom right.
+        float u[4] = {0, 1, 0, 1}, v[4] = {0, 0, 1, 1};
+        float region[4] = {0, 0, 1, 1};  // x, y, width, height as shares of the source
+        float mode = 0;                  // GpuVertex::MODE_*
+    };
+
+    // Whether the list was made for that version of its object and, for a list that
+    // leaves out what released textures would draw (a label's glyphs), no texture was
+    // released since. An object that draws nothing once its texture is released keeps
+    // its list over releases.
+    bool madeFor(std::uint64_t version) const;
+    // For a list that leaves out released textures, once it found that none of those
+    // it holds was released since it was made: it was made for the releases so far.
+    void keepOverReleases(std::uint64_t version);
+    // Starts the list again for that version of its object; `withoutReleased`: it
+    // leaves out quads of textures released by now.
+    void restart(std::uint64_t version, std::uint32_t rgb, bool smoothing,
+                 bool withoutReleased = false);
+
+    // A quad over `rect`, in plain colour without a texture. `uv` holds the texture
+    // coordinates of the corners top left, top right, bottom left, bottom right (null:
+    // the whole texture), as the view shows them (a rotated region is turned here).
+    void add(const GpuRect& rect, const GpuTexture* texture = nullptr,
+             const GpuPoint* uv = nullptr);
+
+    const std::vector<Quad>& quads() const { return quads_; }
+    // Around all the quads, and the sum of their areas, in the object's coordinates.
+    struct Extent {
+        double left, top, right, bottom;
+        double area;
+    };
+    const Extent& extent() const { return extent_; }
+    const std::vector<Look>& looks() const { return looks_; }
+    // The texture source of a quad (null: plain colour); mostly one for all.
+    GpuTextureSource* source(std::size_t quad) const {
+        return sources_.empty() ? source_ : sources_[quad];
+    }
+    bool oneSource() const { return sources_.empty(); }
+    std::uint32_t rgb() const { return rgb_; }
+    bool smoothing() const { return smoothing_; }
+
+    // Where the renderer last wrote the list's vertices into the drawings of a frame,
+    // and how: a frame that places it the same way again finds them still there, and
+    // one that only moves it rewrites their positions. Two, for an object drawn twice
+    // in a frame (a mask is, to be added and taken out).
+    struct Placement {
+        std::uint64_t drawing = 0;  // the batch list's id
+        std::uint64_t number = 0;   // its drawing
+        std::size_t first = 0;      // its first vertex there
+        std::size_t vertices = 0;   // how many it wrote
+        bool whole = false;         // every quad went in
+        GpuMatrix matrix;
+        std::uint32_t colour = 0;  // the premultiplied colour, a byte a channel
+        GpuBlend blend = GpuBlend::Normal;
+        // Around the quads as placed, and the sum of their areas.
+        GpuBatchList::Area area;
+        float quadArea = 0;
+    };
+    Placement& placement(int which) const { return placements_[static_cast<std::size_t>(which)]; }
+
+private:
+    std::vector<Quad> quads_;
+    std::vector<Look> looks_;
+    Extent extent_{0, 0, 0, 0, 0};
+    GpuTextureSource* source_ = nullptr;
+    std::vector<GpuTextureSource*> sources_;  // by quad, once they differ
+    std::uint32_t rgb_ = 0xFFFFFF;
+    bool smoothing_ = true;
+    std::uint64_t version_ = 0;
+    std::uint64_t releases_ = 0;
+    bool withoutReleased_ = false;
+    bool made_ = false;
+    mutable std::array<Placement, 2> placements_;
+};
+
+}  // namespace tulvane::platform::gpu

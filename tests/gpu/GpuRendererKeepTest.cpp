@@ -1,0 +1,341 @@
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <functional>
+#include <ostream>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "HeadlessGl.h"
+#include "platform/gpu/GpuBitmapFont.h"
+#include "platform/gpu/GpuFontRegistry.h"
+#include "platform/gpu/GpuGroup.h"
+#include "platform/gpu/GpuNineSlice.h"
+#include "platform/gpu/GpuPicture.h"
+#include "platform/gpu/GpuQuad.h"
+#include "platform/gpu/GpuRoot.h"
+#include "platform/gpu/GpuTextLabel.h"
+#include "platform/gpu/GpuTextureSource.h"
+
+// A frame drawn from what the frame before kept must show what a fresh drawing of the
+// same tree shows. Each case draws a tree a few times, changes one thing in it and
+// draws it again; the same tree built anew and changed the same way is drawn once by
+// a renderer of its own, which has nothing kept; the two must agree to the bit.
+
+using namespace tulvane::platform::gpu;
+
+namespace {
+
+constexpr int kW = 64, kH = 48;
+
+using TexturePtr = std::shared_ptr<GpuTexture>;
+
+// An atlas of four 8x8 regions in a row, each of its own colours; the last is half
+// transparent.
+TexturePtr Atlas(std::uint32_t seed) {
+    GpuBitmap b(32, 8);
+    for (int y = 0; y < 8; ++y)
+        for (int x = 0; x < 32; ++x) {
+            const int region = x / 8;
+            const std::uint32_t rgb =
+                (seed * (region + 3) * 0x3F1F7u + (x % 8) * 0x1C0000u + (y % 8) * 0x001C00u) &
+                0xFFFFFF;
+            b.setPixel(x, y, rgb, region == 3 ? 128 : 255);
+        }
+    return GpuTexture::FromBitmap(std::move(b));
+}
+
+TexturePtr Region(const TexturePtr& atlas, int index) {
+    return GpuTexture::Region(atlas, GpuRect{double(index * 8), 0, 8, 8});
+}
+
+// Glyphs A and B, 4x6: A full, B its top half.
+std::shared_ptr<GpuBitmapFont> Font(bool wide) {
+    GpuBitmap page(16, 8);
+    for (int y = 0; y < 8; ++y)
+        for (int x = 0; x < 16; ++x) page.setPixel(x, y, 0xFFFFFF, x >= 8 || y < 3 ? 255 : 0);
+    const std::string advance = wide ? "6" : "5";
+    std::string error;
+    auto font = GpuBitmapFont::Parse(
+        R"(<font><info face="K" size="6"/><common lineHeight="8" base="6"/><chars>)"
+        R"(<char id="65" x="8" y="0" width="4" height="6" xoffset="0" yoffset="0" xadvance=")" +
+            advance +
+            R"("/><char id="66" x="0" y="0" width="4" height="6" xoffset="0" yoffset="1" xadvance=")" +
+            advance + R"("/></chars></font>)",
+        GpuTexture::FromBitmap(std::move(page)), error);
+    EXPECT_NE(font, nullptr) << error;
+    return font;
+}
+
+// A kind that draws in a way of its own, from a field no setter guards: it is drawn
+// afresh every frame.
+class Swatch : public GpuNode {
+public:
+    std::uint32_t rgb = 0xC00000;
+    void draw(GpuRenderer& renderer, const GpuDrawState& state) const override {
+        renderer.addQuad(state, GpuRect{0, 0, 6, 6}, rgb);
+    }
+};
+
+// A small screen: a background, rows of cards (a frame, a photo, a label, a badge),
+// a group cut by a mask, and a glass over part of it all; where asked, also a group cut
+// by a mask outside the tree, or a swatch of a kind of its own (each keeps frames from
+// being shown again as they were). Every tree made by Build has textures and a font of
+// its own.
+struct Scene {
+    std::shared_ptr<GpuRoot> root = std::make_shared<GpuRoot>();
+    TexturePtr atlasA, atlasB;
+    std::string font;
+    std::shared_ptr<GpuQuad> background;
+    std::shared_ptr<GpuGroup> rows;
+    std::vector<std::shared_ptr<GpuGroup>> cards;
+    std::vector<std::shared_ptr<GpuPicture>> photos, badges;
+    std::vector<std::shared_ptr<GpuNineSlice>> frames;
+    std::vector<std::shared_ptr<GpuTextLabel>> labels;
+    std::shared_ptr<GpuPicture> hidden;
+    std::shared_ptr<GpuGroup> masked, maskedContent;
+    std::shared_ptr<GpuQuad> maskShape;
+    std::shared_ptr<GpuGroup> outside;
+    std::shared_ptr<GpuQuad> outsideMask;
+    std::shared_ptr<Swatch> swatch;
+    std::shared_ptr<GpuPicture> glass;
+};
+
+std::shared_ptr<GpuPicture> Pic(GpuGroup& into, const TexturePtr& t, double x, double y) {
+    auto p = std::make_shared<GpuPicture>(t);
+    p->setPosition(x, y);
+    into.addChild(p);
+    return p;
+}
+
+enum Extra { kNone = 0, kOutsideMask = 1, kSwatch = 2 };
+
+Scene Build(const std::string& tag, int extras = kNone) {
+    Scene s;
+    s.atlasA = Atlas(7);
+    s.atlasB = Atlas(11);
+    s.font = "keep-" + tag;
+    GpuFontRegistry::Register(s.font, Font(false));
+    s.root->resize(kW, kH);
+    s.root->setClearColor(0x102030);
+    s.background = std::make_shared<GpuQuad>(kW, kH, 0x204060);
+    s.root->addChild(s.background);
+    s.rows = std::make_shared<GpuGroup>();
+    s.rows->setPosition(2, 2);
+    s.root->addChild(s.rows);
+    for (int c = 0; c < 3; ++c) {
+        auto card = std::make_shared<GpuGroup>();
+        // The second overlaps the first: their order shows.
+        card->setPosition(c == 2 ? 0 : c * 16, c == 2 ? 16 : 0);
+        s.rows->addChild(card);
+        auto frame = std::make_shared<GpuNineSlice>(Region(s.atlasA, c % 3), GpuRect{2, 2, 4, 4});
+        frame->setSize(20, 14);
+        card->addChild(frame);
+        s.frames.push_back(frame);
+        s.photos.push_back(Pic(*card, Region(s.atlasB, c), 2, 2));
+        auto label = std::make_shared<GpuTextLabel>(20, 8, "AB", s.font, 6, 0xFFFF00);
+        label->setPosition(3, 7);
+        card->addChild(label);
+        s.labels.push_back(label);
+        s.badges.push_back(Pic(*card, Region(s.atlasA, 3), 13, -1));
+        s.cards.push_back(card);
+    }
+    s.hidden = Pic(*s.cards[1], Region(s.atlasB, 3), 4, 4);
+    s.hidden->setVisible(false);
+    s.masked = std::make_shared<GpuGroup>();
+    s.masked->setPosition(42, 6);
+    s.root->addChild(s.masked);
+    s.maskShape = std::make_shared<GpuQuad>(12, 20);
+    s.maskShape->setPosition(2, 2);
+    s.maskShape->setVisible(false);
+    s.masked->addChild(s.maskShape);
+    s.masked->setMask(s.maskShape);
+    s.maskedContent = std::make_shared<GpuGroup>();
+    s.masked->addChild(s.maskedContent);
+    for (int i = 0; i < 4; ++i) {
+        auto p = Pic(*s.maskedContent, Region(i % 2 ? s.atlasA : s.atlasB, i), 0, i * 7);
+        p->setScaleX(2);
+    }
+    if (extras & kOutsideMask) {
+        s.outside = std::make_shared<GpuGroup>();
+        s.outside->setPosition(2, 34);
+        s.root->addChild(s.outside);
+        s.outsideMask = std::make_shared<GpuQuad>(10, 6);
+        s.outside->setMask(s.outsideMask);
+        Pic(*s.outside, Region(s.atlasA, 1), 0, 0)->setScaleX(2);
+    }
+    if (extras & kSwatch) {
+        s.swatch = std::make_shared<Swatch>();
+        s.swatch->setPosition(56, 40);
+        s.root->addChild(s.swatch);
+    }
+    s.glass = Pic(*s.root, Region(s.atlasB, 3), 26, 24);
+    s.glass->setScaleX(3);
+    s.glass->setScaleY(2);
+    return s;
+}
+
+std::vector<std::uint8_t> Frame(GpuRenderer& renderer, HeadlessGl& gl, const GpuRoot& root) {
+    renderer.renderRoot(root, gl.surface->framebuffer(), kW, kH, GpuRect{0, 0, kW, kH});
+    return gl.surface->readPixels();
+}
+
+// The first pixel that differs, for the message.
+std::string FirstDifference(const std::vector<std::uint8_t>& got,
+                            const std::vector<std::uint8_t>& want) {
+    if (got.size() != want.size()) return "sizes differ";
+    for (std::size_t i = 0; i < got.size(); i += 4) {
+        if (std::equal(got.begin() + i, got.begin() + i + 4, want.begin() + i)) continue;
+        char line[96];
+        std::snprintf(line, sizeof line, "first at %zu,%zu: %02x%02x%02x, fresh %02x%02x%02x",
+                      i / 4 % kW, i / 4 / kW, got[i], got[i + 1], got[i + 2], want[i], want[i + 1],
+                      want[i + 2]);
+        return line;
+    }
+    return "";
+}
+
+struct Change {
+    const char* what;
+    std::function<void(Scene&)> apply;
+    int extras = kNone;
+};
+
+void PrintTo(const Change& change, std::ostream* out) {
+    *out << change.what;
+}
+
+class RendererKeep : public testing::TestWithParam<Change> {};
+
+TEST_P(RendererKeep, AFrameAfterAChangeShowsWhatAFreshDrawingShows) {
+    HeadlessGl gl;
+    REQUIRE_GL(gl, kW, kH);
+    Scene kept = Build("kept", GetParam().extras);
+    Frame(*gl.renderer, gl, *kept.root);
+    const auto before = Frame(*gl.renderer, gl, *kept.root);
+    ASSERT_GT(gl.renderer->keptObjects(), 0) << "the second frame draws from the first's record";
+    GetParam().apply(kept);
+    const auto changed = Frame(*gl.renderer, gl, *kept.root);
+    const auto after = Frame(*gl.renderer, gl, *kept.root);
+
+    Scene fresh = Build("fresh", GetParam().extras);
+    GetParam().apply(fresh);
+    std::string error;
+    auto renderer = GpuRenderer::Create(error);
+    ASSERT_NE(renderer, nullptr) << error;
+    const auto want = Frame(*renderer, gl, *fresh.root);
+    EXPECT_NE(before, want) << GetParam().what << ": the change shows";
+    EXPECT_EQ(changed, want) << GetParam().what << ": " << FirstDifference(changed, want);
+    EXPECT_EQ(after, want) << GetParam().what
+                           << ", a frame later: " << FirstDifference(after, want);
+    GpuFontRegistry::Clear();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Changes, RendererKeep,
+    testing::Values(
+        Change{"a picture moves", [](Scene& s) { s.photos[0]->setX(4); }},
+        Change{"the rows scroll", [](Scene& s) { s.rows->setY(-3); }},
+        Change{"a card moves onto another", [](Scene& s) { s.cards[2]->setPosition(12, 6); }},
+        Change{"a card turns", [](Scene& s) { s.cards[1]->setRotation(0.3); }},
+        Change{"a card grows", [](Scene& s) { s.cards[2]->setScaleX(1.5); }},
+        Change{"a card turns about its pivot", [](Scene& s) { s.cards[0]->setPivot(6, 4); }},
+        Change{"a card takes a whole matrix",
+               [](Scene& s) {
+                   s.cards[0]->setTransformationMatrix(GpuMatrix{1, 0.2, 0, 1, 3, 5});
+               }},
+        Change{"a badge fades", [](Scene& s) { s.badges[1]->setAlpha(0.5); }},
+        Change{"a card fades", [](Scene& s) { s.cards[0]->setAlpha(0.4); }},
+        Change{"the rows fade", [](Scene& s) { s.rows->setAlpha(0.7); }},
+        Change{"the masked group fades", [](Scene& s) { s.masked->setAlpha(0.5); }},
+        Change{"the stage fades", [](Scene& s) { s.root->setAlpha(0.3); }},
+        Change{"the stage fades almost out", [](Scene& s) { s.root->setAlpha(0.001); }},
+        Change{"a photo shows another region",
+               [](Scene& s) { s.photos[1]->setTexture(Region(s.atlasA, 0)); }},
+        Change{"a photo's corner shows elsewhere",
+               [](Scene& s) {
+                   s.photos[2]->setTexCoords(GpuPicture::TopLeft, {0.5, 0.25});
+               }},
+        Change{"a photo samples nearest",
+               [](Scene& s) {
+                   s.photos[0]->setScaleX(1.7);
+                   s.photos[0]->setSmoothing(false);
+               }},
+        Change{"a badge hides", [](Scene& s) { s.badges[0]->setVisible(false); }},
+        Change{"a hidden picture shows", [](Scene& s) { s.hidden->setVisible(true); }},
+        Change{"a card goes to the top",
+               [](Scene& s) { s.rows->setChildIndex(s.cards[0].get(), 2); }},
+        Change{"two cards swap",
+               [](Scene& s) { s.rows->swapChildren(s.cards[0].get(), s.cards[1].get()); }},
+        Change{"the mask moves", [](Scene& s) { s.maskShape->setY(6); }},
+        Change{"the masked content scrolls", [](Scene& s) { s.maskedContent->setY(-5); }},
+        Change{"the masked group moves", [](Scene& s) { s.masked->setX(30); }},
+        Change{"a card goes", [](Scene& s) { s.rows->removeChild(s.cards[1].get()); }},
+        Change{"a badge moves to another card",
+               [](Scene& s) { s.cards[2]->addChild(s.badges[0]); }},
+        Change{"a picture comes", [](Scene& s) { Pic(*s.cards[1], Region(s.atlasB, 1), 8, 0); }},
+        Change{"a label says another word of its length",
+               [](Scene& s) { s.labels[0]->setText("BA"); }},
+        Change{"a label says more", [](Scene& s) { s.labels[1]->setText("ABBA"); }},
+        Change{"a label says nothing", [](Scene& s) { s.labels[2]->setText(""); }},
+        Change{"a label changes colour", [](Scene& s) { s.labels[0]->setColor(0x00FFFF); }},
+        Change{"a frame shrinks", [](Scene& s) { s.frames[1]->setSize(14, 10); }},
+        Change{"the background changes colour", [](Scene& s) { s.background->setColor(0x406020); }},
+        Change{"a card adds its light", [](Scene& s) { s.cards[2]->setBlend(GpuBlend::Add); }},
+        Change{"a photo's texture is released",
+               [](Scene& s) { s.photos[0]->texture()->release(); }},
+        Change{"a glyph's texture is released",
+               [](Scene& s) { GpuFontRegistry::Find(s.font)->glyph('B')->texture->release(); }},
+        Change{"the font is replaced",
+               [](Scene& s) { GpuFontRegistry::Register(s.font, Font(true)); }},
+        Change{"the stage is resized", [](Scene& s) { s.root->resize(kW / 2, kH / 2); }},
+        Change{"a mask outside the tree moves", [](Scene& s) { s.outsideMask->setX(5); },
+               kOutsideMask},
+        Change{"a kind of its own draws otherwise", [](Scene& s) { s.swatch->rgb = 0x00C000; },
+               kSwatch}),
+    [](const testing::TestParamInfo<Change>& info) { return "Case" + std::to_string(info.index); });
+
+// Many changes, frame after frame, each frame against a tree changed the same way and
+// drawn by a new renderer (which needs the pixels of the textures kept after their
+// first upload, as where contexts get lost).
+TEST(RendererKeep, FrameAfterFrameOfChangesShowsWhatFreshDrawingsShow) {
+    HeadlessGl gl;
+    REQUIRE_GL(gl, kW, kH);
+    GpuTextureSource::SetKeepPixels(true);
+    struct Restore {
+        ~Restore() { GpuTextureSource::SetKeepPixels(false); }
+    } restore;
+    Scene kept = Build("kept");
+    Scene fresh = Build("fresh");
+    const std::vector<std::function<void(Scene&, int)>> steps = {
+        [](Scene& s, int k) { s.rows->setY(2 + k % 5); },
+        [](Scene& s, int k) { s.cards[k % 3]->setX(k % 4 * 5); },
+        [](Scene& s, int k) { s.labels[k % 3]->setText(k % 2 ? "A" : "ABA"); },
+        [](Scene& s, int k) { s.badges[k % 3]->setVisible(k % 2 == 0); },
+        [](Scene& s, int k) { s.maskedContent->setY(-(k % 7)); },
+        [](Scene& s, int k) { s.rows->setChildIndex(s.cards[k % 3].get(), k % 2 ? 0 : 2); },
+        [](Scene& s, int k) { s.cards[k % 3]->setAlpha(k % 3 ? 1.0 : 0.6); },
+        [](Scene&, int) {},
+        [](Scene& s, int k) { s.root->setAlpha(1 - k % 4 * 0.2); },
+    };
+    std::mt19937 rng(5);
+    std::string error;
+    int keptAny = 0;
+    for (int frame = 0; frame < 40; ++frame) {
+        const std::size_t step = rng() % steps.size();
+        steps[step](kept, frame);
+        steps[step](fresh, frame);
+        const auto got = Frame(*gl.renderer, gl, *kept.root);
+        keptAny += gl.renderer->keptObjects() > 0;
+        auto renderer = GpuRenderer::Create(error);
+        ASSERT_NE(renderer, nullptr) << error;
+        const auto want = Frame(*renderer, gl, *fresh.root);
+        ASSERT_EQ(got, want) << "frame " << frame << ", step " << step << ": "
+                             << FirstDifference(got, want);
+    }
+    EXPECT_GT(keptAny, 20);
+    GpuFontRegistry::Clear();
+}
+
+}  // namespace
