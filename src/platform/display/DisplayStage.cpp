@@ -3,6 +3,7 @@
 #include "platform/display/DisplayRenderer.h"
 #include "platform/display/DisplaySprite.h"
 #include "platform/display/PixelView.h"
+#include "platform/display/TextBox.h"
 #include "platform/runtime/Runtime.h"
 
 namespace tulvane::platform::display {
@@ -63,6 +64,37 @@ InteractiveNode* DisplayStage::focus() const {
 
 void DisplayStage::setFocus(const std::shared_ptr<InteractiveNode>& node) {
     focus_ = node;
+}
+
+void DisplayStage::keyDown(int keyCode) {
+    InteractiveNode* target = focus();
+    if (!target) return;
+    DisplayKeyEvent event;
+    event.keyCode = keyCode;
+    // Held while listeners run: they may take the objects off the stage.
+    std::vector<std::shared_ptr<DisplayNode>> chain;
+    for (DisplayNode* n = target; n; n = n->parent()) chain.push_back(n->shared_from_this());
+    for (const auto& n : chain)
+        if (auto* listener = dynamic_cast<InteractiveNode*>(n.get())) listener->keyDown.emit(event);
+    if (auto* field = dynamic_cast<TextBox*>(chain.front().get()); field && field->stage() == this)
+        field->editKey(keyCode);
+}
+
+void DisplayStage::typeText(const std::string& utf8) {
+    if (auto* field = dynamic_cast<TextBox*>(focus())) {
+        const auto held = field->shared_from_this();
+        field->typeText(utf8);
+    }
+}
+
+void DisplayStage::focusPressedField(InteractiveNode* target) {
+    auto* field = dynamic_cast<TextBox*>(target);
+    if (!field || !field->editable()) return;
+    setFocus(std::static_pointer_cast<InteractiveNode>(field->shared_from_this()));
+    const DisplayPoint local = field->globalToLocal(pointer_);
+    const int under = field->getCharIndexAtPoint(local.x, local.y);
+    const int caret = under < 0 ? static_cast<int>(field->length()) : under;
+    field->setSelection(caret, caret);
 }
 
 bool DisplayStage::showsAnything() const {
@@ -171,6 +203,7 @@ void DisplayStage::onPointer(const PointerEvent& e) {
         case PointerEvent::Phase::Began:
             buttonDown_ = true;
             pressed_ = target ? target->shared_from_this() : std::shared_ptr<DisplayNode>();
+            focusPressedField(target);
             send(&InteractiveNode::pointerDown, target, DisplayPointerEvent::Type::Down);
             stageEvent.type = DisplayPointerEvent::Type::Down;
             stageEvent.buttonDown = true;
