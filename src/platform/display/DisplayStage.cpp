@@ -38,6 +38,7 @@ DisplayStage::DisplayStage(Stage& nativeStage) : native_(nativeStage) {
     pointerHook_ = native_.pointer.connect([this](const PointerEvent& e) { onPointer(e); });
     leftHook_ = native_.pointerLeft.connect([this] { onLeft(); });
     resizeHook_ = native_.resized.connect([this] { markDirty(); });
+    textHook_ = native_.textInput.connect([this](const TextInputEvent& e) { onTextInput(e); });
 }
 
 DisplayStage::~DisplayStage() {
@@ -45,6 +46,9 @@ DisplayStage::~DisplayStage() {
     native_.pointer.disconnect(pointerHook_);
     native_.pointerLeft.disconnect(leftHook_);
     native_.resized.disconnect(resizeHook_);
+    native_.textInput.disconnect(textHook_);
+    if (askedForText_) native_.setTextInputActive(false);
+    if (askedForHand_) native_.setHandPointer(false);
 }
 
 void DisplayStage::frame() {
@@ -87,9 +91,56 @@ void DisplayStage::typeText(const std::string& utf8) {
     }
 }
 
+void DisplayStage::onTextInput(const TextInputEvent& e) {
+    // Only what this stage asked for: text input may be another display list's.
+    if (!askedForText_) return;
+    using Kind = TextInputEvent::Kind;
+    switch (e.kind) {
+        case Kind::Text:
+            typeText(e.text);
+            return;
+        case Kind::Backspace:
+            keyDown(DisplayKeyEvent::BACKSPACE);
+            return;
+        case Kind::Delete:
+            keyDown(DisplayKeyEvent::DELETE);
+            return;
+        case Kind::Left:
+            keyDown(DisplayKeyEvent::LEFT);
+            return;
+        case Kind::Right:
+            keyDown(DisplayKeyEvent::RIGHT);
+            return;
+        case Kind::Home:
+            keyDown(DisplayKeyEvent::HOME);
+            return;
+        case Kind::End:
+            keyDown(DisplayKeyEvent::END);
+            return;
+        case Kind::Enter:
+            keyDown(DisplayKeyEvent::ENTER);
+            return;
+    }
+}
+
+// The hand shows over an object in button mode, or one inside such a sprite.
+void DisplayStage::showHandOver(InteractiveNode* target) {
+    bool hand = false;
+    for (DisplayNode* n = target; n && !hand; n = n->parent())
+        if (auto* sprite = dynamic_cast<DisplaySprite*>(n)) hand = sprite->buttonMode();
+    if (hand == askedForHand_) return;
+    askedForHand_ = hand;
+    native_.setHandPointer(hand);
+}
+
 void DisplayStage::focusPressedField(InteractiveNode* target) {
     auto* field = dynamic_cast<TextBox*>(target);
-    if (!field || !field->editable()) return;
+    const bool editing = field && field->editable();
+    if (editing != askedForText_) {
+        askedForText_ = editing;
+        native_.setTextInputActive(editing);
+    }
+    if (!editing) return;
     setFocus(std::static_pointer_cast<InteractiveNode>(field->shared_from_this()));
     const DisplayPoint local = field->globalToLocal(pointer_);
     const int under = field->getCharIndexAtPoint(local.x, local.y);
@@ -198,6 +249,7 @@ void DisplayStage::onPointer(const PointerEvent& e) {
             send(&InteractiveNode::pointerOut, old, DisplayPointerEvent::Type::Out);
         over_ = target ? target->shared_from_this() : std::shared_ptr<DisplayNode>();
         send(&InteractiveNode::pointerOver, target, DisplayPointerEvent::Type::Over);
+        showHandOver(target);
     }
     switch (e.phase) {
         case PointerEvent::Phase::Began:

@@ -37,7 +37,8 @@ public:
     // The keyboard, as the host delivers it: a key goes to the object in focus and the
     // groups around it as `keyDown`, and edits an input text field in focus; typed text
     // edits such a field. A press on an input field gives it the focus, with the caret
-    // at the pressed character (or after the last one).
+    // at the pressed character (or after the last one), and asks the native stage for
+    // text input, whose keys and text then arrive here; a press elsewhere ends that.
     void keyDown(int keyCode);
     void typeText(const std::string& utf8);
 
@@ -77,9 +78,14 @@ private:
               DisplayPointerEvent::Type type);
     bool pixelsChanged(const DisplayNode& node) const;
     void focusPressedField(InteractiveNode* target);
+    void onTextInput(const TextInputEvent& e);
+    void showHandOver(InteractiveNode* target);
 
     Stage& native_;
     Signal<>::Id frameHook_ = 0;
+    Signal<const TextInputEvent&>::Id textHook_ = 0;
+    bool askedForText_ = false;
+    bool askedForHand_ = false;
     Signal<const PointerEvent&>::Id pointerHook_ = 0;
     Signal<>::Id leftHook_ = 0;
     Signal<>::Id resizeHook_ = 0;
