@@ -7,6 +7,7 @@
 #include <chrono>
 #include <cstdint>
 #include <cstdlib>
+#include <filesystem>
 #include <functional>
 #include <memory>
 #include <string>
@@ -260,8 +261,10 @@ private:
 };
 
 // Pixels of the stage's picture that differ from the reference by more than
-// `tolerance` in any channel (premultiplied bytes, as both are held).
-inline int StageDifferences(Reference& reference, int tolerance = 0) {
+// `tolerance` in any channel (premultiplied bytes, as both are held). With a name, a
+// picture that differs is written beside its reference as PNG files in the temporary
+// folder ("displayui-<name>-stage.png", "displayui-<name>-reference.png").
+inline int StageDifferences(Reference& reference, int tolerance = 0, const std::string& name = "") {
     const auto& picture = platform::display::DisplayStage::Get().picture();
     cairo_surface_t* ours = picture->surface();
     cairo_surface_t* theirs = reference.surface();
@@ -282,6 +285,12 @@ inline int StageDifferences(Reference& reference, int tolerance = 0) {
                 }
             }
         }
+    }
+    if (different > 0 && !name.empty()) {
+        const auto dir = std::filesystem::temp_directory_path();
+        cairo_surface_write_to_png(ours, (dir / ("displayui-" + name + "-stage.png")).c_str());
+        cairo_surface_write_to_png(theirs,
+                                   (dir / ("displayui-" + name + "-reference.png")).c_str());
     }
     return different;
 }

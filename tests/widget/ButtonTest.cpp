@@ -5,7 +5,7 @@
 
 #include "framework/core/utils/functionUtil/Callback.h"
 #include "framework/widget/Button.h"
-#include "widget/WidgetSkins.h"
+#include "support/WidgetSkins.h"
 
 using namespace tulvane;
 using namespace tulvane::testing;
