@@ -88,7 +88,7 @@ TEST_F(ButtonTest, EachStateIsDrawnAsItsFrameWithTheLabelInBold) {
         s.act();
         Reference reference(kWidth, kHeight);
         reference.box({100, 100, kButtonW, kButtonH, s.rgb}).text("Play", 104, 104, 72, 22);
-        EXPECT_EQ(StageDifferences(reference), 0) << s.what;
+        EXPECT_EQ(StageDifferences(reference, 0, std::string("button-") + s.what), 0) << s.what;
     }
 }
 

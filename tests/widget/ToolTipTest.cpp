@@ -67,6 +67,13 @@ TEST_F(ToolTipTest, AButtonsTipIsOnWhileItIsEnabledAndNeverOnAPhone) {
     moveAndTurn(10, 10);
     moveAndTurn(20, 10);
     EXPECT_FALSE(button.toolTip()->visible());
+    // A tooltip has no display object of its own: shown or not, the stage shows only
+    // its button.
+    button.toolTip()->show(10, 10);
+    ASSERT_TRUE(button.toolTip()->visible());
+    Reference reference(kWidth, kHeight);
+    reference.box({0, 0, kButtonW, kButtonH, kOver}).text("Go", 4, 4, 72, 22);
+    EXPECT_EQ(StageDifferences(reference, 0, "tooltip-shown"), 0);
     button.setTipText(std::nullopt);
     EXPECT_EQ(button.toolTip(), nullptr);
 
