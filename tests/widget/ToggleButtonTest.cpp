@@ -162,4 +162,11 @@ TEST_F(RadioButtonTest, WithoutAHitCallbackATapOnASelectedOneShowsUpWhileStillSe
     EXPECT_EQ(hits, std::vector<int>{});
 }
 
+TEST_F(RadioButtonTest, ACallbackMayEndTheRadioButtonItCameFrom) {
+    radios[0]->setCallback(Callback([this] { radios[0].reset(); }));
+    tap(120, 210);
+    EXPECT_EQ(radios[0], nullptr);
+    EXPECT_TRUE(hits.empty()) << "a radio button that is gone calls nothing more";
+}
+
 }  // namespace

@@ -93,8 +93,9 @@ protected:
     virtual void updateText();
     // The state-change callback, while enabled.
     void stateChanged();
-    // Whether the button still exists after a callback ran.
-    bool alive(const std::weak_ptr<const void>& watch) const { return !watch.expired(); }
+    // Whether the button still exists after a callback ran; static, since nothing of a
+    // button that is gone may be touched, not even to ask.
+    static bool alive(const std::weak_ptr<const void>& watch) { return !watch.expired(); }
 
     platform::display::TextFormat mTextFormatBold;
 

@@ -21,21 +21,20 @@ void RadioButton::setSelected(bool on) {
     setState(on ? FOCUS : UP);
 }
 
-void RadioButton::callHit(const std::weak_ptr<const void>& watch) {
-    if (alive(watch) && _hitCallback)
-        FunctionUtil::CallWithOptionalArgs(_hitCallback, Value::Ref(this));
+void RadioButton::callHit() {
+    if (_hitCallback) FunctionUtil::CallWithOptionalArgs(_hitCallback, Value::Ref(this));
 }
 
 void RadioButton::forceClick() {
     const auto watch = lifeWatch();
     Button::click();
-    callHit(watch);
+    if (alive(watch)) callHit();
 }
 
 void RadioButton::click() {
     const auto watch = lifeWatch();
     if (!_isSelected) Button::click();
-    callHit(watch);
+    if (alive(watch)) callHit();
 }
 
 void RadioButton::mouseDown() {

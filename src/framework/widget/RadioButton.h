@@ -36,7 +36,7 @@ protected:
     void mouseOut() override;
 
 private:
-    void callHit(const std::weak_ptr<const void>& watch);
+    void callHit();
 
     ClipPtr _clip;
     bool _isSelected = false;
