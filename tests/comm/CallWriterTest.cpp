@@ -51,6 +51,17 @@ private:
 };
 class Silent final : public Instance {};
 
+// Texts enough that references pass one byte in one table and not in the other.
+Value ManyTexts() {
+    const Value first = Value::NewBag();
+    const Value again = Value::NewBag();
+    for (int i = 0; i < 70; ++i) {
+        first.set("k" + std::to_string(i), "v" + std::to_string(i));
+        again.set("v" + std::to_string(69 - i), "k" + std::to_string(i));
+    }
+    return Value::BagOf({{"1", first}, {"2", again}, {"3", Value::ListOf({"u1", "mb"})}});
+}
+
 Value Block(const Value& params) {
     const Value block = Value::BagOf({{"userId", "u1"},
                                       {"platform", "mb"},
@@ -82,6 +93,10 @@ TEST(CallWriter, WritesWhatEachFormWritesAlone) {
                                                  {"list", Value::ListOf({1, "mb", true})}})},
                              {"2", Value::BagOf({{"platform", "mb"}, {"hash", ""}})}}))},
         {"no parameters", Block(Value::Null())},
+        {"parameters that are a text of the block", Block(Value("mb"))},
+        {"empty texts among the parameters",
+         Block(Value::BagOf({{"1", Value::ListOf({"", "u1", ""})}, {"2", ""}}))},
+        {"more texts than one byte numbers", Block(ManyTexts())},
         {"game objects written as their public data",
          Block(Value::BagOf({{"1", std::make_shared<Gift>("a long sender name, shared")},
                              {"2", Value::ListOf({std::make_shared<Gift>("a long sender name, "

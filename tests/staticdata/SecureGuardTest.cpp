@@ -87,6 +87,32 @@ TEST_F(SecureGuardTest, RowsCheckAgainOnReadsOnlyOutsideMobileBuildsAndAfterThei
     }
 }
 
+// A file row that reads its fields from its element has the element's hash as the guard
+// of its fields: a changed element is reported on reads as its fields' failure.
+TEST_F(SecureGuardTest, AFileRowReadingItsElementReportsItChangedOnReads) {
+    struct Case {
+        bool mobile;
+        std::int64_t waitMs;
+        bool reported;
+    };
+    const Case cases[] = {{false, 5001, true}, {false, 999, false}, {true, 60000, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.mobile) + " " + std::to_string(c.waitMs));
+        handled.clear();
+        Config::IsMobile = c.mobile;
+        rowsFrom("rows", R"(<datalist><data id="r" v="1"/></datalist>)");
+        const auto row = manager().getDataObject("rows", "r");
+        row->xmlData().attribute("v").set_value("2");
+        platform.advance(c.waitMs);
+        EXPECT_EQ(row->getAttribute("v"), Value("2")) << "the row keeps serving its data";
+        if (c.reported) {
+            EXPECT_THAT(handled, ElementsAre(StartsWith("Object Data Read Error:  Checksum != ")));
+        } else {
+            EXPECT_TRUE(handled.empty());
+        }
+    }
+}
+
 TEST_F(SecureGuardTest, AChangedElementIsReportedWhenTheRowIsInitialised) {
     auto document = std::make_shared<pugi::xml_document>();
     document->load_string(R"(<datalist><data id="r" a="1"/></datalist>)");

@@ -117,6 +117,41 @@ TEST_F(StaticRowTest, OwnAndInheritedAttributesReadDifferently) {
     EXPECT_EQ(child->getAttribute("missing", "fallback"), Value("fallback"));
 }
 
+// A row that inherits nothing and has no child elements reads its fields from its
+// element until its bag is asked for: both answer alike, and the bag stays the same one.
+TEST_F(StaticRowTest, ARowReadingItsElementAnswersAsItsBagDoes) {
+    rowsFrom("rows", R"(<datalist><data id="flat" word="true" one="1" empty="" twice="a"
+                        twice="b" n="12.7"/></datalist>)");
+    const auto flat = row("rows", "flat");
+    struct Case {
+        const char* name;
+        const char* text;  // null: absent
+        bool booleanAttribute;
+    };
+    const Case cases[] = {
+        {"word", "true", false}, {"one", "1", true},
+        {"empty", "", false},    {"twice", "b", false},  // a name given twice holds the later text
+        {"n", "12.7", false},    {"missing", nullptr, false},
+    };
+    for (const bool bagMade : {false, true}) {
+        if (bagMade) {
+            const Value fields = flat->dataObj();
+            ASSERT_TRUE(fields.isBag());
+            EXPECT_EQ(fields.asBag()->keys(),
+                      (std::vector<std::string>{"id", "word", "one", "empty", "twice", "n"}));
+            EXPECT_EQ(flat->dataObj().identity(), fields.identity()) << "made once";
+        }
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(c.name) + (bagMade ? " from the bag" : " from the element"));
+            EXPECT_EQ(flat->hasAttribute(c.name), c.text != nullptr);
+            EXPECT_EQ(flat->getAttribute(c.name, "default"), Value(c.text ? c.text : "default"));
+            EXPECT_EQ(flat->getBooleanAttribute(c.name), c.booleanAttribute);
+            EXPECT_TRUE(flat->getElementList(c.name).isNull());
+        }
+    }
+    EXPECT_TRUE(handled.empty());
+}
+
 TEST_F(StaticRowTest, ALaterRowWithTheSameIdIsTheRow) {
     rowsFrom("rows", R"(<datalist><data id="1" v="first"/><data id="01" v="other"/>
                         <data id="1" v="second"/></datalist>)");

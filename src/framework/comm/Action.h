@@ -1,10 +1,12 @@
 #pragma once
 
 #include <cstdint>
-#include <map>
 #include <memory>
 #include <string>
+#include <utility>
 
+#include "framework/comm/ActionList.h"
+#include "framework/core/datatypes/Instance.h"
 #include "framework/core/datatypes/Value.h"
 #include "framework/core/utils/functionUtil/Callback.h"
 
@@ -15,7 +17,7 @@ namespace tulvane {
 class Action {
 public:
     // Actions by id; ids ascend in the order of queueing.
-    using Map = std::map<std::int32_t, std::shared_ptr<Action>>;
+    using Map = ActionList;
 
     Action(Value data, Callback callback, bool ignoreError = false);
 
@@ -33,9 +35,16 @@ public:
     bool answered() const { return mAnswered; }
     void setAnswered() { mAnswered = true; }
 
+    // The object whose state the action carries, when its builder says so (a record
+    // writing itself), kept while the action is: whoever reads the queued actions back
+    // finds it without a search.
+    const std::shared_ptr<Instance>& origin() const { return mOrigin; }
+    void setOrigin(std::shared_ptr<Instance> origin) { mOrigin = std::move(origin); }
+
 private:
     Value mData;
     Callback mCallback;
+    std::shared_ptr<Instance> mOrigin;
     bool mIgnoreError;
     bool mAnswered = false;
 };

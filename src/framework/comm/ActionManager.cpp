@@ -20,6 +20,10 @@ namespace tulvane {
 namespace {
 
 constexpr int kCodeLength = 10;
+// The members that the queue adds to every action: type, platform and id.
+constexpr std::size_t kQueueMembers = 3;
+const std::string kUpdateField = "UpdateField";
+const std::string kUpdateHashField = "UpdateHashField";
 
 // Reply entry keys in ascending numeric order: "10" after "2". Keys that are not
 // numbers come last, in the reply's order.
@@ -72,8 +76,9 @@ std::shared_ptr<Action> ActionManager::queueAction(const std::string& actionType
                                                    const Value& actionData,
                                                    const Callback& callback, const Value& hashCode,
                                                    bool ignoreError) {
-    if (!mPendingActions) mPendingActions = std::make_shared<Action::Map>();
     const Value data = actionData.isBag() ? actionData : Value::NewBag();
+    // Room for the members added here: the bag grows once.
+    data.asBag()->reserve(data.size() + 4);
     const std::int32_t id = ++mNextId;
     Callback answer = callback;
     if (!hashCode.isNone()) {
@@ -83,21 +88,39 @@ std::shared_ptr<Action> ActionManager::queueAction(const std::string& actionType
     data.set("type", actionType);
     data.set("platform", SessionData::Get().platform());
     data.set("actionId", id);
-    auto action = std::make_shared<Action>(data, std::move(answer), ignoreError);
-    (*mPendingActions)[id] = action;
+    return file(id, data, std::move(answer), ignoreError);
+}
+
+std::shared_ptr<Action> ActionManager::queueMembers(const std::string& actionType,
+                                                    std::vector<Bag::Member> members,
+                                                    const Callback& callback) {
+    const std::int32_t id = ++mNextId;
+    members.emplace_back("type", actionType);
+    members.emplace_back("platform", SessionData::Get().platform());
+    members.emplace_back("actionId", id);
+    return file(id, Value(std::make_shared<Bag>(std::move(members))), callback, false);
+}
+
+std::shared_ptr<Action> ActionManager::file(std::int32_t id, Value data, Callback callback,
+                                            bool ignoreError) {
+    if (!mPendingActions) mPendingActions = std::make_shared<Action::Map>();
+    auto action = std::make_shared<Action>(std::move(data), std::move(callback), ignoreError);
+    mPendingActions->add(id, action);
     return action;
 }
 
-void ActionManager::PutValue(const Value& data, const Value& value, bool createHash) {
+void ActionManager::PutValue(std::vector<Bag::Member>& members, const Value& value,
+                             bool createHash) {
     if (!createHash) {
-        data.set("value", value.isUnset() ? Value::Null() : value);
+        members.emplace_back("value", value.isUnset() ? Value::Null() : value);
         return;
     }
-    const std::string text = CompatibilityUtil::JSONEncode(value);
+    std::string text = CompatibilityUtil::JSONEncode(value);
     const std::string code = StringUtil::GenerateRandomString(kCodeLength);
-    data.set("hashedValue", text);
-    data.set("hashCode", code);
-    data.set("hash", platform::Md5::Hex(code + text));
+    std::string hash = platform::Md5::Hex(code + text);
+    members.emplace_back("hashedValue", std::move(text));
+    members.emplace_back("hashCode", code);
+    members.emplace_back("hash", std::move(hash));
 }
 
 Callback ActionManager::NonceCheck(const std::string& nonce, const Callback& callback,
@@ -141,10 +164,15 @@ std::shared_ptr<Action> ActionManager::queueUpdateAction(const Value& key, const
         return nullptr;
     }
     if (AdminMode()) return nullptr;
-    const Value data = Value::BagOf({{"key", key}});
-    if (!fieldKey.isNone()) data.set("fieldKey", fieldKey);
-    PutValue(data, value, createHash);
-    return queueAction(fieldKey.isNone() ? "UpdateField" : "UpdateHashField", data, callback);
+    // Made whole in the order the members are sent: the key, the field key, the value
+    // (or its three guarded members), then the queue's three.
+    std::vector<Bag::Member> members;
+    members.reserve((fieldKey.isNone() ? 1 : 2) + (createHash ? 3 : 1) + kQueueMembers);
+    members.emplace_back("key", key);
+    if (!fieldKey.isNone()) members.emplace_back("fieldKey", fieldKey);
+    PutValue(members, value, createHash);
+    return queueMembers(fieldKey.isNone() ? kUpdateField : kUpdateHashField, std::move(members),
+                        callback);
 }
 
 std::shared_ptr<Action> ActionManager::queueGetFieldAction(const Value& uid, const Value& key,
@@ -218,9 +246,12 @@ std::shared_ptr<Action> ActionManager::queueUpdateLeaderboardAction(const Value&
         return nullptr;
     }
     if (AdminMode()) return nullptr;
-    const Value data = Value::BagOf({{"key", name}, {"isGlobal", isGlobal}});
-    PutValue(data, score, createHash);
-    return queueAction("UpdateLeaderboard", data, callback);
+    std::vector<Bag::Member> members;
+    members.reserve(2 + (createHash ? 3 : 1) + kQueueMembers);
+    members.emplace_back("key", name);
+    members.emplace_back("isGlobal", isGlobal);
+    PutValue(members, score, createHash);
+    return queueMembers("UpdateLeaderboard", std::move(members), callback);
 }
 
 std::shared_ptr<Action> ActionManager::queueCheckNameAction(const Value& name,

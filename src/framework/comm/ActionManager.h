@@ -144,8 +144,15 @@ protected:
 
 private:
     static bool AdminMode();
-    // Puts the value into the data as `value`, or as the three guarded members.
-    static void PutValue(const Value& data, const Value& value, bool createHash);
+    // Adds the value to the members as `value`, or as the three guarded members.
+    static void PutValue(std::vector<Bag::Member>& members, const Value& value, bool createHash);
+    // A builder's own members, which hold none of the queue's: given the type, the
+    // platform and the next id, made a bag at once and filed.
+    std::shared_ptr<Action> queueMembers(const std::string& actionType,
+                                         std::vector<Bag::Member> members,
+                                         const Callback& callback);
+    // The action of that id with its data, filed as pending.
+    std::shared_ptr<Action> file(std::int32_t id, Value data, Callback callback, bool ignoreError);
     // The caller's callback behind the check of a guarded read's answer.
     static Callback NonceCheck(const std::string& nonce, const Callback& callback,
                                std::int32_t actionId);

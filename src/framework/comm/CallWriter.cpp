@@ -1,15 +1,78 @@
 #include "framework/comm/CallWriter.h"
 
+#include <cstdint>
+#include <cstring>
 #include <deque>
+#include <vector>
 
 #include "framework/comm/codec/ValueAmfWriter.h"
 #include "framework/core/utils/JsonWriter.h"
 #include "framework/core/utils/PublicData.h"
 #include "platform/amf/AmfError.h"
+#include "platform/amf/AmfStringTable.h"
 
 namespace tulvane {
 
 namespace {
+
+using platform::amf::AmfStringTable;
+
+// The texts of one call (member names and text values), each entered once with what
+// the three writers keep of it: its numbers in the two AMF tables and whether JSON
+// escapes it. A batch repeats its member names in every action: one lookup per text
+// serves all three writers. Holds views: the texts must outlive the table.
+class CallTexts {
+public:
+    struct Entry {
+        std::uint32_t block = AmfStringTable::kAbsent;
+        std::uint32_t parameters = AmfStringTable::kAbsent;
+        JsonWriter::Escapes escapes = JsonWriter::Escapes::Unknown;
+    };
+
+    // The text's entry, made when it is new; it holds until the next lookup.
+    Entry& find(std::string_view text) {
+        if ((count_ + 1) * 2 > slots_.size()) grow();
+        const std::uint32_t hash = AmfStringTable::Hash(text);
+        const std::size_t mask = slots_.size() - 1;
+        for (std::size_t i = hash & mask;; i = (i + 1) & mask) {
+            Slot& slot = slots_[i];
+            if (!slot.data) {
+                slot.data = text.data();
+                slot.length = static_cast<std::uint32_t>(text.size());
+                slot.hash = hash;
+                ++count_;
+                return slot.entry;
+            }
+            if (slot.hash == hash && slot.length == text.size() &&
+                std::memcmp(slot.data, text.data(), text.size()) == 0) {
+                return slot.entry;
+            }
+        }
+    }
+
+private:
+    struct Slot {
+        const char* data = nullptr;  // null: free
+        std::uint32_t length = 0;
+        std::uint32_t hash = 0;
+        Entry entry;
+    };
+
+    void grow() {
+        std::vector<Slot> old = std::move(slots_);
+        slots_.assign(old.empty() ? 256 : old.size() * 2, Slot{});
+        const std::size_t mask = slots_.size() - 1;
+        for (const Slot& slot : old) {
+            if (!slot.data) continue;
+            std::size_t i = slot.hash & mask;
+            while (slots_[i].data) i = (i + 1) & mask;
+            slots_[i] = slot;
+        }
+    }
+
+    std::vector<Slot> slots_;
+    std::size_t count_ = 0;
+};
 
 // One walk over the block driving the three writers. The JSON text comes first, as
 // when it is written alone: a value that JSON refuses throws at once. An AMF refusal
@@ -68,10 +131,11 @@ private:
                 });
                 for (const auto& [key, member] : *v.asBag()) {
                     if (member.isUnset()) continue;
-                    json_.member(key);
+                    CallTexts::Entry& text = entry(key);
+                    json_.member(key, text.escapes);
                     amf([&] {
-                        block_.member(key);
-                        if (inParameters) parameters_.member(key);
+                        block_.memberNumbered(key, text.block);
+                        if (inParameters) parameters_.memberNumbered(key, text.parameters);
                     });
                     const bool starts = depth == 0 && key == parametersKey_;
                     if (starts) parametersSeen_ = true;
@@ -90,6 +154,16 @@ private:
                 value(shown_.emplace_back(PublicData::BagOf(v)), depth, inParameters);
                 json_.leaveObject();
                 return;
+            case Value::Kind::Text: {
+                const std::string& t = v.asText();
+                CallTexts::Entry& text = entry(t);
+                json_.text(t, text.escapes);
+                amf([&] {
+                    block_.textNumbered(t, text.block);
+                    if (inParameters) parameters_.textNumbered(t, text.parameters);
+                });
+                return;
+            }
             default:
                 json_.scalar(v);
                 amf([&] {
@@ -99,6 +173,14 @@ private:
         }
     }
 
+    // The empty text is never numbered: its entry stays as new.
+    CallTexts::Entry& entry(std::string_view text) {
+        if (text.empty()) return empty_ = CallTexts::Entry{};
+        return texts_.find(text);
+    }
+
+    CallTexts texts_;
+    CallTexts::Entry empty_;
     JsonWriter json_;
     ValueAmfWriter block_;
     ValueAmfWriter parameters_;

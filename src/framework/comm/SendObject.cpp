@@ -37,10 +37,12 @@ std::vector<std::string> SendObject::actionTypes() const {
 }
 
 Value SendObject::params() const {
-    Value batch = Value::NewBag();
-    if (!mActions) return batch;
-    for (const auto& [id, action] : *mActions) batch.set(std::to_string(id), action->data());
-    return batch;
+    if (!mActions) return Value::NewBag();
+    std::vector<Bag::Member> members;
+    members.reserve(mActions->size());
+    for (const auto& [id, action] : *mActions)
+        members.emplace_back(std::to_string(id), action->data());
+    return Value(std::make_shared<Bag>(std::move(members)));
 }
 
 }  // namespace tulvane

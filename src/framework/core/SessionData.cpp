@@ -41,7 +41,23 @@ Value SessionData::param(std::string_view key) const {
     return mLaunchParams[key];
 }
 
+const SessionData::Cached& SessionData::cached() const {
+    if (mCached.generation != mGeneration) {
+        const Value admin = param("adminMode");
+        const Value platform = param("platform");
+        mCached.adminMode = Lang::IsOn(admin);
+        mCached.platform = platform.isNone() ? std::string() : Lang::ToText(platform);
+        // A list or bag may change without the parameters changing: read anew each time.
+        const auto plain = [](const Value& v) {
+            return !v.isList() && !v.isBag() && !v.isInstance();
+        };
+        mCached.generation = plain(admin) && plain(platform) ? mGeneration : 0;
+    }
+    return mCached;
+}
+
 void SessionData::setParam(const std::string& key, Value value) {
+    changed();
     mLaunchParams.set(key, std::move(value));
 }
 
@@ -63,6 +79,7 @@ void SessionData::init(const Value& launchParams, const Value&) {
         for (const auto& [key, value] : *launchParams.asBag()) merged.set(key, value);
     }
     mLaunchParams = merged;
+    changed();
 
     // 2. The test user id -1 stands for a random one of ten.
     if (Lang::LooseEquals(param("userId"), Value(-1)))
@@ -80,6 +97,7 @@ void SessionData::init(const Value& launchParams, const Value&) {
             RefuseTimeStamp(Lang::ToText(stamp));
             if (held.isUnset()) {
                 mLaunchParams.asBag()->remove("timestamp");
+                changed();
             } else {
                 setParam("timestamp", held);
             }
@@ -98,6 +116,7 @@ void SessionData::init(const Value& launchParams, const Value&) {
 
 void SessionData::reset() {
     mLaunchParams = Value::NewBag();
+    changed();
     mStartingTimeStamp = 0;
 }
 

@@ -56,7 +56,7 @@ public:
 
     Value myUserId() const { return noneAsNull(param("userId")); }
     void setMyUserId(const Value& userId);
-    std::string platform() const { return text("platform"); }
+    std::string platform() const { return cached().platform; }
     void setPlatform(const std::string& code);
     void setFbAccessToken(const std::string& token) { setParam("fbAccessToken", token); }
     void setAppVersion(const std::string& version) { setParam("appVersion", version); }
@@ -110,7 +110,7 @@ public:
     bool isSecure() const { return commPath().rfind("https", 0) == 0; }
     bool isPaidUser() const { return flag("paid_user"); }
     bool isNewUser() const { return flag("new_user"); }
-    bool adminMode() const { return flag("adminMode"); }
+    bool adminMode() const { return cached().adminMode; }
     bool devMode() const { return flag("dev_mode"); }
     bool testMode() const { return flag("test_mode"); }
     bool isLocal() const { return flag("is_local"); }
@@ -163,7 +163,19 @@ private:
     std::int64_t storedTimestamp() const;
     std::int64_t msSinceClockSet() const;
 
+    // The parameters that every queued action reads, kept while the parameters are
+    // unchanged: each change of them raises the generation.
+    struct Cached {
+        std::uint64_t generation = 0;
+        bool adminMode = false;
+        std::string platform;
+    };
+    const Cached& cached() const;
+    void changed() { ++mGeneration; }
+
     Value mLaunchParams = Value::NewBag();
+    std::uint64_t mGeneration = 1;
+    mutable Cached mCached;
     Value mLazyInfo;
     std::int32_t mStartingTimer = 0;
     std::int64_t mStartingTimeStamp = 0;

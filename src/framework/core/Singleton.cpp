@@ -32,6 +32,7 @@ void Singleton::DestroyAll() {
     std::vector<std::unique_ptr<Singleton>> owned;
     owned.swap(reg.owned);
     reg.lookup.clear();
+    ++reg.generation;
     // Newest first: later managers may lean on earlier ones while they go.
     while (!owned.empty()) owned.pop_back();
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -57,7 +58,7 @@ public:
 
     template <class T>
     static bool Exists() {
-        return Registry().lookup.count(std::type_index(typeid(T))) != 0;
+        return Listed<T>() != nullptr;
     }
 
     // Destroys every instance, newest first, and empties the registry: the program's
@@ -75,9 +76,7 @@ protected:
     static T& Get() {
         static_assert(std::is_same_v<typename T::Self, T>,
                       "a registered class needs its own TULVANE_SINGLETON line");
-        auto& reg = Registry();
-        auto it = reg.lookup.find(std::type_index(typeid(T)));
-        if (it != reg.lookup.end()) return *static_cast<T*>(it->second);
+        if (T* listed = Listed<T>()) return *listed;
         return Create<T>();
     }
 
@@ -92,9 +91,31 @@ private:
     struct RegistryData {
         std::unordered_map<std::type_index, void*> lookup;
         std::vector<std::unique_ptr<Singleton>> owned;  // in creation order
+        // Raised by every change of the lookup: what a class found before stays valid
+        // while it is unchanged.
+        std::uint64_t generation = 1;
     };
     static RegistryData& Registry();
     static void ReportUninitialized(std::string_view className);
+
+    // What is listed for the class, or null. Managers are looked up in every hot path
+    // (each queued action asks for the queue and the session): the last answer is kept
+    // per class and asked again only after the registry changed.
+    template <class T>
+    static T* Listed() {
+        struct Found {
+            std::uint64_t generation = 0;
+            T* instance = nullptr;
+        };
+        static Found found;
+        auto& reg = Registry();
+        if (found.generation != reg.generation) {
+            auto it = reg.lookup.find(std::type_index(typeid(T)));
+            found.instance = it == reg.lookup.end() ? nullptr : static_cast<T*>(it->second);
+            found.generation = reg.generation;
+        }
+        return found.instance;
+    }
 
     template <class T>
     static T& Create() {
@@ -110,7 +131,9 @@ private:
     // what was listed there.
     template <class C, class T>
     static void ListUnder(T& instance) {
-        Registry().lookup[std::type_index(typeid(C))] = static_cast<C*>(&instance);
+        auto& reg = Registry();
+        reg.lookup[std::type_index(typeid(C))] = static_cast<C*>(&instance);
+        ++reg.generation;
         using Base = typename C::SingletonBase;
         if constexpr (!std::is_same_v<Base, Singleton>) {
             static_assert(std::is_same_v<typename Base::Self, Base>,

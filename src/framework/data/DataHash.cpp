@@ -115,7 +115,10 @@ void DataHash::deleteAll() {
 }
 
 std::shared_ptr<DataObject> DataHash::getField(const std::string& fieldKey) const {
-    return std::dynamic_pointer_cast<DataObject>(mObjectList[fieldKey].asInstance());
+    const auto& records = mObjectList.asBag();
+    const Value* held = records ? records->peek(fieldKey) : nullptr;
+    DataObject* record = held ? held->as<DataObject>() : nullptr;
+    return record ? std::shared_ptr<DataObject>(held->asInstance(), record) : nullptr;
 }
 
 void DataHash::setField(const std::string& fieldKey, const std::shared_ptr<DataObject>& val) {

@@ -1,7 +1,9 @@
 #include "framework/data/DataManager.h"
 
 #include <cmath>
-#include <unordered_map>
+#include <cstdint>
+#include <functional>
+#include <string_view>
 #include <utility>
 
 #include "framework/core/GameLoop.h"
@@ -31,7 +33,8 @@ std::string Joined(const std::vector<std::string>& texts) {
 }
 
 std::shared_ptr<DataContainer> ContainerIn(const Value& value) {
-    return std::dynamic_pointer_cast<DataContainer>(value.asInstance());
+    DataContainer* container = value.as<DataContainer>();
+    return container ? std::shared_ptr<DataContainer>(value.asInstance(), container) : nullptr;
 }
 
 std::shared_ptr<DataContainer> CopyOf(const DataContainer& container) {
@@ -42,9 +45,8 @@ std::shared_ptr<DataContainer> CopyOf(const DataContainer& container) {
 
 // The record as a write carries it, of the live record's class when there is one; none
 // for a deletion.
-std::shared_ptr<DataContainer> CopyAsWritten(const std::shared_ptr<DataContainer>& live,
-                                             const std::string& key, const Value& fieldKey,
-                                             const Value& value) {
+std::shared_ptr<DataContainer> CopyAsWritten(const DataContainer* live, const std::string& key,
+                                             const Value& fieldKey, const Value& value) {
     if (!value.isBag()) return nullptr;
     auto written = std::make_shared<DataObject>();
     written->setupFromData(Value::Null(), key, fieldKey, value);
@@ -62,29 +64,42 @@ bool ReadsAs(const DataObject& record, const std::string& text) {
     }
 }
 
+// Whether the write carries the record's own bag under the record's own keys (one
+// queued by this pass): the record's deep copy then stands for it.
+bool CarriesItsOwnBag(const DataObject& record, const std::string& key, const Value& fieldKey,
+                      const RecordWrite& write) {
+    return !write.guardedText() && write.value().isBag() &&
+           write.value().identity() == record.data().identity() && record.key() == key &&
+           record.fieldKey().same(fieldKey);
+}
+
+std::shared_ptr<DataContainer> OwnCopy(const DataObject& record) {
+    auto copy = std::static_pointer_cast<DataObject>(CopyOf(record));
+    copy->setNoUpdate(false);
+    return copy;
+}
+
 // The copy that stands for a record's newest write once it is acknowledged. A guarded
 // write travels as JSON text, which cannot hold an infinity: its read-back would differ
 // from the record at every later comparison. While the record still reads as the text
 // it was sent as, its own deep copy stands for the write instead.
-std::shared_ptr<DataContainer> CopyOfNewestWrite(const std::shared_ptr<DataContainer>& live,
-                                                 const std::string& key, const Value& fieldKey,
-                                                 const RecordWrite& write) {
-    const auto record = std::dynamic_pointer_cast<DataObject>(live);
-    // A write that carries the live record's own bag (one queued by this pass) is the
-    // record's own deep copy.
-    if (record && !write.guardedText() && write.value().isBag() &&
-        write.value().identity() == record->data().identity() && record->key() == key &&
-        record->fieldKey().same(fieldKey)) {
-        auto copy = std::static_pointer_cast<DataObject>(CopyOf(*record));
-        copy->setNoUpdate(false);
-        return copy;
-    }
+std::shared_ptr<DataContainer> CopyOfNewestWrite(const DataContainer* live, const std::string& key,
+                                                 const Value& fieldKey, const RecordWrite& write) {
+    const auto* record = dynamic_cast<const DataObject*>(live);
+    if (record && CarriesItsOwnBag(*record, key, fieldKey, write)) return OwnCopy(*record);
     // A bag's text reads back as a bag: the text need not be read back to know.
     if (record && write.guardedText() && record->data().isBag() &&
         ReadsAs(*record, *write.guardedText())) {
         return CopyOf(*record);
     }
     return CopyAsWritten(live, key, fieldKey, write.value());
+}
+
+// The record that queued the write of its own bag, when that is what the write says.
+const DataObject* WritingItself(const std::string& key, const Value& fieldKey,
+                                const RecordWrite& write) {
+    const auto* record = dynamic_cast<const DataObject*>(write.origin());
+    return record && CarriesItsOwnBag(*record, key, fieldKey, write) ? record : nullptr;
 }
 
 }  // namespace
@@ -244,51 +259,62 @@ std::vector<DataManager::SentRecord> DataManager::recordsToAcknowledge(const Val
     std::vector<RecordWrite> writes = mStorageInterface->queuedRecordWrites();
     std::vector<SentRecord> sent;
     sent.reserve(writes.size());
-    // The live record of each entry of `sent`, for the copy of its newest write.
-    std::vector<std::shared_ptr<DataContainer>> lives;
-    lives.reserve(writes.size());
     // The newest write of a record stands for it: the server applies the batch in order.
-    // Keyed by the record key's length, the record key, the field key and whether the
-    // record is one of a collection.
-    std::unordered_map<std::string, std::size_t> place;
-    place.reserve(writes.size());
+    // Found by a hash of the record's keys in open-addressed slots, each the hash above
+    // and the place in `sent` plus one below: a batch may write thousands of records.
+    std::size_t room = 16;
+    while (room < writes.size() * 2) room *= 2;
+    std::vector<std::uint64_t> places(room, 0);
     // Writes come mostly for one collection after another: each looked up once in a row.
     std::string containerKey;
     std::shared_ptr<DataContainer> container;
-    std::shared_ptr<DataHash> collection;
+    DataHash* collection = nullptr;
     bool looked = false;
     for (RecordWrite& write : writes) {
         if (!looked || write.key() != containerKey) {
             containerKey = write.key();
             container = ContainerIn(mine[containerKey]);
-            collection = std::dynamic_pointer_cast<DataHash>(container);
+            collection = dynamic_cast<DataHash*>(container.get());
             looked = true;
         }
         const bool inCollection = !write.fieldKey().isNone();
-        const std::string fieldKey = inCollection ? Lang::ToText(write.fieldKey()) : std::string();
-        std::shared_ptr<DataContainer> current;
-        if (inCollection) {
-            if (!collection) continue;
-            current = collection->getField(fieldKey);
+        if (inCollection ? !collection : collection != nullptr) continue;
+        const Value recordFieldKey = !inCollection ? Value::Null()
+                                     : write.fieldKey().isText()
+                                         ? write.fieldKey()
+                                         : Value(Lang::ToText(write.fieldKey()));
+        const std::string& fieldKey = recordFieldKey.asText();
+        // A record that writes its own bag is its own copy; any other write looks up the
+        // record it names now.
+        std::shared_ptr<DataContainer> copy;
+        if (const DataObject* itself = WritingItself(containerKey, recordFieldKey, write)) {
+            copy = OwnCopy(*itself);
+        } else if (inCollection) {
+            copy = CopyOfNewestWrite(collection->getField(fieldKey).get(), containerKey,
+                                     recordFieldKey, write);
         } else {
-            if (collection) continue;
-            current = container;
+            copy = CopyOfNewestWrite(container.get(), containerKey, recordFieldKey, write);
         }
-        std::string id = std::to_string(containerKey.size()) + ':' + containerKey + fieldKey +
-                         (inCollection ? "#" : "");
-        const Value recordFieldKey = inCollection ? Value(fieldKey) : Value::Null();
-        SentRecord record{write.key(), recordFieldKey, nullptr, std::move(write)};
-        if (auto it = place.find(id); it != place.end()) {
-            sent[it->second] = std::move(record);
-            lives[it->second] = std::move(current);
-        } else {
-            place.emplace(std::move(id), sent.size());
-            sent.push_back(std::move(record));
-            lives.push_back(std::move(current));
+        SentRecord record{containerKey, recordFieldKey, std::move(copy), write.takeAcknowledged()};
+        const auto hash = static_cast<std::uint32_t>(
+            std::hash<std::string_view>{}(containerKey)*31 +
+            std::hash<std::string_view>{}(fieldKey)*2 + (inCollection ? 1 : 0));
+        const std::size_t mask = places.size() - 1;
+        for (std::size_t i = hash & mask;; i = (i + 1) & mask) {
+            const std::uint64_t slot = places[i];
+            if (slot == 0) {
+                places[i] = std::uint64_t{hash} << 32 | static_cast<std::uint32_t>(sent.size() + 1);
+                sent.push_back(std::move(record));
+                break;
+            }
+            SentRecord& earlier = sent[static_cast<std::uint32_t>(slot) - 1];
+            if (static_cast<std::uint32_t>(slot >> 32) == hash && earlier.key == containerKey &&
+                earlier.fieldKey.isNone() == !inCollection &&
+                earlier.fieldKey.asText() == fieldKey) {
+                earlier = std::move(record);
+                break;
+            }
         }
-    }
-    for (std::size_t i = 0; i < sent.size(); ++i) {
-        sent[i].copy = CopyOfNewestWrite(lives[i], sent[i].key, sent[i].fieldKey, sent[i].write);
     }
     return sent;
 }
@@ -297,7 +323,7 @@ void DataManager::saveEnded(std::uint64_t generation, const std::vector<SentReco
                             bool answered) {
     if (generation != mGeneration || mSnapshot.isNone()) return;
     for (const SentRecord& record : sent) {
-        const bool held = answered && record.write.acknowledged();
+        const bool held = answered && record.acknowledged && record.acknowledged();
         placeInSnapshot(record, held ? record.copy : InDoubt(record));
     }
 }

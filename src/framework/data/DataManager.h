@@ -139,12 +139,13 @@ protected:
 
 private:
     // A record as one batch wrote it: its copy as the batch carried it (none for a
-    // deletion) and the write whose acknowledgement moves it into the snapshot.
+    // deletion) and whether the write's acknowledgement came, which moves it into the
+    // snapshot.
     struct SentRecord {
         std::string key;
         Value fieldKey;
         std::shared_ptr<DataContainer> copy;
-        RecordWrite write;
+        std::function<bool()> acknowledged;
     };
 
     static std::string UidKey(const Value& uid);

@@ -72,7 +72,9 @@ void DataObject::onReady() {
 }
 
 void DataObject::cloneFrom(const DataContainer& from) {
-    const auto* record = dynamic_cast<const DataObject*>(&from);
+    // A copy is mostly of the record's own class: told so without a cast.
+    const auto* record = typeid(from) == typeid(*this) ? static_cast<const DataObject*>(&from)
+                                                       : dynamic_cast<const DataObject*>(&from);
     if (!record) {
         Debug::Assert(false, "DataObject cloned from wrong type of DataContainer",
                       Debug::LEVEL_ERROR);
@@ -88,7 +90,10 @@ void DataObject::cloneFrom(const DataContainer& from) {
 
 void DataObject::queueAddActions() {
     if (mNoUpdate) return;
-    ActionManager::Get().queueUpdateAction(Value(mKey), mFieldKey, mData, nullptr, hashable());
+    const auto action =
+        ActionManager::Get().queueUpdateAction(Value(mKey), mFieldKey, mData, nullptr, hashable());
+    // The data store finds the record that a write carries by it.
+    if (action) action->setOrigin(weak_from_this().lock());
 }
 
 void DataObject::queueDeleteActions() {

@@ -119,11 +119,12 @@ private:
     // Stores initVal when the value under the property does not read as a number.
     void storeUnlessNumber(const std::string& property, const Value& initVal);
 
+    // Beside the bag: the save pass reads the two together for every record.
+    bool mNoUpdate = false;
     Value mData;
     std::string mKey;
     Value mFieldKey = Value::Null();
     Value mUid = Value::Null();
-    bool mNoUpdate = false;
 };
 
 }  // namespace tulvane

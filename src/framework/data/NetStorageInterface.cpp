@@ -57,27 +57,69 @@ void NetStorageInterface::doSave(const Value&, std::vector<Callback> successCall
     ActionManager::Get().start(std::move(successCallbackList), std::move(failCallbackList));
 }
 
+namespace {
+
+// The members of an action that name a record write, found in one walk over its data.
+struct WriteMembers {
+    const Value* type = nullptr;
+    const Value* key = nullptr;
+    const Value* fieldKey = nullptr;
+    const Value* hashedValue = nullptr;
+    const Value* value = nullptr;
+
+    explicit WriteMembers(const Bag& data) {
+        for (const auto& [name, member] : data) {
+            if (name == "type") {
+                type = &member;
+            } else if (name == "key") {
+                key = &member;
+            } else if (name == "fieldKey") {
+                fieldKey = &member;
+            } else if (name == "hashedValue") {
+                hashedValue = &member;
+            } else if (name == "value") {
+                value = &member;
+            }
+        }
+    }
+
+    bool isRecordWrite() const {
+        if (!type || !type->isText()) return false;
+        const std::string& text = type->asText();
+        return text == "UpdateField" || text == "UpdateHashField";
+    }
+};
+
+bool None(const Value* member) {
+    return !member || member->isNone();
+}
+
+}  // namespace
+
 std::vector<RecordWrite> NetStorageInterface::queuedRecordWrites() const {
     std::vector<RecordWrite> writes;
     const auto& pending = ActionManager::Get().pendingActions();
     if (!pending) return writes;
     writes.reserve(pending->size());
     for (const auto& [id, action] : *pending) {
-        const std::string type = action->type();
-        if (type != "UpdateField" && type != "UpdateHashField") continue;
-        const Value& data = action->data();
-        const Value& key = data["key"];
-        std::string recordKey = key.isNone() ? std::string() : Lang::ToText(key);
-        Value fieldKey = data["fieldKey"].isNone() ? Value::Null() : data["fieldKey"];
-        auto acknowledged = [action = action] { return action->answered(); };
-        if (const Value& guarded = data["hashedValue"]; guarded.isText()) {
-            writes.emplace_back(std::move(recordKey), std::move(fieldKey), guarded.asText(),
-                                std::move(acknowledged));
-        } else {
-            const Value& value = data["value"];
+        const auto& data = action->data().asBag();
+        if (!data) continue;
+        const WriteMembers members(*data);
+        if (!members.isRecordWrite()) continue;
+        std::string recordKey = None(members.key) ? std::string() : Lang::ToText(*members.key);
+        Value fieldKey = None(members.fieldKey) ? Value::Null() : *members.fieldKey;
+        // The batch that takes the action owns it until its callbacks, the only readers
+        // of its writes' acknowledgement, have run.
+        auto acknowledged = [queued = action.get()] { return queued->answered(); };
+        if (members.hashedValue && members.hashedValue->isText()) {
             writes.emplace_back(std::move(recordKey), std::move(fieldKey),
-                                value.isNone() ? Value::Null() : value, std::move(acknowledged));
+                                members.hashedValue->asText(), std::move(acknowledged));
+        } else {
+            writes.emplace_back(std::move(recordKey), std::move(fieldKey),
+                                None(members.value) ? Value::Null() : *members.value,
+                                std::move(acknowledged));
         }
+        writes.back().setOrigin(action->origin().get());
     }
     return writes;
 }

@@ -5,6 +5,7 @@
 #include <string>
 #include <utility>
 
+#include "framework/core/datatypes/Instance.h"
 #include "framework/core/datatypes/Value.h"
 
 namespace tulvane {
@@ -36,9 +37,15 @@ public:
     // earlier pass may carry an older state than the record has now.
     const Value& value() const;
     bool acknowledged() const { return mAcknowledged && mAcknowledged(); }
+    // The test of `acknowledged`, taken out of the write to be kept on its own.
+    std::function<bool()> takeAcknowledged() { return std::move(mAcknowledged); }
     // The JSON text of a guarded write, which is what the server gets; `value` is then
     // that text read back, so it lacks what JSON cannot hold (infinities, NaN).
     const std::optional<std::string>& guardedText() const { return mGuardedText; }
+    // The object that queued the write of its own state, when known; it lives at least
+    // as long as the write is queued.
+    const Instance* origin() const { return mOrigin; }
+    void setOrigin(const Instance* origin) { mOrigin = origin; }
 
 private:
     std::string mKey;
@@ -46,6 +53,7 @@ private:
     mutable std::optional<Value> mValue;
     std::function<bool()> mAcknowledged;
     std::optional<std::string> mGuardedText;
+    const Instance* mOrigin = nullptr;
 };
 
 }  // namespace tulvane

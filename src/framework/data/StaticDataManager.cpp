@@ -170,25 +170,43 @@ void StaticDataManager::makeRows(const std::string& xmlKey,
                                  const std::shared_ptr<const pugi::xml_document>& document) {
     const StaticRowFactory& make = mClassList[xmlKey];
     RowMap& rows = mDataObjectList[xmlKey];
+    std::vector<Row>& waiting = mAwaitingInit[xmlKey];
     const auto elements = document->document_element().children("data");
     rows.reserve(rows.size() +
                  static_cast<std::size_t>(std::distance(elements.begin(), elements.end())));
     for (pugi::xml_node element : elements) {
         Row row = make();
-        row->setXMLData(document, element, xmlKey);
-        rows[row->id()] = std::move(row);
+        // A row that inherits or has child elements waits until every row of the file is
+        // in place; the others are ready as they are made.
+        if (!row->setXMLDataAndInit(document, element, xmlKey)) waiting.push_back(row);
+        Row& slot = rows[row->id()];
+        slot = std::move(row);
     }
 }
 
 void StaticDataManager::initRows(const std::string& xmlKey) {
-    const auto found = mDataObjectList.find(xmlKey);
-    if (found == mDataObjectList.end()) return;
-    // Rows are only added by loads and replies, never while rows initialise, so the map
-    // stays as it is through the walk; the rows it holds stay alive with it.
-    std::vector<StaticDataObject*> rows;
-    rows.reserve(found->second.size());
-    for (const auto& [id, row] : found->second) rows.push_back(row.get());
-    for (StaticDataObject* row : rows) row->init();
+    const auto found = mAwaitingInit.find(xmlKey);
+    if (found == mAwaitingInit.end() || found->second.empty()) return;
+    std::vector<Row> waiting;
+    waiting.swap(found->second);
+    std::size_t next = 0;
+    // In developer mode a reported error throws: the row that threw and those after it
+    // still wait.
+    struct KeepRest {
+        std::vector<Row>& rows;
+        std::size_t& next;
+        std::vector<Row>& into;
+        ~KeepRest() {
+            if (next < rows.size()) into.insert(into.begin(), rows.begin() + next, rows.end());
+        }
+    } keepRest{waiting, next, found->second};
+    const RowMap& rows = mDataObjectList[xmlKey];
+    for (; next < waiting.size(); ++next) {
+        StaticDataObject* row = waiting[next].get();
+        // One replaced by a later row of the same id is no row of the key any more.
+        const auto held = rows.find(row->id());
+        if (held != rows.end() && held->second.get() == row) row->init();
+    }
 }
 
 void StaticDataManager::allLoaded() {
@@ -240,6 +258,7 @@ StaticXmlEntry* StaticDataManager::findEntry(const std::string& xmlKey) {
 
 void StaticDataManager::dropRows(const std::string& xmlKey) {
     mDataObjectList.erase(xmlKey);
+    mAwaitingInit.erase(xmlKey);
 }
 
 StaticDataManager::Row StaticDataManager::getDataObject(const std::string& xmlKey,

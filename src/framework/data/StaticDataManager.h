@@ -140,6 +140,8 @@ private:
 
     std::map<std::string, StaticRowFactory> mClassList;
     std::unordered_map<std::string, RowMap> mDataObjectList;
+    // File rows of each key made but not yet initialised, in the order they were made.
+    std::unordered_map<std::string, std::vector<Row>> mAwaitingInit;
     std::unordered_map<std::string, WeightedArray> mWeightedArrayList;
     std::map<std::string, bool> mLoadComplete;
     std::unordered_map<std::string, std::shared_ptr<const pugi::xml_document>> mDocuments;

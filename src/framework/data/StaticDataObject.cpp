@@ -19,6 +19,15 @@ std::int32_t Now() {
     return platform::Runtime::clock().runTimerMs();
 }
 
+// The attribute name (a text of the document, ended by a zero) is exactly the key.
+bool NameIs(const char* name, std::string_view key) {
+    for (const char c : key) {
+        if (*name != c || c == '\0') return false;
+        ++name;
+    }
+    return *name == '\0';
+}
+
 }  // namespace
 
 StaticDataObject::StaticDataObject() : mCheckOnRead(!Config::IsMobile) {}
@@ -30,21 +39,50 @@ void StaticDataObject::setXMLData(std::shared_ptr<const pugi::xml_document> docu
     mKey = key;
     mId = data.attribute("id").value();
     mSecureXML.emplace(std::move(document), data);
-    validateXML(true);
+    // The guard hashed the element this moment: its check at once passes without a
+    // second hash.
+    checked(mXmlClock);
+}
+
+bool StaticDataObject::setXMLDataAndInit(std::shared_ptr<const pugi::xml_document> document,
+                                         pugi::xml_node data, const std::string& key) {
+    setXMLData(std::move(document), data, key);
+    if (!StandsAlone(data)) return false;
+    // What init does for such a row, with the element check that setXMLData just made.
+    mFieldsInElement = true;
+    checked(mObjectClock);
+    return true;
+}
+
+bool StaticDataObject::StandsAlone(pugi::xml_node element) {
+    // A name given twice holds its later text, as in a bag made of the attributes.
+    for (pugi::xml_attribute attribute = element.attribute("inherits"); attribute;
+         attribute = attribute.next_attribute()) {
+        if (std::strcmp(attribute.name(), "inherits") == 0 && attribute.value()[0] != '\0')
+            return false;
+    }
+    for (pugi::xml_node child = element.first_child(); child; child = child.next_sibling())
+        if (child.type() == pugi::node_element) return false;
+    return true;
 }
 
 void StaticDataObject::setObjectData(const Value& obj, const std::string& key) {
     mKey = key;
     const Value id = obj["id"];
     mId = id.isNone() ? std::string() : Lang::ToText(id);
-    mSecureObject.emplace(obj);
+    mSecureObject = std::make_unique<SecureObject>(obj);
     validateObject(true);
 }
 
 void StaticDataObject::init() {
-    if (mSecureObject || !mSecureXML) return;
+    if (initialised() || !mSecureXML) return;
     validateXML(true);
     const pugi::xml_node element = mSecureXML->xml();
+    if (StandsAlone(element)) {
+        mFieldsInElement = true;
+        checked(mObjectClock);
+        return;
+    }
     const Value merged = Value::NewBag();
     {
         // Cleared however the merge ends: in developer mode a reported error throws.
@@ -87,11 +125,25 @@ void StaticDataObject::mergeParents(pugi::xml_node element, const Value& merged)
             continue;
         }
         parent->init();
-        if (!parent->mSecureObject) continue;
-        const Value& fields = parent->mSecureObject->dataObj();
-        if (!fields.isBag()) continue;
-        for (const auto& [name, value] : *fields.asBag()) merged.set(name, value);
+        if (parent->mSecureObject) {
+            const Value& fields = parent->mSecureObject->dataObj();
+            if (!fields.isBag()) continue;
+            for (const auto& [name, value] : *fields.asBag()) merged.set(name, value);
+        } else if (parent->mFieldsInElement) {
+            for (pugi::xml_attribute attribute = parent->mSecureXML->xml().first_attribute();
+                 attribute; attribute = attribute.next_attribute())
+                merged.set(attribute.name(), Value(attribute.value()));
+        }
     }
+}
+
+void StaticDataObject::makeBag() const {
+    // The bag is made from the element: it must be the element that was guarded.
+    validateXML(true);
+    const Value fields = Value::NewBag();
+    ReadElement(mSecureXML->xml(), fields);
+    mSecureObject = std::make_unique<SecureObject>(fields);
+    checked(mObjectClock);
 }
 
 void StaticDataObject::ReadElement(pugi::xml_node element, const Value& fields) {
@@ -132,48 +184,68 @@ void StaticDataObject::ReadElement(pugi::xml_node element, const Value& fields) 
 }
 
 Value StaticDataObject::dataObj() const {
-    if (!mSecureObject) {
+    if (!initialised()) {
         Debug::Error("dataObj accessed before init is called");
         return Value();
     }
-    validateObject(false);
+    if (!mSecureObject) {
+        makeBag();
+    } else {
+        validateObject(false);
+    }
     return mSecureObject->dataObj();
 }
 
-const Value* StaticDataObject::peekField(std::string_view fieldId) const {
-    if (!mSecureObject) {
+StaticDataObject::Field StaticDataObject::field(std::string_view fieldId) const {
+    if (!initialised()) {
         Debug::Error("dataObj accessed before init is called");
-        return nullptr;
+        return {};
     }
     validateObject(false);
-    const auto& bag = mSecureObject->dataObj().asBag();
-    return bag ? bag->peek(fieldId) : nullptr;
+    if (mSecureObject) {
+        const auto& bag = mSecureObject->dataObj().asBag();
+        return {bag ? bag->peek(fieldId) : nullptr, nullptr};
+    }
+    // As in a bag made of the attributes, a name given twice holds the later text.
+    const char* text = nullptr;
+    for (pugi::xml_attribute attribute = mSecureXML->xml().first_attribute(); attribute;
+         attribute = attribute.next_attribute()) {
+        if (NameIs(attribute.name(), fieldId)) text = attribute.value();
+    }
+    return {nullptr, text};
 }
 
 bool StaticDataObject::fieldIs(std::string_view fieldId, std::string_view text) const {
-    const Value* value = peekField(fieldId);
-    return value && value->isText() && value->asText() == text;
+    const Field found = field(fieldId);
+    if (found.text) return text == found.text;
+    return found.value && found.value->isText() && found.value->asText() == text;
 }
 
 Value StaticDataObject::getAttribute(std::string_view fieldId, const Value& defaultVal) const {
-    const Value* value = peekField(fieldId);
-    return !value || value->isNone() ? defaultVal : *value;
+    const Field found = field(fieldId);
+    if (!found.present()) return defaultVal;
+    return found.text ? Value(found.text) : *found.value;
 }
 
 bool StaticDataObject::hasAttribute(std::string_view fieldId) const {
-    const Value* value = peekField(fieldId);
-    return value && !value->isNone();
+    return field(fieldId).present();
 }
 
 Value StaticDataObject::getElementList(std::string_view listId) const {
+    if (mFieldsInElement && !mSecureObject) {
+        // Its fields are texts: none is a list.
+        field(listId);
+        return Value::Null();
+    }
     const Value value = dataObj()[listId];
     return value.isList() ? value : Value::Null();
 }
 
 bool StaticDataObject::getBooleanAttribute(std::string_view fieldId, bool defaultVal) const {
-    const Value value = dataObj()[fieldId];
-    if (value.isNone()) return defaultVal;
-    return value == Value("1") || value == Value(1);
+    const Field found = field(fieldId);
+    if (!found.present()) return defaultVal;
+    if (found.text) return std::strcmp(found.text, "1") == 0;
+    return *found.value == Value("1") || *found.value == Value(1);
 }
 
 pugi::xml_node StaticDataObject::xmlData() const {
@@ -205,16 +277,18 @@ std::string StaticDataObject::getOwnText(std::string_view name) const {
 }
 
 std::string StaticDataObject::getText(std::string_view fieldId) const {
-    const Value* value = peekField(fieldId);
-    if (!value || value->isNone()) return std::string();
-    if (value->isText()) return value->asText();
-    return Lang::ToText(*value);
+    const Field found = field(fieldId);
+    if (found.text) return found.text;
+    if (!found.present()) return std::string();
+    if (found.value->isText()) return found.value->asText();
+    return Lang::ToText(*found.value);
 }
 
 double StaticDataObject::getNumber(std::string_view fieldId) const {
-    const Value* value = peekField(fieldId);
-    if (!value || value->isNone()) return 0;
-    const double number = Lang::ToNumber(*value);
+    const Field found = field(fieldId);
+    if (!found.present()) return 0;
+    const double number =
+        found.text ? Lang::TextToNumber(found.text) : Lang::ToNumber(*found.value);
     return std::isnan(number) ? 0 : number;
 }
 
@@ -226,7 +300,9 @@ bool StaticDataObject::due(const CheckClock& clock, bool force) const {
     return force || (mCheckOnRead && Now() - clock.lastCheck > clock.period);
 }
 
-void StaticDataObject::Checked(CheckClock& clock) {
+void StaticDataObject::checked(CheckClock& clock) const {
+    // Only a row that checks on reads ever asks when its next check is due.
+    if (!mCheckOnRead) return;
     clock.lastCheck = Now();
     clock.period = GameMath::RandRangeInt(MIN_CHECK_PERIOD_MS, MAX_CHECK_PERIOD_MS);
 }
@@ -241,15 +317,16 @@ bool StaticDataObject::validateXML(bool force) const {
     if (!mSecureXML || !due(mXmlClock, force)) return true;
     const bool valid = mSecureXML->isValid();
     if (!valid) ReportFailure("XML");
-    Checked(mXmlClock);
+    checked(mXmlClock);
     return valid;
 }
 
 bool StaticDataObject::validateObject(bool force) const {
-    if (!mSecureObject || !due(mObjectClock, force)) return true;
-    const bool valid = mSecureObject->verify();
+    if (!initialised() || !due(mObjectClock, force)) return true;
+    // A row that reads its element has no fields but the element's.
+    const bool valid = mSecureObject ? mSecureObject->verify() : mSecureXML->isValid();
     if (!valid) ReportFailure("Object");
-    Checked(mObjectClock);
+    checked(mObjectClock);
     return valid;
 }
 

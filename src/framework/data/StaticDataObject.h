@@ -27,10 +27,16 @@ using StaticRowFactory = std::function<std::shared_ptr<StaticDataObject>()>;
 // inherits from (`inherits`: ids of rows of the same file, later parents winning, own
 // attributes over all); a server row's fields are the object as the reply carries it.
 //
+// Most file rows inherit nothing and have no child elements (a catalogue holds
+// thousands of them): their fields are their element's attributes, so they read them
+// in place from the parsed document and build their bag only when it is asked for
+// whole (dataObj). That bag then serves every read.
+//
 // Both forms are guarded in memory: the element by its hash, the merged fields by a
-// masked snapshot. Both are checked when the row is made, and outside mobile builds
-// again on reads, at most once every one to five seconds per guard. A failed check is
-// an error; the row keeps serving its data.
+// masked snapshot (a row that reads its element has the element's hash as the guard of
+// its fields). Both are checked when the row is made, and outside mobile builds again
+// on reads, at most once every one to five seconds per guard. A failed check is an
+// error; the row keeps serving its data.
 class StaticDataObject : public Instance {
 public:
     static constexpr std::int32_t MIN_CHECK_PERIOD_MS = 1000;
@@ -54,6 +60,11 @@ public:
     // A file row without merged fields: checks the element, merges what it inherits and
     // its own fields. Anything else is left as it is.
     virtual void init();
+    // setXMLData, and at once init when the row needs no other row for it (it inherits
+    // nothing and has no child elements). Nothing can change the element between the
+    // two, so it is hashed once for both checks. Whether the row is initialised.
+    bool setXMLDataAndInit(std::shared_ptr<const pugi::xml_document> document, pugi::xml_node data,
+                           const std::string& key);
 
     const std::string& key() const { return mKey; }
     const std::string& id() const { return mId; }
@@ -93,9 +104,6 @@ protected:
     double getNumber(std::string_view fieldId) const;
     // An own attribute's text, read from the element; "" when absent or for a server row.
     std::string getOwnText(std::string_view name) const;
-    // The field in place, or null when absent; it holds while the row lives (rows never
-    // change). The same check on read as dataObj, and the same error before init.
-    const Value* peekField(std::string_view fieldId) const;
     // The field is a text equal to the given one.
     bool fieldIs(std::string_view fieldId, std::string_view text) const;
 
@@ -104,20 +112,39 @@ private:
         std::int32_t lastCheck = 0;
         std::int32_t period = 0;
     };
+    // One field where it lies: a value of the bag, or an attribute's text of a row that
+    // reads its element. Both hold while the row lives (rows never change).
+    struct Field {
+        const Value* value = nullptr;
+        const char* text = nullptr;
+        // Present and not null.
+        bool present() const { return text || (value && !value->isNone()); }
+    };
 
+    // The field with the same check on read as dataObj, and the same error before init.
+    Field field(std::string_view fieldId) const;
+    bool initialised() const { return mSecureObject != nullptr || mFieldsInElement; }
+    // No `inherits` to follow and no child elements: the fields are the own attributes.
+    static bool StandsAlone(pugi::xml_node element);
+    // The merged fields into a bag of their own, guarded; for a row that read its element.
+    void makeBag() const;
     // Own attributes as texts over what `fields` holds, own child elements as lists.
     static void ReadElement(pugi::xml_node element, const Value& fields);
     void mergeParents(pugi::xml_node element, const Value& merged);
     bool due(const CheckClock& clock, bool force) const;
-    static void Checked(CheckClock& clock);
+    void checked(CheckClock& clock) const;
     static void ReportFailure(const std::string& what);
 
     std::string mKey;
     std::string mId;
     std::optional<SecureXML> mSecureXML;
-    std::optional<SecureObject> mSecureObject;
+    // Made by init for rows that merge, by setObjectData for server rows, and on the
+    // first dataObj for rows that read their element.
+    mutable std::unique_ptr<SecureObject> mSecureObject;
     bool mCheckOnRead;
     bool mInitialising = false;
+    // Initialised, reading its fields from its own element while it has no bag.
+    bool mFieldsInElement = false;
     mutable CheckClock mXmlClock;
     mutable CheckClock mObjectClock;
 };

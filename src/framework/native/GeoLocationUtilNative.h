@@ -1,6 +1,6 @@
 #pragma once
 
-#include "framework/core/utils_mobile/GeoLocationUtil.h"
+#include "framework/core/device/GeoLocationUtil.h"
 
 namespace tulvane {
 

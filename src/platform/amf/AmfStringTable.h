@@ -19,6 +19,9 @@ public:
     std::uint32_t findOrEnter(std::string_view text);
     std::uint32_t size() const noexcept { return count_; }
 
+    // The table's hash of a text, for tables of texts kept beside it.
+    static std::uint32_t Hash(std::string_view text) noexcept;
+
 private:
     struct Slot {
         const char* data = nullptr;  // null: free
@@ -27,7 +30,6 @@ private:
         std::uint32_t number = 0;
     };
 
-    static std::uint32_t Hash(std::string_view text) noexcept;
     void grow();
 
     std::vector<Slot> slots_;

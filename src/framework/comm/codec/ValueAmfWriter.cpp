@@ -1,5 +1,6 @@
 #include "framework/comm/codec/ValueAmfWriter.h"
 
+#include <bit>
 #include <cmath>
 
 #include "framework/core/utils/PublicData.h"
@@ -32,6 +33,42 @@ std::uint8_t Marker(Amf3Marker m) {
 }
 
 }  // namespace
+
+// As platform::amf::AmfWriter writes them.
+void ValueAmfWriter::Bytes::u29(std::uint32_t value) {
+    value &= 0x1FFFFFFF;
+    if (value < 0x80) {
+        sink_.put(static_cast<char>(value));
+        return;
+    }
+    char* p = sink_.room(4);
+    if (value < 0x4000) {
+        p[0] = static_cast<char>((value >> 7) | 0x80);
+        p[1] = static_cast<char>(value & 0x7F);
+        sink_.advance(2);
+    } else if (value < 0x200000) {
+        p[0] = static_cast<char>((value >> 14) | 0x80);
+        p[1] = static_cast<char>(((value >> 7) & 0x7F) | 0x80);
+        p[2] = static_cast<char>(value & 0x7F);
+        sink_.advance(3);
+    } else {
+        p[0] = static_cast<char>((value >> 22) | 0x80);
+        p[1] = static_cast<char>(((value >> 15) & 0x7F) | 0x80);
+        p[2] = static_cast<char>(((value >> 8) & 0x7F) | 0x80);
+        p[3] = static_cast<char>(value);
+        sink_.advance(4);
+    }
+}
+
+void ValueAmfWriter::Bytes::f64(double value) {
+    auto bits = std::bit_cast<std::uint64_t>(value);
+    char* p = sink_.room(8);
+    for (int i = 7; i >= 0; --i) {
+        p[i] = static_cast<char>(bits);
+        bits >>= 8;
+    }
+    sink_.advance(8);
+}
 
 void ValueAmfWriter::write(const Value& value) {
     switch (value.kind()) {
@@ -138,6 +175,33 @@ void ValueAmfWriter::writeString(std::string_view text) {
         out_.u29(number << 1);
         return;
     }
+    if (!platform::amf::Utf8::IsValid(text)) Refuse("text is not valid UTF-8");
+    out_.u29(header);
+    out_.bytes(text);
+}
+
+void ValueAmfWriter::textNumbered(std::string_view text, std::uint32_t& number) {
+    out_.u8(Marker(Amf3Marker::String));
+    writeStringNumbered(text, number);
+}
+
+void ValueAmfWriter::memberNumbered(std::string_view key, std::uint32_t& number) {
+    if (key.empty()) Refuse("a member with an empty name cannot be written");
+    writeStringNumbered(key, number);
+}
+
+// As writeString, with the number kept by the caller in place of the table's.
+void ValueAmfWriter::writeStringNumbered(std::string_view text, std::uint32_t& number) {
+    if (text.empty()) {
+        out_.u8(0x01);
+        return;
+    }
+    const std::uint32_t header = LengthField(text.size(), "text");
+    if (number != AmfStringTable::kAbsent && number <= kMaxLength) {
+        out_.u29(number << 1);
+        return;
+    }
+    if (number == AmfStringTable::kAbsent) number = numbered_++;
     if (!platform::amf::Utf8::IsValid(text)) Refuse("text is not valid UTF-8");
     out_.u29(header);
     out_.bytes(text);

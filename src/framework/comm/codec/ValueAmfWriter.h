@@ -8,9 +8,9 @@
 #include <vector>
 
 #include "framework/core/datatypes/Value.h"
+#include "framework/core/utils/TextSink.h"
 #include "platform/amf/AmfLimits.h"
 #include "platform/amf/AmfStringTable.h"
-#include "platform/amf/AmfWriter.h"
 
 namespace tulvane {
 
@@ -41,14 +41,38 @@ public:
     // Ends the list or bag last opened.
     void close();
 
+    // For a walk that numbers its texts itself, as the writer's own table would (one
+    // lookup serving several writers of the same texts): a text value or a member name
+    // and its number in this writer, kAbsent until it is first written, when it takes
+    // the next number. A writer takes all its texts in one way or the other.
+    void textNumbered(std::string_view text, std::uint32_t& number);
+    void memberNumbered(std::string_view key, std::uint32_t& number);
+
 private:
     void enter(bool bag);
     void writeNumber(double number);
     void writeString(std::string_view text);
+    void writeStringNumbered(std::string_view text, std::uint32_t& number);
 
-    platform::amf::AmfWriter out_;
+    // AMF 3 fields appended through a cursor: a value is written in many steps of one to
+    // nine bytes.
+    class Bytes {
+    public:
+        explicit Bytes(std::string& out) : sink_(out) {}
+        void u8(std::uint8_t value) { sink_.put(static_cast<char>(value)); }
+        void u29(std::uint32_t value);
+        void f64(double value);
+        void bytes(std::string_view data) { sink_.append(data); }
+
+    private:
+        TextSink sink_;
+    };
+
+    Bytes out_;
     std::size_t maxDepth_;
     platform::amf::AmfStringTable strings_;
+    // The texts numbered by the walk so far.
+    std::uint32_t numbered_ = 0;
     // Whether each list or bag still open is a bag.
     std::vector<bool> open_;
     // The traits every anonymous object shares: inline with the first, then by reference.

@@ -152,7 +152,7 @@ bool Value::has(std::string_view key) const noexcept {
     return bag && bag->has(key);
 }
 
-void Value::set(std::string key, Value value) const {
+void Value::set(std::string_view key, Value value) const {
     if (const auto& bag = asBag()) bag->set(key, std::move(value));
 }
 
@@ -209,13 +209,89 @@ bool SameKey(const std::string& member, std::string_view key) noexcept {
 }  // namespace
 
 Bag::Bag(std::initializer_list<Member> members) {
+    reserve(members.size());
     for (const auto& m : members) set(m.first, m.second);
+}
+
+Bag::Bag(std::vector<Member> members) : members_(std::move(members)) {
+    if (distinctKeys()) return;
+    std::vector<Member> given;
+    given.swap(members_);
+    index_.clear();
+    reserve(given.size());
+    for (auto& m : given) set(m.first, std::move(m.second));
+}
+
+bool Bag::distinctKeys() {
+    if (members_.size() < kIndexFrom) {
+        for (std::size_t i = 1; i < members_.size(); ++i) {
+            for (std::size_t j = 0; j < i; ++j) {
+                if (SameKey(members_[j].first, members_[i].first)) return false;
+            }
+        }
+        return true;
+    }
+    rebuildIndex();
+    for (std::size_t i = 0; i < members_.size(); ++i) {
+        if (find(members_[i].first) != i) return false;
+    }
+    return true;
+}
+
+void Bag::reserve(std::size_t members) {
+    members_.reserve(members);
+}
+
+namespace {
+std::uint64_t Load64(const char* p) noexcept {
+    std::uint64_t value;
+    std::memcpy(&value, p, sizeof value);
+    return value;
+}
+std::uint64_t Load32(const char* p) noexcept {
+    std::uint32_t value;
+    std::memcpy(&value, p, sizeof value);
+    return value;
+}
+}  // namespace
+
+// Keys are short: read in at most two overlapping loads, then mixed so that every byte
+// reaches the low bits that pick the slot.
+std::uint32_t Bag::Hash(std::string_view key) noexcept {
+    const char* p = key.data();
+    const std::size_t n = key.size();
+    constexpr std::uint64_t kMix = 0x9E3779B97F4A7C15ull;
+    std::uint64_t h = n * kMix;
+    if (n >= 8) {
+        for (std::size_t i = 0; i + 8 <= n; i += 8) {
+            h = (h ^ Load64(p + i)) * kMix;
+            h ^= h >> 31;
+        }
+        h ^= Load64(p + n - 8);
+    } else if (n >= 4) {
+        h ^= Load32(p) << 32 | Load32(p + n - 4);
+    } else if (n > 0) {
+        h ^= std::uint64_t{static_cast<unsigned char>(p[0])} << 16 |
+             std::uint64_t{static_cast<unsigned char>(p[n / 2])} << 8 |
+             static_cast<unsigned char>(p[n - 1]);
+    }
+    h ^= h >> 33;
+    h *= 0xFF51AFD7ED558CCDull;
+    h ^= h >> 33;
+    return static_cast<std::uint32_t>(h);
 }
 
 std::size_t Bag::find(std::string_view key) const noexcept {
     if (!index_.empty()) {
-        auto it = index_.find(key);
-        return it == index_.end() ? npos : it->second;
+        const std::uint32_t hash = Hash(key);
+        const std::size_t mask = index_.size() - 1;
+        for (std::size_t i = hash & mask;; i = (i + 1) & mask) {
+            const std::uint64_t slot = index_[i];
+            if (slot == 0) return npos;
+            if (static_cast<std::uint32_t>(slot >> 32) != hash) continue;
+            const std::size_t position = static_cast<std::uint32_t>(slot) - 1;
+            if (members_[position].first == key) return position;
+        }
     }
     for (std::size_t i = 0; i < members_.size(); ++i) {
         if (SameKey(members_[i].first, key)) return i;
@@ -237,12 +313,42 @@ Value& Bag::slot(std::string_view key) {
     std::size_t i = find(key);
     if (i != npos) return members_[i].second;
     members_.emplace_back(std::string(key), Value());
-    if (!index_.empty()) {
-        index_.emplace(std::string(key), members_.size() - 1);
-    } else if (members_.size() >= kIndexFrom) {
-        rebuildIndex();
-    }
+    indexMember(members_.size() - 1);
     return members_.back().second;
+}
+
+void Bag::set(std::string_view key, Value value) {
+    const std::size_t i = find(key);
+    if (i != npos) {
+        members_[i].second = std::move(value);
+        return;
+    }
+    members_.emplace_back(std::string(key), std::move(value));
+    indexMember(members_.size() - 1);
+}
+
+void Bag::indexMember(std::size_t position) {
+    if (index_.empty()) {
+        if (members_.size() >= kIndexFrom) rebuildIndex();
+        return;
+    }
+    if (members_.size() * 2 > index_.size()) {
+        // Twice the room; the hashes kept in the slots are placed again as they are.
+        std::vector<std::uint64_t> old(index_.size() * 2, 0);
+        old.swap(index_);
+        for (const std::uint64_t slot : old) {
+            if (slot != 0)
+                place(static_cast<std::uint32_t>(slot >> 32), static_cast<std::uint32_t>(slot) - 1);
+        }
+    }
+    place(Hash(members_[position].first), position);
+}
+
+void Bag::place(std::uint32_t hash, std::size_t position) noexcept {
+    const std::size_t mask = index_.size() - 1;
+    std::size_t i = hash & mask;
+    while (index_[i] != 0) i = (i + 1) & mask;
+    index_[i] = std::uint64_t{hash} << 32 | static_cast<std::uint32_t>(position + 1);
 }
 
 bool Bag::remove(std::string_view key) {
@@ -268,8 +374,10 @@ std::vector<std::string> Bag::keys() const {
 void Bag::rebuildIndex() {
     index_.clear();
     if (members_.size() < kIndexFrom) return;
-    index_.reserve(members_.size() * 2);
-    for (std::size_t i = 0; i < members_.size(); ++i) index_.emplace(members_[i].first, i);
+    std::size_t room = 32;
+    while (room < members_.size() * 2) room *= 2;
+    index_.assign(room, 0);
+    for (std::size_t i = 0; i < members_.size(); ++i) place(Hash(members_[i].first), i);
 }
 
 }  // namespace tulvane

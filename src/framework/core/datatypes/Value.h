@@ -1,11 +1,13 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <initializer_list>
 #include <memory>
 #include <string>
 #include <string_view>
 #include <type_traits>
+#include <typeinfo>
 #include <unordered_map>
 #include <utility>
 #include <variant>
@@ -96,7 +98,8 @@ public:
     std::shared_ptr<Instance> asInstance() const&& noexcept;
     template <class T>
     T* as() const noexcept {
-        return dynamic_cast<T*>(asInstance().get());
+        Instance* instance = asInstance().get();
+        return instance ? CastInstance<T>(instance) : nullptr;
     }
 
     // Members and elements. Reading a missing member, an index outside the list or
@@ -107,7 +110,7 @@ public:
     Value at(std::size_t index) const;
     bool has(std::string_view key) const noexcept;
     // Writes a member; does nothing when this is not a bag.
-    void set(std::string key, Value value) const;
+    void set(std::string_view key, Value value) const;
     // Appends to a list; does nothing when this is not a list.
     void push(Value value) const;
     // Number of elements of a list or members of a bag; 0 otherwise.
@@ -122,6 +125,34 @@ public:
     const void* identity() const noexcept;
 
 private:
+    // What dynamic_cast gives, which walks the class tree by name. A collection holds
+    // thousands of instances of one class and the save pass casts each of them: the
+    // class met last and where the cast lands from it are kept (per thread), so that
+    // the next instance of that class is cast by an offset alone.
+    template <class T>
+    static T* CastInstance(Instance* instance) noexcept {
+        struct Last {
+            const std::type_info* type = nullptr;
+            std::ptrdiff_t fromWhole = 0;  // where the instance lies in its whole object
+            std::ptrdiff_t offset = 0;     // where the cast lands from the instance
+            bool found = false;
+        };
+        static thread_local Last last;
+        const std::type_info* type = &typeid(*instance);
+        const auto at = reinterpret_cast<std::uintptr_t>(instance);
+        const auto whole = reinterpret_cast<std::uintptr_t>(dynamic_cast<void*>(instance));
+        const auto fromWhole = static_cast<std::ptrdiff_t>(at - whole);
+        if (type == last.type && fromWhole == last.fromWhole) {
+            return last.found ? reinterpret_cast<T*>(at + static_cast<std::uintptr_t>(last.offset))
+                              : nullptr;
+        }
+        T* cast = dynamic_cast<T*>(instance);
+        const auto offset =
+            cast ? static_cast<std::ptrdiff_t>(reinterpret_cast<std::uintptr_t>(cast) - at) : 0;
+        last = {type, fromWhole, offset, cast != nullptr};
+        return cast;
+    }
+
     struct NullTag {};
     // Reads hand out copies, so a copy must stay cheap: a text that fits in a string's own
     // buffer is copied as it is, a longer one is shared and never changed.
@@ -151,6 +182,9 @@ public:
 
     Bag() = default;
     Bag(std::initializer_list<Member> members);
+    // The members in their order, taken whole; a key given twice keeps its first place
+    // and its last value, as setting them in turn would.
+    explicit Bag(std::vector<Member> members);
 
     std::size_t size() const noexcept { return members_.size(); }
     bool empty() const noexcept { return members_.empty(); }
@@ -163,11 +197,13 @@ public:
     // The member's value in place, added as unset at the end when absent: to be written
     // at once, before anything else can change the bag.
     Value& slot(std::string_view key);
-    void set(std::string_view key, Value value) { slot(key) = std::move(value); }
+    // The value of the member at a position in place, on the same terms as slot.
+    Value& slotAt(std::size_t i) { return members_[i].second; }
+    void set(std::string_view key, Value value);
+    // Room for that many members in all, so that a bag built member by member grows once.
+    void reserve(std::size_t members);
     bool remove(std::string_view key);
     void clear() noexcept;
-    // Room for this many members without growing.
-    void reserve(std::size_t count) { members_.reserve(count); }
     std::vector<std::string> keys() const;
 
     const_iterator begin() const noexcept { return members_.begin(); }
@@ -179,18 +215,20 @@ private:
     // Large bags keep a hash index; small ones are searched in place.
     static constexpr std::size_t kIndexFrom = 16;
 
-    struct KeyHash {
-        using is_transparent = void;
-        std::size_t operator()(std::string_view key) const noexcept {
-            return std::hash<std::string_view>{}(key);
-        }
-    };
-
+    static std::uint32_t Hash(std::string_view key) noexcept;
     std::size_t find(std::string_view key) const noexcept;
+    // Enters the member at that position, whose key is new, in the index.
+    void indexMember(std::size_t position);
+    void place(std::uint32_t hash, std::size_t position) noexcept;
     void rebuildIndex();
+    // Whether no key is given twice; the index is built on the way.
+    bool distinctKeys();
 
     std::vector<Member> members_;
-    std::unordered_map<std::string, std::size_t, KeyHash, std::equal_to<>> index_;
+    // Open addressing over a power-of-two table, at most half full: each slot holds a
+    // key's hash above and its member's position plus one below, 0 when free. Slots
+    // rather than nodes: a bag of thousands of records costs no block per member.
+    std::vector<std::uint64_t> index_;
 };
 
 }  // namespace tulvane

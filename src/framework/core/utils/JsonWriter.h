@@ -1,10 +1,12 @@
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "framework/core/datatypes/Value.h"
+#include "framework/core/utils/TextSink.h"
 
 namespace tulvane {
 
@@ -17,6 +19,8 @@ namespace tulvane {
 class JsonWriter {
 public:
     explicit JsonWriter(std::string& out) : out_(out) {}
+    // The text gets its true length: at the latest when the writer goes.
+    void finish() { out_.finish(); }
 
     // A game object is written as the bag of its public data (PublicData::BagOf).
     void write(const Value& value);
@@ -37,6 +41,13 @@ public:
     // Ends the list or bag last opened.
     void close();
 
+    // For a walk that keeps what it learnt of each text it meets (one lookup serving
+    // several writers of the same texts): whether the text needs escapes, unknown until
+    // it is first written.
+    enum class Escapes : std::uint8_t { Unknown, None, Some };
+    void text(std::string_view text, Escapes& escapes);
+    void member(std::string_view key, Escapes& escapes);
+
 private:
     struct Open {
         const void* identity;
@@ -45,7 +56,7 @@ private:
     };
     void open(const Value& value, bool bag);
 
-    std::string& out_;
+    TextSink out_;
     std::vector<Open> open_;
     std::vector<const void*> objects_;
 };

@@ -160,43 +160,68 @@ void ObjectUtil::RemoveNulls(const Value& bag) {
     for (const std::string& key : doomed) members.remove(key);
 }
 
+const Value* ObjectUtil::Aliases::find(const void* identity) const {
+    for (std::size_t i = 0; i < count_; ++i) {
+        if (inPlace_[i].identity == identity) return &inPlace_[i].copy;
+    }
+    if (more_.empty()) return nullptr;
+    const auto it = more_.find(identity);
+    return it == more_.end() ? nullptr : &it->second.second;
+}
+
+void ObjectUtil::Aliases::add(const void* identity, const Value& source, const Value& copy) {
+    if (count_ < kInPlace) {
+        Entry& entry = inPlace_[count_++];
+        entry.identity = identity;
+        entry.source = source;
+        entry.copy = copy;
+    } else {
+        more_.emplace(identity, std::make_pair(source, copy));
+    }
+}
+
 Value ObjectUtil::Copy(const Value& value) {
+    if (!value.isList() && !value.isBag() && !value.isInstance()) return value;
     Aliases aliases;
     return CopyWith(value, aliases);
 }
 
 Value ObjectUtil::CopyWith(const Value& value, Aliases& aliases) {
     if (!value.isList() && !value.isBag() && !value.isInstance()) return value;
-    if (auto it = aliases.find(value.identity()); it != aliases.end()) return it->second.second;
+    if (const Value* copied = aliases.find(value.identity())) return *copied;
     if (value.isList()) {
+        const List& source = *value.asList();
         auto list = std::make_shared<List>();
-        aliases.emplace(value.identity(), std::make_pair(value, Value(list)));
-        list->reserve(value.asList()->size());
-        for (const Value& e : *value.asList()) list->push_back(CopyWith(e, aliases));
-        return Value(std::move(list));
+        const Value copy(list);
+        aliases.add(value.identity(), value, copy);
+        list->reserve(source.size());
+        for (const Value& e : source) list->push_back(CopyWith(e, aliases));
+        return copy;
     }
     if (value.isBag()) {
         // The members copied whole, then each list, bag or object among them copied in
         // its place: a record's copy costs one copy of its members, not one insert each.
         auto bag = std::make_shared<Bag>(*value.asBag());
-        aliases.emplace(value.identity(), std::make_pair(value, Value(bag)));
+        const Value copy(bag);
+        aliases.add(value.identity(), value, copy);
         for (std::size_t i = 0; i < bag->size(); ++i) {
-            // In place: setting a member that exists moves no storage.
-            const auto& [key, member] = *(bag->begin() + static_cast<std::ptrdiff_t>(i));
+            const Value& member = bag->slotAt(i);
             if (member.isList() || member.isBag() || member.isInstance()) {
                 const Value inner = member;
-                bag->slot(key) = CopyWith(inner, aliases);
+                bag->slotAt(i) = CopyWith(inner, aliases);
             }
         }
-        return Value(std::move(bag));
+        return copy;
     }
     auto bag = std::make_shared<Bag>();
-    aliases.emplace(value.identity(), std::make_pair(value, Value(bag)));
+    const Value copy(bag);
+    aliases.add(value.identity(), value, copy);
     // A game object copies as a plain bag of its public data.
     const Members m = MembersOf(value);
+    bag->reserve(m.size());
     for (std::size_t i = 0; i < m.size(); ++i)
         bag->set(m.keyAt(i), CopyWith(m.valueAt(i), aliases));
-    return Value(std::move(bag));
+    return copy;
 }
 
 bool ObjectUtil::Compare(const Value& first, const Value& second) {

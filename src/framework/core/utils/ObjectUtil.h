@@ -1,10 +1,12 @@
 #pragma once
 
+#include <cstddef>
 #include <string>
 #include <string_view>
 #include <type_traits>
 #include <typeindex>
 #include <unordered_map>
+#include <utility>
 
 #include <pugixml.hpp>
 
@@ -82,8 +84,25 @@ public:
 private:
     // Each source value copied so far, by identity, with its copy. The source is held
     // too: the public data of a game object is made for the copy and would otherwise go
-    // (and its address be reused by the next object's) while the copy goes on.
-    using Aliases = std::unordered_map<const void*, std::pair<Value, Value>>;
+    // (and its address be reused by the next object's) while the copy goes on. A record
+    // holds a few lists or bags: those are kept in place and searched in turn, and only
+    // a larger value takes a hash map.
+    class Aliases {
+    public:
+        const Value* find(const void* identity) const;
+        void add(const void* identity, const Value& source, const Value& copy);
+
+    private:
+        struct Entry {
+            const void* identity = nullptr;
+            Value source;
+            Value copy;
+        };
+        static constexpr std::size_t kInPlace = 4;
+        Entry inPlace_[kInPlace];
+        std::size_t count_ = 0;
+        std::unordered_map<const void*, std::pair<Value, Value>> more_;
+    };
     static Value CopyWith(const Value& value, Aliases& aliases);
     static bool CompareMembers(const Value& first, const Value& second);
     static bool Passes(const Callback& condition, const Value& value);
