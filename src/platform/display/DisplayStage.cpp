@@ -3,6 +3,7 @@
 #include "platform/display/DisplayRenderer.h"
 #include "platform/display/DisplaySprite.h"
 #include "platform/display/PixelView.h"
+#include "platform/display/TextBox.h"
 #include "platform/runtime/Runtime.h"
 
 namespace tulvane::platform::display {
@@ -37,6 +38,7 @@ DisplayStage::DisplayStage(Stage& nativeStage) : native_(nativeStage) {
     pointerHook_ = native_.pointer.connect([this](const PointerEvent& e) { onPointer(e); });
     leftHook_ = native_.pointerLeft.connect([this] { onLeft(); });
     resizeHook_ = native_.resized.connect([this] { markDirty(); });
+    textHook_ = native_.textInput.connect([this](const TextInputEvent& e) { onTextInput(e); });
 }
 
 DisplayStage::~DisplayStage() {
@@ -44,6 +46,9 @@ DisplayStage::~DisplayStage() {
     native_.pointer.disconnect(pointerHook_);
     native_.pointerLeft.disconnect(leftHook_);
     native_.resized.disconnect(resizeHook_);
+    native_.textInput.disconnect(textHook_);
+    if (askedForText_) native_.setTextInputActive(false);
+    if (askedForHand_) native_.setHandPointer(false);
 }
 
 void DisplayStage::frame() {
@@ -63,6 +68,84 @@ InteractiveNode* DisplayStage::focus() const {
 
 void DisplayStage::setFocus(const std::shared_ptr<InteractiveNode>& node) {
     focus_ = node;
+}
+
+void DisplayStage::keyDown(int keyCode) {
+    InteractiveNode* target = focus();
+    if (!target) return;
+    DisplayKeyEvent event;
+    event.keyCode = keyCode;
+    // Held while listeners run: they may take the objects off the stage.
+    std::vector<std::shared_ptr<DisplayNode>> chain;
+    for (DisplayNode* n = target; n; n = n->parent()) chain.push_back(n->shared_from_this());
+    for (const auto& n : chain)
+        if (auto* listener = dynamic_cast<InteractiveNode*>(n.get())) listener->keyDown.emit(event);
+    if (auto* field = dynamic_cast<TextBox*>(chain.front().get()); field && field->stage() == this)
+        field->editKey(keyCode);
+}
+
+void DisplayStage::typeText(const std::string& utf8) {
+    if (auto* field = dynamic_cast<TextBox*>(focus())) {
+        const auto held = field->shared_from_this();
+        field->typeText(utf8);
+    }
+}
+
+void DisplayStage::onTextInput(const TextInputEvent& e) {
+    // Only what this stage asked for: text input may be another display list's.
+    if (!askedForText_) return;
+    using Kind = TextInputEvent::Kind;
+    switch (e.kind) {
+        case Kind::Text:
+            typeText(e.text);
+            return;
+        case Kind::Backspace:
+            keyDown(DisplayKeyEvent::BACKSPACE);
+            return;
+        case Kind::Delete:
+            keyDown(DisplayKeyEvent::DELETE);
+            return;
+        case Kind::Left:
+            keyDown(DisplayKeyEvent::LEFT);
+            return;
+        case Kind::Right:
+            keyDown(DisplayKeyEvent::RIGHT);
+            return;
+        case Kind::Home:
+            keyDown(DisplayKeyEvent::HOME);
+            return;
+        case Kind::End:
+            keyDown(DisplayKeyEvent::END);
+            return;
+        case Kind::Enter:
+            keyDown(DisplayKeyEvent::ENTER);
+            return;
+    }
+}
+
+// The hand shows over an object in button mode, or one inside such a sprite.
+void DisplayStage::showHandOver(InteractiveNode* target) {
+    bool hand = false;
+    for (DisplayNode* n = target; n && !hand; n = n->parent())
+        if (auto* sprite = dynamic_cast<DisplaySprite*>(n)) hand = sprite->buttonMode();
+    if (hand == askedForHand_) return;
+    askedForHand_ = hand;
+    native_.setHandPointer(hand);
+}
+
+void DisplayStage::focusPressedField(InteractiveNode* target) {
+    auto* field = dynamic_cast<TextBox*>(target);
+    const bool editing = field && field->editable();
+    if (editing != askedForText_) {
+        askedForText_ = editing;
+        native_.setTextInputActive(editing);
+    }
+    if (!editing) return;
+    setFocus(std::static_pointer_cast<InteractiveNode>(field->shared_from_this()));
+    const DisplayPoint local = field->globalToLocal(pointer_);
+    const int under = field->getCharIndexAtPoint(local.x, local.y);
+    const int caret = under < 0 ? static_cast<int>(field->length()) : under;
+    field->setSelection(caret, caret);
 }
 
 bool DisplayStage::showsAnything() const {
@@ -166,11 +249,13 @@ void DisplayStage::onPointer(const PointerEvent& e) {
             send(&InteractiveNode::pointerOut, old, DisplayPointerEvent::Type::Out);
         over_ = target ? target->shared_from_this() : std::shared_ptr<DisplayNode>();
         send(&InteractiveNode::pointerOver, target, DisplayPointerEvent::Type::Over);
+        showHandOver(target);
     }
     switch (e.phase) {
         case PointerEvent::Phase::Began:
             buttonDown_ = true;
             pressed_ = target ? target->shared_from_this() : std::shared_ptr<DisplayNode>();
+            focusPressedField(target);
             send(&InteractiveNode::pointerDown, target, DisplayPointerEvent::Type::Down);
             stageEvent.type = DisplayPointerEvent::Type::Down;
             stageEvent.buttonDown = true;

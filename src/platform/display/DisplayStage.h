@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <string>
 
 #include "platform/display/DisplayGroup.h"
 #include "platform/display/PixelData.h"
@@ -33,6 +34,18 @@ public:
 
     InteractiveNode* focus() const;
     void setFocus(const std::shared_ptr<InteractiveNode>& node);
+    // The keyboard, as the host delivers it: a key goes to the object in focus and the
+    // groups around it as `keyDown`, and edits an input text field in focus; typed text
+    // edits such a field. A press on an input field gives it the focus, with the caret
+    // at the pressed character (or after the last one), and asks the native stage for
+    // text input, whose keys and text then arrive here; a press elsewhere ends that.
+    void keyDown(int keyCode);
+    void typeText(const std::string& utf8);
+
+    // How touches reach the display list where there are several at once ("none",
+    // "touchPoint" or "gesture"); kept, since the display list follows the first touch.
+    const std::string& multitouchInputMode() const { return multitouchInputMode_; }
+    void setMultitouchInputMode(const std::string& mode) { multitouchInputMode_ = mode; }
 
     // Whether anything on the stage is shown: an empty stage costs the GPU nothing.
     bool showsAnything() const;
@@ -64,9 +77,15 @@ private:
     void send(Signal<const DisplayPointerEvent&> InteractiveNode::*signal, InteractiveNode* target,
               DisplayPointerEvent::Type type);
     bool pixelsChanged(const DisplayNode& node) const;
+    void focusPressedField(InteractiveNode* target);
+    void onTextInput(const TextInputEvent& e);
+    void showHandOver(InteractiveNode* target);
 
     Stage& native_;
     Signal<>::Id frameHook_ = 0;
+    Signal<const TextInputEvent&>::Id textHook_ = 0;
+    bool askedForText_ = false;
+    bool askedForHand_ = false;
     Signal<const PointerEvent&>::Id pointerHook_ = 0;
     Signal<>::Id leftHook_ = 0;
     Signal<>::Id resizeHook_ = 0;
@@ -75,6 +94,7 @@ private:
     std::weak_ptr<DisplayNode> over_;
     std::weak_ptr<DisplayNode> pressed_;
     std::weak_ptr<DisplayNode> focus_;
+    std::string multitouchInputMode_ = "none";
     std::int64_t lastFrameMs_ = -1;
     double frameSeconds_ = 0;
     std::shared_ptr<PixelData> picture_;

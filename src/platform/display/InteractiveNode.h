@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/display/DisplayKeyEvent.h"
 #include "platform/display/DisplayNode.h"
 #include "platform/display/DisplayPointerEvent.h"
 #include "platform/runtime/Signal.h"
@@ -20,6 +21,8 @@ public:
     Signal<const DisplayPointerEvent&> click;
     Signal<const DisplayPointerEvent&> pointerOver;
     Signal<const DisplayPointerEvent&> pointerOut;
+    // Keys pressed while this object or one inside it has the stage's focus.
+    Signal<const DisplayKeyEvent&> keyDown;
 
 private:
     bool mouseEnabled_ = true;

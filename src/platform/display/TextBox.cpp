@@ -117,6 +117,63 @@ void TextBox::setSelection(int begin, int end) {
     selectionEnd_ = std::clamp(end, 0, n);
 }
 
+void TextBox::typeText(const std::string& utf8) {
+    if (!editable() || (utf8.empty() && selectionBegin_ == selectionEnd_)) return;
+    const auto [from, to] = std::minmax(selectionBegin_, selectionEnd_);
+    const StyledText typed = HtmlText::Plain(utf8, defaultFormat_);
+    // A single-line field takes what was typed on one line.
+    std::string inserted = typed.text;
+    if (!multiline_) std::replace(inserted.begin(), inserted.end(), '\n', ' ');
+    std::string edited = styled_.text;
+    const std::size_t begin = styled_.byteOf(static_cast<std::size_t>(from));
+    edited.replace(begin, styled_.byteOf(static_cast<std::size_t>(to)) - begin, inserted);
+    setText(edited);
+    const int caret = from + static_cast<int>(typed.length());
+    setSelection(caret, caret);
+    change.emit();
+}
+
+void TextBox::editKey(int keyCode) {
+    if (!editable()) return;
+    const int n = static_cast<int>(length());
+    const auto [from, to] = std::minmax(selectionBegin_, selectionEnd_);
+    switch (keyCode) {
+        case DisplayKeyEvent::BACKSPACE:
+        case DisplayKeyEvent::DELETE: {
+            int begin = from, end = to;
+            if (begin == end) {
+                if (keyCode == DisplayKeyEvent::BACKSPACE)
+                    begin = std::max(0, begin - 1);
+                else
+                    end = std::min(n, end + 1);
+            }
+            if (begin == end) return;
+            setSelection(begin, end);
+            std::string edited = styled_.text;
+            const std::size_t b = styled_.byteOf(static_cast<std::size_t>(begin));
+            edited.erase(b, styled_.byteOf(static_cast<std::size_t>(end)) - b);
+            setText(edited);
+            setSelection(begin, begin);
+            change.emit();
+            return;
+        }
+        case DisplayKeyEvent::LEFT:
+            setSelection(from == to ? from - 1 : from, from == to ? from - 1 : from);
+            return;
+        case DisplayKeyEvent::RIGHT:
+            setSelection(from == to ? to + 1 : to, from == to ? to + 1 : to);
+            return;
+        case DisplayKeyEvent::HOME:
+            setSelection(0, 0);
+            return;
+        case DisplayKeyEvent::END:
+            setSelection(n, n);
+            return;
+        default:
+            return;
+    }
+}
+
 PangoLayout* TextBox::layout() const {
     if (!layoutDirty_ && layout_) return layout_;
     if (!layout_) layout_ = pango_layout_new(SharedContext());

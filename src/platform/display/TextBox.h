@@ -86,6 +86,16 @@ public:
     int selectionEndIndex() const { return selectionEnd_; }
     void setSelection(int begin, int end);
 
+    // Editing by the user, for an input field ("input"; a dynamic one ignores both):
+    // typed text replaces the selection and leaves the caret after it; Backspace and
+    // Delete take out the selection or the character before or after the caret; Left,
+    // Right, Home and End move the caret. The text edited is the plain text, so the
+    // field keeps its default format. Every edit that changes the text emits `change`.
+    void typeText(const std::string& utf8);
+    void editKey(int keyCode);
+    bool editable() const { return type_ == "input"; }
+    Signal<> change;
+
     std::optional<DisplayRect> boundsIn(const DisplayMatrix& toSpace) const override;
     bool coversLocal(const DisplayPoint& p) const override;
     void drawContent(cairo_t* cr) const override;
