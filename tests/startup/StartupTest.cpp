@@ -49,6 +49,12 @@ bool SameInstance(Base& base, Variant& variant) {
     return static_cast<void*>(dynamic_cast<Variant*>(&base)) == static_cast<void*>(&variant);
 }
 
+// The boot goes on to the launch parameters once the textures of its built-in package
+// are ready, which takes a few turns of the main loop.
+bool LaunchParametersRead() {
+    return !SessionData::Get().platform().empty();
+}
+
 }  // namespace
 
 TEST(Startup, DeviceVariantsStandInForTheirBases) {
@@ -112,7 +118,7 @@ TEST(Startup, BootReadsTheEmbeddedParametersAndDerivesTheUserId) {
     GameDriver game;
     game.start();
     EXPECT_TRUE(ErrorManager::Get().devMode()) << "developer mode until the parameters are read";
-    game.frames(1);
+    ASSERT_TRUE(game.runUntil(LaunchParametersRead, 2000, 0));
 
     auto& session = SessionData::Get();
     EXPECT_EQ(session.platform(), "mb");
@@ -175,7 +181,7 @@ TEST(Startup, CommandLineParametersGoOverTheEmbeddedOnes) {
     options.params = Value::BagOf({{"dev_mode", "1"}, {"platform", "fb"}});
     GameDriver game(options);
     game.start();
-    game.frames(1);
+    ASSERT_TRUE(game.runUntil(LaunchParametersRead, 2000, 0));
     EXPECT_TRUE(SessionData::Get().devMode());
     EXPECT_TRUE(ErrorManager::Get().devMode());
     EXPECT_EQ(SessionData::Get().platform(), "fb");
@@ -216,6 +222,9 @@ TEST(Startup, SplashIsRescaledBeforeAnyFrameAndLeavesAfterThreeSecondsOfFrames) 
     EXPECT_DOUBLE_EQ(splash.imageX(), (320 - SplashScreen::kImageWidth * 0.5) / 2);
     EXPECT_DOUBLE_EQ(splash.imageY(), (480 - SplashScreen::kImageHeight * 0.5) / 2);
 
+    // The boot reads its package first: frames of no time (0.01 s each for the
+    // delayed calls) until it goes on.
+    ASSERT_TRUE(game.runUntil(LaunchParametersRead, 2000, 0));
     // The delayed calls count from the boot on, 0.1 s per frame at most.
     game.frames(28, 100);
     EXPECT_TRUE(splash.hasImage());
@@ -227,7 +236,7 @@ TEST(Startup, SplashIsRescaledBeforeAnyFrameAndLeavesAfterThreeSecondsOfFrames) 
 TEST(Startup, LifeCycleEventsReachTheGpuStageAndAnalytics) {
     GameDriver game;
     game.start();
-    game.frames(1);
+    ASSERT_TRUE(game.runUntil(LaunchParametersRead, 2000, 0));
     auto& app = game.platform().application;
     // The device manager traces on its own channel, silent unless switched on.
     app.deactivated.emit();
@@ -291,7 +300,7 @@ TEST(Startup, DeveloperModeKeepsTheDeviceAwakeOnActivation) {
     GameDriver game(options);
     game.start();
     EXPECT_FALSE(game.platform().application.keepAwake()) << "parameters not read at init";
-    game.frames(1);
+    ASSERT_TRUE(game.runUntil(LaunchParametersRead, 2000, 0));
     game.platform().application.activated.emit();
     EXPECT_TRUE(game.platform().application.keepAwake());
     game.platform().application.deactivated.emit();
