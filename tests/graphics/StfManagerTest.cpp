@@ -245,3 +245,14 @@ TEST_F(StfManagerTest, ARequestAfterAFailedReadAsksForTheFileAgain) {
     decodeAll();
     EXPECT_EQ(calls, (std::vector<std::string>{"first:g_stf", "second:g_stf"}));
 }
+
+TEST_F(StfManagerTest, DecodesEndingAfterTheRegistryIsGoneDoNothing) {
+    assets.putBytes("x_stf", StfFileWriter::Write(stfpackages::Package(2, "x")));
+    stf().loadStf("x_stf", "x.stf", record("a"));
+    decode(0);
+    tulvane::Singleton::ResetForTests();
+    decode(1);
+    EXPECT_TRUE(calls.empty());
+    EXPECT_EQ(AtlasManager::GetTextureAtlas("x0.png"), nullptr);
+    EXPECT_EQ(AtlasManager::GetTextureAtlas("x1.png"), nullptr);
+}
