@@ -28,7 +28,9 @@
 #include "framework/core/device/DeviceManager.h"
 #include "framework/core/utils/CommUtil.h"
 #include "framework/core/utils_mobile/GeoLocationUtil.h"
+#include "framework/graphics/renderer/pexa/AtlasManager.h"
 #include "framework/graphics/renderer/pexa/GpuManager.h"
+#include "framework/graphics/renderer/pexa/stf/StfManager.h"
 #include "framework/native/GeoLocationUtilNative.h"
 #include "framework/purchase/PurchaseManagerMobile.h"
 #include "platform/fake/FakePlatform.h"
@@ -174,6 +176,18 @@ TEST(Startup, SigningKeyComesFromTheNamedFileAndIsNeverTraced) {
         ::setenv("TULVANE_SIGNING_KEY_FILE", saved->c_str(), 1);
     else
         ::unsetenv("TULVANE_SIGNING_KEY_FILE");
+}
+
+TEST(Startup, TheBootReadsItsBuiltInPackageBeforeTheLaunchParameters) {
+    GameDriver game;
+    game.start();
+    game.frames(1);  // the GPU stage is ready: the boot starts
+    EXPECT_TRUE(StfManager::Get().isLoaded("loadingScreen_stf"));
+    ASSERT_TRUE(game.runUntil(LaunchParametersRead, 2000, 0));
+    EXPECT_NE(AtlasManager::GetTextureAtlas("loadingScreen.png"), nullptr);
+    EXPECT_FALSE(StfManager::Get().isCompleted("loadingScreen_stf"));
+    EXPECT_NE(StfManager::Get().getSymbol("loadingScreen_stf", "Spinner"), nullptr);
+    EXPECT_FALSE(AssetManager::Get().hasAsset("loadingScreen_stf"));
 }
 
 TEST(Startup, CommandLineParametersGoOverTheEmbeddedOnes) {
