@@ -17,6 +17,7 @@
 using namespace tulvane;
 using ::testing::Contains;
 using ::testing::ElementsAre;
+using ::testing::HasSubstr;
 using ::testing::Optional;
 
 namespace {
@@ -239,10 +240,14 @@ TEST_F(QuoteTest, NoLineWithoutAMatchingVariationOrAClientInPlay) {
              R"(<datalist><data id="onlyBea"><variation text="x" client="bea"/></data></datalist>)",
              StaticDataObject::Factory<QuoteStaticDataObject>());
     EXPECT_EQ(QuoteStaticDataObject::GetQuote("onlyBea"), std::nullopt);
-    EXPECT_THAT(handled, Contains("No elements in WeightedArray!!"));
-    EXPECT_EQ(QuoteStaticDataObject::GetQuote("noSuchType"), std::nullopt);
+    EXPECT_EQ(QuoteStaticDataObject::GetQuote("noSuchType", "cake"), std::nullopt);
     speaker.reset();
     EXPECT_EQ(QuoteStaticDataObject::GetQuote("narrow"), std::nullopt);
+    // Warnings only: a missing line does not end the game.
+    EXPECT_TRUE(handled.empty());
+    EXPECT_THAT(errors, Contains(HasSubstr("No line of quote type onlyBea for ann")));
+    EXPECT_THAT(errors, Contains(HasSubstr("No line of quote type noSuchType for ann in cake")));
+    EXPECT_FALSE(ErrorManager::Get().errorOccured());
 }
 
 TEST_F(QuoteTest, CategoryNamesReplaceEveryToken) {

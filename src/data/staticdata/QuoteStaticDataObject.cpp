@@ -39,6 +39,12 @@ std::optional<std::string> QuoteStaticDataObject::GetQuote(
     auto prepared = cache.find(cacheId);
     if (prepared == cache.end())
         prepared = cache.emplace(cacheId, Prepare(type, *speaker, position, category)).first;
+    // A missing line leaves the client silent for once; the game goes on.
+    if (prepared->second.length() == 0) {
+        Debug::Warning("No line of quote type " + type + " for " + speaker->type +
+                       (category ? " in " + *category : std::string()));
+        return std::nullopt;
+    }
     const Value line = prepared->second.getWeightedRand();
     if (!line.isText()) return std::nullopt;
     return line.asText();

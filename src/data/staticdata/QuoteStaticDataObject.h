@@ -45,7 +45,7 @@ public:
     static const StaticDataManager::RowMap* GetAll();
     static void SetSpeakerSource(SpeakerSource source) { sSpeaker = std::move(source); }
     // A line of the type for the client in play (for the category when one is given);
-    // none when no line matches (the weighted array reports it) or no client is in play.
+    // none, with a warning, when no line matches or no client is in play.
     static std::optional<std::string> GetQuote(const std::string& type,
                                                const std::optional<std::string>& category = {});
     // Every "%category%" replaced by the category's display name; unchanged without a
