@@ -11,6 +11,7 @@
 #include "data/GameSessionData.h"
 #include "data/manager/GameDataManager.h"
 #include "data/manager/GameStaticDataManager.h"
+#include "data/staticdata/QuoteStaticDataObject.h"
 #include "framework/analytics/Swrve.h"
 #include "framework/comm/AssetManager.h"
 #include "framework/comm/MobileCache.h"
@@ -26,6 +27,10 @@
 #include "framework/profile/Profile.h"
 #include "orvex/vell/FilterParser.h"
 #include "platform/runtime/Runtime.h"
+#include "play/PlayArbiter.h"
+#include "play/PlayPipe.h"
+#include "play/StaticPlayCatalogue.h"
+#include "play/load/StfPlayAssetLoader.h"
 #include "resource/GameResourceManager.h"
 #include "ui/GameUiManager.h"
 #include "ui/boot/SplashScreen.h"
@@ -52,6 +57,21 @@ void Main::initFullScreen() {
     FullScreen::Get().init(mStage);
 }
 
+void Main::connectPlay() {
+    // The quote rows speak for the client of the running visit.
+    QuoteStaticDataObject::SetSpeakerSource([]() -> std::optional<QuoteStaticDataObject::Speaker> {
+        const auto& client = PlayPipe::Get().client();
+        if (!client) return std::nullopt;
+        return QuoteStaticDataObject::Speaker{client->type, client->isWalkIn, client->mapPosition};
+    });
+    static StaticPlayCatalogue catalogue;
+    static StfPlayAssetLoader loader;
+    PlayArbiter::Services services;
+    services.catalogue = &catalogue;
+    services.loader = &loader;
+    PlayArbiter::Get().setup(services);
+}
+
 void Main::initSingletons() {
     BaseMain::initSingletons();
     QualityManager::Get().init(mStage);
@@ -71,6 +91,7 @@ void Main::initSingletons() {
     StaticDataManager& staticData = GameStaticDataManager::Get();
     GameActionManager::Get().setStaticDataReceiver(
         Callback::Member(&staticData, &StaticDataManager::actionStaticDataObjectsLoaded));
+    connectPlay();
     Singleton::Init<GameUiManager>();
     Singleton::Init<GameResourceManager>();
     Singleton::Init<GameBootController>();

@@ -15,6 +15,8 @@ public:
     // The signing key is a deployment setting: the file named by
     // TULVANE_SIGNING_KEY_FILE, else the bundle's "config/signing-key.txt". Empty
     // (and said so) when neither can be read.
+    // The hooks of the data rows into play, and what a visit reads of the catalogue.
+    static void connectPlay();
     static std::string ReadSigningKey(const std::string& bundleDir);
 
 protected:

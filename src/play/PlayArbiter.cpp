@@ -69,7 +69,17 @@ void PlayArbiter::onLoaded() {
     if (!client || !services_.catalogue) return;
     if (services_.session) services_.session->showClient(client->asset);
     controller_ = makeController();
-    if (!controller_) return;
+    if (!controller_) {
+        // No panels for the game here: the visit goes back to the menu unplayed.
+        Debug::Warning("no controller for the play type " + client->playType);
+        inPlay_ = false;
+        phase_ = Phase::Idle;
+        if (services_.session) {
+            services_.session->hideClient();
+            services_.session->showRefused(client->isWalkIn);
+        }
+        return;
+    }
     phase_ = Phase::Playing;
     controller_->start();
     if (services_.session) services_.session->showHud();

@@ -397,5 +397,18 @@ TEST_F(Session, ProposalLoadWaitsForNoThumbnail) {
     EXPECT_EQ(thumbs, 8);
 }
 
+TEST_F(Session, SpeedLoadWaitsForEveryThumbnail) {
+    PlayPipe::Get().setClient(walkIn("speed", "medium", {"cake", "dress", "flower"}));
+    PlayArbiter::Get().start();
+    // Every product of every category, not only the ten a round shows.
+    EXPECT_EQ(loader.waiting.size(), 24u);
+    loader.waiting.pop_back();
+    loader.arriveAll();
+    tick(2);
+    EXPECT_EQ(PlayArbiter::Get().phase(), PlayArbiter::Phase::Loading);
+    EXPECT_TRUE(views.saw("showLoading"));
+    EXPECT_FALSE(views.saw("hideLoading"));
+}
+
 }  // namespace
 }  // namespace tulvane::testing

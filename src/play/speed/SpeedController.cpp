@@ -41,7 +41,8 @@ SpeedController::SpeedController(PlayClient client, PlayCatalogue& catalogue, Sp
 }
 
 SpeedController::~SpeedController() {
-    if (updateHandle_) GameLoop::Get().unregisterUpdate(updateHandle_);
+    if (updateHandle_ && Singleton::Exists<GameLoop>())
+        GameLoop::Get().unregisterUpdate(updateHandle_);
 }
 
 void SpeedController::start() {
