@@ -1,0 +1,63 @@
+#include "PackageWriter.h"
+
+#include <filesystem>
+#include <fstream>
+
+namespace tulvane::content {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+bool WriteFile(const fs::path& path, const std::string& bytes, std::string& error) {
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+    if (!out) {
+        error = "cannot write " + path.string();
+        return false;
+    }
+    return true;
+}
+
+}  // namespace
+
+void PackageWriter::RemovePackage(const std::string& key, const std::string& outFolder) {
+    std::error_code ignored;
+    fs::remove_all(fs::path(outFolder) / key, ignored);
+}
+
+bool PackageWriter::WritePackage(const PackageParts& parts, const std::string& outFolder,
+                                 std::string& error) {
+    const fs::path folder = fs::path(outFolder) / parts.key;
+    // Written beside the package first and moved in place whole, so that a reader never
+    // finds half a package.
+    const fs::path staging = fs::path(outFolder) / (parts.key + ".partial");
+    std::error_code ec;
+    fs::remove_all(staging, ec);
+    fs::create_directories(staging, ec);
+    if (ec) {
+        error = "cannot make " + staging.string() + ": " + ec.message();
+        return false;
+    }
+    for (const auto& s : parts.symbols) {
+        if (!WriteFile(staging / (s.name + ".xml"), s.clipData, error)) return false;
+        std::string fields;
+        for (const auto& [name, kind] : s.fields) fields += name + " " + kind + "\n";
+        if (!WriteFile(staging / (s.name + ".fields"), fields, error)) return false;
+    }
+    for (const auto& a : parts.atlases) {
+        if (!WriteFile(staging / (a.key + ".xml"), a.xml, error)) return false;
+        if (!WriteFile(staging / (a.key + ".png"), a.png, error)) return false;
+    }
+    for (const auto& p : parts.pictures)
+        if (!WriteFile(staging / (p.name + ".png"), p.png, error)) return false;
+    fs::remove_all(folder, ec);
+    fs::rename(staging, folder, ec);
+    if (ec) {
+        error = "cannot move " + staging.string() + " to " + folder.string() + ": " + ec.message();
+        return false;
+    }
+    return true;
+}
+
+}  // namespace tulvane::content
