@@ -41,7 +41,13 @@ public:
              [this](const std::string& key) {
                  dropped.push_back(key);
                  stored.erase(key);
-             }});
+             },
+             [this](const std::string& key) {
+                 for (std::size_t i = requests.size(); i-- > 0;)
+                     if (requests[i] == key) return urls[i];
+                 return std::string();
+             },
+             nullptr, nullptr});
     }
     ~FakeAssetSource() { tulvane::GraphicsAssetSource::Uninstall(); }
 
@@ -52,6 +58,9 @@ public:
     }
     void putText(const std::string& key, const std::string& text) {
         stored[key].bytes = std::make_shared<std::string>(text);
+    }
+    void putBytes(const std::string& key, std::string bytes) {
+        stored[key].bytes = std::make_shared<std::string>(std::move(bytes));
     }
     // Calls back every load waiting for the key, in the order they came.
     void deliver(const std::string& key) {

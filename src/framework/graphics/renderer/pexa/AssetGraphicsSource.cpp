@@ -15,9 +15,10 @@ namespace {
 void Load(const std::string& key, const std::string& url, GraphicsAssetSource::Kind kind,
           GraphicsAssetSource::Arrived arrived, bool start) {
     auto& assets = AssetManager::Get();
-    const std::string& loader = kind == GraphicsAssetSource::Kind::Image
-                                    ? AssetManager::LOADER_IMAGE
-                                    : AssetManager::LOADER_TEXT;
+    const std::string& loader =
+        kind == GraphicsAssetSource::Kind::Image    ? AssetManager::LOADER_IMAGE
+        : kind == GraphicsAssetSource::Kind::Binary ? AssetManager::LOADER_BINARY
+                                                    : AssetManager::LOADER_TEXT;
     assets.loadAsset(key, url, Callback([arrived, key] { arrived(key); }), -1, true, 10, loader);
     if (start) assets.start();
 }
@@ -43,7 +44,12 @@ GraphicsAssetSource::Content Find(const std::string& key) {
 
 void AssetGraphicsSource::Install() {
     GraphicsAssetSource::Install(GraphicsAssetSource::Hooks{
-        Load, Find, [](const std::string& key) { AssetManager::Get().unloadAsset(key); }});
+        Load, Find, [](const std::string& key) { AssetManager::Get().unloadAsset(key); },
+        [](const std::string& key) { return AssetManager::Get().getAssetUrlFromKey(key); },
+        [](const std::string& key) { return AssetManager::Get().shouldCacheForAsset(key); },
+        [](const std::string& key, std::shared_ptr<std::string> bytes) {
+            AssetManager::Get().loadEmbeddedAsset(key, AssetContent::Bytes(std::move(bytes)));
+        }});
 }
 
 }  // namespace tulvane

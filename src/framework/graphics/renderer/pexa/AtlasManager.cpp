@@ -51,6 +51,13 @@ void AtlasManager::RemoveTextureAtlas(const std::string& key) {
     Atlases().erase(it);
 }
 
+void AtlasManager::RemoveOwnTextureAtlas(const std::string& key, const AtlasPtr& atlas) {
+    if (!atlas) return;
+    auto it = Atlases().find(key);
+    if (it != Atlases().end() && it->second == atlas) Atlases().erase(it);
+    atlas->release();
+}
+
 AtlasManager::AtlasPtr AtlasManager::GetTextureAtlas(const std::string& key) {
     auto it = Atlases().find(key);
     return it == Atlases().end() ? nullptr : it->second;

@@ -30,6 +30,10 @@ public:
     static void AddTextureAtlas(const std::string& key, AtlasPtr atlas);
     // Releases the atlas (and its texture) and forgets it; nothing for an unknown key.
     static void RemoveTextureAtlas(const std::string& key);
+    // Forgets the key only while `atlas` is what is filed under it, and releases only
+    // `atlas`: an owner of an atlas filed over by another of the same key (two packages
+    // sharing an image path) then cannot release the other's texture.
+    static void RemoveOwnTextureAtlas(const std::string& key, const AtlasPtr& atlas);
     static AtlasPtr GetTextureAtlas(const std::string& key);
 
     static void ResetForTests();

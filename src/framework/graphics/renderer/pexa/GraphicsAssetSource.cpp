@@ -37,6 +37,20 @@ void GraphicsAssetSource::Drop(const std::string& key) {
     if (const auto drop = Current().drop) drop(key);
 }
 
+std::string GraphicsAssetSource::UrlOf(const std::string& key) {
+    const auto url = Current().url;
+    return url ? url(key) : std::string();
+}
+
+bool GraphicsAssetSource::ShouldCache(const std::string& key) {
+    const auto shouldCache = Current().shouldCache;
+    return shouldCache && shouldCache(key);
+}
+
+void GraphicsAssetSource::Embed(const std::string& key, std::shared_ptr<std::string> bytes) {
+    if (const auto embed = Current().embed) embed(key, std::move(bytes));
+}
+
 platform::gpu::GpuBitmap GraphicsAssetSource::FindImage(const std::string& key,
                                                         std::string& error) {
     const Content content = Find(key);

@@ -21,7 +21,7 @@ public:
         std::shared_ptr<const std::string> bytes;
         bool empty() const { return !bitmap && !bytes; }
     };
-    enum class Kind { Image, Text };
+    enum class Kind { Image, Text, Binary };
     using Arrived = std::function<void(const std::string& key)>;
 
     struct Hooks {
@@ -36,6 +36,14 @@ public:
         std::function<Content(const std::string& key)> find;
         // Forgets what is stored under the key.
         std::function<void(const std::string& key)> drop;
+        // The url recorded for the key (for reports); optional.
+        std::function<std::string(const std::string& key)> url;
+        // Whether the device cache still has to write what is stored under the key, so
+        // that it must not be dropped yet; optional (false).
+        std::function<bool(const std::string& key)> shouldCache;
+        // Stores bytes that are already in memory under the key, which also serves as
+        // their url; optional.
+        std::function<void(const std::string& key, std::shared_ptr<std::string> bytes)> embed;
     };
 
     static void Install(Hooks hooks);
@@ -46,6 +54,9 @@ public:
                      bool start);
     static Content Find(const std::string& key);
     static void Drop(const std::string& key);
+    static std::string UrlOf(const std::string& key);
+    static bool ShouldCache(const std::string& key);
+    static void Embed(const std::string& key, std::shared_ptr<std::string> bytes);
     // The stored content as a bitmap (decoding encoded bytes); empty when nothing is
     // stored or it is not an image, with the reason in `error`.
     static platform::gpu::GpuBitmap FindImage(const std::string& key, std::string& error);
