@@ -7,6 +7,7 @@
 
 #include "ContentTool.h"
 #include "SourceBuilder.h"
+#include "framework/graphics/renderer/pexa/stf/StfFileParser.h"
 #include "orvex/clipdata/ClipDataReader.h"
 #include "platform/display/TimelineClip.h"
 #include "support/TempFolder.h"
@@ -74,10 +75,24 @@ TEST(ContentTool, BuildsAPackageFolderTheSameWayEveryTime) {
     EXPECT_NE(fields.find("mc0_txtTitle tulvane::platform::gpu::GpuTextLabel\n"),
               std::string::npos);
 
+    // The package the game loads holds the same documents and atlases.
+    const std::string stf = Read(out / "test.stf");
+    StfFileParser::Progress progress;
+    const StfFileContents contents = StfFileParser::Parse(stf, progress);
+    ASSERT_EQ(contents.symbols.size(), 1u);
+    EXPECT_EQ(contents.symbols[0].name, "Popup");
+    EXPECT_EQ(contents.symbols[0].document, clip);
+    ASSERT_EQ(contents.atlases.size(), 1u);
+    EXPECT_EQ(contents.atlases[0], Read(folder / "test_stf-atlas0.xml"));
+    ASSERT_EQ(contents.images.size(), 1u);
+    EXPECT_EQ(stf.substr(contents.images[0].offset, contents.images[0].length),
+              Read(folder / "test_stf-atlas0.png"));
+
     tulvane::testing::TempFolder again;
     ASSERT_TRUE(ContentTool::BuildSource(kGood, "good.clips", again.path().string(), error));
     for (const char* file : {"Popup.xml", "test_stf-atlas0.xml", "test_stf-atlas0.png"})
         EXPECT_EQ(Read(folder / file), Read(again / "test_stf" / file)) << file;
+    EXPECT_EQ(stf, Read(again / "test.stf"));
 }
 
 TEST(ContentTool, TweensMoveBetweenKeyFrames) {
@@ -136,6 +151,7 @@ TEST(ContentTool, EachFaultGivesOneErrorWithItsPlaceAndNoPackage) {
         EXPECT_FALSE(ContentTool::BuildSource(f.source, "bad.clips", out.path().string(), error));
         EXPECT_EQ(error, f.error);
         EXPECT_FALSE(std::filesystem::exists(out / "test_stf"));
+        EXPECT_FALSE(std::filesystem::exists(out / "test.stf"));
         EXPECT_TRUE(std::filesystem::is_empty(out.path()));
     }
 }

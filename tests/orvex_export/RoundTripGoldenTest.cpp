@@ -1,13 +1,15 @@
 // An authored clip with two scenes, labels, a nested clip, a tiled sprite and a bitmap
-// goes through export, packing, the package's files (clip data text, atlas description,
-// PNG bytes) and the importer; the GPU tree then draws, at chosen frames, what the
-// authored clip itself draws on the runtime display list at the same frames.
+// goes through export, packing, a ".stf" package (written and read back: clip data text,
+// atlas description, PNG bytes) and the importer; the GPU tree then draws, at chosen frames, what
+// the authored clip itself draws on the runtime display list at the same frames.
 #include <gtest/gtest.h>
 
 #include <cstdio>
 #include <filesystem>
 
 #include "framework/graphics/renderer/pexa/AtlasManager.h"
+#include "framework/graphics/renderer/pexa/stf/StfFileParser.h"
+#include "framework/graphics/renderer/pexa/stf/StfFileWriter.h"
 #include "orvex/ClipImporter.h"
 #include "orvex/ClipWorld.h"
 #include "orvex/clipdata/ClipDataWriter.h"
@@ -152,18 +154,29 @@ TEST_F(RoundTrip, ExportPackageAndImportDrawTheAuthoredFrames) {
     const std::string clipXml = ClipDataWriter::Write(*doc);
     ClipExporter::ExportComplete();
     ASSERT_EQ(doc->atlases.size(), 1u);
-    // Through the files of a package: PNG bytes and the description text.
+    // Through a package: written, read back, its image decoded.
+    StfFileWriter::Package package;
+    package.wrapDescriptions = true;
+    package.symbols.push_back(clipXml);
+    package.atlases.push_back(xmls[0]);
     std::string png;
     ASSERT_TRUE(bitmaps[0]->encodePng(png, error)) << error;
+    package.images.push_back(png);
+    const std::string stf = StfFileWriter::Write(package);
+    StfFileParser::Progress progress;
+    const StfFileContents contents = StfFileParser::Parse(stf, progress);
+    ASSERT_EQ(contents.symbols.size(), 1u);
+    ASSERT_EQ(contents.images.size(), 1u);
     const auto decoded = platform::gpu::GpuPng::Decode(
-        reinterpret_cast<const std::uint8_t*>(png.data()), png.size(), error);
+        reinterpret_cast<const std::uint8_t*>(stf.data() + contents.images[0].offset),
+        contents.images[0].length, error);
     auto atlas = platform::gpu::GpuAtlas::Parse(
-        xmls[0], platform::gpu::GpuTexture::FromBitmap(decoded), error);
+        contents.atlases[0], platform::gpu::GpuTexture::FromBitmap(decoded), error);
     ASSERT_NE(atlas, nullptr) << error;
     AtlasManager::AddTextureAtlas(doc->atlases[0], atlas);
 
     ClipImporter::InstanceMap map;
-    auto imported = ClipImporter::importFromXML(clipXml, &map, false);
+    auto imported = ClipImporter::importFromXML(contents.symbols[0].document, &map, false);
     auto root = std::dynamic_pointer_cast<ConvertedClip>(imported);
     ASSERT_NE(root, nullptr);
     auto blink = std::dynamic_pointer_cast<ConvertedClip>(map["mc0_mcBlink"]);

@@ -2,6 +2,9 @@
 
 #include <filesystem>
 #include <fstream>
+#include <stdexcept>
+
+#include "framework/graphics/renderer/pexa/stf/StfFileWriter.h"
 
 namespace tulvane::content {
 
@@ -21,9 +24,29 @@ bool WriteFile(const fs::path& path, const std::string& bytes, std::string& erro
 
 }  // namespace
 
+std::string PackageWriter::StfName(const std::string& key) {
+    const std::string suffix = "_stf";
+    const bool marked = key.size() > suffix.size() &&
+                        key.compare(key.size() - suffix.size(), suffix.size(), suffix) == 0;
+    return (marked ? key.substr(0, key.size() - suffix.size()) : key) + ".stf";
+}
+
+std::string PackageWriter::StfBytes(const PackageParts& parts) {
+    StfFileWriter::Package package;
+    // Descriptions zlib-wrapped: they are most of a package that is mostly frames.
+    package.wrapDescriptions = true;
+    for (const auto& s : parts.symbols) package.symbols.push_back(s.clipData);
+    for (const auto& a : parts.atlases) {
+        package.atlases.push_back(a.xml);
+        package.images.push_back(a.png);
+    }
+    return StfFileWriter::Write(package);
+}
+
 void PackageWriter::RemovePackage(const std::string& key, const std::string& outFolder) {
     std::error_code ignored;
     fs::remove_all(fs::path(outFolder) / key, ignored);
+    fs::remove(fs::path(outFolder) / StfName(key), ignored);
 }
 
 bool PackageWriter::WritePackage(const PackageParts& parts, const std::string& outFolder,
@@ -51,10 +74,28 @@ bool PackageWriter::WritePackage(const PackageParts& parts, const std::string& o
     }
     for (const auto& p : parts.pictures)
         if (!WriteFile(staging / (p.name + ".png"), p.png, error)) return false;
+    // A package of pictures alone is no package the game loads.
+    if (parts.symbols.empty()) {
+        fs::remove_all(folder, ec);
+        fs::rename(staging, folder, ec);
+        if (ec) error = "cannot move the pictures into " + outFolder + ": " + ec.message();
+        return !ec;
+    }
+    std::string stf;
+    try {
+        stf = StfBytes(parts);
+    } catch (const std::exception& e) {
+        error = e.what();
+        return false;
+    }
+    const fs::path stfFile = fs::path(outFolder) / StfName(parts.key);
+    const fs::path stfStaging = fs::path(outFolder) / (StfName(parts.key) + ".partial");
+    if (!WriteFile(stfStaging, stf, error)) return false;
     fs::remove_all(folder, ec);
     fs::rename(staging, folder, ec);
+    if (!ec) fs::rename(stfStaging, stfFile, ec);
     if (ec) {
-        error = "cannot move " + staging.string() + " to " + folder.string() + ": " + ec.message();
+        error = "cannot move the package into " + outFolder + ": " + ec.message();
         return false;
     }
     return true;

@@ -6,10 +6,12 @@
 
 namespace tulvane::content {
 
-// Writes a package's parts under a folder named after its key: "<symbol>.xml" clip data
-// and "<symbol>.fields" layout fields per symbol, "<atlas key>.xml" and ".png" per atlas,
-// "<picture>.png" per shipped picture. The folder is made anew, so nothing of an earlier
-// build stays. Returns false with the reason in `error` when a file cannot be written.
+// Writes a package: the ".stf" file the game loads ("<key without _stf>.stf", PNG
+// images, descriptions zlib-wrapped), and beside it a folder named after the key with
+// its parts as files: "<symbol>.xml" clip data and "<symbol>.fields" layout fields per
+// symbol, "<atlas key>.xml" and ".png" per atlas, "<picture>.png" per shipped picture.
+// Both are made anew, so nothing of an earlier build stays. Returns false with the
+// reason in `error` when a file cannot be written.
 class PackageWriter {
 public:
     PackageWriter() = delete;
@@ -19,6 +21,8 @@ public:
     // Takes away what an earlier build wrote for the package, so that a source with a
     // fault leaves no package behind.
     static void RemovePackage(const std::string& key, const std::string& outFolder);
+    static std::string StfName(const std::string& key);
+    static std::string StfBytes(const PackageParts& parts);
 };
 
 }  // namespace tulvane::content
