@@ -6,8 +6,8 @@
 namespace tulvane::orvex {
 
 // One rectangle of an atlas being packed: free, taken by one picture, or split in two.
-// A split keeps, for each part, the widest and the highest free rectangle below it, so
-// that a search skips whole parts that cannot hold the picture.
+// A split keeps what the free rectangles below it could hold at most, so that a search
+// skips whole parts that cannot hold the picture.
 class PackNode {
 public:
     struct Corner {
@@ -32,8 +32,10 @@ private:
     std::unique_ptr<PackNode> first_, second_;
     int x_, y_, width_, height_;
     bool occupied_ = false;
-    // The widest and highest free rectangles anywhere below (each on its own).
-    int roomW_, roomH_;
+    // The widest and highest free rectangles anywhere below (each on its own), and the
+    // largest shorter side among them: slivers left along the edges pass the first two
+    // tests but not this one.
+    int roomW_, roomH_, roomShort_;
 };
 
 }  // namespace tulvane::orvex

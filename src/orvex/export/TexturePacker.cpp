@@ -45,6 +45,21 @@ TexturePacker::Layout TexturePacker::Arrange(const std::vector<Size>& sizes) {
     std::vector<std::unique_ptr<PackNode>> trees;
     trees.push_back(
         std::make_unique<PackNode>(0, 0, layout.atlases[0].width, layout.atlases[0].height));
+    // The smallest sizes each atlas has refused, none of them within another: atlases only
+    // fill up, so a picture at least as wide and as high as one of them is refused too,
+    // without a search of the atlas.
+    std::vector<std::vector<Size>> refused(1);
+    auto knownToRefuse = [&](int a, const Size& s) {
+        for (const Size& r : refused[static_cast<std::size_t>(a)])
+            if (r.width <= s.width && r.height <= s.height) return true;
+        return false;
+    };
+    auto noteRefusal = [&](int a, const Size& s) {
+        auto& list = refused[static_cast<std::size_t>(a)];
+        std::erase_if(list,
+                      [&](const Size& r) { return r.width >= s.width && r.height >= s.height; });
+        list.push_back(s);
+    };
     std::size_t firstOfLast = 0;
     std::size_t i = 0;
     while (i < sizes.size()) {
@@ -58,10 +73,13 @@ TexturePacker::Layout TexturePacker::Arrange(const std::vector<Size>& sizes) {
         }
         bool placed = false;
         for (int a = 0; a <= last && !placed; ++a) {
+            if (knownToRefuse(a, sizes[i])) continue;
             if (auto corner =
                     trees[static_cast<std::size_t>(a)]->insert(sizes[i].width, sizes[i].height)) {
                 place = Place{a, corner->x, corner->y};
                 placed = true;
+            } else {
+                noteRefusal(a, sizes[i]);
             }
         }
         if (placed) {
@@ -75,6 +93,7 @@ TexturePacker::Layout TexturePacker::Arrange(const std::vector<Size>& sizes) {
             else
                 size.height *= 2;
             trees.back() = std::make_unique<PackNode>(0, 0, size.width, size.height);
+            refused.back().clear();
             for (std::size_t j = firstOfLast; j < sizes.size(); ++j)
                 if (layout.places[j].atlas == last) layout.places[j] = Place{-1, 0, 0};
             i = firstOfLast;
@@ -82,6 +101,7 @@ TexturePacker::Layout TexturePacker::Arrange(const std::vector<Size>& sizes) {
             layout.atlases.push_back(SizeFor(sizes, i));
             trees.push_back(std::make_unique<PackNode>(0, 0, layout.atlases.back().width,
                                                        layout.atlases.back().height));
+            refused.emplace_back();
             firstOfLast = i;
         }
     }
