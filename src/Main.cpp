@@ -24,6 +24,7 @@
 #include "framework/graphics/renderer/pexa/TextureManager.h"
 #include "framework/graphics/renderer/pexa/stf/StfManager.h"
 #include "framework/profile/Profile.h"
+#include "orvex/vell/FilterParser.h"
 #include "platform/runtime/Runtime.h"
 #include "resource/GameResourceManager.h"
 #include "ui/GameUiManager.h"
@@ -59,6 +60,8 @@ void Main::initSingletons() {
     connectLifeCycle();
     Singleton::Init<GameActionManager>();
     Singleton::Init<StfManager>();
+    // Filter kinds are registered before the first package is read.
+    StfManager::Get().setBeforeFirstLoad(orvex::FilterParser::Init);
     Singleton::Init<AssetManager>();
     AssetGraphicsSource::Install();
     Singleton::Init<GameSessionData>();

@@ -12,6 +12,7 @@
 #include "framework/graphics/renderer/pexa/stf/StfObject.h"
 #include "graphics/GraphicsFixture.h"
 #include "graphics/StfPackages.h"
+#include "support/TurnLoop.h"
 
 using tulvane::AtlasManager;
 using tulvane::Callback;
@@ -215,4 +216,19 @@ TEST_F(StfManagerTest, AnImageThatDoesNotDecodeStillLetsTheLoadComplete) {
     EXPECT_EQ(calls, std::vector<std::string>{"a:d_stf"});
     EXPECT_EQ(AtlasManager::GetTextureAtlas("broken0.png"), nullptr);
     EXPECT_TRUE(wasLogged("Image 0 of the stf with key d_stf gave no atlas"));
+}
+
+TEST_F(StfManagerTest, ImagesDecodeOnTheWorkerAndArriveThroughTheFramePump) {
+    StfImageDecoder::HoldForTests(nullptr);
+    assets.putBytes("t_stf", StfFileWriter::Write(stfpackages::Package(3, "t")));
+    stf().loadStf("t_stf", "t.stf", record("a"));
+    EXPECT_TRUE(calls.empty());  // never before the request returns
+    ASSERT_TRUE(tulvane::testing::TurnLoop(platform).completionsOnly().until(
+        [&] { return !calls.empty(); }));
+    EXPECT_EQ(calls, std::vector<std::string>{"a:t_stf"});
+    for (int i = 0; i < 3; ++i) {
+        const auto atlas = AtlasManager::GetTextureAtlas("t" + std::to_string(i) + ".png");
+        ASSERT_NE(atlas, nullptr);
+        EXPECT_EQ(atlas->texture()->width(), 8);
+    }
 }
