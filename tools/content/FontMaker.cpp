@@ -205,7 +205,10 @@ bool FontMaker::MakeList(const std::string& text, const std::string& file,
                 throw ContentError(file, line.line, "", "a font size is 4 to 200 pixels");
             if (font.face.find_first_of("/\\") != std::string::npos || font.face[0] == '.')
                 throw ContentError(file, line.line, "", "a face name names no folder");
-            const std::string stem = font.face + "_" + std::to_string(font.size);
+            std::string stem;
+            for (char c : font.face)
+                if (c != ' ') stem += c;
+            stem += "_" + std::to_string(font.size);
             Made made;
             if (!Make(font, stem + ".png", made, error)) {
                 error = file + ":" + std::to_string(line.line) + ": " + error;

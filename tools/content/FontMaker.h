@@ -28,8 +28,8 @@ public:
     // the glyphs do not fit one page of 2048 x 2048 pixels.
     static bool Make(const Font& font, const std::string& pageFile, Made& made, std::string& error);
     // Every font of a list (one per line: FACE SIZE [bold] [EXTRA], "#" comments, the
-    // face in quotes when it has blanks) into "<face>_<size>.fnt" and ".png" under the
-    // folder. Errors name the list's file and line.
+    // face in quotes when it has blanks) into "<face without blanks>_<size>.fnt" and
+    // ".png" under the folder. Errors name the list's file and line.
     static bool MakeList(const std::string& text, const std::string& file,
                          const std::string& outFolder, std::string& error);
 };
