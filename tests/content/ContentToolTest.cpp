@@ -3,6 +3,7 @@
 // of fault gives one error naming the file, the line and the symbol, and no package.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 
 #include "ContentTool.h"
@@ -44,6 +45,7 @@ symbol Popup frames 10
     color #333333
     align center
     string "Hello"
+    filter glow blurX=4 color=16777215
 )";
 
 std::string Read(const std::filesystem::path& path) {
@@ -67,6 +69,10 @@ TEST(ContentTool, BuildsAPackageFolderTheSameWayEveryTime) {
     EXPECT_EQ(doc.atlases, std::vector<std::string>{"test_stf-atlas0"});
     EXPECT_EQ(doc.objects[0].frames.size(), 10u);
     EXPECT_EQ(doc.objects[0].scenes[0].stops, std::vector<int>{5});
+    const auto title = std::find_if(doc.objects.begin(), doc.objects.end(),
+                                    [](const auto& o) { return o.name == "txtTitle"; });
+    ASSERT_NE(title, doc.objects.end());
+    EXPECT_EQ(title->filters.size(), 1u);
     EXPECT_NE(Read(folder / "test_stf-atlas0.xml").find("imagePath=\"test_stf-atlas0\""),
               std::string::npos);
     const std::string fields = Read(folder / "Popup.fields");

@@ -9,6 +9,7 @@
 #include "orvex/export/ClipExportError.h"
 #include "orvex/export/ClipExporter.h"
 #include "orvex/export/TextureList.h"
+#include "orvex/vell/FilterParser.h"
 #include "platform/display/DisplaySprite.h"
 #include "platform/display/PixelView.h"
 #include "platform/display/TextBox.h"
@@ -158,6 +159,27 @@ TEST_F(ExporterTest, TextsKeepTheirUtf8AndLoseBrokenBytes) {
     EXPECT_EQ(ClipExporter::SanitizeString("a\xC3(b\xFF"
                                            "c\xE0\x80\x80"),
               "a(bc");
+}
+
+TEST_F(ExporterTest, TextFiltersTravelAsRegisteredKindsOnly) {
+    ClipExporter::Init();
+    auto field = std::make_shared<TextBox>();
+    field->setName("txt");
+    field->setFilters({{"glow", {{"blurX", 4}, {"color", 0xFFFFFF}}}, {"dropShadow", {}}});
+    auto root = Root("instance1", {field});
+    const auto doc = run(*root);
+    ASSERT_EQ(doc->objects[1].filters.size(), 2u);
+    const BitmapFilter glow = FilterParser::Decode(doc->objects[1].filters[0]);
+    EXPECT_EQ(glow.kind, BitmapFilter::Kind::Glow);
+    ASSERT_EQ(glow.settings.size(), 2u);
+    EXPECT_EQ(glow.settings[0].name, "blurX");
+    EXPECT_EQ(FilterParser::Decode(doc->objects[1].filters[1]).kind,
+              BitmapFilter::Kind::DropShadow);
+    ClipExporter::ResetExport();
+    field->setFilters({{"shader", {}}});
+    root = Root("instance1", {field});
+    EXPECT_THROW(run(*root), ClipExportError);
+    FilterParser::ResetForTests();
 }
 
 TEST_F(ExporterTest, TileNeedsExactlyOnePictureChild) {

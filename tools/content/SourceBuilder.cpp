@@ -433,7 +433,21 @@ void SourceBuilder::applyTextLine(DisplayNode& node, const SourceNode& line) con
         format.align = word(line, 1);
     else if (k == "bold")
         format.bold = true;
-    else if (k == "string") {
+    else if (k == "filter") {
+        platform::display::DisplayFilter filter;
+        filter.kind = word(line, 1);
+        for (std::size_t i = 2; i < line.words.size(); ++i) {
+            const std::string& setting = line.words[i];
+            const auto eq = setting.find('=');
+            if (eq == std::string::npos) fail(line, "a filter setting is NAME=NUMBER");
+            SourceNode value{line.line, {setting.substr(eq + 1)}, {}};
+            filter.settings[setting.substr(0, eq)] = number(value, 0);
+        }
+        auto filters = node.filters();
+        filters.push_back(std::move(filter));
+        node.setFilters(std::move(filters));
+        return;
+    } else if (k == "string") {
         text.setText(word(line, 1));
         return;
     } else {

@@ -34,7 +34,8 @@ namespace tulvane::content {
 // Inside a part: drawing lines (shape, sprite and the control kinds), parts (sprites and
 //   controls), "prop NAME VALUE", "scale SX [SY]", "rotation DEGREES", "alpha A",
 //   "key FRAME [x V] [y V] [sx V] [sy V] [rotation D] [alpha A] [tween]" on a timeline,
-//   and for texts "font NAME", "size PX", "color #RRGGBB", "align WHERE", "string TEXT".
+//   and for texts "font NAME", "size PX", "color #RRGGBB", "align WHERE", "bold",
+//   "string TEXT", "filter KIND [NAME=NUMBER]..." (glow, dropShadow, blur...).
 // Drawing lines: fill #RRGGBB [ALPHA], gradient linear X0 Y0 X1 Y1 STOPS...,
 //   gradient radial X Y R STOPS... (each stop RATIO:#RRGGBB[:ALPHA]), line T #RRGGBB
 //   [ALPHA], rect X Y W H, roundrect X Y W H R, ellipse X Y W H, circle X Y R, move X Y,

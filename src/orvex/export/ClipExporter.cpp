@@ -11,6 +11,7 @@
 #include "orvex/export/AuthoredFrames.h"
 #include "orvex/export/ClipExportError.h"
 #include "orvex/export/TextureList.h"
+#include "orvex/vell/FilterParser.h"
 #include "platform/display/DisplayGroup.h"
 #include "platform/display/PixelView.h"
 #include "platform/display/TextBox.h"
@@ -33,6 +34,7 @@ const std::string ClipExporter::ERROR_TILE =
 const std::string ClipExporter::ERROR_UNKNOWN_CLASS =
     "Error: You must define the GPU equivalent of the following class:";
 const std::string ClipExporter::ERROR_PIXELMASK = "Error: a pixel mask must be a timeline: ";
+const std::string ClipExporter::ERROR_FILTER = "Error: no such kind of filter: ";
 
 struct ClipExporter::State {
     std::unique_ptr<TextureList> textures;
@@ -127,8 +129,33 @@ ClipExporter::State& ClipExporter::S() {
 }
 
 void ClipExporter::Init() {
-    // Authored filters are not carried by this exporter's sources, so there are no filter
-    // kinds to register.
+    FilterParser::Init();
+}
+
+std::vector<std::string> ClipExporter::FilterData(const DisplayNode& object) {
+    // Authored kinds by their names, the way filters of the display list name them.
+    static const std::map<std::string, BitmapFilter::Kind> kinds = {
+        {"bevel", BitmapFilter::Kind::Bevel},
+        {"blur", BitmapFilter::Kind::Blur},
+        {"colorMatrix", BitmapFilter::Kind::ColorMatrix},
+        {"convolution", BitmapFilter::Kind::Convolution},
+        {"displacementMap", BitmapFilter::Kind::DisplacementMap},
+        {"dropShadow", BitmapFilter::Kind::DropShadow},
+        {"glow", BitmapFilter::Kind::Glow},
+        {"gradientBevel", BitmapFilter::Kind::GradientBevel},
+        {"gradientGlow", BitmapFilter::Kind::GradientGlow},
+    };
+    std::vector<std::string> data;
+    for (const auto& f : object.filters()) {
+        auto kind = kinds.find(f.kind);
+        if (kind == kinds.end()) throw ClipExportError(ERROR_FILTER + f.kind);
+        BitmapFilter filter;
+        filter.kind = kind->second;
+        for (const auto& [name, value] : f.settings)
+            filter.settings.push_back({name, platform::amf::AmfValue::Number(value)});
+        data.push_back(FilterParser::Encode(filter));
+    }
+    return data;
 }
 
 const TextureList* ClipExporter::textureList() {
@@ -418,6 +445,7 @@ void ClipExporter::ExportLeaf(DisplayNode& object, int index, bool onTimeline) {
             def().type = ClipObjectType::TextField;
         }
         def().position.reset();
+        def().filters = FilterData(object);
         const auto format = text->defaultTextFormat().resolved();
         def().width = text->width() * k;
         def().height = text->height() * k;

@@ -30,12 +30,14 @@ public:
     static const std::string ERROR_TILE;
     static const std::string ERROR_UNKNOWN_CLASS;
     static const std::string ERROR_PIXELMASK;
+    static const std::string ERROR_FILTER;
 
     using KindMap = std::map<const platform::display::DisplayNode*, std::string>;
     using NameMap = std::map<const platform::display::DisplayNode*, std::string>;
 
     ClipExporter() = delete;
 
+    // Registers the filter kinds that text fields' filters are written as.
     static void Init();
     // The clip data of the source, without atlas keys yet; fills the caller's maps
     // with the layout-field kind and the mapped name of every mapped object.
@@ -80,6 +82,9 @@ private:
     static std::string PropertyText(const platform::display::DisplayNode& object,
                                     const std::string& name);
     static std::string ClassName(const platform::display::DisplayNode& object);
+    // The filters of a text field as clip data carries them (kinds "glow", "dropShadow",
+    // "blur" and the other bitmap filters; the settings as numbers).
+    static std::vector<std::string> FilterData(const platform::display::DisplayNode& object);
 };
 
 }  // namespace tulvane::orvex
