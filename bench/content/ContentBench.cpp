@@ -29,7 +29,7 @@ struct Source {
 const std::vector<Source>& Sources() {
     static const std::vector<Source> sources = [] {
         std::vector<Source> list;
-        for (const auto& entry : fs::directory_iterator(TULVANE_LAYOUT_DIR)) {
+        for (const auto& entry : fs::recursive_directory_iterator(TULVANE_CONTENT_DIR)) {
             if (entry.path().extension() != ".clips") continue;
             std::ifstream in(entry.path(), std::ios::binary);
             std::ostringstream text;

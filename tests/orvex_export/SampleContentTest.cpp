@@ -56,7 +56,9 @@ TEST_F(SampleContent, EveryBuiltSymbolImportsWithAllItsLayoutFields) {
             keys.push_back(doc.child("TextureAtlas").attribute("imagePath").value());
             AtlasManager::AddTextureAtlas(keys.back(), atlas);
         }
-        const std::string key = entry.path().stem().string() + "_stf";
+        // Layout packages are keyed "<name>_stf", character packages by their name.
+        std::string key = entry.path().stem().string() + "_stf";
+        if (!fs::exists(fs::path(TULVANE_PACKAGE_DIR) / key)) key = entry.path().stem().string();
         for (const auto& symbol : contents.symbols) {
             SCOPED_TRACE(symbol.name);
             orvex::ClipImporter::InstanceMap map;

@@ -3,6 +3,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "SourceNode.h"
@@ -27,7 +28,8 @@ struct ContentPackage {
     std::vector<Symbol> symbols;
     // Pictures drawn from their descriptions, shipped as image files of their own too.
     std::map<std::string, std::shared_ptr<platform::display::PixelData>> pictures;
-    std::vector<std::string> shippedPictures;  // names of the pictures marked "ship"
+    // The pictures marked "ship": name and path of the file.
+    std::vector<std::pair<std::string, std::string>> shippedPictures;
 };
 
 }  // namespace tulvane::content

@@ -53,10 +53,11 @@ PackageParts PackageBuilder::Build(const ContentPackage& package) {
         out.name = symbol.name;
         for (const auto& [object, mapped] : names) out.fields.emplace_back(mapped, kinds[object]);
         std::sort(out.fields.begin(), out.fields.end());
-        for (std::size_t i = 1; i < out.fields.size(); ++i)
-            if (out.fields[i].first == out.fields[i - 1].first)
-                throw ContentError(package.file, symbol.line, symbol.name,
-                                   "two objects are mapped as \"" + out.fields[i].first + "\"");
+        // Parts of one name on frames apart share their field.
+        out.fields.erase(
+            std::unique(out.fields.begin(), out.fields.end(),
+                        [](const auto& l, const auto& r) { return l.first == r.first; }),
+            out.fields.end());
         parts.symbols.push_back(std::move(out));
     }
     std::vector<std::shared_ptr<platform::display::PixelData>> bitmaps;
@@ -86,8 +87,8 @@ PackageParts PackageBuilder::Build(const ContentPackage& package) {
         docs[i]->atlases = keys;
         parts.symbols[i].clipData = orvex::ClipDataWriter::Write(*docs[i]);
     }
-    for (const auto& name : package.shippedPictures) {
-        PackageParts::Picture picture{name, {}};
+    for (const auto& [name, path] : package.shippedPictures) {
+        PackageParts::Picture picture{path, {}};
         std::string error;
         if (!package.pictures.at(name)->encodePng(picture.png, error))
             throw ContentError(package.file, 0, "", error);

@@ -22,7 +22,7 @@ struct PackageParts {
         std::string png;
     };
     struct Picture {
-        std::string name;
+        std::string path;  // below the package's folder
         std::string png;
     };
 

@@ -72,8 +72,10 @@ bool PackageWriter::WritePackage(const PackageParts& parts, const std::string& o
         if (!WriteFile(staging / (a.key + ".xml"), a.xml, error)) return false;
         if (!WriteFile(staging / (a.key + ".png"), a.png, error)) return false;
     }
-    for (const auto& p : parts.pictures)
-        if (!WriteFile(staging / (p.name + ".png"), p.png, error)) return false;
+    for (const auto& p : parts.pictures) {
+        fs::create_directories((staging / p.path).parent_path(), ec);
+        if (!WriteFile(staging / p.path, p.png, error)) return false;
+    }
     // A package of pictures alone is no package the game loads.
     if (parts.symbols.empty()) {
         fs::remove_all(folder, ec);

@@ -9,7 +9,7 @@ namespace tulvane::content {
 // Writes a package: the ".stf" file the game loads ("<key without _stf>.stf", PNG
 // images, descriptions zlib-wrapped), and beside it a folder named after the key with
 // its parts as files: "<symbol>.xml" clip data and "<symbol>.fields" layout fields per
-// symbol, "<atlas key>.xml" and ".png" per atlas, "<picture>.png" per shipped picture.
+// symbol, "<atlas key>.xml" and ".png" per atlas, each shipped picture at its path.
 // Both are made anew, so nothing of an earlier build stays. Returns false with the
 // reason in `error` when a file cannot be written.
 class PackageWriter {

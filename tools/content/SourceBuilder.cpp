@@ -107,6 +107,22 @@ const std::string& SourceBuilder::plainName(const SourceNode& node, std::size_t 
     return name;
 }
 
+std::string SourceBuilder::shipPath(const SourceNode& node, std::size_t index) const {
+    // A path below the output folder: plain names joined by "/", ending in ".png".
+    const std::string& path = word(node, index);
+    std::size_t start = 0;
+    while (true) {
+        const std::size_t end = path.find('/', start);
+        SourceNode segment{node.line, {path.substr(start, end - start)}, {}};
+        plainName(segment, 0);
+        if (end == std::string::npos) break;
+        start = end + 1;
+    }
+    if (path.size() < 5 || path.compare(path.size() - 4, 4, ".png") != 0)
+        fail(node, "a picture's path ends in \".png\"");
+    return path;
+}
+
 std::uint32_t SourceBuilder::colour(const SourceNode& node, const std::string& text) const {
     if (text.size() != 7 || text[0] != '#' ||
         text.find_first_not_of("0123456789abcdefABCDEF", 1) != std::string::npos)
@@ -143,7 +159,8 @@ void SourceBuilder::readPackage(const std::vector<SourceNode>& roots) {
             if (package_.pictures.count(name)) fail(node, "picture \"" + name + "\" twice");
             package_.pictures[name] = drawPicture(node);
             if (node.words.size() > 4 && node.words[4] == "ship")
-                package_.shippedPictures.push_back(name);
+                package_.shippedPictures.emplace_back(
+                    name, node.words.size() > 5 ? shipPath(node, 5) : name + ".png");
         } else if (k == "symbol" || k == "define") {
             const std::string& name = plainName(node, 1);
             if (definitions_.count(name)) fail(node, "symbol \"" + name + "\" twice");
@@ -316,13 +333,10 @@ std::shared_ptr<TimelineClip> SourceBuilder::buildTimeline(const SourceNode& nod
         std::vector<Key> keys;
     };
     std::vector<Track> tracks;
-    std::set<std::string> names;
     for (const SourceNode& line : node.children) {
         if (line.keyword() != "part") continue;
         Track track;
         track.node = buildPart(line, clip.get());
-        if (line.words[1] != "-" && !names.insert(line.words[1]).second)
-            fail(line, "part \"" + line.words[1] + "\" twice in one container");
         track.first = 1;
         track.last = total;
         for (std::size_t i = 3; i < line.words.size(); ++i) {
@@ -344,6 +358,12 @@ std::shared_ptr<TimelineClip> SourceBuilder::buildTimeline(const SourceNode& nod
         if (track.last > total)
             fail(line, "frame " + std::to_string(track.last) + " is beyond the end (" +
                            std::to_string(total) + " frames)");
+        // One name may stand for several parts on frames apart (a body per animation),
+        // never for two on one frame: the layout would reach only one of them.
+        for (const Track& other : tracks)
+            if (line.words[1] != "-" && other.node->name() == track.node->name() &&
+                other.first <= track.last && track.first <= other.last)
+                fail(line, "part \"" + line.words[1] + "\" twice on one frame");
         Placing base{track.node->matrix().parts(), track.node->alpha()};
         Key previous{track.first, base, false};
         track.keys.push_back(previous);

@@ -20,7 +20,8 @@ namespace tulvane::content {
 //
 // The source's language (two spaces per level; "# " comments; quoted words keep blanks):
 //   package KEY [scale S] [fps N]
-//   picture NAME W H [ship]        drawing lines below; "ship" also writes it as a file
+//   picture NAME W H [ship [PATH]] drawing lines below; "ship" also writes it as a file
+//                                  (PATH below the package folder, else NAME.png)
 //   symbol NAME [frames N]         a symbol of the package (always a timeline)
 //   define NAME [frames N]         a symbol only used inside others
 // Inside a symbol, or a part of kind "clip":
@@ -53,6 +54,7 @@ private:
     std::uint32_t colour(const SourceNode& node, const std::string& word) const;
     const std::string& word(const SourceNode& node, std::size_t index) const;
     const std::string& plainName(const SourceNode& node, std::size_t index) const;
+    std::string shipPath(const SourceNode& node, std::size_t index) const;
 
     void readPackage(const std::vector<SourceNode>& roots);
     std::shared_ptr<platform::display::PixelData> drawPicture(const SourceNode& node);
