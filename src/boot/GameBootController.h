@@ -17,6 +17,7 @@ public:
 
 protected:
     virtual void initSession();
+    void onLoadingScreenLoaded();
     void startGame();
 
     bool mIsBootComplete = false;

@@ -145,12 +145,11 @@ TEST_F(StfManagerTest, AFailedReadWarnsUnloadsAndKeepsItsWaitersForTheRetry) {
     EXPECT_TRUE(assets.wasDropped("bad_stf"));
 
     // The asset manager downloads again and calls the same completion.
-    stf().loadStf("bad_stf", "stf/bad.stf", record("joined"));
-    EXPECT_EQ(downloads("bad_stf"), 1);
     assets.putBytes("bad_stf", bytes);
     retry.at(0)("bad_stf");
     decodeAll();
-    EXPECT_EQ(calls, (std::vector<std::string>{"waiter:bad_stf", "joined:bad_stf"}));
+    EXPECT_EQ(calls, std::vector<std::string>{"waiter:bad_stf"});
+    EXPECT_EQ(downloads("bad_stf"), 1);
 }
 
 TEST_F(StfManagerTest, PackagesSharingAnImagePathDoNotReleaseEachOthersTextures) {
@@ -231,4 +230,29 @@ TEST_F(StfManagerTest, ImagesDecodeOnTheWorkerAndArriveThroughTheFramePump) {
         ASSERT_NE(atlas, nullptr);
         EXPECT_EQ(atlas->texture()->width(), 8);
     }
+}
+
+// The asset manager may give up on a download after its retries: a request after the
+// failed read asks for the file again, and the waiters of the failed read are called
+// with the new one.
+TEST_F(StfManagerTest, ARequestAfterAFailedReadAsksForTheFileAgain) {
+    stf().loadStf("g_stf", "g.stf", record("first"));
+    assets.putBytes("g_stf", "broken");
+    EXPECT_THROW(assets.deliver("g_stf"), std::exception);
+    assets.putBytes("g_stf", StfFileWriter::Write(stfpackages::Package(1, "g")));
+    stf().loadStf("g_stf", "g.stf", record("second"));
+    EXPECT_EQ(downloads("g_stf"), 2);
+    decodeAll();
+    EXPECT_EQ(calls, (std::vector<std::string>{"first:g_stf", "second:g_stf"}));
+}
+
+TEST_F(StfManagerTest, DecodesEndingAfterTheRegistryIsGoneDoNothing) {
+    assets.putBytes("x_stf", StfFileWriter::Write(stfpackages::Package(2, "x")));
+    stf().loadStf("x_stf", "x.stf", record("a"));
+    decode(0);
+    tulvane::Singleton::ResetForTests();
+    decode(1);
+    EXPECT_TRUE(calls.empty());
+    EXPECT_EQ(AtlasManager::GetTextureAtlas("x0.png"), nullptr);
+    EXPECT_EQ(AtlasManager::GetTextureAtlas("x1.png"), nullptr);
 }

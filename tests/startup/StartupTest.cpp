@@ -28,7 +28,9 @@
 #include "framework/core/device/DeviceManager.h"
 #include "framework/core/utils/CommUtil.h"
 #include "framework/core/utils_mobile/GeoLocationUtil.h"
+#include "framework/graphics/renderer/pexa/AtlasManager.h"
 #include "framework/graphics/renderer/pexa/GpuManager.h"
+#include "framework/graphics/renderer/pexa/stf/StfManager.h"
 #include "framework/native/GeoLocationUtilNative.h"
 #include "framework/purchase/PurchaseManagerMobile.h"
 #include "platform/fake/FakePlatform.h"
@@ -47,6 +49,12 @@ namespace {
 template <class Base, class Variant>
 bool SameInstance(Base& base, Variant& variant) {
     return static_cast<void*>(dynamic_cast<Variant*>(&base)) == static_cast<void*>(&variant);
+}
+
+// The boot goes on to the launch parameters once the textures of its built-in package
+// are ready, which takes a few turns of the main loop.
+bool LaunchParametersRead() {
+    return !SessionData::Get().platform().empty();
 }
 
 }  // namespace
@@ -112,7 +120,7 @@ TEST(Startup, BootReadsTheEmbeddedParametersAndDerivesTheUserId) {
     GameDriver game;
     game.start();
     EXPECT_TRUE(ErrorManager::Get().devMode()) << "developer mode until the parameters are read";
-    game.frames(1);
+    ASSERT_TRUE(game.runUntil(LaunchParametersRead, 2000, 0));
 
     auto& session = SessionData::Get();
     EXPECT_EQ(session.platform(), "mb");
@@ -170,12 +178,24 @@ TEST(Startup, SigningKeyComesFromTheNamedFileAndIsNeverTraced) {
         ::unsetenv("TULVANE_SIGNING_KEY_FILE");
 }
 
+TEST(Startup, TheBootReadsItsBuiltInPackageBeforeTheLaunchParameters) {
+    GameDriver game;
+    game.start();
+    game.frames(1);  // the GPU stage is ready: the boot starts
+    EXPECT_TRUE(StfManager::Get().isLoaded("loadingScreen_stf"));
+    ASSERT_TRUE(game.runUntil(LaunchParametersRead, 2000, 0));
+    EXPECT_NE(AtlasManager::GetTextureAtlas("loadingScreen.png"), nullptr);
+    EXPECT_FALSE(StfManager::Get().isCompleted("loadingScreen_stf"));
+    EXPECT_NE(StfManager::Get().getSymbol("loadingScreen_stf", "Spinner"), nullptr);
+    EXPECT_FALSE(AssetManager::Get().hasAsset("loadingScreen_stf"));
+}
+
 TEST(Startup, CommandLineParametersGoOverTheEmbeddedOnes) {
     GameDriver::Options options;
     options.params = Value::BagOf({{"dev_mode", "1"}, {"platform", "fb"}});
     GameDriver game(options);
     game.start();
-    game.frames(1);
+    ASSERT_TRUE(game.runUntil(LaunchParametersRead, 2000, 0));
     EXPECT_TRUE(SessionData::Get().devMode());
     EXPECT_TRUE(ErrorManager::Get().devMode());
     EXPECT_EQ(SessionData::Get().platform(), "fb");
@@ -216,6 +236,9 @@ TEST(Startup, SplashIsRescaledBeforeAnyFrameAndLeavesAfterThreeSecondsOfFrames) 
     EXPECT_DOUBLE_EQ(splash.imageX(), (320 - SplashScreen::kImageWidth * 0.5) / 2);
     EXPECT_DOUBLE_EQ(splash.imageY(), (480 - SplashScreen::kImageHeight * 0.5) / 2);
 
+    // The boot reads its package first: frames of no time (0.01 s each for the
+    // delayed calls) until it goes on.
+    ASSERT_TRUE(game.runUntil(LaunchParametersRead, 2000, 0));
     // The delayed calls count from the boot on, 0.1 s per frame at most.
     game.frames(28, 100);
     EXPECT_TRUE(splash.hasImage());
@@ -227,7 +250,7 @@ TEST(Startup, SplashIsRescaledBeforeAnyFrameAndLeavesAfterThreeSecondsOfFrames) 
 TEST(Startup, LifeCycleEventsReachTheGpuStageAndAnalytics) {
     GameDriver game;
     game.start();
-    game.frames(1);
+    ASSERT_TRUE(game.runUntil(LaunchParametersRead, 2000, 0));
     auto& app = game.platform().application;
     // The device manager traces on its own channel, silent unless switched on.
     app.deactivated.emit();
@@ -291,7 +314,7 @@ TEST(Startup, DeveloperModeKeepsTheDeviceAwakeOnActivation) {
     GameDriver game(options);
     game.start();
     EXPECT_FALSE(game.platform().application.keepAwake()) << "parameters not read at init";
-    game.frames(1);
+    ASSERT_TRUE(game.runUntil(LaunchParametersRead, 2000, 0));
     game.platform().application.activated.emit();
     EXPECT_TRUE(game.platform().application.keepAwake());
     game.platform().application.deactivated.emit();

@@ -10,6 +10,7 @@
 #include "framework/graphics/renderer/pexa/GraphicsAssetSource.h"
 #include "framework/graphics/renderer/pexa/TextureManager.h"
 #include "framework/profile/Profile.h"
+#include "platform/display/NativeAlert.h"
 #include "platform/runtime/Dispatch.h"
 
 namespace tulvane::testing {
@@ -25,6 +26,7 @@ void ResetProcessState() {
     AtlasManager::ResetForTests();
     FontManager::ResetForTests();
     GraphicsAssetSource::Uninstall();
+    platform::display::NativeAlert::CloseAll();
     platform::Dispatch::SetUncaughtHandler(nullptr);
 }
 

@@ -13,6 +13,7 @@
 #include "orvex/vell/MappedInstance.h"
 #include "platform/fake/FakePlatform.h"
 #include "support/ProcessState.h"
+#include "ui/generated/loadingScreen_GameLoading.h"
 #include "ui/generated/loadingScreen_MessagePopup.h"
 #include "ui/generated/loadingScreen_Spinner.h"
 
@@ -84,6 +85,14 @@ TEST_F(MappedInstanceTest, GeneratedLayoutsBindEveryMappedObject) {
     tulvane::loadingScreen_Spinner spinner;
     EXPECT_NE(spinner.mc0_SpinnerCenterGroup_mcLoading, nullptr);
     EXPECT_NE(spinner.mc0_SpinnerCenterGroup_txtLoading, nullptr);
+
+    tulvane::loadingScreen_GameLoading loading(false);
+    EXPECT_NE(loading.mc0_GameLoadingCenterGroup, nullptr);
+    EXPECT_NE(loading.mc0_GameLoadingCenterGroup_mcLoading, nullptr);
+    EXPECT_NE(loading.mc0_GameLoadingCenterGroup_mcText_txtPercentage, nullptr);
+    ASSERT_NE(loading.mc0_GameLoadingCenterGroup_mcProgressBar_newBar, nullptr);
+    loading.mc0_GameLoadingCenterGroup_mcProgressBar_newBar->setValue(0.5);
+    EXPECT_EQ(loading.mc0_GameLoadingCenterGroup_mcProgressBar_newBar->value(), 0.5);
     EXPECT_FALSE(wasLogged("need to update auto generated code"));
     popup.dispose();
     EXPECT_TRUE(popup.mc0_YesNoPopupCenterGroup_mcContent->disposed());

@@ -33,6 +33,26 @@ GpuBitmap GpuBitmap::FromStraightRgba(int width, int height,
     return bitmap;
 }
 
+GpuBitmap GpuBitmap::FromStraightRgba(int width, int height, std::vector<std::uint8_t>&& rgba) {
+    GpuBitmap bitmap;
+    if (width <= 0 || height <= 0) return bitmap;
+    const std::size_t size = static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * 4;
+    if (rgba.size() < size) return bitmap;
+    rgba.resize(size);
+    // Opaque pixels stay as they are, and art is mostly opaque.
+    for (std::size_t i = 0; i < size; i += 4) {
+        const std::uint32_t a = rgba[i + 3];
+        if (a == 255) continue;
+        rgba[i] = Premultiplied(rgba[i], a);
+        rgba[i + 1] = Premultiplied(rgba[i + 1], a);
+        rgba[i + 2] = Premultiplied(rgba[i + 2], a);
+    }
+    bitmap.width_ = width;
+    bitmap.height_ = height;
+    bitmap.pixels_ = std::move(rgba);
+    return bitmap;
+}
+
 std::uint32_t GpuBitmap::pixel(int x, int y) const {
     if (x < 0 || y < 0 || x >= width_ || y >= height_) return 0;
     const std::uint8_t* p = pixels_.data() + (static_cast<std::size_t>(y) * width_ + x) * 4;

@@ -14,6 +14,8 @@ public:
     GpuBitmap(int width, int height);
     // From straight (not premultiplied) RGBA rows; null for fewer bytes than the size.
     static GpuBitmap FromStraightRgba(int width, int height, const std::vector<std::uint8_t>& rgba);
+    // The same, turning the rows given into the bitmap's own pixels in place.
+    static GpuBitmap FromStraightRgba(int width, int height, std::vector<std::uint8_t>&& rgba);
 
     int width() const { return width_; }
     int height() const { return height_; }

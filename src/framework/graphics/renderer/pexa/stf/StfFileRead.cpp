@@ -17,12 +17,21 @@ namespace tulvane {
 void StfFileRead::loadStf(const std::string& key, const std::string& path, Callback onLoaded) {
     auto it = mAssetCallbackMap.find(key);
     if (it != mAssetCallbackMap.end()) {
-        it->second.callbacks.push_back(std::move(onLoaded));
+        WaitingList& list = it->second;
+        list.callbacks.push_back(std::move(onLoaded));
+        if (!list.failed) return;
+        list.failed = false;
+        request(key, path, list);
         return;
     }
     WaitingList& list = mAssetCallbackMap[key];
     list.id = ++mNextListId;
     list.callbacks.push_back(std::move(onLoaded));
+    request(key, path, list);
+}
+
+void StfFileRead::request(const std::string& key, const std::string& path,
+                          const WaitingList& list) {
     const Callback arrived =
         Callback::Keyed(&mRegistry, [this, id = list.id](std::string k) { onAssetLoaded(k, id); });
     GraphicsAssetSource::Load(
@@ -39,8 +48,15 @@ void StfFileRead::onAssetLoaded(const std::string& key, std::uint64_t listId) {
     }
     const auto content = GraphicsAssetSource::Find(key);
     auto bytes = std::const_pointer_cast<std::string>(content.bytes);
-    processStf(key, bytes, mRegistry.objectFor(key),
-               [this](const std::string& k) { notifyStfProcessComplete(k); });
+    it->second.failed = false;
+    try {
+        processStf(key, bytes, mRegistry.objectFor(key),
+                   [this](const std::string& k) { notifyStfProcessComplete(k); });
+    } catch (...) {
+        if (const auto list = mAssetCallbackMap.find(key); list != mAssetCallbackMap.end())
+            list->second.failed = true;
+        throw;
+    }
 }
 
 void StfFileRead::loadEmbeddedStf(const std::string& key, std::shared_ptr<std::string> data,

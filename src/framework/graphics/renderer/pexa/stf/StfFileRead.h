@@ -23,7 +23,8 @@ public:
     StfFileRead(const StfFileRead&) = delete;
     StfFileRead& operator=(const StfFileRead&) = delete;
 
-    // Joins the key's waiting list; the first request of a list asks for the file.
+    // Joins the key's waiting list; the first request of a list asks for the file, and
+    // so does the first after a failed read.
     void loadStf(const std::string& key, const std::string& path, Callback onLoaded);
     // Reads bytes that are already in memory under the key; `onLoaded(key)` runs once
     // the textures are ready. A read failure is thrown to the caller.
@@ -41,7 +42,12 @@ private:
     struct WaitingList {
         std::uint64_t id = 0;
         std::vector<Callback> callbacks;
+        // The last read of the download failed: the asset manager may have given up on
+        // it, so the next request asks for the file again (the waiters stay).
+        bool failed = false;
     };
+
+    void request(const std::string& key, const std::string& path, const WaitingList& list);
 
     void onAssetLoaded(const std::string& key, std::uint64_t listId);
     void processStf(const std::string& key, const std::shared_ptr<std::string>& bytes,

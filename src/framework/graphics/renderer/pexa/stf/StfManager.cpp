@@ -5,6 +5,11 @@
 
 namespace tulvane {
 
+StfManager::~StfManager() {
+    for (const auto& [key, stf] : mKeyToStfMap)
+        if (stf) stf->dispose();
+}
+
 void StfManager::init() {
     if (mInitted) return;
     mInitted = true;

@@ -29,6 +29,8 @@ public:
     using InstanceMap = orvex::ClipImporter::InstanceMap;
 
     explicit StfManager(Token token) : PackageRegistry(token), mReader(*this) {}
+    // Disposes every package, so that decodes still running find theirs disposed.
+    ~StfManager() override;
     static StfManager& Get() { return Singleton::Get<StfManager>(); }
 
     // Runs once, before the first load of the run: the start-up registers the filter
