@@ -62,6 +62,20 @@ protected:
         e.key.keysym.mod = mod;
         ASSERT_EQ(SDL_PushEvent(&e), 1) << SDL_GetError();
     }
+    static void PushEditKey(SDL_Keycode key) {
+        SDL_Event e{};
+        e.type = SDL_KEYDOWN;
+        e.key.keysym.sym = key;
+        ASSERT_EQ(SDL_PushEvent(&e), 1) << SDL_GetError();
+    }
+    static void PushText(const char* text) {
+        SDL_Event e{};
+        e.type = SDL_TEXTINPUT;
+        SDL_strlcpy(e.text.text, text, sizeof e.text.text);
+        // SDL drops text events while its text input is off, so a refused push is
+        // what a stopped input does; the test looks at what arrives.
+        SDL_PushEvent(&e);
+    }
     static void PushType(Uint32 type) {
         SDL_Event e{};
         e.type = type;
@@ -158,4 +172,42 @@ TEST_F(DesktopHostEvents, AThrowingListenerCostsOnlyItsOwnEvent) {
     host.loop().turn();
     EXPECT_EQ(seen, (std::vector<std::string>{"activated", "deactivated"}));
     EXPECT_EQ(pointers.size(), 1u);
+}
+
+// Text and editing keys reach the stage, in order, only while it takes text input.
+TEST_F(DesktopHostEvents, TextComesFromSdlTextEventsOnlyWhileTextInputIsOn) {
+    using Kind = TextInputEvent::Kind;
+    std::vector<TextInputEvent> typed;
+    host.stage().textInput.connect([&](const TextInputEvent& e) { typed.push_back(e); });
+
+    PushText("x");
+    PushEditKey(SDLK_BACKSPACE);
+    host.loop().turn();
+    EXPECT_TRUE(typed.empty());
+
+    host.stage().setTextInputActive(true);
+    EXPECT_TRUE(SDL_IsTextInputActive());
+    PushText("h\xC3\xA9");  // "he" with an acute accent, as one composed text
+    PushEditKey(SDLK_LEFT);
+    PushEditKey(SDLK_BACKSPACE);
+    PushEditKey(SDLK_a);  // a letter key: its text comes as a text event, not as a key
+    PushEditKey(SDLK_DELETE);
+    PushEditKey(SDLK_HOME);
+    PushEditKey(SDLK_END);
+    PushEditKey(SDLK_RIGHT);
+    PushEditKey(SDLK_RETURN);
+    host.loop().turn();
+    const std::vector<Kind> kinds = {Kind::Text, Kind::Left, Kind::Backspace, Kind::Delete,
+                                     Kind::Home, Kind::End,  Kind::Right,     Kind::Enter};
+    ASSERT_EQ(typed.size(), kinds.size());
+    for (std::size_t i = 0; i < kinds.size(); ++i) EXPECT_EQ(typed[i].kind, kinds[i]) << i;
+    EXPECT_EQ(typed[0].text, "h\xC3\xA9");
+
+    host.stage().setTextInputActive(false);
+    EXPECT_FALSE(SDL_IsTextInputActive());
+    typed.clear();
+    PushText("y");
+    PushEditKey(SDLK_RETURN);
+    host.loop().turn();
+    EXPECT_TRUE(typed.empty());
 }

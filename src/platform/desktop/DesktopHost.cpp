@@ -52,6 +52,16 @@ DesktopHost::DesktopHost(const HostOptions& options)
         else
             SDL_EnableScreenSaver();
     };
+    // SDL takes text from the start; here only while a text is being edited, so that no
+    // input method pops up on its own.
+    SDL_StopTextInput();
+    stage().textInputHook = [](bool on) {
+        if (on)
+            SDL_StartTextInput();
+        else
+            SDL_StopTextInput();
+    };
+    stage().handPointerHook = [this](bool on) { showHandPointer(on); };
     loop_.pollEvents = [this] { pollEvents(); };
     Runtime::Install(Runtime::Services{&clock_, &diagnostics_, &random_, &stage(), &application_,
                                        &timers_, &completions_, &loop_});
@@ -59,6 +69,7 @@ DesktopHost::DesktopHost(const HostOptions& options)
 
 DesktopHost::~DesktopHost() {
     Runtime::Restore();
+    if (handCursor_) SDL_FreeCursor(handCursor_);
     graphics_.reset();
     windowStage_.reset();
     if (window_) SDL_DestroyWindow(window_);
@@ -119,10 +130,17 @@ void DesktopHost::onEvent(const SDL_Event& e) {
             application_.suspended.emit();
             break;
         case SDL_KEYDOWN:
+            shiftDown_ = (e.key.keysym.mod & KMOD_SHIFT) != 0;
+            sendEditingKey(e.key.keysym.sym);
+            break;
         case SDL_KEYUP:
             // Followed in event order: the keyboard state SDL keeps is already that of
             // the last event it queued, not of the click being handled.
             shiftDown_ = (e.key.keysym.mod & KMOD_SHIFT) != 0;
+            break;
+        case SDL_TEXTINPUT:
+            if (stage().textInputActive())
+                stage().textInput.emit(TextInputEvent{TextInputEvent::Kind::Text, e.text.text});
             break;
         case SDL_MOUSEBUTTONDOWN:
             if (e.button.button == SDL_BUTTON_LEFT) {
@@ -169,6 +187,48 @@ void DesktopHost::onWindowEvent(const SDL_WindowEvent& event) {
         default:
             break;
     }
+}
+
+void DesktopHost::sendEditingKey(SDL_Keycode key) {
+    if (!stage().textInputActive()) return;
+    using Kind = TextInputEvent::Kind;
+    Kind kind;
+    switch (key) {
+        case SDLK_BACKSPACE:
+            kind = Kind::Backspace;
+            break;
+        case SDLK_DELETE:
+            kind = Kind::Delete;
+            break;
+        case SDLK_LEFT:
+            kind = Kind::Left;
+            break;
+        case SDLK_RIGHT:
+            kind = Kind::Right;
+            break;
+        case SDLK_HOME:
+            kind = Kind::Home;
+            break;
+        case SDLK_END:
+            kind = Kind::End;
+            break;
+        case SDLK_RETURN:
+        case SDLK_KP_ENTER:
+            kind = Kind::Enter;
+            break;
+        default:
+            return;
+    }
+    stage().textInput.emit(TextInputEvent{kind, {}});
+}
+
+void DesktopHost::showHandPointer(bool on) {
+    if (!window_) return;
+    if (on && !handCursor_) handCursor_ = SDL_CreateSystemCursor(SDL_SYSTEM_CURSOR_HAND);
+    if (on && handCursor_)
+        SDL_SetCursor(handCursor_);
+    else
+        SDL_SetCursor(SDL_GetDefaultCursor());
 }
 
 void DesktopHost::sendPointer(PointerEvent::Phase phase, int windowX, int windowY) {

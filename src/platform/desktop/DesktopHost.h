@@ -26,7 +26,8 @@ struct HostOptions {
 // The desktop runtime: a resizable SDL window when a display is there (else headless,
 // with SDL's dummy drivers), the real clock, timers and completions, and one main
 // loop paced at 60 turns a second unless asked not to be. Installs its services
-// while it lives.
+// while it lives. Keyboard text reaches the stage's text input from SDL's text events,
+// on the main thread, as the loop's turn polls them.
 class DesktopHost {
 public:
     explicit DesktopHost(const HostOptions& options);
@@ -58,6 +59,9 @@ private:
     void onEvent(const SDL_Event& event);
     void onWindowEvent(const SDL_WindowEvent& event);
     void sendPointer(PointerEvent::Phase phase, int windowX, int windowY);
+    // An editing key, to the stage while it takes text input.
+    void sendEditingKey(SDL_Keycode key);
+    void showHandPointer(bool on);
 
     SystemClock clock_;
     ConsoleDiagnostics diagnostics_;
@@ -68,6 +72,7 @@ private:
     FrameLoop loop_{completions_, timers_};
 
     SDL_Window* window_ = nullptr;
+    SDL_Cursor* handCursor_ = nullptr;
     std::unique_ptr<SdlStage> windowStage_;
     std::unique_ptr<MemoryStage> memoryStage_;
     std::unique_ptr<GlSurface> graphics_;

@@ -2,6 +2,18 @@
 
 namespace tulvane::platform {
 
+void Stage::setTextInputActive(bool on) {
+    if (on == textInputActive_) return;
+    textInputActive_ = on;
+    if (textInputHook) textInputHook(on);
+}
+
+void Stage::setHandPointer(bool on) {
+    if (on == handPointer_) return;
+    handPointer_ = on;
+    if (handPointerHook) handPointerHook(on);
+}
+
 MemoryStage::MemoryStage(int width, int height, int fullWidth, int fullHeight)
     : width_(width), height_(height), fullWidth_(fullWidth), fullHeight_(fullHeight) {}
 

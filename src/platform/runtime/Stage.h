@@ -1,9 +1,11 @@
 #pragma once
 
+#include <functional>
 #include <string>
 
 #include "platform/runtime/PointerEvent.h"
 #include "platform/runtime/Signal.h"
+#include "platform/runtime/TextInputEvent.h"
 
 namespace tulvane::platform {
 
@@ -28,15 +30,31 @@ public:
     GlSurface* gpuSurface() const { return gpuSurface_; }
     void setGpuSurface(GlSurface* surface) { gpuSurface_ = surface; }
 
+    // Text input: while it is on, the keyboard's text and editing keys come as
+    // `textInput` (on a phone the on-screen keyboard shows). Off at first.
+    bool textInputActive() const { return textInputActive_; }
+    void setTextInputActive(bool on);
+    // The pointer shows a hand (over something to press) instead of the arrow; where
+    // there is no mouse pointer this changes nothing.
+    bool handPointer() const { return handPointer_; }
+    void setHandPointer(bool on);
+
     Signal<> resized;
     // Touches on the stage, in stage pixels.
     Signal<const PointerEvent&> pointer;
     // The mouse left the stage.
     Signal<> pointerLeft;
+    Signal<const TextInputEvent&> textInput;
+
+    // How the host carries out the two switches above (none: they are only kept).
+    std::function<void(bool)> textInputHook;
+    std::function<void(bool)> handPointerHook;
 
 private:
     std::string scaleMode_ = "noScale";
     GlSurface* gpuSurface_ = nullptr;
+    bool textInputActive_ = false;
+    bool handPointer_ = false;
 };
 
 // A stage that is only a size: the headless host's and the tests'. `resize` changes
