@@ -75,8 +75,10 @@ protected:
         sent.clear();
         lastSerial_ = 0;
         GameDriver::Options options;
-        options.params = Value::BagOf(
-            {{"is_local", "0"}, {"comm_path", commPath()}, {"asset_path", "bundle:asset/"}});
+        options.params = Value::BagOf({{"is_local", "0"},
+                                       {"comm_path", commPath()},
+                                       {"reachabilityUrl", server.gatewayUrl()},
+                                       {"asset_path", "bundle:asset/"}});
         game_ = std::make_unique<GameDriver>(options);
         game_->platform().application.deviceId = install.deviceId;
         game_->platform().application.credential = install.credential;
