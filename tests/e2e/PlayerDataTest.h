@@ -88,11 +88,14 @@ protected:
         ErrorManager::Get().addHandleErrorCallback(
             Callback([this](std::string text) { handled.push_back(std::move(text)); }));
         // The program's start-up load is still at its static data: the test's record
-        // classes take the place of the game's before it comes to the player's records.
-        store().setUserDataClass(DataObject::Factory<TestPlayerRecord>(),
-                                 &TestPlayerRecord::GenerateNew);
-        store().clearGameObjectClasses();
-        store().addGameObjectClass("client", DataObject::Factory<DataObject>());
+        // classes take the place of the game's before it comes to the player's records
+        // (unless the test keeps the game's own).
+        if (!gameRecords) {
+            store().setUserDataClass(DataObject::Factory<TestPlayerRecord>(),
+                                     &TestPlayerRecord::GenerateNew);
+            store().clearGameObjectClasses();
+            store().addGameObjectClass("client", DataObject::Factory<DataObject>());
+        }
         ASSERT_FALSE(store().getIsUserLoaded(Value(me())));
         ASSERT_TRUE(game_->runUntil([] {
             return Arbiter::Get().loadController().currentStatus() == "Loading user data...";
@@ -142,6 +145,8 @@ protected:
                                nullptr, true);
         ASSERT_TRUE(networkUntil([&answered] { return answered; }));
     }
+    // The game's own record classes in place of the test's.
+    bool gameRecords = false;
     // Where clients send their calls: the server itself unless a test puts something
     // between.
     virtual std::string commPath() const { return server.gatewayUrl(); }
@@ -282,6 +287,7 @@ private:
         gameserver::GameServer::Options options;
         options.database = folder / "server.db";
         options.signingKey = GameDriver::Options().signingKey;
+        options.catalogue = TULVANE_CONTENT_DATA_DIR "/xml";
         options.clock = [this] {
             return std::chrono::duration_cast<std::chrono::seconds>(
                        std::chrono::system_clock::now().time_since_epoch())
