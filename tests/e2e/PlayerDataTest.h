@@ -24,6 +24,7 @@
 #include "framework/data/DataHash.h"
 #include "framework/data/DataObject.h"
 #include "gameserver/GameServer.h"
+#include "platform/display/NativeAlert.h"
 #include "platform/net/HttpClient.h"
 #include "support/GameDriver.h"
 #include "support/TempFolder.h"
@@ -119,31 +120,30 @@ protected:
         }
         loaded_ = programLoaded();
     }
-    // A lost connection taken as the server-error alerts of the device will take it:
-    // saving stops until the player's retry finds the server again, and the game goes
-    // on. Those alerts are not built yet; the boot's stand-in makes every connection
-    // failure a handled error, so the gateway is restarted without it first.
+    // Lost connections as the program takes them: the server-error alerts stop saving
+    // and show "Connection Error"; the test also keeps each failure's error object.
     void takeLostConnectionsAsTheAlertsWill() {
-        auto& gateway = AMFManager::Get();
-        gateway.reset();
-        gateway.connect();
-        gateway.addFailureCallback(Callback([this](Value error) {
-            connectionFailures.push_back(Json(error));
-            store().stopAutoSave();
-        }));
+        AMFManager::Get().addFailureCallback(
+            Callback([this](Value error) { connectionFailures.push_back(Json(error)); }));
     }
-    // The alert's retry: asks for the server's status, in the error state too, and
+    // The alert's Retry: it asks for the server's status, in the error state too, and
     // resumes saving when the server answers without an error.
     void retryAfterLostConnection() {
-        bool answered = false;
-        AMFManager::Get().call("Comm.checkServerStatus", Value::Null(),
-                               Callback([&answered](Value answer) {
-                                   answered = true;
-                                   if (!answer.isBag() || answer["error"].isNone())
-                                       store().resumeAutoSave();
-                               }),
-                               nullptr, true);
-        ASSERT_TRUE(networkUntil([&answered] { return answered; }));
+        auto* alert = platform::display::NativeAlert::Showing();
+        ASSERT_TRUE(alert);
+        ASSERT_EQ(alert->title(), "Connection Error");
+        const int before = serverStatusCalls();
+        alert->press(0);
+        ASSERT_TRUE(networkUntil([&] {
+            return serverStatusCalls() > before && platform::HttpClient::Default().inFlight() == 0;
+        }));
+    }
+    int serverStatusCalls() {
+        std::lock_guard lock(serverLogMutex_);
+        int count = 0;
+        for (const std::string& line : serverLog_)
+            if (line.rfind("Comm.checkServerStatus:", 0) == 0) ++count;
+        return count;
     }
     // The game's own record classes in place of the test's.
     bool gameRecords = false;
