@@ -150,5 +150,31 @@ TEST_F(SocialTest, APendingBuyIsCreditedOnceAndCleared) {
     EXPECT_EQ(player()->premium(), 10);
 }
 
+// Another device took the session over: the player's Restart boots the game again, which
+// opens a new session and loads what the server holds.
+TEST_F(SocialTest, ASessionErrorRestartsTheGameIntoANewSession) {
+    ASSERT_NO_FATAL_FAILURE(startClient());
+    frame();
+    settle();
+    ASSERT_TRUE(player()->addCash(40, true, "test"));
+    passNow();
+    const std::string firstSession = SessionData::Get().text("sessionCode");
+    ASSERT_TRUE(server.kickSession(firstSession));
+
+    ASSERT_TRUE(player()->addCash(2, true, "test"));
+    passNow();
+    ASSERT_TRUE(NativeAlert::Showing());
+    EXPECT_EQ(NativeAlert::Showing()->title(), "Session Error");
+    EXPECT_EQ(NativeAlert::Waiting(), 0u) << "the error state's own alert was dropped";
+
+    NativeAlert::Showing()->press(0);
+    ASSERT_TRUE(game().runUntil([] { return Arbiter::Get().isLoaded(); }, 2000, 10));
+    EXPECT_NE(SessionData::Get().text("sessionCode"), firstSession);
+    EXPECT_FALSE(ErrorManager::Get().errorOccured());
+    ASSERT_TRUE(player());
+    EXPECT_EQ(player()->cash(), 40) << "as the server held it";
+    EXPECT_EQ(NativeAlert::Showing(), nullptr);
+}
+
 }  // namespace
 }  // namespace tulvane::testing
