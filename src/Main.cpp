@@ -25,6 +25,7 @@
 #include "framework/graphics/renderer/pexa/stf/StfManager.h"
 #include "framework/profile/Profile.h"
 #include "orvex/vell/FilterParser.h"
+#include "framework/purchase/PurchaseManagerMobile.h"
 #include "platform/runtime/Runtime.h"
 #include "resource/GameResourceManager.h"
 #include "ui/GameUiManager.h"
@@ -66,14 +67,20 @@ void Main::initSingletons() {
     AssetGraphicsSource::Install();
     Singleton::Init<GameSessionData>();
     Singleton::Init<GameDataManager>();
+    GameDataManager::Get().registerGameClasses();
     Singleton::Init<GameStaticDataManager>();
-    // The rows that a reply entry carries are in place before the entry's callback runs.
+    // The rows and records that a reply entry carries are in place before the entry's
+    // callback runs.
     StaticDataManager& staticData = GameStaticDataManager::Get();
     GameActionManager::Get().setStaticDataReceiver(
         Callback::Member(&staticData, &StaticDataManager::actionStaticDataObjectsLoaded));
+    DataManager& store = GameDataManager::Get();
+    GameActionManager::Get().setDataObjectsReceiver(
+        Callback::Member(&store, &DataManager::actionDataObjectsLoaded));
     Singleton::Init<GameUiManager>();
     Singleton::Init<GameResourceManager>();
     Singleton::Init<GameBootController>();
+    Singleton::Init<PurchaseManagerMobile>();
     TextureManager::WarnOnGiantTexture(false);
     GameBootController::Get().init(mLoaderInfo, "../../../config");
     CommUtil::SetHMACKey(ReadSigningKey(platform::Runtime::application().bundleDirectory()));
