@@ -2,6 +2,7 @@
 
 #include <pugixml.hpp>
 
+#include <algorithm>
 #include <string>
 
 #include "controller/Arbiter.h"
@@ -16,6 +17,8 @@
 #include "framework/core/utils/CommUtil.h"
 #include "framework/core/utils/ObjectUtil.h"
 #include "framework/core/utils/StringUtil.h"
+#include "framework/social/FacebookLinkUtilNative.h"
+#include "platform/display/NativeAlert.h"
 #include "platform/runtime/Runtime.h"
 #include "resource/GameResourceManagerMobile.h"
 #include "ui/boot/SplashScreen.h"
@@ -34,11 +37,27 @@ Value GameBootControllerMobile::ReadLaunchParameters(std::string_view document) 
     return ObjectUtil::XMLToObject(xml.child("datalist"));
 }
 
+Value GameBootControllerMobile::WithoutSecrets(const Value& embedded) {
+    const Value kept = Value::NewBag();
+    const auto& bag = embedded.asBag();
+    if (!bag) return kept;
+    for (const auto& [key, value] : *bag) {
+        if (std::find(SECRET_KEYS.begin(), SECRET_KEYS.end(), key) != SECRET_KEYS.end()) {
+            if (!Lang::ToText(value).empty())
+                platform::Runtime::diagnostics().trace("Launch parameter " + key +
+                                                       " ignored: secrets come from settings");
+            continue;
+        }
+        kept.set(key, value);
+    }
+    return kept;
+}
+
 void GameBootControllerMobile::initSession() {
     auto& session = SessionData::Get();
     // The embedded document, with the host's own parameters over it.
-    Value params = ReadLaunchParameters(
-        GameResourceManagerMobile::Get().getResource(GameResourceManagerMobile::LOADPARAMS));
+    Value params = WithoutSecrets(ReadLaunchParameters(
+        GameResourceManagerMobile::Get().getResource(GameResourceManagerMobile::LOADPARAMS)));
     const Value& commandLine = mLoaderInfo["commandLine"];
     if (commandLine.isBag()) {
         for (const auto& [key, value] : *commandLine.asBag()) params.set(key, value);
@@ -60,9 +79,42 @@ void GameBootControllerMobile::initSession() {
             Callback::Member(this, &GameBootControllerMobile::onConnectionFailure));
         gateway.connect();
     }
-    // Sign-in: this build has no social network, so the player goes on as a guest.
+    signIn();
+}
+
+void GameBootControllerMobile::signIn() {
+    auto& linking = FacebookLinkUtilNative::Get();
+    linking.setMessageDialogCallback([](const std::string& title, const std::string& message) {
+        if (!platform::display::NativeAlert::Available()) {
+            platform::Runtime::diagnostics().trace("Native alert: " + title + ": " + message);
+            return;
+        }
+        platform::display::NativeAlert::Show(title, message, {});
+    });
+    linking.setRequestedPermissions({"email", "user_likes", "user_friends"});
+    const auto previous = linking.getPreviousPlatform();
+    if (!previous || previous->empty()) {
+        openEntrance();
+        return;
+    }
     mIsSilent = true;
-    onPlatformConnected(true);
+    linking.connectToPlatform(*previous, Callback::Keyed(this, [this](bool success) {
+        if (success) {
+            onPlatformConnected(true);
+        } else {
+            openEntrance();
+        }
+    }));
+}
+
+void GameBootControllerMobile::openEntrance() {
+    // The entrance popup is not built yet: the player goes on as the device's guest,
+    // which is what its guest button does.
+    mIsSilent = false;
+    platform::Runtime::diagnostics().trace("Boot: no sign-in choice, going on as a guest");
+    FacebookLinkUtilNative::Get().connectToPlatform(
+        SessionData::PLATFORM_MOBILE,
+        Callback::Keyed(this, [this](bool success) { onPlatformConnected(success); }));
 }
 
 void GameBootControllerMobile::onPlatformConnected(bool success) {
