@@ -11,6 +11,7 @@
 #include "data/GameSessionData.h"
 #include "data/manager/GameDataManager.h"
 #include "data/manager/GameStaticDataManager.h"
+#include "framework/analytics/AnalyticsTracker.h"
 #include "framework/analytics/Swrve.h"
 #include "framework/comm/AssetManager.h"
 #include "framework/comm/MobileCache.h"
@@ -63,6 +64,7 @@ void Main::initSingletons() {
     AssetGraphicsSource::Install();
     Singleton::Init<GameSessionData>();
     Singleton::Init<GameDataManager>();
+    AnalyticsTracker::FriendCount = [] { return GameDataManager::Get().getFriendCount(); };
     Singleton::Init<GameStaticDataManager>();
     // The rows that a reply entry carries are in place before the entry's callback runs.
     StaticDataManager& staticData = GameStaticDataManager::Get();

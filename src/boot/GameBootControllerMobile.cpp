@@ -6,6 +6,8 @@
 #include <string>
 
 #include "controller/Arbiter.h"
+#include "framework/analytics/AnalyticsTracker.h"
+#include "framework/analytics/SessionTracker.h"
 #include "framework/comm/AMFManager.h"
 #include "framework/comm/AssetManager.h"
 #include "framework/comm/MobileCache.h"
@@ -63,6 +65,7 @@ void GameBootControllerMobile::initSession() {
         for (const auto& [key, value] : *commandLine.asBag()) params.set(key, value);
     }
     session.init(params, mLoaderInfo);
+    SessionTracker::Get().startSession();
     auto& device = DeviceManager::Get();
     session.setAppVersion(device.appVersion());
     session.setDeviceId(device.deviceId());
@@ -144,6 +147,10 @@ void GameBootControllerMobile::mobileSessionSuccess(const Value& result) {
 }
 
 void GameBootControllerMobile::onLocalCacheReady() {
+    auto& tracker = AnalyticsTracker::Get();
+    tracker.init(SessionData::Get().appVersion());
+    tracker.sendCustomEvent("boot");
+    tracker.sendUserEvent();
     startGame();
 }
 
