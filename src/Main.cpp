@@ -64,12 +64,17 @@ void Main::initSingletons() {
     AssetGraphicsSource::Install();
     Singleton::Init<GameSessionData>();
     Singleton::Init<GameDataManager>();
+    GameDataManager::Get().registerGameClasses();
     AnalyticsTracker::FriendCount = [] { return GameDataManager::Get().getFriendCount(); };
     Singleton::Init<GameStaticDataManager>();
-    // The rows that a reply entry carries are in place before the entry's callback runs.
+    // The rows and records that a reply entry carries are in place before the entry's
+    // callback runs.
     StaticDataManager& staticData = GameStaticDataManager::Get();
     GameActionManager::Get().setStaticDataReceiver(
         Callback::Member(&staticData, &StaticDataManager::actionStaticDataObjectsLoaded));
+    DataManager& store = GameDataManager::Get();
+    GameActionManager::Get().setDataObjectsReceiver(
+        Callback::Member(&store, &DataManager::actionDataObjectsLoaded));
     Singleton::Init<GameUiManager>();
     Singleton::Init<GameResourceManager>();
     Singleton::Init<GameBootController>();

@@ -1,7 +1,9 @@
 #include "controller/Arbiter.h"
 
 #include "data/staticdata/BasePlayStaticDataObject.h"
+#include "framework/comm/load/LoadStateLazyItems.h"
 #include "framework/comm/load/LoadStateStaticData.h"
+#include "framework/comm/load/LoadStateUserData.h"
 #include "platform/runtime/Runtime.h"
 
 namespace tulvane {
@@ -11,7 +13,9 @@ void Arbiter::start() {
     mIsLoaded = false;
     platform::Runtime::diagnostics().trace("Arbiter: start");
     mLoadController.reset();
-    mLoadController.setupStates({LoadState::Factory<LoadStateStaticData>()});
+    mLoadController.setupStates(
+        {LoadState::Factory<LoadStateStaticData>(), LoadState::Factory<LoadStateUserData>()},
+        {LoadState::Factory<LoadStateLazyItems>()});
     mLoadController.load(Callback::Member(this, &Arbiter::onLoaded));
 }
 

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "comm/GameActionManager.h"
+#include "controller/Arbiter.h"
 #include "data/manager/GameDataManager.h"
 #include "e2e/TestPlayerRecord.h"
 #include "framework/comm/AMFManager.h"
@@ -84,20 +85,34 @@ protected:
         ASSERT_FALSE(ErrorManager::Get().errorOccured());
         ErrorManager::Get().addHandleErrorCallback(
             Callback([this](std::string text) { handled.push_back(std::move(text)); }));
+        // The program's start-up load is still at its static data: the test's record
+        // classes take the place of the game's before it comes to the player's records.
         store().setUserDataClass(DataObject::Factory<TestPlayerRecord>(),
                                  &TestPlayerRecord::GenerateNew);
+        store().clearGameObjectClasses();
         store().addGameObjectClass("client", DataObject::Factory<DataObject>());
-        loaded_ = false;
-        store().load(Value(me()), Callback([this] {
-                         loaded_ = true;
-                         store().startAutoSave();
-                     }));
+        ASSERT_FALSE(store().getIsUserLoaded(Value(me())));
+        ASSERT_TRUE(game_->runUntil([] {
+            return Arbiter::Get().loadController().currentStatus() == "Loading user data...";
+        }));
+        const auto programLoaded = [] { return store().autoSaveStarted(); };
         if (loads) {
-            ASSERT_TRUE(networkUntil([this] { return loaded_; }));
+            ASSERT_TRUE(networkUntil(programLoaded));
+            // The start-up's lazy step asks for the friends and the pending buys with the
+            // next save pass; the test begins once they are answered, so that frames,
+            // which run ahead of the network here, do not leave a call of it unanswered.
+            ASSERT_TRUE(game_->runUntil(
+                [this] {
+                    recordSent();
+                    return Arbiter::Get().isLoaded() && !queue().isBusy() &&
+                           !queue().hasPendingActions();
+                },
+                2000, 10));
         } else {
             ASSERT_TRUE(networkUntil([] { return !queue().isBusy(); }));
-            ASSERT_FALSE(loaded_);
+            ASSERT_FALSE(programLoaded());
         }
+        loaded_ = programLoaded();
     }
     // A lost connection taken as the server-error alerts of the device will take it:
     // saving stops until the player's retry finds the server again, and the game goes
@@ -194,25 +209,30 @@ protected:
         }
         return out;
     }
+    // The actions of a batch but those of friends, pending buys and interactions.
     static std::vector<Value> ActionsOf(const Value& batch) {
         std::vector<Value> out;
         if (const auto& bag = batch.asBag())
-            for (const auto& [id, action] : *bag) out.push_back(action);
+            for (const auto& [id, action] : *bag)
+                if (!Social(action)) out.push_back(action);
         return out;
     }
+    // Of every action of the batch.
     static std::vector<std::int32_t> IdsOf(const Value& batch) {
         std::vector<std::int32_t> out;
-        for (const Value& action : ActionsOf(batch))
+        const auto& bag = batch.asBag();
+        if (!bag) return out;
+        for (const auto& [id, action] : *bag)
             out.push_back(Lang::ToInt32(Lang::ToNumber(action["actionId"])));
         return out;
     }
-    // Batches handled by the server so far.
+    // Batches handled by the server so far, but those left out of `sent`.
     int serverBatches() {
         std::lock_guard lock(serverLogMutex_);
         int count = 0;
         for (const std::string& line : serverLog_)
             if (line.rfind("Comm.processActions:", 0) == 0) ++count;
-        return count;
+        return count - socialBatches_;
     }
 
     // ---- The player ----
@@ -272,16 +292,30 @@ private:
         };
         return options;
     }
+    // The batches as they left; one of nothing but the reads and removals of what other
+    // players and purchases bring (friends, pending buys, interactions), which the
+    // start-up load adds, is left out: these tests follow the player's own records.
     void recordSent() {
         const auto& current = queue().currentSendObject();
         if (!current || current->serial() == lastSerial_) return;
         lastSerial_ = current->serial();
-        sent.push_back(ObjectUtil::Copy(current->params()));
+        const Value batch = ObjectUtil::Copy(current->params());
+        if (ActionsOf(batch).empty()) {
+            ++socialBatches_;
+        } else {
+            sent.push_back(batch);
+        }
+    }
+    static bool Social(const Value& action) {
+        const Value type = action["type"];
+        return type == Value("GetFriendsInfo") || type == Value("GetPendingBuyList") ||
+               type == Value("ClearPendingBuyList") || action["key"] == Value("interaction");
     }
 
     std::unique_ptr<GameDriver> game_;
     std::uint64_t lastSerial_ = 0;
     bool loaded_ = false;
+    int socialBatches_ = 0;
 };
 
 }  // namespace tulvane::testing

@@ -77,6 +77,8 @@ public:
                                          const std::string& fieldKey) const;
     // Whether the store holds a map for that user id.
     virtual bool getIsUserLoaded(const Value& userId) const;
+    // The save loop was started since the last reset (it may be paused).
+    bool autoSaveStarted() const { return mSaveStarted; }
     // User id to (record key to container).
     const Value& data() const { return mData; }
     void setData(const Value& data) { mData = data.isBag() ? data : Value::NewBag(); }
