@@ -131,12 +131,15 @@ TEST_F(AnalyticsTest, BatchPostsTheRecordsAsJsonToTheBatchPath) {
 TEST_F(AnalyticsTest, FailedBatchGoesBackToTheFrontInOrder) {
     serveBatches();
     server.failWith("1/batch", 500);
+    swrve().setDebugMode(true);
     swrve().initMobile(Value("given-token"));
     ASSERT_EQ(swrve().inFlight(), 3u);
     swrve().trackEvent("C", Value());
     ASSERT_TRUE(networkUntil([] { return Swrve::Get().inFlight() == 0; }));
     EXPECT_EQ(Names(swrve().queued()),
               (std::vector<std::string>{"session_start", "user", "DeviceInfo", "C"}));
+    EXPECT_TRUE(platform.diagnostics.contains("Swrve batch failed"));
+    EXPECT_FALSE(platform.diagnostics.contains("given-token")) << "the upload log masks it";
     server.clearRules();
     platform.frame(Swrve::SEND_EVENT_FREQUENCY);
     ASSERT_TRUE(networkUntil([] { return Swrve::Get().inFlight() == 0; }));

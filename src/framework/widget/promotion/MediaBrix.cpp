@@ -108,7 +108,7 @@ void MediaBrix::displayViewsAd(const std::string& adId, const Callback& rewardCa
     if (ticklerFunction) mTicklerDictionary[adId] = ticklerFunction;
     mPlayingAdId = adId;
     if (ticklerFunction) FunctionUtil::NullSafeFunctionCall(ticklerFunction);
-    Track("displayViewsAd", Value::BagOf({{"ad", adId}}));
+    if (platform::PageBridge::Available()) Track("displayViewsAd", Value::BagOf({{"ad", adId}}));
     if (!mPostViewsTimer) {
         mPostViewsTimer = std::make_unique<platform::RepeatingTimer>(
             platform::Runtime::timers(), POST_VIEWS_DELAY_MS, [this] { endViewsDelay(); });
