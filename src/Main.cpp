@@ -25,6 +25,7 @@
 #include "framework/graphics/renderer/pexa/TextureManager.h"
 #include "framework/graphics/renderer/pexa/stf/StfManager.h"
 #include "framework/profile/Profile.h"
+#include "framework/purchase/PurchaseManagerMobile.h"
 #include "platform/runtime/Runtime.h"
 #include "resource/GameResourceManager.h"
 #include "ui/GameUiManager.h"
@@ -78,6 +79,7 @@ void Main::initSingletons() {
     Singleton::Init<GameUiManager>();
     Singleton::Init<GameResourceManager>();
     Singleton::Init<GameBootController>();
+    Singleton::Init<PurchaseManagerMobile>();
     TextureManager::WarnOnGiantTexture(false);
     GameBootController::Get().init(mLoaderInfo, "../../../config");
     CommUtil::SetHMACKey(ReadSigningKey(platform::Runtime::application().bundleDirectory()));

@@ -9,16 +9,21 @@
 #include "framework/analytics/AnalyticsTracker.h"
 #include "framework/analytics/SessionTracker.h"
 #include "framework/comm/AMFManager.h"
+#include "framework/comm/ActionManager.h"
 #include "framework/comm/AssetManager.h"
 #include "framework/comm/MobileCache.h"
 #include "framework/core/SessionData.h"
 #include "framework/core/config/Config.h"
 #include "framework/core/datatypes/Lang.h"
 #include "framework/core/debug/Debug.h"
+#include "framework/core/debug/ErrorManager.h"
 #include "framework/core/device/DeviceManager.h"
 #include "framework/core/utils/CommUtil.h"
 #include "framework/core/utils/ObjectUtil.h"
 #include "framework/core/utils/StringUtil.h"
+#include "framework/network/CommErrorUtil.h"
+#include "framework/network/NetworkMonitor.h"
+#include "framework/purchase/PurchaseManager.h"
 #include "framework/social/FacebookLinkUtilNative.h"
 #include "platform/display/NativeAlert.h"
 #include "platform/runtime/Runtime.h"
@@ -76,12 +81,20 @@ void GameBootControllerMobile::initSession() {
     // object clears it, so later calls do not carry it.
     session.setParam("sessionHMAC", device.signInCredential());
     Config::IsLocal = session.isLocal();
+    auto& alerts = CommErrorUtil::Get();
+    alerts.init(Callback::Member(this, &GameBootControllerMobile::restart), nullptr,
+                [this] { return shouldForceReboot(); });
+    ErrorManager::Get().addHandleErrorCallback(
+        Callback::Member(&alerts, &CommErrorUtil::handleGenericError));
     if (!Config::IsLocal) {
+        NetworkMonitor::Get().setup();
+        const Callback toAlert = Callback::Member(&alerts, &CommErrorUtil::handleCommError);
+        ActionManager::Get().addFailureCallback(toAlert);
         auto& gateway = AMFManager::Get();
-        gateway.addFailureCallback(
-            Callback::Member(this, &GameBootControllerMobile::onConnectionFailure));
+        gateway.addFailureCallback(toAlert);
         gateway.connect();
     }
+    PurchaseManager::Get().init();
     signIn();
 }
 
@@ -95,6 +108,8 @@ void GameBootControllerMobile::signIn() {
         platform::display::NativeAlert::Show(title, message, {});
     });
     linking.setRequestedPermissions({"email", "user_likes", "user_friends"});
+    linking.setCommErrorHandler(
+        [](const Value& error) { CommErrorUtil::Get().handleCommError(error); });
     const auto previous = linking.getPreviousPlatform();
     if (!previous || previous->empty()) {
         openEntrance();
@@ -133,8 +148,12 @@ void GameBootControllerMobile::onPlatformConnected(bool success) {
 }
 
 void GameBootControllerMobile::mobileSessionSuccess(const Value& result) {
-    if (result.isNone() || result.has("error") || !result.has("session")) {
-        ReportServerError(result["error"]);
+    if (result.isNone()) {
+        CommErrorUtil::Get().handleCommError(Value::NewBag());
+        return;
+    }
+    if (result.has("error") || !result.has("session")) {
+        CommErrorUtil::Get().handleCommError(result["error"]);
         return;
     }
     SessionData::Get().init(result["session"], mLoaderInfo);
@@ -154,34 +173,17 @@ void GameBootControllerMobile::onLocalCacheReady() {
     startGame();
 }
 
-void GameBootControllerMobile::ReportServerError(const Value& error) {
-    std::string text = "The game server opened no session";
-    if (error.isBag() && error.has("errorCode")) {
-        text += ": error code " + Lang::ToText(error["errorCode"]);
-        if (error["errorText"].isText()) text += " (" + error["errorText"].asText() + ")";
-    } else if (error.isNone()) {
-        text += ": its answer holds neither a session nor an error";
-    } else {
-        text += ": its error carries no error code";
-    }
-    Debug::Assert(false, text, Debug::LEVEL_ERROR);
-}
-
 void GameBootControllerMobile::onMobileSessionFault(const Value& fault) {
-    Debug::Assert(false,
-                  "The game server's session call failed: " + Lang::ToText(fault["code"]) + " " +
-                      Lang::ToText(fault["description"]),
-                  Debug::LEVEL_ERROR);
+    CommErrorUtil::Get().handleCommError(fault);
 }
 
-void GameBootControllerMobile::onConnectionFailure(const Value& error) {
-    std::string text = "The game server cannot be reached";
-    if (error.has("errorCode")) text += ": error code " + Lang::ToText(error["errorCode"]);
-    Debug::Assert(false, text, Debug::LEVEL_ERROR);
+void GameBootControllerMobile::restart() {
+    Arbiter::Get().reboot();
+    startBootSequence();
 }
 
 bool GameBootControllerMobile::shouldForceReboot() const {
-    return !mIsBootComplete;
+    return !mIsBootComplete || !Arbiter::Get().isLoaded();
 }
 
 }  // namespace tulvane

@@ -37,11 +37,10 @@ private:
     // The sign-in choice: the stored one without asking, else the entrance.
     void signIn();
     void openEntrance();
-    // Until the server-error alerts exist, the server's refusals and connection
-    // failures end the boot in an error-severity assertion (the restart road).
+    // The server's refusals and failed calls go to the server-error alerts.
     void onMobileSessionFault(const Value& fault);
-    void onConnectionFailure(const Value& error);
-    static void ReportServerError(const Value& error);
+    // The in-app restart of the server-error alerts.
+    void restart();
 
     bool mIsSilent = false;
 };

@@ -110,5 +110,18 @@ TEST_F(NativeAlertTest, AResizedStageKeepsTheAlertCentred) {
     EXPECT_EQ(pressed, (Texts{"Retry"}));
 }
 
+// Asked for before any stage was made, an alert still up when its services end goes
+// before their stage does, never after it (the sanitized build catches the other order).
+TEST(NativeAlertServicesTest, AnAlertLeftShowingGoesBeforeItsStage) {
+    {
+        FakePlatform platform;
+        EXPECT_EQ(NativeAlert::Showing(), nullptr);
+        NativeAlert::Show("Error", "Left showing.", {});
+        ASSERT_NE(NativeAlert::Showing(), nullptr);
+    }
+    FakePlatform next;
+    EXPECT_EQ(NativeAlert::Showing(), nullptr);
+}
+
 }  // namespace
 }  // namespace tulvane::platform::display

@@ -24,6 +24,7 @@
 #include "framework/data/DataHash.h"
 #include "framework/data/DataObject.h"
 #include "gameserver/GameServer.h"
+#include "platform/display/NativeAlert.h"
 #include "platform/net/HttpClient.h"
 #include "support/GameDriver.h"
 #include "support/TempFolder.h"
@@ -75,8 +76,10 @@ protected:
         sent.clear();
         lastSerial_ = 0;
         GameDriver::Options options;
-        options.params = Value::BagOf(
-            {{"is_local", "0"}, {"comm_path", commPath()}, {"asset_path", "bundle:asset/"}});
+        options.params = Value::BagOf({{"is_local", "0"},
+                                       {"comm_path", commPath()},
+                                       {"reachabilityUrl", server.gatewayUrl()},
+                                       {"asset_path", "bundle:asset/"}});
         game_ = std::make_unique<GameDriver>(options);
         game_->platform().application.deviceId = install.deviceId;
         game_->platform().application.credential = install.credential;
@@ -86,11 +89,14 @@ protected:
         ErrorManager::Get().addHandleErrorCallback(
             Callback([this](std::string text) { handled.push_back(std::move(text)); }));
         // The program's start-up load is still at its static data: the test's record
-        // classes take the place of the game's before it comes to the player's records.
-        store().setUserDataClass(DataObject::Factory<TestPlayerRecord>(),
-                                 &TestPlayerRecord::GenerateNew);
-        store().clearGameObjectClasses();
-        store().addGameObjectClass("client", DataObject::Factory<DataObject>());
+        // classes take the place of the game's before it comes to the player's records
+        // (unless the test keeps the game's own).
+        if (!gameRecords) {
+            store().setUserDataClass(DataObject::Factory<TestPlayerRecord>(),
+                                     &TestPlayerRecord::GenerateNew);
+            store().clearGameObjectClasses();
+            store().addGameObjectClass("client", DataObject::Factory<DataObject>());
+        }
         ASSERT_FALSE(store().getIsUserLoaded(Value(me())));
         ASSERT_TRUE(game_->runUntil([] {
             return Arbiter::Get().loadController().currentStatus() == "Loading user data...";
@@ -114,32 +120,33 @@ protected:
         }
         loaded_ = programLoaded();
     }
-    // A lost connection taken as the server-error alerts of the device will take it:
-    // saving stops until the player's retry finds the server again, and the game goes
-    // on. Those alerts are not built yet; the boot's stand-in makes every connection
-    // failure a handled error, so the gateway is restarted without it first.
+    // Lost connections as the program takes them: the server-error alerts stop saving
+    // and show "Connection Error"; the test also keeps each failure's error object.
     void takeLostConnectionsAsTheAlertsWill() {
-        auto& gateway = AMFManager::Get();
-        gateway.reset();
-        gateway.connect();
-        gateway.addFailureCallback(Callback([this](Value error) {
-            connectionFailures.push_back(Json(error));
-            store().stopAutoSave();
-        }));
+        AMFManager::Get().addFailureCallback(
+            Callback([this](Value error) { connectionFailures.push_back(Json(error)); }));
     }
-    // The alert's retry: asks for the server's status, in the error state too, and
+    // The alert's Retry: it asks for the server's status, in the error state too, and
     // resumes saving when the server answers without an error.
     void retryAfterLostConnection() {
-        bool answered = false;
-        AMFManager::Get().call("Comm.checkServerStatus", Value::Null(),
-                               Callback([&answered](Value answer) {
-                                   answered = true;
-                                   if (!answer.isBag() || answer["error"].isNone())
-                                       store().resumeAutoSave();
-                               }),
-                               nullptr, true);
-        ASSERT_TRUE(networkUntil([&answered] { return answered; }));
+        auto* alert = platform::display::NativeAlert::Showing();
+        ASSERT_TRUE(alert);
+        ASSERT_EQ(alert->title(), "Connection Error");
+        const int before = serverStatusCalls();
+        alert->press(0);
+        ASSERT_TRUE(networkUntil([&] {
+            return serverStatusCalls() > before && platform::HttpClient::Default().inFlight() == 0;
+        }));
     }
+    int serverStatusCalls() {
+        std::lock_guard lock(serverLogMutex_);
+        int count = 0;
+        for (const std::string& line : serverLog_)
+            if (line.rfind("Comm.checkServerStatus:", 0) == 0) ++count;
+        return count;
+    }
+    // The game's own record classes in place of the test's.
+    bool gameRecords = false;
     // Where clients send their calls: the server itself unless a test puts something
     // between.
     virtual std::string commPath() const { return server.gatewayUrl(); }
@@ -280,6 +287,7 @@ private:
         gameserver::GameServer::Options options;
         options.database = folder / "server.db";
         options.signingKey = GameDriver::Options().signingKey;
+        options.catalogue = TULVANE_CONTENT_DATA_DIR "/xml";
         options.clock = [this] {
             return std::chrono::duration_cast<std::chrono::seconds>(
                        std::chrono::system_clock::now().time_since_epoch())

@@ -8,6 +8,7 @@
 #include "data/DataFixture.h"
 #include "framework/core/device/DeviceManager.h"
 #include "framework/native/FileUtilNative.h"
+#include "framework/network/CommErrorUtil.h"
 #include "framework/social/FacebookLinkUtilNative.h"
 #include "platform/fake/ScriptedSocialSignIn.h"
 #include "platform/files/FileStore.h"
@@ -217,6 +218,14 @@ TEST_F(AccountLinkingTest, ClosingTheSessionInitialisesTheSignInOnce) {
     linking().clearFacebookCookies();
     EXPECT_EQ(signIn.closed, 2);
     EXPECT_EQ(signIn.initialisedWith, std::vector<std::string>{"12345"});
+}
+
+TEST_F(AccountLinkingTest, RefusedSocialSignInClearsTheSession) {
+    CommErrorUtil::Get().init(Callback([] {}));
+    CommErrorUtil::Get().handleCommError(Value::BagOf({{"errorCode", 207}}));
+    EXPECT_EQ(signIn.closed, 1);
+    CommErrorUtil::Get().handleCommError(Value::BagOf({{"errorCode", 300}}));
+    EXPECT_EQ(signIn.closed, 1) << "only that code";
 }
 
 TEST(StandInSocialTokenTest, TokensCheckOnlyUnderTheirKey) {

@@ -47,6 +47,9 @@ void SocialActions::AddTo(ActionBatch& batch) {
     batch.addHandler("GetFriendsInfo", &SocialActions::GetFriendsInfo);
     batch.addHandler("GetPendingBuyList", &SocialActions::GetPendingBuyList);
     batch.addHandler("ClearPendingBuyList", &SocialActions::ClearPendingBuyList);
+    // No social network stands behind this server: a notification is taken and dropped.
+    batch.addHandler("PostOpenGraph",
+                     [](const CallContext&, const Value&) { return Value::NewBag(); });
 }
 
 Value SocialActions::AddInteraction(const CallContext& call, const Value& action) {

@@ -18,6 +18,8 @@ class ServerStore;
 // player's friends and the player, each under "fnd" + the user id with {id, level, xp}
 // from their stored records. "GetPendingBuyList" answers the player's pending buys by
 // id; "ClearPendingBuyList" {ids} removes those of them and answers what is left.
+// "PostOpenGraph" (a notification to a friend on the social network) is taken and
+// dropped, as no social network stands behind this server.
 class SocialActions {
 public:
     // Seconds between two gifts of one sender to one receiver.

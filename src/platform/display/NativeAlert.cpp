@@ -40,6 +40,9 @@ Alerts& Current() {
     if (alerts.generation != Runtime::generation()) {
         alerts.list.clear();
         alerts.generation = Runtime::generation();
+        // Releases run latest first: the stage of these services is made before the
+        // alerts register theirs, so the alerts leave it before it goes.
+        DisplayStage::Get();
         Runtime::ReleaseWithServices([] { Current().list.clear(); });
     }
     return alerts;
