@@ -110,6 +110,8 @@ TEST_F(LinksOutTest, ProfilePictureAddress) {
     EXPECT_EQ(FacebookUtil::GetUserPicUrl(), "https://graph.facebook.com/me/picture?type=normal");
     EXPECT_EQ(FacebookUtil::GetUserPicUrl("42", FacebookUtil::PIC_SQUARE),
               "https://graph.facebook.com/42/picture?type=square");
+    EXPECT_EQ(FacebookUtil::GetUserPicUrl("../x?y=1#"),
+              "https://graph.facebook.com/..%2Fx%3Fy%3D1%23/picture?type=normal");
     SessionData::Get().setParam("fb_graph_path", "http://127.0.0.1:9/graph");
     EXPECT_EQ(FacebookUtil::GetUserPicUrl("42"), "http://127.0.0.1:9/graph/42/picture?type=normal");
 }

@@ -15,8 +15,10 @@ std::string FacebookUtil::GraphUrl() {
 }
 
 std::string FacebookUtil::GetUserPicUrl(const std::string& fbUserId, const std::string& format) {
-    return GraphUrl() + "/" + OrMe(fbUserId) +
-           "/picture?type=" + (format.empty() ? PIC_NORMAL : format);
+    // The id comes with the friends' records from the server: it may not reach past its
+    // own part of the address.
+    return GraphUrl() + "/" + SocialManager::EncodeUriComponent(OrMe(fbUserId)) + "/picture?type=" +
+           SocialManager::EncodeUriComponent(format.empty() ? PIC_NORMAL : format);
 }
 
 void FacebookUtil::GetUserInfo(const Callback& callback, const std::string& fbUserId,
