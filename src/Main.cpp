@@ -11,6 +11,7 @@
 #include "data/GameSessionData.h"
 #include "data/manager/GameDataManager.h"
 #include "data/manager/GameStaticDataManager.h"
+#include "framework/analytics/AnalyticsTracker.h"
 #include "framework/analytics/Swrve.h"
 #include "framework/comm/AssetManager.h"
 #include "framework/comm/MobileCache.h"
@@ -68,6 +69,7 @@ void Main::initSingletons() {
     Singleton::Init<GameSessionData>();
     Singleton::Init<GameDataManager>();
     GameDataManager::Get().registerGameClasses();
+    AnalyticsTracker::FriendCount = [] { return GameDataManager::Get().getFriendCount(); };
     Singleton::Init<GameStaticDataManager>();
     // The rows and records that a reply entry carries are in place before the entry's
     // callback runs.

@@ -2,9 +2,12 @@
 
 #include <pugixml.hpp>
 
+#include <algorithm>
 #include <string>
 
 #include "controller/Arbiter.h"
+#include "framework/analytics/AnalyticsTracker.h"
+#include "framework/analytics/SessionTracker.h"
 #include "framework/comm/AMFManager.h"
 #include "framework/comm/ActionManager.h"
 #include "framework/comm/AssetManager.h"
@@ -21,6 +24,8 @@
 #include "framework/network/CommErrorUtil.h"
 #include "framework/network/NetworkMonitor.h"
 #include "framework/purchase/PurchaseManager.h"
+#include "framework/social/FacebookLinkUtilNative.h"
+#include "platform/display/NativeAlert.h"
 #include "platform/runtime/Runtime.h"
 #include "resource/GameResourceManagerMobile.h"
 #include "ui/boot/SplashScreen.h"
@@ -39,16 +44,33 @@ Value GameBootControllerMobile::ReadLaunchParameters(std::string_view document) 
     return ObjectUtil::XMLToObject(xml.child("datalist"));
 }
 
+Value GameBootControllerMobile::WithoutSecrets(const Value& embedded) {
+    const Value kept = Value::NewBag();
+    const auto& bag = embedded.asBag();
+    if (!bag) return kept;
+    for (const auto& [key, value] : *bag) {
+        if (std::find(SECRET_KEYS.begin(), SECRET_KEYS.end(), key) != SECRET_KEYS.end()) {
+            if (!Lang::ToText(value).empty())
+                platform::Runtime::diagnostics().trace("Launch parameter " + key +
+                                                       " ignored: secrets come from settings");
+            continue;
+        }
+        kept.set(key, value);
+    }
+    return kept;
+}
+
 void GameBootControllerMobile::initSession() {
     auto& session = SessionData::Get();
     // The embedded document, with the host's own parameters over it.
-    Value params = ReadLaunchParameters(
-        GameResourceManagerMobile::Get().getResource(GameResourceManagerMobile::LOADPARAMS));
+    Value params = WithoutSecrets(ReadLaunchParameters(
+        GameResourceManagerMobile::Get().getResource(GameResourceManagerMobile::LOADPARAMS)));
     const Value& commandLine = mLoaderInfo["commandLine"];
     if (commandLine.isBag()) {
         for (const auto& [key, value] : *commandLine.asBag()) params.set(key, value);
     }
     session.init(params, mLoaderInfo);
+    SessionTracker::Get().startSession();
     auto& device = DeviceManager::Get();
     session.setAppVersion(device.appVersion());
     session.setDeviceId(device.deviceId());
@@ -73,9 +95,44 @@ void GameBootControllerMobile::initSession() {
         gateway.connect();
     }
     PurchaseManager::Get().init();
-    // Sign-in: this build has no social network, so the player goes on as a guest.
+    signIn();
+}
+
+void GameBootControllerMobile::signIn() {
+    auto& linking = FacebookLinkUtilNative::Get();
+    linking.setMessageDialogCallback([](const std::string& title, const std::string& message) {
+        if (!platform::display::NativeAlert::Available()) {
+            platform::Runtime::diagnostics().trace("Native alert: " + title + ": " + message);
+            return;
+        }
+        platform::display::NativeAlert::Show(title, message, {});
+    });
+    linking.setRequestedPermissions({"email", "user_likes", "user_friends"});
+    linking.setCommErrorHandler(
+        [](const Value& error) { CommErrorUtil::Get().handleCommError(error); });
+    const auto previous = linking.getPreviousPlatform();
+    if (!previous || previous->empty()) {
+        openEntrance();
+        return;
+    }
     mIsSilent = true;
-    onPlatformConnected(true);
+    linking.connectToPlatform(*previous, Callback::Keyed(this, [this](bool success) {
+        if (success) {
+            onPlatformConnected(true);
+        } else {
+            openEntrance();
+        }
+    }));
+}
+
+void GameBootControllerMobile::openEntrance() {
+    // The entrance popup is not built yet: the player goes on as the device's guest,
+    // which is what its guest button does.
+    mIsSilent = false;
+    platform::Runtime::diagnostics().trace("Boot: no sign-in choice, going on as a guest");
+    FacebookLinkUtilNative::Get().connectToPlatform(
+        SessionData::PLATFORM_MOBILE,
+        Callback::Keyed(this, [this](bool success) { onPlatformConnected(success); }));
 }
 
 void GameBootControllerMobile::onPlatformConnected(bool success) {
@@ -109,6 +166,10 @@ void GameBootControllerMobile::mobileSessionSuccess(const Value& result) {
 }
 
 void GameBootControllerMobile::onLocalCacheReady() {
+    auto& tracker = AnalyticsTracker::Get();
+    tracker.init(SessionData::Get().appVersion());
+    tracker.sendCustomEvent("boot");
+    tracker.sendUserEvent();
     startGame();
 }
 

@@ -12,6 +12,7 @@
 #include "gameserver/ServerStore.h"
 #include "gameserver/SessionCode.h"
 #include "gameserver/SocialActions.h"
+#include "gameserver/SocialSignInActions.h"
 
 namespace tulvane::gameserver {
 
@@ -39,6 +40,7 @@ GameServer::GameServer(Options options) : mOptions(std::move(options)) {
     CatalogueActions::AddTo(mService->actions(), catalogue);
     RewardActions::AddTo(mService->actions(), std::move(catalogue));
     SocialActions::AddTo(mService->actions());
+    SocialSignInActions::AddTo(mService->actions(), mOptions.signingKey);
     mHttp = std::make_unique<GatewayHttp>(
         *mService, *mFaults, GatewayHttp::Settings{mOptions.gatewayPath, mOptions.maxRequestBytes},
         mOptions.log);

@@ -10,6 +10,7 @@
 #include "framework/core/utils/functionUtil/FunctionUtil.h"
 #include "framework/data/DataManager.h"
 #include "framework/native/AppUtil.h"
+#include "framework/social/FacebookLinkUtilNative.h"
 #include "framework/social/SocialManager.h"
 #include "platform/display/NativeAlert.h"
 #include "platform/runtime/Runtime.h"
@@ -83,7 +84,10 @@ void CommErrorUtil::handleCommError(const Value& error) {
             return;
         case kAuthentication:
             FunctionUtil::NullSafeFunctionCall(mLoadCompleteCallback);
-            // This build has no social-network session whose token could be cleared.
+            // The social network refused the game: the token of its session is of no
+            // more use.
+            if (Singleton::Exists<FacebookLinkUtilNative>())
+                FacebookLinkUtilNative::Get().clearFacebookCookies();
             showNativeMessage("Authentication Error",
                               app +
                                   " has not been permitted to communicate with Facebook. Please "
