@@ -47,6 +47,11 @@ public:
     void restart(std::uint64_t version, std::uint32_t rgb, bool smoothing,
                  bool withoutReleased = false);
 
+    // Room for that many quads, added next.
+    void reserve(std::size_t quads) {
+        quads_.reserve(quads);
+        looks_.reserve(quads);
+    }
     // A quad over `rect`, in plain colour without a texture. `uv` holds the texture
     // coordinates of the corners top left, top right, bottom left, bottom right (null:
     // the whole texture), as the view shows them (a rotated region is turned here).
