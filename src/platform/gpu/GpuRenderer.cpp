@@ -309,8 +309,10 @@ void GpuRenderer::drawFrame(const GpuRoot& root, const GpuMatrix& world, std::ui
                             std::uint64_t fonts) {
     // What this frame takes over from the one before, and what the next one may.
     const std::uint64_t reading = GpuNode::TakeChangeReading();
+    // A root new here (a screen's first frame) has nothing to take over.
     replayAllowed_ = lastRecordCount_ > 0 && fonts == lastFonts_ &&
-                     (releases == lastReleases_ || markReleased());
+                     root.recordedBy_ == contextId_ && root.record_ == 0 &&
+                     records_[0].node == &root && (releases == lastReleases_ || markReleased());
     recording_ = true;
     oldKept_ = false;
     frameRepeatable_ = true;
@@ -651,7 +653,8 @@ void GpuRenderer::compactRects() {
 
 void GpuRenderer::keepOldVertices() {
     const std::size_t from = batches_->vertexCount();
-    if (oldKept_ || batches_ != &frames_ || from >= lastVertexCount_) return;
+    // Only what is drawn again from the record takes them over.
+    if (oldKept_ || !replayAllowed_ || batches_ != &frames_ || from >= lastVertexCount_) return;
     oldKept_ = true;
     oldFrom_ = from;
     oldEnd_ = lastVertexCount_;
