@@ -24,6 +24,8 @@
 #include "framework/graphics/renderer/pexa/TextureManager.h"
 #include "framework/graphics/renderer/pexa/stf/StfManager.h"
 #include "framework/profile/Profile.h"
+#include "orvex/ClipImporter.h"
+#include "orvex/vell/FilterEffect.h"
 #include "orvex/vell/FilterParser.h"
 #include "platform/runtime/Runtime.h"
 #include "resource/GameResourceManager.h"
@@ -62,6 +64,8 @@ void Main::initSingletons() {
     Singleton::Init<StfManager>();
     // Filter kinds are registered before the first package is read.
     StfManager::Get().setBeforeFirstLoad(orvex::FilterParser::Init);
+    // System-font text fields draw the effects of their filters.
+    orvex::ClipImporter::setTextFilterReader(orvex::FilterEffect::Read);
     Singleton::Init<AssetManager>();
     AssetGraphicsSource::Install();
     Singleton::Init<GameSessionData>();
