@@ -70,8 +70,9 @@ void GpuSystemTextLabel::paint(const Look& l) const {
     cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, w, h);
     cairo_t* cr = cairo_create(surface);
     PangoLayout* layout = MakeLayout(cr);
-    PangoFontDescription* face =
-        pango_font_description_from_string(GpuSystemFont::Family(l.font).c_str());
+    // The family as a name, not a description text: style words in it stay part of it.
+    PangoFontDescription* face = pango_font_description_new();
+    pango_font_description_set_family(face, GpuSystemFont::Family(l.font).c_str());
     pango_font_description_set_absolute_size(face, std::max(1.0, l.size) * PANGO_SCALE);
     pango_layout_set_font_description(layout, face);
     pango_font_description_free(face);
