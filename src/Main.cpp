@@ -25,6 +25,8 @@
 #include "framework/graphics/renderer/pexa/TextureManager.h"
 #include "framework/graphics/renderer/pexa/stf/StfManager.h"
 #include "framework/profile/Profile.h"
+#include "orvex/ClipImporter.h"
+#include "orvex/vell/FilterEffect.h"
 #include "orvex/vell/FilterParser.h"
 #include "framework/purchase/PurchaseManagerMobile.h"
 #include "platform/runtime/Runtime.h"
@@ -64,6 +66,8 @@ void Main::initSingletons() {
     Singleton::Init<StfManager>();
     // Filter kinds are registered before the first package is read.
     StfManager::Get().setBeforeFirstLoad(orvex::FilterParser::Init);
+    // System-font text fields draw the effects of their filters.
+    orvex::ClipImporter::setTextFilterReader(orvex::FilterEffect::Read);
     Singleton::Init<AssetManager>();
     AssetGraphicsSource::Install();
     Singleton::Init<GameSessionData>();
