@@ -29,9 +29,23 @@
 #include "platform/fake/FakePlatform.h"
 #include "platform/gpu/GpuTextLabel.h"
 #include "support/ProcessState.h"
+#include "ui/generated/ui_DailyBonusPopup.h"
+#include "ui/generated/ui_DebugMenu.h"
+#include "ui/generated/ui_FirstTimePurchase.h"
+#include "ui/generated/ui_FriendSelection.h"
 #include "ui/generated/ui_GameMap.h"
+#include "ui/generated/ui_InboxSelection.h"
 #include "ui/generated/ui_MenuHud.h"
+#include "ui/generated/ui_Planner.h"
+#include "ui/generated/ui_PromoCode.h"
+#include "ui/generated/ui_PurchasedRewards.h"
+#include "ui/generated/ui_RewardDetail.h"
+#include "ui/generated/ui_RewardSelection.h"
+#include "ui/generated/ui_Rewards.h"
+#include "ui/generated/ui_SettingPopup.h"
+#include "ui/generated/ui_Social.h"
 #include "ui/generated/ui_Stage.h"
+#include "ui/generated/ui_YesNoPopup.h"
 
 namespace {
 
@@ -46,9 +60,23 @@ std::shared_ptr<MappedInstance> Make() {
 
 const std::map<std::string, std::function<std::shared_ptr<MappedInstance>()>>& Layouts() {
     static const std::map<std::string, std::function<std::shared_ptr<MappedInstance>()>> all = {
+        {"DailyBonusPopup", Make<tulvane::ui_DailyBonusPopup>},
+        {"DebugMenu", Make<tulvane::ui_DebugMenu>},
+        {"FirstTimePurchase", Make<tulvane::ui_FirstTimePurchase>},
+        {"FriendSelection", Make<tulvane::ui_FriendSelection>},
         {"GameMap", Make<tulvane::ui_GameMap>},
+        {"InboxSelection", Make<tulvane::ui_InboxSelection>},
         {"MenuHud", Make<tulvane::ui_MenuHud>},
+        {"Planner", Make<tulvane::ui_Planner>},
+        {"PromoCode", Make<tulvane::ui_PromoCode>},
+        {"PurchasedRewards", Make<tulvane::ui_PurchasedRewards>},
+        {"RewardDetail", Make<tulvane::ui_RewardDetail>},
+        {"RewardSelection", Make<tulvane::ui_RewardSelection>},
+        {"Rewards", Make<tulvane::ui_Rewards>},
+        {"SettingPopup", Make<tulvane::ui_SettingPopup>},
+        {"Social", Make<tulvane::ui_Social>},
         {"Stage", Make<tulvane::ui_Stage>},
+        {"YesNoPopup", Make<tulvane::ui_YesNoPopup>},
     };
     return all;
 }
@@ -184,6 +212,190 @@ const Part PARTS[] = {
     {"Stage", "mc0_mcHearts", Kind::Clip},
     {"Stage", "mc0_mcIcon", Kind::Clip},
     {"Stage", "mc0_mcLockAnimation", Kind::Sprite},
+    {"YesNoPopup", "mc0_YesNoPopupCenterGroup", Kind::Group},
+    {"YesNoPopup", "mc0_YesNoPopupCenterGroup_mcContent", Kind::Clip},
+    {"YesNoPopup", "mc0_YesNoPopupCenterGroup_mcContent_mcAnimationWrapper_btnNo", Kind::Button},
+    {"YesNoPopup", "mc0_YesNoPopupCenterGroup_mcContent_mcAnimationWrapper_btnNo_txtLabel",
+     Kind::Text},
+    {"YesNoPopup", "mc0_YesNoPopupCenterGroup_mcContent_mcAnimationWrapper_btnYes", Kind::Button},
+    {"YesNoPopup", "mc0_YesNoPopupCenterGroup_mcContent_mcAnimationWrapper_btnYes_txtLabel",
+     Kind::Text},
+    {"YesNoPopup", "mc0_YesNoPopupCenterGroup_mcContent_mcAnimationWrapper_txtContent", Kind::Text},
+    {"YesNoPopup", "mc0_YesNoPopupCenterGroup_mcContent_mcAnimationWrapper_txtTitle", Kind::Text},
+    {"DailyBonusPopup", "mc0_DailyBonusPopupCenterGroup_mcContent", Kind::Clip},
+    {"DailyBonusPopup", "mc0_DailyBonusPopupCenterGroup_mcContent_mcAnimationWrapper_btnContinue",
+     Kind::Button},
+    {"DailyBonusPopup",
+     "mc0_DailyBonusPopupCenterGroup_mcContent_mcAnimationWrapper_btnContinue_txtLabel",
+     Kind::Text},
+    {"DailyBonusPopup", "mc0_DailyBonusPopupCenterGroup_mcContent_mcAnimationWrapper_txtBonusValue",
+     Kind::Text},
+    {"DailyBonusPopup", "mc0_DailyBonusPopupCenterGroup_mcContent_mcAnimationWrapper_txtContent",
+     Kind::Text},
+    {"DailyBonusPopup", "mc0_DailyBonusPopupCenterGroup_mcContent_mcAnimationWrapper_txtTitle",
+     Kind::Text},
+    {"SettingPopup", "mc0_SettingPopupCenterGroup_mcContent", Kind::Clip},
+    {"SettingPopup", "mc0_SettingPopupCenterGroup_mcContent_mcAnimationWrapper_btnChangeLocation",
+     Kind::Button},
+    {"SettingPopup",
+     "mc0_SettingPopupCenterGroup_mcContent_mcAnimationWrapper_btnChangeLocation_txtLabel",
+     Kind::Text},
+    {"SettingPopup", "mc0_SettingPopupCenterGroup_mcContent_mcAnimationWrapper_btnClose",
+     Kind::Button},
+    {"SettingPopup", "mc0_SettingPopupCenterGroup_mcContent_mcAnimationWrapper_btnContactSupport",
+     Kind::Button},
+    {"SettingPopup",
+     "mc0_SettingPopupCenterGroup_mcContent_mcAnimationWrapper_btnContactSupport_txtLabel",
+     Kind::Text},
+    {"SettingPopup", "mc0_SettingPopupCenterGroup_mcContent_mcAnimationWrapper_btnFacebook",
+     Kind::Button},
+    {"SettingPopup",
+     "mc0_SettingPopupCenterGroup_mcContent_mcAnimationWrapper_btnFacebook_txtLabel", Kind::Text},
+    {"SettingPopup", "mc0_SettingPopupCenterGroup_mcContent_mcAnimationWrapper_btnFullScreen",
+     Kind::Button},
+    {"SettingPopup",
+     "mc0_SettingPopupCenterGroup_mcContent_mcAnimationWrapper_btnFullScreen_mcContent_txtOnOff",
+     Kind::Text},
+    {"SettingPopup", "mc0_SettingPopupCenterGroup_mcContent_mcAnimationWrapper_btnMusic",
+     Kind::Button},
+    {"SettingPopup",
+     "mc0_SettingPopupCenterGroup_mcContent_mcAnimationWrapper_btnMusic_mcContent_txtOnOff",
+     Kind::Text},
+    {"SettingPopup", "mc0_SettingPopupCenterGroup_mcContent_mcAnimationWrapper_btnReplayTutorial",
+     Kind::Button},
+    {"SettingPopup",
+     "mc0_SettingPopupCenterGroup_mcContent_mcAnimationWrapper_btnReplayTutorial_txtLabel",
+     Kind::Text},
+    {"SettingPopup", "mc0_SettingPopupCenterGroup_mcContent_mcAnimationWrapper_btnSounds",
+     Kind::Button},
+    {"SettingPopup",
+     "mc0_SettingPopupCenterGroup_mcContent_mcAnimationWrapper_btnSounds_mcContent_txtOnOff",
+     Kind::Text},
+    {"SettingPopup", "mc0_SettingPopupCenterGroup_mcContent_mcAnimationWrapper_txtPlayerId",
+     Kind::Text},
+    {"DebugMenu", "mc0_DebugPopupCenterGroup_mcContent", Kind::Clip},
+    {"DebugMenu", "mc0_DebugPopupCenterGroup_mcContent_mcAnimationWrapper_btnClearWalkIns",
+     Kind::Button},
+    {"DebugMenu",
+     "mc0_DebugPopupCenterGroup_mcContent_mcAnimationWrapper_btnClearWalkIns_mcContent_txtLabel",
+     Kind::Text},
+    {"DebugMenu", "mc0_DebugPopupCenterGroup_mcContent_mcAnimationWrapper_btnClose", Kind::Button},
+    {"DebugMenu", "mc0_DebugPopupCenterGroup_mcContent_mcAnimationWrapper_btnCurrencies",
+     Kind::Button},
+    {"DebugMenu",
+     "mc0_DebugPopupCenterGroup_mcContent_mcAnimationWrapper_btnCurrencies_mcContent_txtLabel",
+     Kind::Text},
+    {"DebugMenu", "mc0_DebugPopupCenterGroup_mcContent_mcAnimationWrapper_btnFullScreen",
+     Kind::Button},
+    {"DebugMenu",
+     "mc0_DebugPopupCenterGroup_mcContent_mcAnimationWrapper_btnFullScreen_mcContent_txtOnOff",
+     Kind::Text},
+    {"DebugMenu", "mc0_DebugPopupCenterGroup_mcContent_mcAnimationWrapper_btnGainLevel",
+     Kind::Button},
+    {"DebugMenu",
+     "mc0_DebugPopupCenterGroup_mcContent_mcAnimationWrapper_btnGainLevel_mcContent_txtLabel",
+     Kind::Text},
+    {"DebugMenu", "mc0_DebugPopupCenterGroup_mcContent_mcAnimationWrapper_btnResetData",
+     Kind::Button},
+    {"DebugMenu",
+     "mc0_DebugPopupCenterGroup_mcContent_mcAnimationWrapper_btnResetData_mcContent_txtLabel",
+     Kind::Text},
+    {"DebugMenu", "mc0_DebugPopupCenterGroup_mcContent_mcAnimationWrapper_btnWalkIn", Kind::Button},
+    {"DebugMenu",
+     "mc0_DebugPopupCenterGroup_mcContent_mcAnimationWrapper_btnWalkIn_mcContent_txtLabel",
+     Kind::Text},
+    {"DebugMenu", "mc0_DebugPopupCenterGroup_mcContent_mcAnimationWrapper_btnWinStoryStep",
+     Kind::Button},
+    {"DebugMenu",
+     "mc0_DebugPopupCenterGroup_mcContent_mcAnimationWrapper_btnWinStoryStep_mcContent_txtLabel",
+     Kind::Text},
+    {"DebugMenu", "mc0_DebugPopupCenterGroup_mcContent_mcAnimationWrapper_txtDebugMenu",
+     Kind::Text},
+    {"Rewards", "mc0_BottomHudTopLocatorGroup_mcBottomHudTop", Kind::Sprite},
+    {"Rewards", "mc0_RewardsTopCenterGroup_mcContent_btnPurchased", Kind::Button},
+    {"Rewards", "mc0_RewardsTopCenterGroup_mcContent_mcScrollList", Kind::List},
+    {"RewardSelection", "mc0_btnRewards_mcContent_mcRewardImage_mcImage", Kind::Holder},
+    {"RewardSelection", "mc0_btnRewards_mcContent_mcRewardImage_mcLoading", Kind::Clip},
+    {"RewardSelection", "mc0_btnRewards_mcContent_txtDescription", Kind::Text},
+    {"RewardSelection", "mc0_btnRewards_mcContent_txtName", Kind::Text},
+    {"RewardSelection", "mc0_btnRewards_mcContent_txtRewardPointValue", Kind::Text},
+    {"RewardDetail", "mc0_RewardDetailBottomCenterGroup_mcContent_btnPurchase", Kind::Button},
+    {"RewardDetail", "mc0_RewardDetailBottomCenterGroup_mcContent_txtRewardsPointsValue",
+     Kind::Text},
+    {"RewardDetail", "mc0_RewardDetailTopCenterGroup_mcContent_mcRewardDetailScrollText",
+     Kind::ScrollText},
+    {"RewardDetail", "mc0_RewardDetailTopCenterGroup_mcContent_mcRewardDetailScrollText_mcBar",
+     Kind::NineSlice},
+    {"RewardDetail",
+     "mc0_RewardDetailTopCenterGroup_mcContent_mcRewardDetailScrollText_textProperties",
+     Kind::Text},
+    {"RewardDetail", "mc0_RewardDetailTopCenterGroup_mcContent_mcVendorImage_mcImage",
+     Kind::Holder},
+    {"RewardDetail", "mc0_RewardDetailTopCenterGroup_mcContent_mcVendorImage_mcLoading",
+     Kind::Clip},
+    {"RewardDetail", "mc0_RewardDetailTopCenterGroup_mcContent_txtVendorAddress", Kind::Text},
+    {"RewardDetail", "mc0_RewardDetailTopCenterGroup_mcContent_txtVendorEmail", Kind::Text},
+    {"RewardDetail", "mc0_RewardDetailTopCenterGroup_mcContent_txtVendorName", Kind::Text},
+    {"RewardDetail", "mc0_RewardDetailTopCenterGroup_mcContent_txtVendorPhone", Kind::Text},
+    {"RewardDetail", "mc0_RewardDetailTopCenterGroup_mcContent_txtVendorWebsite", Kind::Text},
+    {"FirstTimePurchase", "mc0_FirstTimePurchaseTopCenterGroup_mcContent_btnAgree", Kind::Button},
+    {"FirstTimePurchase",
+     "mc0_FirstTimePurchaseTopCenterGroup_mcContent_btnAgree_mcContent_mcCheck", Kind::Sprite},
+    {"FirstTimePurchase", "mc0_FirstTimePurchaseTopCenterGroup_mcContent_btnConfirm", Kind::Button},
+    {"FirstTimePurchase", "mc0_FirstTimePurchaseTopCenterGroup_mcContent_btnViewTermsAndConditions",
+     Kind::Button},
+    {"PromoCode", "mc0_PromoCodeTopCenterGroup_mcContent_btnRefund", Kind::Button},
+    {"PromoCode", "mc0_PromoCodeTopCenterGroup_mcContent_btnSendCode", Kind::Button},
+    {"PromoCode", "mc0_PromoCodeTopCenterGroup_mcContent_btnSendCode_txtLabel", Kind::Text},
+    {"PromoCode", "mc0_PromoCodeTopCenterGroup_mcContent_btnVendorInfo", Kind::Button},
+    {"PromoCode", "mc0_PromoCodeTopCenterGroup_mcContent_mcRewardDetailScrollText",
+     Kind::ScrollText},
+    {"PromoCode", "mc0_PromoCodeTopCenterGroup_mcContent_mcRewardDetailScrollText_mcBar",
+     Kind::NineSlice},
+    {"PromoCode", "mc0_PromoCodeTopCenterGroup_mcContent_mcRewardDetailScrollText_textProperties",
+     Kind::Text},
+    {"PromoCode", "mc0_PromoCodeTopCenterGroup_mcContent_txtPromoCodeTip", Kind::Text},
+    {"PromoCode", "mc0_PromoCodeTopCenterGroup_mcContent_txtPromoCodeValue", Kind::Text},
+    {"PromoCode", "mc0_PromoCodeTopCenterGroup_mcContent_txtRewardsPointsValue", Kind::Text},
+    {"PromoCode", "mc0_PromoCodeTopCenterGroup_mcContent_txtVendorName", Kind::Text},
+    {"PurchasedRewards", "mc0_BottomHudTopLocatorGroup_mcBottomHudTop", Kind::Sprite},
+    {"PurchasedRewards", "mc0_PurchasedRewardsTopCenterGroup_mcContent_mcScrollList", Kind::List},
+    {"PurchasedRewards", "mc0_PurchasedRewardsTopCenterGroup_mcContent_mcTabs", Kind::Tabs},
+    {"PurchasedRewards", "mc0_PurchasedRewardsTopCenterGroup_mcContent_mcTabs_btnTabAvailable",
+     Kind::Button},
+    {"PurchasedRewards",
+     "mc0_PurchasedRewardsTopCenterGroup_mcContent_mcTabs_btnTabAvailable_txtLabel", Kind::Text},
+    {"PurchasedRewards", "mc0_PurchasedRewardsTopCenterGroup_mcContent_mcTabs_btnTabRedeemed",
+     Kind::Button},
+    {"PurchasedRewards", "mc0_PurchasedRewardsTopCenterGroup_mcContent_txtEmptyTip", Kind::Text},
+    {"Social", "mc0_BottomHudTopLocatorGroup_mcBottomHudTop", Kind::Sprite},
+    {"Social", "mc0_SocialTopCenterGroup_mcContent_mcFriendListPage", Kind::Sprite},
+    {"Social", "mc0_SocialTopCenterGroup_mcContent_mcFriendListPage_mcScrollList", Kind::List},
+    {"Social", "mc0_SocialTopCenterGroup_mcContent_mcInboxIdentifier", Kind::Sprite},
+    {"Social", "mc0_SocialTopCenterGroup_mcContent_mcInboxIdentifier_txtClientNumber", Kind::Text},
+    {"Social", "mc0_SocialTopCenterGroup_mcContent_mcInboxPage", Kind::Sprite},
+    {"Social", "mc0_SocialTopCenterGroup_mcContent_mcInboxPage_mcScrollList", Kind::List},
+    {"Social", "mc0_SocialTopCenterGroup_mcContent_mcNeedFacebookTip", Kind::Sprite},
+    {"Social", "mc0_SocialTopCenterGroup_mcContent_mcNeedFacebookTip_btnConnectToFacebook",
+     Kind::Button},
+    {"Social", "mc0_SocialTopCenterGroup_mcContent_mcNeedFacebookTip_txtTip", Kind::Text},
+    {"Social", "mc0_SocialTopCenterGroup_mcContent_mcTabs", Kind::Tabs},
+    {"Social", "mc0_SocialTopCenterGroup_mcContent_mcTabs_btnFriends", Kind::Button},
+    {"Social", "mc0_SocialTopCenterGroup_mcContent_mcTabs_btnInbox", Kind::Button},
+    {"Social", "mc0_SocialTopCenterGroup_mcContent_txtEmptyTip", Kind::Text},
+    {"Social", "mc0_SocialTopCenterGroup_mcContent_txtTitle", Kind::Text},
+    {"FriendSelection", "mc0_mcContent", Kind::Clip},
+    {"FriendSelection", "mc0_mcContent_btnInviteFriends", Kind::Button},
+    {"FriendSelection", "mc0_mcContent_btnSendPoints", Kind::Button},
+    {"FriendSelection", "mc0_mcContent_mcFriendImage_mcImage", Kind::Holder},
+    {"FriendSelection", "mc0_mcContent_mcFriendImage_mcLoading", Kind::Clip},
+    {"FriendSelection", "mc0_mcContent_txtLevel", Kind::Text},
+    {"FriendSelection", "mc0_mcContent_txtName", Kind::Text},
+    {"InboxSelection", "mc0_btnAccept", Kind::Button},
+    {"InboxSelection", "mc0_mcFriendImage_mcImage", Kind::Holder},
+    {"InboxSelection", "mc0_mcFriendImage_mcLoading", Kind::Clip},
+    {"InboxSelection", "mc0_txtDescription", Kind::Text},
+    {"InboxSelection", "mc0_txtName", Kind::Text},
 };
 
 enum class Played {
@@ -191,6 +403,9 @@ enum class Played {
     Controller,
     // By a plain seek: the segment must end on a "stop" label, or the clip loops.
     Seek,
+    // Seeks that set their own stop frames: a stop label of the clip's own would
+    // halt them early.
+    OwnStops,
 };
 
 struct Labels {
@@ -202,6 +417,7 @@ struct Labels {
 
 std::vector<Labels> PlayedLabels() {
     const std::vector<std::string> lockStates = {"lock", "unlocked", "justUnlocked"};
+    const std::vector<std::string> popup = {"popupIn", "popupOut"};
     std::vector<Labels> all = {
         {"Stage",
          "mc0",
@@ -211,8 +427,13 @@ std::vector<Labels> PlayedLabels() {
         {"Stage",
          "mc0_mcHearts",
          {"heart1InEnd", "heart2InEnd", "heart3InEnd", "heart4InEnd", "heart5InEnd"},
-         Played::Controller},
+         Played::OwnStops},
         {"GameMap", "mc0_GameMapBottomLeftGroup_mcContent", {"shown", "in"}, Played::Controller},
+        {"YesNoPopup", "mc0_YesNoPopupCenterGroup_mcContent", popup, Played::Controller},
+        {"DailyBonusPopup", "mc0_DailyBonusPopupCenterGroup_mcContent", popup, Played::Controller},
+        {"SettingPopup", "mc0_SettingPopupCenterGroup_mcContent", popup, Played::Controller},
+        {"DebugMenu", "mc0_DebugPopupCenterGroup_mcContent", popup, Played::Controller},
+        {"FriendSelection", "mc0_mcContent", {"you", "friend", "invite"}, Played::Controller},
     };
     const std::string content = "mc0_GameMapTopCenterGroup_mcContent_";
     for (int n = 1; n <= 11; ++n)
@@ -271,7 +492,7 @@ protected:
 };
 
 TEST_F(MenuLayouts, EveryClassBuildsFromThePackageWithoutAWarning) {
-    ASSERT_EQ(Layouts().size(), 3u);
+    ASSERT_EQ(Layouts().size(), 17u);
     for (const auto& [symbol, make] : Layouts()) {
         SCOPED_TRACE(symbol);
         auto& built = layout(symbol);
@@ -315,7 +536,7 @@ TEST_F(MenuLayouts, EveryClipHoldsTheLabelsTheScreensPlay) {
                 })) << "the played segment would loop";
             }
         }
-        if (want.played == Played::Controller) {
+        if (want.played == Played::OwnStops) {
             for (const auto& label : labels) EXPECT_FALSE(IsStopLabel(label.name)) << label.name;
         }
     }
@@ -337,6 +558,10 @@ TEST_F(MenuLayouts, LoadingClipsAndTheWalkInFaceLoop) {
     const std::vector<std::pair<std::string, std::string>> looping = {
         {"GameMap",
          "mc0_GameMapBottomLeftGroup_mcContent_mcAnimationWrapper_btnImpromptuClient_mcContent"},
+        {"RewardSelection", "mc0_btnRewards_mcContent_mcRewardImage_mcLoading"},
+        {"RewardDetail", "mc0_RewardDetailTopCenterGroup_mcContent_mcVendorImage_mcLoading"},
+        {"FriendSelection", "mc0_mcContent_mcFriendImage_mcLoading"},
+        {"InboxSelection", "mc0_mcFriendImage_mcLoading"},
     };
     for (const auto& [symbol, name] : looping) {
         SCOPED_TRACE(symbol + ": " + name);
