@@ -12,6 +12,7 @@
 #include "data/manager/GameDataManager.h"
 #include "data/manager/GameStaticDataManager.h"
 #include "data/staticdata/QuoteStaticDataObject.h"
+#include "framework/analytics/AnalyticsTracker.h"
 #include "framework/analytics/Swrve.h"
 #include "framework/comm/AssetManager.h"
 #include "framework/comm/MobileCache.h"
@@ -25,7 +26,10 @@
 #include "framework/graphics/renderer/pexa/TextureManager.h"
 #include "framework/graphics/renderer/pexa/stf/StfManager.h"
 #include "framework/profile/Profile.h"
+#include "orvex/ClipImporter.h"
+#include "orvex/vell/FilterEffect.h"
 #include "orvex/vell/FilterParser.h"
+#include "framework/purchase/PurchaseManagerMobile.h"
 #include "platform/runtime/Runtime.h"
 #include "play/PlayArbiter.h"
 #include "play/PlayPipe.h"
@@ -82,19 +86,28 @@ void Main::initSingletons() {
     Singleton::Init<StfManager>();
     // Filter kinds are registered before the first package is read.
     StfManager::Get().setBeforeFirstLoad(orvex::FilterParser::Init);
+    // System-font text fields draw the effects of their filters.
+    orvex::ClipImporter::setTextFilterReader(orvex::FilterEffect::Read);
     Singleton::Init<AssetManager>();
     AssetGraphicsSource::Install();
     Singleton::Init<GameSessionData>();
     Singleton::Init<GameDataManager>();
+    GameDataManager::Get().registerGameClasses();
+    AnalyticsTracker::FriendCount = [] { return GameDataManager::Get().getFriendCount(); };
     Singleton::Init<GameStaticDataManager>();
-    // The rows that a reply entry carries are in place before the entry's callback runs.
+    // The rows and records that a reply entry carries are in place before the entry's
+    // callback runs.
     StaticDataManager& staticData = GameStaticDataManager::Get();
     GameActionManager::Get().setStaticDataReceiver(
         Callback::Member(&staticData, &StaticDataManager::actionStaticDataObjectsLoaded));
+    DataManager& store = GameDataManager::Get();
+    GameActionManager::Get().setDataObjectsReceiver(
+        Callback::Member(&store, &DataManager::actionDataObjectsLoaded));
     connectPlay();
     Singleton::Init<GameUiManager>();
     Singleton::Init<GameResourceManager>();
     Singleton::Init<GameBootController>();
+    Singleton::Init<PurchaseManagerMobile>();
     TextureManager::WarnOnGiantTexture(false);
     GameBootController::Get().init(mLoaderInfo, "../../../config");
     CommUtil::SetHMACKey(ReadSigningKey(platform::Runtime::application().bundleDirectory()));

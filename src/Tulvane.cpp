@@ -7,6 +7,7 @@
 #include "framework/graphics/renderer/pexa/GpuManager.h"
 #include "framework/native/GeoLocationUtilNative.h"
 #include "framework/purchase/PurchaseManagerMobile.h"
+#include "framework/social/FacebookLinkUtilNative.h"
 #include "platform/runtime/Runtime.h"
 #include "resource/GameResourceManagerMobile.h"
 #include "ui/GameUiManagerMobile.h"
@@ -26,6 +27,7 @@ void Tulvane::initSingletons() {
     Singleton::Init<GameBootControllerMobile>();
     Singleton::Init<GameResourceManagerMobile>();
     Singleton::Init<GeoLocationUtilNative>();
+    Singleton::Init<FacebookLinkUtilNative>();
     Main::initSingletons();
     GameBootControllerMobile::Get().init(mLoaderInfo, "config");
     DeviceManager::Get().init();

@@ -9,7 +9,7 @@ PACKAGES="
   libgtest-dev libgmock-dev libbenchmark-dev
   libsdl2-dev libsdl2-mixer-dev
   libegl-dev libgles-dev libegl-mesa0 libgl1-mesa-dri
-  libcairo2-dev libpango1.0-dev fonts-dejavu-core xvfb xauth
+  libcairo2-dev libpango1.0-dev libfontconfig-dev fonts-dejavu-core xvfb xauth
   libpng-dev libjpeg-dev zlib1g-dev libssl-dev
   libpugixml-dev nlohmann-json3-dev libpcre2-dev
   libcurl4-openssl-dev libcpp-httplib-dev libsqlite3-dev

@@ -169,13 +169,15 @@ void BenchScreen::build(GpuRoot& root) {
     list->setMask(viewport);
     auto rows = Group(*list, 0, -60);
     rows_ = rows;
+    firstRowPhotos_.clear();
     const char* const kTags[4] = {"silk", "spring", "white", "lace"};
     for (int c = 0; c < 50; ++c) {
         auto card = Group(*rows, 6 + c % 5 * 126, c / 5 * 156);
         Pic(*card, cell(kPanels, 7), 2, 3, 124, 150);
         Slice(*card, frame, 0, 0, 124, 150);
         Pic(*card, cell(kPanels, 8), 6, 6, 112, 70);
-        Pic(*card, cell(kPhotos, c), 10, 10, 104, 62);
+        auto photo = Pic(*card, cell(kPhotos, c), 10, 10, 104, 62);
+        if (c < 5) firstRowPhotos_.push_back(photo);
         Pic(*card, cell(kPhotos, 50 + c % 8), 96, 56, 22, 22);
         auto info = Group(*card, 6, 78);
         Label(*info, "Lace gown " + std::to_string(c + 1), 0, 0, 112, 11);

@@ -5,6 +5,7 @@
 
 #include "platform/gpu/GpuBitmapFont.h"
 #include "platform/gpu/GpuGroup.h"
+#include "platform/gpu/GpuPicture.h"
 #include "platform/gpu/GpuRoot.h"
 #include "platform/gpu/GpuTextLabel.h"
 #include "platform/gpu/GpuTexture.h"
@@ -33,6 +34,10 @@ public:
     const std::shared_ptr<tulvane::platform::gpu::GpuTextLabel>& counter() const {
         return counter_;
     }
+    // The product photos of the grid's first row, of the last screen built.
+    const std::vector<std::shared_ptr<tulvane::platform::gpu::GpuPicture>>& firstRowPhotos() const {
+        return firstRowPhotos_;
+    }
 
 private:
     using TexturePtr = std::shared_ptr<tulvane::platform::gpu::GpuTexture>;
@@ -44,4 +49,5 @@ private:
     std::shared_ptr<tulvane::platform::gpu::GpuBitmapFont> font_;
     std::shared_ptr<tulvane::platform::gpu::GpuGroup> rows_;
     std::shared_ptr<tulvane::platform::gpu::GpuTextLabel> counter_;
+    std::vector<std::shared_ptr<tulvane::platform::gpu::GpuPicture>> firstRowPhotos_;
 };

@@ -7,10 +7,10 @@
 // colour as given; in the renderer's two streams, positions and looks) into one pair
 // of buffers per texture-and-state combination and draws each with one call: the
 // least work that makes those vertices, with the fewest calls.
-// Four frames are timed against it: the screen standing still; the screen in use,
+// Six frames are timed against it: the screen standing still; the screen in use,
 // where the grid scrolls and a count on the HUD goes up every frame; the screen
-// fading; and a frame that may draw nothing again from the one before, so that every
-// object of it is visited.
+// fading; the frame after the release of a texture nothing on it shows, and of one
+// that the photos of a row show; and the screen's first frame, drawn from nothing.
 #include <GLES2/gl2.h>
 #include <benchmark/benchmark.h>
 
@@ -26,6 +26,7 @@
 #include "PaintStates.h"
 #include "RecordingGl.h"
 #include "platform/gpu/GpuGroup.h"
+#include "platform/gpu/GpuPicture.h"
 #include "platform/gpu/GpuRenderer.h"
 #include "platform/gpu/GpuRoot.h"
 #include "platform/gpu/GpuTextLabel.h"
@@ -56,6 +57,11 @@ struct Bench {
     std::shared_ptr<GpuRoot> root = std::make_shared<GpuRoot>();
     std::shared_ptr<GpuGroup> rows;
     std::shared_ptr<GpuTextLabel> counter;
+    std::vector<std::shared_ptr<GpuPicture>> rowPhotos;
+    std::vector<std::shared_ptr<GpuTexture>> rowPhotoTextures;
+    BenchScreen screen;
+    // The screen built anew, for its first frame.
+    std::shared_ptr<GpuRoot> fresh;
     int frame = 0;
     int states = 0, paintOrderRuns = 0;
     std::vector<BareQuad> quads;
@@ -235,10 +241,11 @@ Bench& TheBench() {
     made = true;
     b.renderer = GpuRenderer::Create(b.error);
     if (!b.renderer) return b;
-    BenchScreen screen;
-    screen.build(*b.root);
-    b.rows = screen.rows();
-    b.counter = screen.counter();
+    b.screen.build(*b.root);
+    b.rows = b.screen.rows();
+    b.counter = b.screen.counter();
+    b.rowPhotos = b.screen.firstRowPhotos();
+    for (const auto& photo : b.rowPhotos) b.rowPhotoTextures.push_back(photo->texture());
     const PaintStates paint(*b.root);
     b.states = paint.distinct();
     b.paintOrderRuns = paint.runs();
@@ -338,14 +345,63 @@ void BM_FadingFrameOverBareLoop(benchmark::State& state) {
 }
 BENCHMARK(BM_FadingFrameOverBareLoop)->UseManualTime()->Unit(benchmark::kMicrosecond);
 
-// Nothing drawn again from the frame before: a texture released somewhere between the
-// frames leaves the renderer no object it may draw again unvisited, so every object
-// of the still screen is visited (its quads, and its vertices where they are, stay).
-// The worst frame of the screen once it has been drawn.
+// A texture released between the frames that nothing on the screen shows: nothing to
+// draw afresh.
 void BM_FreshFrameOverBareLoop(benchmark::State& state) {
     OverBareLoop<DisplayListFrame>(state,
                                    [] { GpuTexture::FromBitmap(GpuBitmap(1, 1))->release(); });
 }
 BENCHMARK(BM_FreshFrameOverBareLoop)->UseManualTime()->Unit(benchmark::kMicrosecond);
+
+// The photos of the grid's first row show a picture of their own (loaded apart from
+// the atlases), drawn once; then it is released, and the frame after is timed: the
+// photos and what holds them are drawn afresh.
+void BM_ReleaseFrameOverBareLoop(benchmark::State& state) {
+    OverBareLoop<DisplayListFrame>(state, [] {
+        Bench& b = TheBench();
+        GpuBitmap pixels(64, 64);
+        pixels.fill(0x806040, 255);
+        const auto own = GpuTexture::FromBitmap(std::move(pixels));
+        for (const auto& photo : b.rowPhotos) photo->setTexture(own);
+        DisplayListFrame(b);
+        own->release();
+    });
+    // Back to their places in the atlas.
+    Bench& b = TheBench();
+    for (std::size_t i = 0; i < b.rowPhotos.size(); ++i)
+        b.rowPhotos[i]->setTexture(b.rowPhotoTextures[i]);
+}
+BENCHMARK(BM_ReleaseFrameOverBareLoop)->UseManualTime()->Unit(benchmark::kMicrosecond);
+
+// For comparison, the frame after the same photos are hidden (their textures kept):
+// what the same objects going from the picture costs.
+void BM_HideFrameOverBareLoop(benchmark::State& state) {
+    OverBareLoop<DisplayListFrame>(state, [] {
+        Bench& b = TheBench();
+        for (const auto& photo : b.rowPhotos) photo->setVisible(true);
+        DisplayListFrame(b);
+        for (const auto& photo : b.rowPhotos) photo->setVisible(false);
+    });
+    for (const auto& photo : TheBench().rowPhotos) photo->setVisible(true);
+}
+BENCHMARK(BM_HideFrameOverBareLoop)->UseManualTime()->Unit(benchmark::kMicrosecond);
+
+[[gnu::noinline]] void FirstFrame(Bench& b) {
+    b.renderer->renderRoot(*b.fresh, 0, BenchScreen::WIDTH, BenchScreen::HEIGHT,
+                           GpuRect{0, 0, BenchScreen::WIDTH, BenchScreen::HEIGHT});
+}
+
+// A screen's first frame: the same screen built anew (on the atlases already in GPU
+// memory, untimed) and drawn once, every quad list made, every vertex written and the
+// record built from nothing. Last, since the screen drawn after it is drawn afresh.
+void BM_FirstFrameOverBareLoop(benchmark::State& state) {
+    OverBareLoop<FirstFrame>(state, [] {
+        Bench& b = TheBench();
+        b.fresh.reset();
+        b.fresh = std::make_shared<GpuRoot>();
+        b.screen.build(*b.fresh);
+    });
+}
+BENCHMARK(BM_FirstFrameOverBareLoop)->UseManualTime()->Unit(benchmark::kMicrosecond);
 
 }  // namespace

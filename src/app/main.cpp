@@ -1,5 +1,6 @@
 #include <cstdio>
 #include <cstdlib>
+#include <memory>
 #include <string>
 
 #include "Tulvane.h"
@@ -9,7 +10,10 @@
 #include "platform/desktop/CommandLine.h"
 #include "platform/desktop/DesktopHost.h"
 #include "platform/runtime/Dispatch.h"
+#include "platform/runtime/Md5.h"
 #include "platform/runtime/PngCodec.h"
+#include "platform/runtime/PositionSensor.h"
+#include "platform/runtime/SocialSignIn.h"
 
 using namespace tulvane;
 
@@ -26,6 +30,28 @@ Value ParamsOf(const platform::CommandLine& line) {
     Value params = Value::NewBag();
     for (const auto& [key, value] : line.params) params.set(key, value);
     return params;
+}
+
+platform::FixedPositionSource PositionOf(const platform::CommandLine& line) {
+    using Position = platform::CommandLine::Position;
+    switch (line.position) {
+        case Position::Denied:
+            return platform::FixedPositionSource::Refused();
+        case Position::Fix:
+            return platform::FixedPositionSource::At(line.latitude, line.longitude);
+        case Position::None:
+            break;
+    }
+    return platform::FixedPositionSource::NoSensor();
+}
+
+// The stand-in's social id is this installation's own, so every run signs in to the
+// same social account; its tokens are signed with the key the game server holds.
+std::unique_ptr<platform::StandInSocialSignIn> StandInSignIn(platform::Application& application) {
+    const std::string socialId =
+        "standin-" + platform::Md5::Hex(application.deviceIdentifier()).substr(0, 12);
+    return std::make_unique<platform::StandInSocialSignIn>(
+        socialId, Main::ReadSigningKey(application.bundleDirectory()));
 }
 
 bool WriteScreenshot(platform::DesktopHost& host, const std::string& path) {
@@ -66,6 +92,14 @@ int main(int argc, char** argv) {
     host.application().setBundleDirectory(options.bundle.empty() ? TULVANE_DEFAULT_BUNDLE
                                                                  : options.bundle);
 
+    platform::FixedPositionSource position = PositionOf(options);
+    platform::PositionSensor::InstallSource(&position);
+    std::unique_ptr<platform::StandInSocialSignIn> signIn;
+    if (options.socialStandIn) {
+        signIn = StandInSignIn(host.application());
+        platform::SocialSignIn::Install(signIn.get());
+    }
+
     // The GPU display list draws into the host's surface, which the stage offers.
     platform::GlSurface* gl = host.graphics();
     host.stage().setGpuSurface(gl);
@@ -84,5 +118,7 @@ int main(int argc, char** argv) {
     platform::Dispatch::Run([] { DeviceManager::Get().onExiting(); });
     // The managers hook into the host's stage, loop and surface: they go first.
     Singleton::DestroyAll();
+    platform::SocialSignIn::Install(nullptr);
+    platform::PositionSensor::InstallSource(nullptr);
     return written ? 0 : 1;
 }

@@ -2,20 +2,30 @@
 
 #include <pugixml.hpp>
 
+#include <algorithm>
 #include <string>
 
 #include "controller/Arbiter.h"
+#include "framework/analytics/AnalyticsTracker.h"
+#include "framework/analytics/SessionTracker.h"
 #include "framework/comm/AMFManager.h"
+#include "framework/comm/ActionManager.h"
 #include "framework/comm/AssetManager.h"
 #include "framework/comm/MobileCache.h"
 #include "framework/core/SessionData.h"
 #include "framework/core/config/Config.h"
 #include "framework/core/datatypes/Lang.h"
 #include "framework/core/debug/Debug.h"
+#include "framework/core/debug/ErrorManager.h"
 #include "framework/core/device/DeviceManager.h"
 #include "framework/core/utils/CommUtil.h"
 #include "framework/core/utils/ObjectUtil.h"
 #include "framework/core/utils/StringUtil.h"
+#include "framework/network/CommErrorUtil.h"
+#include "framework/network/NetworkMonitor.h"
+#include "framework/purchase/PurchaseManager.h"
+#include "framework/social/FacebookLinkUtilNative.h"
+#include "platform/display/NativeAlert.h"
 #include "platform/runtime/Runtime.h"
 #include "resource/GameResourceManagerMobile.h"
 #include "ui/boot/SplashScreen.h"
@@ -34,16 +44,33 @@ Value GameBootControllerMobile::ReadLaunchParameters(std::string_view document) 
     return ObjectUtil::XMLToObject(xml.child("datalist"));
 }
 
+Value GameBootControllerMobile::WithoutSecrets(const Value& embedded) {
+    const Value kept = Value::NewBag();
+    const auto& bag = embedded.asBag();
+    if (!bag) return kept;
+    for (const auto& [key, value] : *bag) {
+        if (std::find(SECRET_KEYS.begin(), SECRET_KEYS.end(), key) != SECRET_KEYS.end()) {
+            if (!Lang::ToText(value).empty())
+                platform::Runtime::diagnostics().trace("Launch parameter " + key +
+                                                       " ignored: secrets come from settings");
+            continue;
+        }
+        kept.set(key, value);
+    }
+    return kept;
+}
+
 void GameBootControllerMobile::initSession() {
     auto& session = SessionData::Get();
     // The embedded document, with the host's own parameters over it.
-    Value params = ReadLaunchParameters(
-        GameResourceManagerMobile::Get().getResource(GameResourceManagerMobile::LOADPARAMS));
+    Value params = WithoutSecrets(ReadLaunchParameters(
+        GameResourceManagerMobile::Get().getResource(GameResourceManagerMobile::LOADPARAMS)));
     const Value& commandLine = mLoaderInfo["commandLine"];
     if (commandLine.isBag()) {
         for (const auto& [key, value] : *commandLine.asBag()) params.set(key, value);
     }
     session.init(params, mLoaderInfo);
+    SessionTracker::Get().startSession();
     auto& device = DeviceManager::Get();
     session.setAppVersion(device.appVersion());
     session.setDeviceId(device.deviceId());
@@ -54,15 +81,58 @@ void GameBootControllerMobile::initSession() {
     // object clears it, so later calls do not carry it.
     session.setParam("sessionHMAC", device.signInCredential());
     Config::IsLocal = session.isLocal();
+    auto& alerts = CommErrorUtil::Get();
+    alerts.init(Callback::Member(this, &GameBootControllerMobile::restart), nullptr,
+                [this] { return shouldForceReboot(); });
+    ErrorManager::Get().addHandleErrorCallback(
+        Callback::Member(&alerts, &CommErrorUtil::handleGenericError));
     if (!Config::IsLocal) {
+        NetworkMonitor::Get().setup();
+        const Callback toAlert = Callback::Member(&alerts, &CommErrorUtil::handleCommError);
+        ActionManager::Get().addFailureCallback(toAlert);
         auto& gateway = AMFManager::Get();
-        gateway.addFailureCallback(
-            Callback::Member(this, &GameBootControllerMobile::onConnectionFailure));
+        gateway.addFailureCallback(toAlert);
         gateway.connect();
     }
-    // Sign-in: this build has no social network, so the player goes on as a guest.
+    PurchaseManager::Get().init();
+    signIn();
+}
+
+void GameBootControllerMobile::signIn() {
+    auto& linking = FacebookLinkUtilNative::Get();
+    linking.setMessageDialogCallback([](const std::string& title, const std::string& message) {
+        if (!platform::display::NativeAlert::Available()) {
+            platform::Runtime::diagnostics().trace("Native alert: " + title + ": " + message);
+            return;
+        }
+        platform::display::NativeAlert::Show(title, message, {});
+    });
+    linking.setRequestedPermissions({"email", "user_likes", "user_friends"});
+    linking.setCommErrorHandler(
+        [](const Value& error) { CommErrorUtil::Get().handleCommError(error); });
+    const auto previous = linking.getPreviousPlatform();
+    if (!previous || previous->empty()) {
+        openEntrance();
+        return;
+    }
     mIsSilent = true;
-    onPlatformConnected(true);
+    linking.connectToPlatform(*previous, Callback::Keyed(this, [this](bool success) {
+        if (success) {
+            onPlatformConnected(true);
+        } else {
+            openEntrance();
+        }
+    }));
+}
+
+void GameBootControllerMobile::openEntrance() {
+    // The entrance popup is not built yet: the player goes on as the device's guest,
+    // which is what its guest button does.
+    mIsSilent = false;
+    platform::Runtime::diagnostics().trace("Boot: no sign-in choice, going on as a guest");
+    FacebookLinkUtilNative::Get().connectToPlatform(
+        SessionData::PLATFORM_MOBILE,
+        Callback::Keyed(this, [this](bool success) { onPlatformConnected(success); }));
 }
 
 void GameBootControllerMobile::onPlatformConnected(bool success) {
@@ -78,8 +148,12 @@ void GameBootControllerMobile::onPlatformConnected(bool success) {
 }
 
 void GameBootControllerMobile::mobileSessionSuccess(const Value& result) {
-    if (result.isNone() || result.has("error") || !result.has("session")) {
-        ReportServerError(result["error"]);
+    if (result.isNone()) {
+        CommErrorUtil::Get().handleCommError(Value::NewBag());
+        return;
+    }
+    if (result.has("error") || !result.has("session")) {
+        CommErrorUtil::Get().handleCommError(result["error"]);
         return;
     }
     SessionData::Get().init(result["session"], mLoaderInfo);
@@ -92,37 +166,24 @@ void GameBootControllerMobile::mobileSessionSuccess(const Value& result) {
 }
 
 void GameBootControllerMobile::onLocalCacheReady() {
+    auto& tracker = AnalyticsTracker::Get();
+    tracker.init(SessionData::Get().appVersion());
+    tracker.sendCustomEvent("boot");
+    tracker.sendUserEvent();
     startGame();
 }
 
-void GameBootControllerMobile::ReportServerError(const Value& error) {
-    std::string text = "The game server opened no session";
-    if (error.isBag() && error.has("errorCode")) {
-        text += ": error code " + Lang::ToText(error["errorCode"]);
-        if (error["errorText"].isText()) text += " (" + error["errorText"].asText() + ")";
-    } else if (error.isNone()) {
-        text += ": its answer holds neither a session nor an error";
-    } else {
-        text += ": its error carries no error code";
-    }
-    Debug::Assert(false, text, Debug::LEVEL_ERROR);
-}
-
 void GameBootControllerMobile::onMobileSessionFault(const Value& fault) {
-    Debug::Assert(false,
-                  "The game server's session call failed: " + Lang::ToText(fault["code"]) + " " +
-                      Lang::ToText(fault["description"]),
-                  Debug::LEVEL_ERROR);
+    CommErrorUtil::Get().handleCommError(fault);
 }
 
-void GameBootControllerMobile::onConnectionFailure(const Value& error) {
-    std::string text = "The game server cannot be reached";
-    if (error.has("errorCode")) text += ": error code " + Lang::ToText(error["errorCode"]);
-    Debug::Assert(false, text, Debug::LEVEL_ERROR);
+void GameBootControllerMobile::restart() {
+    Arbiter::Get().reboot();
+    startBootSequence();
 }
 
 bool GameBootControllerMobile::shouldForceReboot() const {
-    return !mIsBootComplete;
+    return !mIsBootComplete || !Arbiter::Get().isLoaded();
 }
 
 }  // namespace tulvane

@@ -1,5 +1,8 @@
 #pragma once
 
+#include <string>
+#include <vector>
+
 #include "boot/GameBootController.h"
 
 namespace tulvane {
@@ -18,6 +21,12 @@ public:
     void onLocalCacheReady();
     bool shouldForceReboot() const;
 
+    // Keys that hold secrets: they come from the settings (the command line, the
+    // server's session), never from the document built into the program.
+    static inline const std::vector<std::string> SECRET_KEYS = {
+        "gafSecretKey", "gafGameSecret", "swrveApiKey", "fbAccessToken", "sessionHMAC"};
+    static Value WithoutSecrets(const Value& embedded);
+
     // The launch-parameter document as one flat bag: each data row's id and value text.
     static Value ReadLaunchParameters(std::string_view document);
 
@@ -25,11 +34,13 @@ protected:
     void initSession() override;
 
 private:
-    // Until the server-error alerts exist, the server's refusals and connection
-    // failures end the boot in an error-severity assertion (the restart road).
+    // The sign-in choice: the stored one without asking, else the entrance.
+    void signIn();
+    void openEntrance();
+    // The server's refusals and failed calls go to the server-error alerts.
     void onMobileSessionFault(const Value& fault);
-    void onConnectionFailure(const Value& error);
-    static void ReportServerError(const Value& error);
+    // The in-app restart of the server-error alerts.
+    void restart();
 
     bool mIsSilent = false;
 };

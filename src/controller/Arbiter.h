@@ -20,6 +20,9 @@ public:
     bool started() const { return started_; }
     // The start-up load's main steps are done.
     bool isLoaded() const { return mIsLoaded; }
+    // The in-app restart up to the new boot, which the caller then starts: every
+    // manager of the run is reset, so the boot registers everything once again.
+    void reboot();
     NewLoadController& loadController() { return mLoadController; }
 
 private:

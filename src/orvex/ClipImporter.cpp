@@ -33,6 +33,7 @@
 #include "platform/gpu/GpuNineSlice.h"
 #include "platform/gpu/GpuPicture.h"
 #include "platform/gpu/GpuQuad.h"
+#include "platform/gpu/GpuSystemTextLabel.h"
 #include "platform/gpu/GpuTextLabel.h"
 
 namespace tulvane::orvex {
@@ -65,6 +66,19 @@ std::map<std::string, int>& FontPads() {
 ClipImporter::PreviewListHook& PreviewHook() {
     static ClipImporter::PreviewListHook hook;
     return hook;
+}
+
+ClipImporter::TextFilterReader& FilterReader() {
+    static ClipImporter::TextFilterReader reader;
+    return reader;
+}
+
+std::vector<gpu::GpuTextEffect> ReadFilters(const ClipObjectDef& def) {
+    std::vector<gpu::GpuTextEffect> effects;
+    if (!def.filters.empty() && !FilterReader())
+        throw ClipDataError("the text field " + def.name + " has filters and nothing reads them");
+    for (const auto& data : def.filters) effects.push_back(FilterReader()(data));
+    return effects;
 }
 
 // Made once: holds controls while they are validated on the stage.
@@ -250,17 +264,22 @@ NodePtr ClipImporter::createKitComponent(const ClipObjectDef& def) {
 NodePtr ClipImporter::createTextfield(const ClipObjectDef& def) {
     const int size = static_cast<int>(def.size);
     const std::string fontName = FontManager::GetBestFontName(def.font, size);
-    auto field = std::make_shared<gpu::GpuTextLabel>(static_cast<int>(def.width),
-                                                     static_cast<int>(def.height), def.text,
-                                                     fontName, size, def.color);
-    // The GPU display list draws bitmap fonts only; a field without one shows nothing,
-    // and its authored filters have nothing to apply to.
-    if (!gpu::GpuFontRegistry::Find(fontName))
+    const int width = static_cast<int>(def.width), height = static_cast<int>(def.height);
+    std::shared_ptr<gpu::GpuTextLabel> field;
+    if (gpu::GpuFontRegistry::Find(fontName)) {
+        field =
+            std::make_shared<gpu::GpuTextLabel>(width, height, def.text, fontName, size, def.color);
+    } else {
+        auto systemText = std::make_shared<gpu::GpuSystemTextLabel>(width, height, def.text,
+                                                                    fontName, size, def.color);
+        systemText->setEffects(ReadFilters(def));
+        field = systemText;
         Debug::Assert(false,
                       "Bitmap font not found for font: " + fontName +
                           ". Make sure this is intentional. (Current text: " + def.mappedName +
                           "." + def.name + ")",
                       Debug::LEVEL_MESSAGE);
+    }
     using HAlign = gpu::GpuTextLabel::HAlign;
     field->setHAlign(def.align == "center"  ? HAlign::Center
                      : def.align == "right" ? HAlign::Right
@@ -616,10 +635,15 @@ void ClipImporter::setPreviewListHook(PreviewListHook hook) {
     PreviewHook() = std::move(hook);
 }
 
+void ClipImporter::setTextFilterReader(TextFilterReader reader) {
+    FilterReader() = std::move(reader);
+}
+
 void ClipImporter::ResetForTests() {
     FontOffsets().clear();
     FontPads().clear();
     PreviewHook() = nullptr;
+    FilterReader() = nullptr;
     ValidationContainer()->removeChildren();
     ValidationContainer()->removeFromParent();
 }

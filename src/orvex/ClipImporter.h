@@ -9,6 +9,7 @@
 
 #include "orvex/clipdata/ClipDocument.h"
 #include "platform/gpu/GpuGroup.h"
+#include "platform/gpu/GpuTextEffect.h"
 
 namespace tulvane::orvex {
 
@@ -30,6 +31,12 @@ class PooledList;
 // what it built is disposed, no control of it waits to be validated by the next
 // import, and the instance map is as it was.
 //
+// A text field without a bitmap font of its name draws with the system font of that
+// name and gets the effects of its filters, each read by the text filter reader (the
+// filter encoding lives above this library; the start-up connects it). Filter data
+// that the reader cannot read, or any filter while no reader is connected, fails the
+// import.
+//
 // The scroll-bar display modes of scrolling texts are "float" (shown while the text
 // moves), "fixed" (always) and "none"; another text leaves the kit's mode.
 class ClipImporter {
@@ -38,6 +45,8 @@ public:
     using InstanceMap = std::map<std::string, NodePtr, std::less<>>;
     // Fills a list that names a panel class, in preview mode (the run-time converter's).
     using PreviewListHook = std::function<void(PooledList& list, const std::string& panelClass)>;
+    // One filter's `data` to its effect; throws ClipDataError for data it cannot read.
+    using TextFilterReader = std::function<platform::gpu::GpuTextEffect(std::string_view data)>;
 
     static const std::string ERROR_TEXTPROPERTIES;
     static const std::string ERROR_SCALE9_CHILDREN;
@@ -64,6 +73,7 @@ public:
     // Text fields of the font move down by that many pixels.
     static void registerFontVPad(const std::string& fontName, int offset);
     static void setPreviewListHook(PreviewListHook hook);
+    static void setTextFilterReader(TextFilterReader reader);
 
     static void ResetForTests();
 

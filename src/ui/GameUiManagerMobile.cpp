@@ -1,5 +1,6 @@
 #include "ui/GameUiManagerMobile.h"
 
+#include <utility>
 #include <vector>
 
 #include "platform/display/NativeAlert.h"
@@ -10,16 +11,18 @@ void GameUiManagerMobile::showNativeMessage(const std::string& title, const std:
                                             const std::string& button1, Callback callback1,
                                             const std::string& button2, Callback callback2) {
     using platform::display::NativeAlert;
-    if (!NativeAlert::Supported()) {
+    if (!NativeAlert::Available()) {
         GameUiManager::showNativeMessage(title, message, button1, callback1, button2, callback2);
         return;
     }
-    std::vector<std::string> buttons{button1};
-    if (!button2.empty()) buttons.push_back(button2);
-    NativeAlert::Show(title, message, buttons, [callback1, callback2](int button) {
-        const Callback& callback = button == 0 ? callback1 : callback2;
-        if (callback) callback.invoke();
-    });
+    const auto action = [](Callback callback) {
+        return [callback] {
+            if (callback) callback.invoke();
+        };
+    };
+    std::vector<NativeAlert::Button> buttons{{button1, action(callback1)}};
+    if (!button2.empty()) buttons.push_back({button2, action(callback2)});
+    NativeAlert::Show(title, message, std::move(buttons));
 }
 
 }  // namespace tulvane

@@ -65,14 +65,16 @@ TEST_F(PlayerLoadTest, AReturningPlayerLoadsInOneBatchBehindANonce) {
     settle();
     const auto sent = batches();
     ASSERT_EQ(sent.size(), 1u);
-    EXPECT_EQ(TypesOf(sent[0]), (std::vector<std::string>{"GetField", "GetHashObject",
-                                                          "GetHashObject", "GetHashObject"}));
+    EXPECT_EQ(TypesOf(sent[0]),
+              (std::vector<std::string>{"GetField", "GetHashObject", "GetHashObject",
+                                        "GetHashObject", "GetHashObject"}));
     const auto actions = ActionsOf(sent[0]);
     EXPECT_EQ(actions[0]["uid"], Value("u1"));
     EXPECT_EQ(actions[0]["key"], Value("user"));
     const std::string nonce = actions[0]["hashCode"].asText();
     EXPECT_EQ(nonce.size(), 10u);
     EXPECT_EQ(actions[1]["key"], Value("client"));
+    EXPECT_EQ(actions.back()["key"], Value("interaction"));
     EXPECT_EQ(actions[3]["key"], Value("discountCode"));
 
     EXPECT_EQ(loads, 1);

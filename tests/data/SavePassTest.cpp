@@ -401,7 +401,8 @@ TEST_P(QueuedWriteTest, TheLoadsBatchTracksTheQueuedWrites) {
     script([fails](const Value& batch) { return LoadAnswer(batch, fails); });
     held.release();
     ASSERT_TRUE(networkUntil([&] { return gateway.callCount() == 4 && !queue().isBusy(); }));
-    ASSERT_EQ(Writes(batches()[3]).size(), 6u);
+    // The load's reads (the interactions' too) and the queued writes.
+    ASSERT_EQ(Writes(batches()[3]).size(), 7u);
     EXPECT_EQ(loaded, !fails);
     EXPECT_EQ(ErrorManager::Get().errorOccured(), fails);
 

@@ -51,6 +51,19 @@ TEST(CommandLine, ReadsEveryOptionAndTheLastValueOfARepeatedParam) {
               DeviceProfile::Device);
 }
 
+TEST(CommandLine, SocialSignInAndPositionStandIns) {
+    const CommandLine none = ParseLine({});
+    EXPECT_FALSE(none.socialStandIn) << "no social sign-in unless asked for";
+    EXPECT_EQ(none.position, CommandLine::Position::None);
+    const CommandLine line = ParseLine({"--social", "standin", "--position", "52.52,-13.4"});
+    ASSERT_EQ(line.outcome(), CommandLine::Outcome::Run) << line.error();
+    EXPECT_TRUE(line.socialStandIn);
+    EXPECT_EQ(line.position, CommandLine::Position::Fix);
+    EXPECT_DOUBLE_EQ(line.latitude, 52.52);
+    EXPECT_DOUBLE_EQ(line.longitude, -13.4);
+    EXPECT_EQ(ParseLine({"--position", "denied"}).position, CommandLine::Position::Denied);
+}
+
 TEST(CommandLine, HelpIsAskedForWhereverItComesFirst) {
     EXPECT_EQ(ParseLine({"--help"}).outcome(), CommandLine::Outcome::Help);
     EXPECT_EQ(ParseLine({"--headless", "--help", "--bogus"}).outcome(), CommandLine::Outcome::Help);
@@ -64,6 +77,7 @@ TEST(CommandLine, BadArgumentsGiveOneClearMessage) {
         const char* error;
     };
     const char* frames = "tulvane: --frames takes a whole number of frames";
+    const char* position = "tulvane: --position takes none, denied or LAT,LONG in degrees";
     const Case cases[] = {
         {{"--profile"}, "tulvane: --profile takes device or simulator"},
         {{"--profile", "bogus"}, "tulvane: --profile takes device or simulator"},
@@ -85,6 +99,14 @@ TEST(CommandLine, BadArgumentsGiveOneClearMessage) {
         {{"--bogus"}, "tulvane: unknown option '--bogus' (see --help)"},
         {{"--headless", "extra"}, "tulvane: unknown option 'extra' (see --help)"},
         {{"--unpaced=1"}, "tulvane: unknown option '--unpaced=1' (see --help)"},
+        {{"--social"}, "tulvane: --social takes standin"},
+        {{"--social", "real"}, "tulvane: --social takes standin"},
+        {{"--position"}, position},
+        {{"--position", "12"}, position},
+        {{"--position", "91,0"}, position},
+        {{"--position", "0,-181"}, position},
+        {{"--position", "nan,0"}, position},
+        {{"--position", "1,2,3"}, position},
         {{"--frames", "2", "--profile", "x", "--bogus"},
          "tulvane: --profile takes device or simulator"},
     };

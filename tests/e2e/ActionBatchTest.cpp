@@ -66,7 +66,8 @@ TEST_F(ActionBatchTest, ASecondBatchLeavesWhenTheFirstReplyArrivesBeforeItsCallb
     ASSERT_EQ(firstIds.size(), 2u);
     EXPECT_EQ(firstIds[1], firstIds[0] + 1);
     EXPECT_EQ(IdsOf(sent[2]), (std::vector<std::int32_t>{firstIds[1] + 1}));
-    EXPECT_EQ(IdsOf(sent[0]).back() + 1, firstIds[0]);
+    // The start-up's own batch of friends and pending buys may have come between.
+    EXPECT_LT(IdsOf(sent[0]).back(), firstIds[0]);
     EXPECT_EQ(Json(storedClients()), "{\"1\":{\"type\":\"bride\"}}");
     EXPECT_TRUE(handled.empty());
 }

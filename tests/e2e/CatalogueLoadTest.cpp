@@ -68,6 +68,7 @@ protected:
         GameDriver::Options options;
         options.params = Value::BagOf({{"is_local", "0"},
                                        {"comm_path", server->gatewayUrl()},
+                                       {"reachabilityUrl", server->gatewayUrl()},
                                        {"asset_path", "bundle:asset/"}});
         game = std::make_unique<GameDriver>(options);
         game->start();

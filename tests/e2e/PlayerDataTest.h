@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "comm/GameActionManager.h"
+#include "controller/Arbiter.h"
 #include "data/manager/GameDataManager.h"
 #include "e2e/TestPlayerRecord.h"
 #include "framework/comm/AMFManager.h"
@@ -23,6 +24,7 @@
 #include "framework/data/DataHash.h"
 #include "framework/data/DataObject.h"
 #include "gameserver/GameServer.h"
+#include "platform/display/NativeAlert.h"
 #include "platform/net/HttpClient.h"
 #include "support/GameDriver.h"
 #include "support/TempFolder.h"
@@ -74,8 +76,10 @@ protected:
         sent.clear();
         lastSerial_ = 0;
         GameDriver::Options options;
-        options.params = Value::BagOf(
-            {{"is_local", "0"}, {"comm_path", commPath()}, {"asset_path", "bundle:asset/"}});
+        options.params = Value::BagOf({{"is_local", "0"},
+                                       {"comm_path", commPath()},
+                                       {"reachabilityUrl", server.gatewayUrl()},
+                                       {"asset_path", "bundle:asset/"}});
         game_ = std::make_unique<GameDriver>(options);
         game_->platform().application.deviceId = install.deviceId;
         game_->platform().application.credential = install.credential;
@@ -84,47 +88,65 @@ protected:
         ASSERT_FALSE(ErrorManager::Get().errorOccured());
         ErrorManager::Get().addHandleErrorCallback(
             Callback([this](std::string text) { handled.push_back(std::move(text)); }));
-        store().setUserDataClass(DataObject::Factory<TestPlayerRecord>(),
-                                 &TestPlayerRecord::GenerateNew);
-        store().addGameObjectClass("client", DataObject::Factory<DataObject>());
-        loaded_ = false;
-        store().load(Value(me()), Callback([this] {
-                         loaded_ = true;
-                         store().startAutoSave();
-                     }));
+        // The program's start-up load is still at its static data: the test's record
+        // classes take the place of the game's before it comes to the player's records
+        // (unless the test keeps the game's own).
+        if (!gameRecords) {
+            store().setUserDataClass(DataObject::Factory<TestPlayerRecord>(),
+                                     &TestPlayerRecord::GenerateNew);
+            store().clearGameObjectClasses();
+            store().addGameObjectClass("client", DataObject::Factory<DataObject>());
+        }
+        ASSERT_FALSE(store().getIsUserLoaded(Value(me())));
+        ASSERT_TRUE(game_->runUntil([] {
+            return Arbiter::Get().loadController().currentStatus() == "Loading user data...";
+        }));
+        const auto programLoaded = [] { return store().autoSaveStarted(); };
         if (loads) {
-            ASSERT_TRUE(networkUntil([this] { return loaded_; }));
+            ASSERT_TRUE(networkUntil(programLoaded));
+            // The start-up's lazy step asks for the friends and the pending buys with the
+            // next save pass; the test begins once they are answered, so that frames,
+            // which run ahead of the network here, do not leave a call of it unanswered.
+            ASSERT_TRUE(game_->runUntil(
+                [this] {
+                    recordSent();
+                    return Arbiter::Get().isLoaded() && !queue().isBusy() &&
+                           !queue().hasPendingActions();
+                },
+                2000, 10));
         } else {
             ASSERT_TRUE(networkUntil([] { return !queue().isBusy(); }));
-            ASSERT_FALSE(loaded_);
+            ASSERT_FALSE(programLoaded());
         }
+        loaded_ = programLoaded();
     }
-    // A lost connection taken as the server-error alerts of the device will take it:
-    // saving stops until the player's retry finds the server again, and the game goes
-    // on. Those alerts are not built yet; the boot's stand-in makes every connection
-    // failure a handled error, so the gateway is restarted without it first.
+    // Lost connections as the program takes them: the server-error alerts stop saving
+    // and show "Connection Error"; the test also keeps each failure's error object.
     void takeLostConnectionsAsTheAlertsWill() {
-        auto& gateway = AMFManager::Get();
-        gateway.reset();
-        gateway.connect();
-        gateway.addFailureCallback(Callback([this](Value error) {
-            connectionFailures.push_back(Json(error));
-            store().stopAutoSave();
-        }));
+        AMFManager::Get().addFailureCallback(
+            Callback([this](Value error) { connectionFailures.push_back(Json(error)); }));
     }
-    // The alert's retry: asks for the server's status, in the error state too, and
+    // The alert's Retry: it asks for the server's status, in the error state too, and
     // resumes saving when the server answers without an error.
     void retryAfterLostConnection() {
-        bool answered = false;
-        AMFManager::Get().call("Comm.checkServerStatus", Value::Null(),
-                               Callback([&answered](Value answer) {
-                                   answered = true;
-                                   if (!answer.isBag() || answer["error"].isNone())
-                                       store().resumeAutoSave();
-                               }),
-                               nullptr, true);
-        ASSERT_TRUE(networkUntil([&answered] { return answered; }));
+        auto* alert = platform::display::NativeAlert::Showing();
+        ASSERT_TRUE(alert);
+        ASSERT_EQ(alert->title(), "Connection Error");
+        const int before = serverStatusCalls();
+        alert->press(0);
+        ASSERT_TRUE(networkUntil([&] {
+            return serverStatusCalls() > before && platform::HttpClient::Default().inFlight() == 0;
+        }));
     }
+    int serverStatusCalls() {
+        std::lock_guard lock(serverLogMutex_);
+        int count = 0;
+        for (const std::string& line : serverLog_)
+            if (line.rfind("Comm.checkServerStatus:", 0) == 0) ++count;
+        return count;
+    }
+    // The game's own record classes in place of the test's.
+    bool gameRecords = false;
     // Where clients send their calls: the server itself unless a test puts something
     // between.
     virtual std::string commPath() const { return server.gatewayUrl(); }
@@ -194,25 +216,30 @@ protected:
         }
         return out;
     }
+    // The actions of a batch but those of friends, pending buys and interactions.
     static std::vector<Value> ActionsOf(const Value& batch) {
         std::vector<Value> out;
         if (const auto& bag = batch.asBag())
-            for (const auto& [id, action] : *bag) out.push_back(action);
+            for (const auto& [id, action] : *bag)
+                if (!Social(action)) out.push_back(action);
         return out;
     }
+    // Of every action of the batch.
     static std::vector<std::int32_t> IdsOf(const Value& batch) {
         std::vector<std::int32_t> out;
-        for (const Value& action : ActionsOf(batch))
+        const auto& bag = batch.asBag();
+        if (!bag) return out;
+        for (const auto& [id, action] : *bag)
             out.push_back(Lang::ToInt32(Lang::ToNumber(action["actionId"])));
         return out;
     }
-    // Batches handled by the server so far.
+    // Batches handled by the server so far, but those left out of `sent`.
     int serverBatches() {
         std::lock_guard lock(serverLogMutex_);
         int count = 0;
         for (const std::string& line : serverLog_)
             if (line.rfind("Comm.processActions:", 0) == 0) ++count;
-        return count;
+        return count - socialBatches_;
     }
 
     // ---- The player ----
@@ -260,6 +287,7 @@ private:
         gameserver::GameServer::Options options;
         options.database = folder / "server.db";
         options.signingKey = GameDriver::Options().signingKey;
+        options.catalogue = TULVANE_CONTENT_DATA_DIR "/xml";
         options.clock = [this] {
             return std::chrono::duration_cast<std::chrono::seconds>(
                        std::chrono::system_clock::now().time_since_epoch())
@@ -272,16 +300,30 @@ private:
         };
         return options;
     }
+    // The batches as they left; one of nothing but the reads and removals of what other
+    // players and purchases bring (friends, pending buys, interactions), which the
+    // start-up load adds, is left out: these tests follow the player's own records.
     void recordSent() {
         const auto& current = queue().currentSendObject();
         if (!current || current->serial() == lastSerial_) return;
         lastSerial_ = current->serial();
-        sent.push_back(ObjectUtil::Copy(current->params()));
+        const Value batch = ObjectUtil::Copy(current->params());
+        if (ActionsOf(batch).empty()) {
+            ++socialBatches_;
+        } else {
+            sent.push_back(batch);
+        }
+    }
+    static bool Social(const Value& action) {
+        const Value type = action["type"];
+        return type == Value("GetFriendsInfo") || type == Value("GetPendingBuyList") ||
+               type == Value("ClearPendingBuyList") || action["key"] == Value("interaction");
     }
 
     std::unique_ptr<GameDriver> game_;
     std::uint64_t lastSerial_ = 0;
     bool loaded_ = false;
+    int socialBatches_ = 0;
 };
 
 }  // namespace tulvane::testing

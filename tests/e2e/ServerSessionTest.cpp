@@ -5,6 +5,7 @@
 #include "framework/core/debug/ErrorManager.h"
 #include "framework/core/utils/CommUtil.h"
 #include "gameserver/GameServer.h"
+#include "platform/display/NativeAlert.h"
 #include "platform/runtime/Md5.h"
 #include "support/GameDriver.h"
 #include "support/TempFolder.h"
@@ -29,6 +30,7 @@ protected:
         GameDriver::Options options;
         options.params = Value::BagOf({{"is_local", "0"},
                                        {"comm_path", server.gatewayUrl()},
+                                       {"reachabilityUrl", server.gatewayUrl()},
                                        {"asset_path", "bundle:asset/"}});
         return options;
     }
@@ -61,8 +63,9 @@ TEST_F(ServerSessionTest, AClientWithAnotherKeyIsRefused) {
     options.signingKey = "another-key-of-forty-five-characters-exactly!";
     GameDriver game(options);
     game.start();
-    // The server answers 202 (bad signature): the boot ends in the error state.
-    ASSERT_TRUE(game.runUntil([] { return ErrorManager::Get().errorOccured(); }));
+    // The server answers 202 (bad signature): the boot ends in the restart alert.
+    ASSERT_TRUE(game.runUntil([] { return platform::display::NativeAlert::Showing() != nullptr; }));
+    EXPECT_EQ(platform::display::NativeAlert::Showing()->title(), "Error");
     EXPECT_FALSE(Arbiter::Get().started());
     EXPECT_TRUE(server.users().empty());
 }

@@ -11,6 +11,7 @@
 #include "framework/comm/codec/ValueAmf.h"
 #include "framework/core/utils/CommUtil.h"
 #include "platform/amf/AmfPacketCodec.h"
+#include "platform/display/NativeAlert.h"
 
 namespace tulvane::testing {
 namespace {
@@ -66,17 +67,20 @@ TEST_F(TwoPlayersTest, TheSecondPlayerCannotOpenASessionAsTheFirst) {
     const auto sessionsBefore = server.sessions();
 
     GameDriver::Options options;
-    options.params = Value::BagOf(
-        {{"is_local", "0"}, {"comm_path", server.gatewayUrl()}, {"asset_path", "bundle:asset/"}});
+    options.params = Value::BagOf({{"is_local", "0"},
+                                   {"comm_path", server.gatewayUrl()},
+                                   {"reachabilityUrl", server.gatewayUrl()},
+                                   {"asset_path", "bundle:asset/"}});
     {
         GameDriver impostor(options);
         impostor.platform().application.deviceId = Install{}.deviceId;
         impostor.platform().application.credential = Second().credential;
         impostor.start();
-        ASSERT_TRUE(impostor.runUntil([] { return ErrorManager::Get().errorOccured(); }));
+        ASSERT_TRUE(
+            impostor.runUntil([] { return platform::display::NativeAlert::Showing() != nullptr; }));
+        EXPECT_EQ(platform::display::NativeAlert::Showing()->title(), "Error");
         EXPECT_FALSE(Arbiter::Get().started());
         EXPECT_EQ(Lang::ToText(SessionData::Get().myUserId()), first);
-        EXPECT_TRUE(impostor.traced("error code 204"));
     }
     const auto sessionsAfter = server.sessions();
     ASSERT_EQ(sessionsAfter.size(), sessionsBefore.size()) << "no session was opened";

@@ -132,6 +132,7 @@ INSTANTIATE_TEST_SUITE_P(
                    91, 4},
         LayoutCase{"a long word breaks inside", "CCCCC", 20, A::Left, true, true, 35, 2, 1, 4, 11,
                    28},
+        LayoutCase{"and breaks again", "CCCCCCC", 20, A::Left, true, true, 35, 3, 1, 4, 1, 52},
         LayoutCase{"no wrapping", "AB CA", 20, A::Left, false, true, 45, 1, 1, 4, 39, 4}),
     [](const auto& info) { return "Case" + std::to_string(info.index); });
 

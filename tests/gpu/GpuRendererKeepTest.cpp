@@ -339,3 +339,97 @@ TEST(RendererKeep, FrameAfterFrameOfChangesShowsWhatFreshDrawingsShow) {
 }
 
 }  // namespace
+
+namespace {
+
+// Changes, without changing what they show, the objects drawn that show a view of the
+// source.
+void TouchUsers(GpuNode& node, const GpuTextureSource* source) {
+    if (!node.visible()) return;
+    if (auto* picture = dynamic_cast<GpuPicture*>(&node)) {
+        if (picture->texture() && picture->texture()->source().get() == source)
+            picture->setTexture(picture->texture());
+    }
+    if (auto* frame = dynamic_cast<GpuNineSlice*>(&node)) {
+        if (frame->texture()->source().get() == source) frame->setGrid(frame->grid());
+    }
+    if (auto* group = dynamic_cast<GpuGroup*>(&node))
+        for (const auto& child : group->children()) TouchUsers(*child, source);
+}
+
+// How many objects of the tree the frame after `apply` visits (those not drawn again
+// from the record of the frame before), of how many it draws.
+struct Visits {
+    int visited = 0, all = 0;
+};
+Visits VisitedAfter(HeadlessGl& gl, Scene& s, const std::function<void(Scene&)>& apply) {
+    Frame(*gl.renderer, gl, *s.root);
+    Frame(*gl.renderer, gl, *s.root);
+    const int all = gl.renderer->keptObjects();  // the frame shown again, every object kept
+    apply(s);
+    Frame(*gl.renderer, gl, *s.root);
+    return Visits{all - gl.renderer->keptObjects(), all};
+}
+
+struct Release {
+    const char* what;
+    // The view released: its source's pictures are what it touches.
+    std::function<TexturePtr(Scene&)> texture;
+};
+
+void PrintTo(const Release& release, std::ostream* out) {
+    *out << release.what;
+}
+
+class RendererRelease : public testing::TestWithParam<Release> {};
+
+// A release touches the objects that draw with the texture's source, as a change of
+// theirs would, and only those; the frame shows what a fresh drawing shows.
+TEST_P(RendererRelease, VisitsOnlyWhatDrawsWithTheTexture) {
+    HeadlessGl gl;
+    REQUIRE_GL(gl, kW, kH);
+    const auto withOwn = [](Scene& s) {
+        Pic(*s.cards[1], GpuTexture::FromBitmap(GpuBitmap(3, 3)), 5, 5)->setScaleX(2);
+    };
+    const auto release = [this](Scene& s) { GetParam().texture(s)->release(); };
+    // What a release of that texture touches, changed instead.
+    const auto touch = [this](Scene& s) {
+        TouchUsers(*s.root, GetParam().texture(s)->source().get());
+    };
+
+    Scene released = Build("released");
+    withOwn(released);
+    const Visits visits = VisitedAfter(gl, released, release);
+    const auto got = gl.surface->readPixels();
+    Scene touched = Build("touched");
+    withOwn(touched);
+    EXPECT_EQ(visits.visited, VisitedAfter(gl, touched, touch).visited) << GetParam().what;
+    EXPECT_LT(visits.visited, visits.all) << GetParam().what;
+
+    Scene fresh = Build("fresh");
+    withOwn(fresh);
+    release(fresh);
+    std::string error;
+    auto renderer = GpuRenderer::Create(error);
+    ASSERT_NE(renderer, nullptr) << error;
+    const auto want = Frame(*renderer, gl, *fresh.root);
+    EXPECT_EQ(got, want) << GetParam().what << ": " << FirstDifference(got, want);
+    GpuFontRegistry::Clear();
+}
+
+std::shared_ptr<GpuTexture> LastPicturesTexture(Scene& s) {
+    const auto& children = s.cards[1]->children();
+    return static_cast<GpuPicture&>(*children.back()).texture();
+}
+
+INSTANTIATE_TEST_SUITE_P(Releases, RendererRelease,
+                         testing::Values(Release{"a picture's own texture", LastPicturesTexture},
+                                         Release{"a region of an atlas",
+                                                 [](Scene& s) { return s.photos[1]->texture(); }},
+                                         Release{"a whole atlas",
+                                                 [](Scene& s) { return s.atlasA; }}),
+                         [](const testing::TestParamInfo<Release>& info) {
+                             return "Case" + std::to_string(info.index);
+                         });
+
+}  // namespace

@@ -59,13 +59,14 @@ TEST_F(ProgramTest, ProfileFlagChoosesWhatThePlatformFactsSay) {
 
 TEST_F(ProgramTest, HeadlessRunReachesTheBootHandOverWithItsStepsInOrder) {
     // The boot waits for work done on other threads (the images of its built-in package,
-    // the device cache's manifests): turns back to back leave them a few turns' time.
-    const RunResult run = RunProgram("--headless --unpaced --frames 30 --storage '" +
+    // the device cache's manifests): paced frames leave them real time, however busy the
+    // machine is.
+    const RunResult run = RunProgram("--headless --frames 120 --storage '" +
                                      (temp / "storage").string() + "'");
     ASSERT_EQ(run.exitCode, 0) << run.output;
     std::size_t at = 0;
     for (const char* step : {"Device id: ", "Start-up done", "GPU stage ready",
-                             "Boot: local session", "Arbiter: start", "Ran 30 frames"}) {
+                             "Boot: local session", "Arbiter: start", "Ran 120 frames"}) {
         const std::size_t found = run.output.find(step, at);
         ASSERT_NE(found, std::string::npos) << "missing or out of order: " << step << "\n"
                                             << run.output;

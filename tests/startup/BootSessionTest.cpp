@@ -12,6 +12,7 @@
 #include "framework/core/debug/ErrorManager.h"
 #include "framework/core/utils/CommUtil.h"
 #include "framework/core/utils/CompatibilityUtil.h"
+#include "platform/display/NativeAlert.h"
 #include "platform/runtime/Md5.h"
 #include "support/GameDriver.h"
 #include "support/loopback/LoopbackGateway.h"
@@ -20,6 +21,7 @@ using namespace tulvane;
 using namespace std::chrono_literals;
 using tulvane::loopback::LoopbackGateway;
 using Reply = LoopbackGateway::Reply;
+using tulvane::platform::display::NativeAlert;
 using tulvane::testing::GameDriver;
 
 namespace {
@@ -30,8 +32,10 @@ protected:
     GameDriver::Options serverOptions() const {
         GameDriver::Options options;
         // The content comes from the bundle; the session from the gateway.
-        options.params = Value::BagOf(
-            {{"is_local", "0"}, {"comm_path", gateway.url()}, {"asset_path", "bundle:asset/"}});
+        options.params = Value::BagOf({{"is_local", "0"},
+                                       {"comm_path", gateway.url()},
+                                       {"reachabilityUrl", gateway.url()},
+                                       {"asset_path", "bundle:asset/"}});
         return options;
     }
     void answer(const Value& result) {
@@ -86,17 +90,17 @@ struct RefusalCase {
 class BootSessionRefusals : public BootSessionTest,
                             public ::testing::WithParamInterface<RefusalCase> {};
 
-TEST_P(BootSessionRefusals, EndTheBootInAnError) {
+TEST_P(BootSessionRefusals, EndTheBootInTheAlertOfTheirCode) {
     const RefusalCase& c = GetParam();
     c.setup(gateway);
     GameDriver game(serverOptions());
     game.start();
-    ASSERT_TRUE(runUntil(game, [] { return ErrorManager::Get().errorOccured(); }));
+    ASSERT_TRUE(runUntil(game, [] { return NativeAlert::Showing() != nullptr; }));
     game.frames(3);
-    EXPECT_TRUE(game.traced(c.reported));
+    EXPECT_EQ(NativeAlert::Showing()->title(), c.reported);
+    EXPECT_EQ(NativeAlert::Waiting(), 0u) << "one alert at a time";
     EXPECT_FALSE(Arbiter::Get().started());
     EXPECT_FALSE(GameBootController::Get().isBootComplete());
-    EXPECT_FALSE(AMFManager::Get().enabled()) << "the handled error was logged";
 }
 
 Reply ResultOf(const Value& v) {
@@ -116,17 +120,15 @@ INSTANTIATE_TEST_SUITE_P(
                                          {{"error", Value::BagOf({{"errorCode", 201},
                                                                   {"errorText", "Down"}})}})));
                     },
-                    "The game server opened no session: error code 201 (Down)"},
+                    "Down For Maintenance"},
         RefusalCase{"NeitherSessionNorError",
-                    [](LoopbackGateway& g) { Answering(g, ResultOf(Value::NewBag())); },
-                    "its answer holds neither a session nor an error"},
+                    [](LoopbackGateway& g) { Answering(g, ResultOf(Value::NewBag())); }, "Error"},
         RefusalCase{"NullAnswer", [](LoopbackGateway& g) { Answering(g, ResultOf(Value::Null())); },
-                    "its answer holds neither a session nor an error"},
+                    "Error"},
         RefusalCase{"RemoteFault",
                     [](LoopbackGateway& g) { Answering(g, Reply::Fault("Server.Oops", "oops")); },
-                    "The game server's session call failed: Server.Oops oops"},
-        RefusalCase{"StoppedServer", [](LoopbackGateway& g) { g.stop(); },
-                    "The game server cannot be reached: error code 300"}),
+                    "Error"},
+        RefusalCase{"StoppedServer", [](LoopbackGateway& g) { g.stop(); }, "Connection Error"}),
     [](const auto& info) { return info.param.name; });
 
 TEST_F(BootSessionTest, LocalModeCallsNoServer) {

@@ -192,13 +192,14 @@ TEST(Startup, TheBootReadsItsBuiltInPackageBeforeTheLaunchParameters) {
 
 TEST(Startup, CommandLineParametersGoOverTheEmbeddedOnes) {
     GameDriver::Options options;
-    options.params = Value::BagOf({{"dev_mode", "1"}, {"platform", "fb"}});
+    options.params =
+        Value::BagOf({{"dev_mode", "1"}, {"supportWebPage", "https://help.tulvane.example"}});
     GameDriver game(options);
     game.start();
     ASSERT_TRUE(game.runUntil(LaunchParametersRead, 2000, 0));
     EXPECT_TRUE(SessionData::Get().devMode());
     EXPECT_TRUE(ErrorManager::Get().devMode());
-    EXPECT_EQ(SessionData::Get().platform(), "fb");
+    EXPECT_EQ(SessionData::Get().text("supportWebPage"), "https://help.tulvane.example");
     EXPECT_EQ(SessionData::Get().text("forceVersion"), "1");
 }
 

@@ -85,8 +85,8 @@ TEST_F(StaticDataLoadTest, TheStringTableIsInPlaceWhenTheCallerHears) {
 
 TEST_F(StaticDataLoadTest, DocumentFilesAreReadAsTheyStand) {
     ASSERT_TRUE(load());
-    EXPECT_EQ(manager().getAssets().size(), 3u);
-    EXPECT_STREQ(manager().getSoundById("music").attribute("url").value(), "sound/MUS_Bubbles.mp3");
+    EXPECT_EQ(manager().getAssets().size(), 9u);  // three packages and six fonts
+    EXPECT_STREQ(manager().getSoundById("music").attribute("url").value(), "sound/MUS_Bubbles.wav");
     const pugi::xml_node request = manager().getRequestData("giftRewardPoints");
     EXPECT_STREQ(request.child("message").text().get(),
                  "__N__ just sent you some reward points. Play Tulvane to collect it!");

@@ -10,7 +10,6 @@
 #include "framework/graphics/renderer/pexa/GraphicsAssetSource.h"
 #include "framework/graphics/renderer/pexa/TextureManager.h"
 #include "framework/profile/Profile.h"
-#include "platform/display/NativeAlert.h"
 #include "platform/runtime/Dispatch.h"
 
 namespace tulvane::testing {
@@ -26,7 +25,6 @@ void ResetProcessState() {
     AtlasManager::ResetForTests();
     FontManager::ResetForTests();
     GraphicsAssetSource::Uninstall();
-    platform::display::NativeAlert::CloseAll();
     platform::Dispatch::SetUncaughtHandler(nullptr);
 }
 

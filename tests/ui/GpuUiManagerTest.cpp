@@ -223,22 +223,25 @@ TEST_F(GpuUiManagerTest, NativeMessagesShowTheAlertAndCallTheTappedButtonsCallba
     std::vector<std::string> taps;
     ui().showNativeMessage("Title", "Text", "Retry", Callback([&] { taps.push_back("retry"); }),
                            "Store", Callback([&] { taps.push_back("store"); }));
-    ASSERT_EQ(NativeAlert::Open().size(), 1u);
-    const auto alert = NativeAlert::Open().front();
-    EXPECT_EQ(NativeAlert::TitleOf(alert), "Title");
-    EXPECT_EQ(NativeAlert::MessageOf(alert), "Text");
+    NativeAlert* alert = NativeAlert::Showing();
+    ASSERT_NE(alert, nullptr);
+    EXPECT_EQ(alert->title(), "Title");
+    EXPECT_EQ(alert->message(), "Text");
+    ASSERT_EQ(alert->buttonCount(), 2u);
+    EXPECT_EQ(alert->buttonLabel(1), "Store");
     EXPECT_TRUE(taps.empty());
-    NativeAlert::Tap(alert, 1);
+    alert->press(1);
     EXPECT_EQ(taps, std::vector<std::string>{"store"});
-    EXPECT_TRUE(NativeAlert::Open().empty());
+    EXPECT_EQ(NativeAlert::Showing(), nullptr);
 
     ui().showNativeMessage("One", "Button");  // no callback: nothing to call
-    NativeAlert::Tap(NativeAlert::Open().front(), 0);
+    ASSERT_NE(NativeAlert::Showing(), nullptr);
+    NativeAlert::Showing()->press(0);
     EXPECT_EQ(taps.size(), 1u);
 
     // The base manager only writes its line.
     ui().GpuUiManager::showNativeMessage("T", "M", "OK", Callback([&] { taps.push_back("x"); }));
     EXPECT_EQ(traced("Native Alert!! \"T - M\""), 1);
-    EXPECT_TRUE(NativeAlert::Open().empty());
+    EXPECT_EQ(NativeAlert::Showing(), nullptr);
     EXPECT_EQ(taps.size(), 1u);
 }

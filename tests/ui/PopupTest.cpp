@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <memory>
 #include <string>
@@ -18,6 +19,7 @@
 #include "orvex/vell/FilterParser.h"
 #include "platform/desktop/HeadlessGlSurface.h"
 #include "platform/gpu/GpuRenderer.h"
+#include "platform/gpu/GpuSystemTextLabel.h"
 #include "platform/runtime/PngCodec.h"
 #include "ui/UiWorld.h"
 #include "ui/generated/loadingScreen_MessagePopup.h"
@@ -193,6 +195,27 @@ TEST_F(PopupTest, HalfWayIntoItsAnimationThePopupDrawsScaledAndHalfFaded) {
                 }
             }
     }
+    // Texts without a bitmap font (the button's label) draw with the system font, whose
+    // pixels the system-text test compares; here they are only found drawn.
+    std::vector<tulvane::platform::gpu::GpuRect> texts;
+    std::function<void(const tulvane::platform::gpu::GpuNode&)> findTexts =
+        [&](const tulvane::platform::gpu::GpuNode& node) {
+            if (dynamic_cast<const tulvane::platform::gpu::GpuSystemTextLabel*>(&node))
+                texts.push_back(node.bounds(display.root().get()));
+            if (auto* g = dynamic_cast<const tulvane::platform::gpu::GpuGroup*>(&node))
+                for (const auto& child : g->children()) findTexts(*child);
+        };
+    findTexts(*display.root());
+    int textInk = 0;
+    for (const auto& r : texts)
+        for (int y = std::max(0, int(r.y) - 1); y < std::min(kH, int(r.bottom()) + 2); ++y)
+            for (int x = std::max(0, int(r.x) - 1); x < std::min(kW, int(r.right()) + 2); ++x) {
+                const std::size_t i = static_cast<std::size_t>(y) * kW + x;
+                if (!edge[i] && std::abs(int(drawn[i * 4]) - int(reference[i * 4])) > 2) ++textInk;
+                edge[i] = true;
+            }
+    EXPECT_FALSE(texts.empty()) << "the button's label has no bitmap font";
+    EXPECT_GT(textInk, 0) << "the label's text is drawn";
     int bad = 0;
     std::string report;
     for (std::size_t i = 0; i < edge.size(); ++i) {

@@ -66,6 +66,13 @@ bool Catalogue::SafeId(const std::string& id) {
     });
 }
 
+Value Catalogue::reward(const std::string& id) const {
+    for (const Value& row : mRewards) {
+        if (row["id"] == Value(id)) return row;
+    }
+    return Value();
+}
+
 Catalogue Catalogue::FromFolder(const std::filesystem::path& folder, const Log& log) {
     Catalogue catalogue;
     catalogue.mCategories = ReadRows(folder / "categories.xml", {}, log);

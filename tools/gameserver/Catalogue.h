@@ -31,6 +31,8 @@ public:
     // no vendor is placed.
     Value itemsNear(double latitude, double longitude) const;
 
+    // The reward row of the id; unset when there is none.
+    Value reward(const std::string& id) const;
     // Not empty, only letters, digits, ".", "_" and "-", and no "..".
     static bool SafeId(const std::string& id);
 

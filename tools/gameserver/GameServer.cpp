@@ -8,8 +8,11 @@
 #include "gameserver/GatewayHttp.h"
 #include "gameserver/GatewayService.h"
 #include "gameserver/ReplyFaults.h"
+#include "gameserver/RewardActions.h"
 #include "gameserver/ServerStore.h"
 #include "gameserver/SessionCode.h"
+#include "gameserver/SocialActions.h"
+#include "gameserver/SocialSignInActions.h"
 
 namespace tulvane::gameserver {
 
@@ -34,7 +37,10 @@ GameServer::GameServer(Options options) : mOptions(std::move(options)) {
     auto catalogue = std::make_shared<const Catalogue>(
         mOptions.catalogue.empty() ? Catalogue()
                                    : Catalogue::FromFolder(mOptions.catalogue, mOptions.log));
-    CatalogueActions::AddTo(mService->actions(), std::move(catalogue));
+    CatalogueActions::AddTo(mService->actions(), catalogue);
+    RewardActions::AddTo(mService->actions(), std::move(catalogue));
+    SocialActions::AddTo(mService->actions());
+    SocialSignInActions::AddTo(mService->actions(), mOptions.signingKey);
     mHttp = std::make_unique<GatewayHttp>(
         *mService, *mFaults, GatewayHttp::Settings{mOptions.gatewayPath, mOptions.maxRequestBytes},
         mOptions.log);
@@ -123,6 +129,25 @@ void GameServer::storeField(const std::string& userId, const std::string& key,
         if (!mStore->hasUser(userId)) mStore->addUser(userId, now);
         mStore->putField(userId, key, fieldKey, data, now);
     });
+}
+
+void GameServer::addFriends(const std::string& a, const std::string& b) {
+    mStore->transaction([&] {
+        const std::int64_t now = mOptions.clock();
+        for (const std::string& id : {a, b})
+            if (!mStore->hasUser(id)) mStore->addUser(id, now);
+        SocialActions::AddFriends(*mStore, a, b, now);
+    });
+}
+
+std::string GameServer::addPendingBuy(const std::string& userId, const Value& pendingBuy) {
+    std::string id;
+    mStore->transaction([&] {
+        const std::int64_t now = mOptions.clock();
+        if (!mStore->hasUser(userId)) mStore->addUser(userId, now);
+        id = SocialActions::AddPendingBuy(*mStore, userId, pendingBuy, now);
+    });
+    return id;
 }
 
 std::vector<StoredUser> GameServer::users() const {

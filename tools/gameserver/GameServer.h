@@ -92,6 +92,11 @@ public:
     void storeField(const std::string& userId, const std::string& key, const std::string& fieldKey,
                     const Value& data);
 
+    // Two players become friends of each other.
+    void addFriends(const std::string& a, const std::string& b);
+    // A pending buy {action, quantity, ...} waits for the player; answers its id.
+    std::string addPendingBuy(const std::string& userId, const Value& pendingBuy);
+
     std::vector<StoredUser> users() const;
     std::vector<StoredSession> sessions() const;
     std::vector<StoredClientLog> clientLogs() const;

@@ -362,6 +362,14 @@ std::vector<StoredClientLog> ServerStore::clientLogs() {
     return out;
 }
 
+std::int64_t ServerStore::nextSequence(const std::string& name) {
+    std::lock_guard lock(mMutex);
+    const std::string setting = "sequence." + name;
+    const auto next = static_cast<std::int64_t>(numberSetting(setting)) + 1;
+    setSetting(setting, std::to_string(next));
+    return next;
+}
+
 std::optional<std::string> ServerStore::setting(const std::string& name) {
     std::lock_guard lock(mMutex);
     SqliteStatement row = mDb.prepare("SELECT value FROM settings WHERE name = ?1");

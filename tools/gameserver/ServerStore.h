@@ -54,6 +54,9 @@ public:
     void deleteField(const std::string& userId, const std::string& collectionKey,
                      const std::string& fieldKey);
 
+    // The next number of a named count kept by the server, from 1 on.
+    std::int64_t nextSequence(const std::string& name);
+
     void addSession(const std::string& codeDigest, const std::string& userId, std::int64_t now);
     std::optional<StoredSession> session(const std::string& codeDigest);
     void setLastActionId(const std::string& codeDigest, std::int64_t actionId);

@@ -12,6 +12,7 @@
 #include "gameserver/ActionBatch.h"
 #include "gameserver/ErrorAnswer.h"
 #include "gameserver/GuardedValue.h"
+#include "gameserver/RewardActions.h"
 #include "gameserver/ServerStore.h"
 #include "platform/amf/AmfLimits.h"
 
@@ -176,6 +177,7 @@ Value StorageActions::UpdateField(const CallContext& call, const Value& action) 
     } else {
         call.store.putRecord(call.userId, kUserRecord, carried.value, call.now);
     }
+    RewardActions::RecordWritten(call);
     return Done();
 }
 

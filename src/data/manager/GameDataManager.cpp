@@ -1,5 +1,11 @@
 #include "data/manager/GameDataManager.h"
 
+#include "data/persistent/ClientDataObject.h"
+#include "data/persistent/DiscountCodeDataObject.h"
+#include "data/persistent/GameFriendDataObject.h"
+#include "data/persistent/GamePendingBuyDataObject.h"
+#include "data/persistent/GiftDataObject.h"
+#include "data/persistent/UserDataObject.h"
 #include "framework/core/SessionData.h"
 #include "framework/core/config/Config.h"
 #include "framework/core/datatypes/Lang.h"
@@ -22,6 +28,50 @@ bool SameUser(const Value& a, const Value& b) {
 }  // namespace
 
 GameDataManager::GameDataManager(Token token) : DataManager(token) {}
+
+void GameDataManager::registerGameClasses() {
+    setUserDataClass(DataObject::Factory<UserDataObject>(), [](const Value& uid) {
+        auto record = std::make_shared<UserDataObject>();
+        record->generateNew(uid);
+        return record;
+    });
+    clearGameObjectClasses();
+    addGameObjectClass(ClientDataObject::KEY, DataObject::Factory<ClientDataObject>());
+    addGameObjectClass(GiftDataObject::KEY, DataObject::Factory<GiftDataObject>());
+    addGameObjectClass(DiscountCodeDataObject::KEY, DataObject::Factory<DiscountCodeDataObject>());
+    addServerDataClass(DiscountCodeDataObject::KEY, DataObject::Factory<DiscountCodeDataObject>());
+}
+
+std::int32_t GameDataManager::myLevel() const {
+    const auto me = UserDataObject::Get(SessionData::Get().myUserId());
+    return me ? me->level() : 0;
+}
+
+void GameDataManager::loadLazyItems() {
+    if (Config::IsLocal) return;
+    loadFriends(DataObject::Factory<GameFriendDataObject>());
+    loadFBInfo();
+    loadPendingBuys();
+}
+
+RecordFactory GameDataManager::pendingBuyDataObjectClass() const {
+    return DataObject::Factory<GamePendingBuyDataObject>();
+}
+
+void GameDataManager::processLinkInteraction(const Value& type, const Value& data) {
+    GiftDataObject::CreateIncomingShare(data["fromUid"], Lang::ToText(type));
+}
+
+void GameDataManager::processInteraction(const Value& data) {
+    if (!SameUser(data["toUid"], SessionData::Get().myUserId())) return;
+    const Value type = data["type"];
+    if (type == Value(INTERACTION_TYPE_GIFT)) {
+        GiftDataObject::CreateOrUpdateIncoming(data["fromUid"], data["extraData"]);
+        return;
+    }
+    Debug::Assert(false, "invalid interaction found of type " + Lang::ToText(type),
+                  Debug::LEVEL_MESSAGE);
+}
 
 void GameDataManager::setUserDataClass(RecordFactory objectClass, NewRecordMaker generateNew) {
     mUserDataClass = std::move(objectClass);
@@ -58,6 +108,7 @@ void GameDataManager::load(const Value& userId, const Callback& onLoad) {
                    Value(StringUtil::GenerateRandomString(kNonceLength)));
     for (const auto& [key, objectClass] : mGameObjectArray)
         loadHashObject(userId, key, objectClass);
+    loadInteractions(userId);
     addAllLoadedCallback(Callback([this, userId, own, onLoad] {
         if (!holdsUserRecord(userId)) {
             failLoadWithoutUserRecord(userId);

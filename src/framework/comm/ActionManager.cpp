@@ -279,9 +279,12 @@ std::shared_ptr<Action> ActionManager::queueGetPendingBuyListAction(const Callba
     return queueAction("GetPendingBuyList", Value::NewBag(), callback);
 }
 
-std::shared_ptr<Action> ActionManager::queueClearPendingBuyListAction(const Callback& callback) {
+std::shared_ptr<Action> ActionManager::queueClearPendingBuyListAction(const Callback& callback,
+                                                                      const Value& ids) {
     if (AdminMode()) return nullptr;
-    return queueAction("ClearPendingBuyList", Value::NewBag(), callback);
+    const Value data = Value::NewBag();
+    if (ids.isList()) data.set("ids", ids);
+    return queueAction("ClearPendingBuyList", data, callback);
 }
 
 std::shared_ptr<Action> ActionManager::queueCurrencyBuyConfirmationAction(

@@ -90,7 +90,9 @@ public:
     std::shared_ptr<Action> queueGetFriendsInfoAction(const Callback& callback = nullptr,
                                                       bool ignoreError = false);
     std::shared_ptr<Action> queueGetPendingBuyListAction(const Callback& callback = nullptr);
-    std::shared_ptr<Action> queueClearPendingBuyListAction(const Callback& callback = nullptr);
+    // With `ids`, only the pending buys of those ids are cleared.
+    std::shared_ptr<Action> queueClearPendingBuyListAction(const Callback& callback = nullptr,
+                                                           const Value& ids = Value());
     std::shared_ptr<Action> queueCurrencyBuyConfirmationAction(const Value& currencyObject,
                                                                const Callback& callback = nullptr);
     std::shared_ptr<Action> queueAddInteractionAction(const Value& toUid, const Value& value,

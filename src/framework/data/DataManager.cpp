@@ -1,11 +1,17 @@
 #include "framework/data/DataManager.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string_view>
+#include <unordered_map>
 #include <utility>
 
+#include "framework/analytics/AnalyticsTracker.h"
+#include "framework/analytics/Swrve.h"
+#include "framework/comm/ActionManager.h"
 #include "framework/core/GameLoop.h"
 #include "framework/core/SessionData.h"
 #include "framework/core/config/Config.h"
@@ -16,7 +22,9 @@
 #include "framework/core/utils/CompatibilityUtil.h"
 #include "framework/core/utils/ObjectUtil.h"
 #include "framework/core/utils/functionUtil/FunctionUtil.h"
+#include "framework/data/FriendDataObject.h"
 #include "framework/data/NetStorageInterface.h"
+#include "framework/data/SecureUserDataObject.h"
 #include "platform/runtime/Runtime.h"
 
 namespace tulvane {
@@ -131,6 +139,15 @@ void DataManager::reset() {
     mFirstSaveComplete = false;
     mNetworkDownCallbackList.clear();
     mNetworkCheckFunctionList.clear();
+    mFriendList.reset();
+    mPendingBuyList.reset();
+    mCompletedInteractionList.clear();
+    mInteractionListLoaded = Value::NewBag();
+    mFriendsLoadedCallbackList.clear();
+    mInteractionsLoadedCallbackList.clear();
+    mKongNameLoadedCallbackList.clear();
+    mCreditedPendingBuys.clear();
+    mPendingBuysToClear.clear();
     ++mGeneration;
     auto& errors = ErrorManager::Get();
     const Callback pause = Callback::Member(this, &DataManager::stopAutoSave);
@@ -252,7 +269,10 @@ void DataManager::sendSave() {
     mStalledSaveCount = 0;
     mLastSaveTime = RunTimer();
     presave();
+    queueCreditedClear();
     start();
+    trackSwrveEvent("heartbeat", 1, Value("session"));
+    AnalyticsTracker::Get().sendCustomEvent("heartbeat");
 }
 
 std::vector<DataManager::SentRecord> DataManager::recordsToAcknowledge(const Value& mine) {
@@ -373,6 +393,7 @@ void DataManager::start(std::vector<Callback> first, std::vector<Callback> faile
     for (Callback& callback : first) success.push_back(std::move(callback));
     for (Callback& callback : mAllLoadedCallbackList) success.push_back(std::move(callback));
     mAllLoadedCallbackList.clear();
+    success.push_back(Callback::Member(this, &DataManager::processInteractions));
     mStorageInterface->doSave(playerData(), std::move(success), std::move(failed));
 }
 
@@ -555,5 +576,311 @@ void DataManager::loadHashField(const Value& uid, const std::string& key,
             }
         }));
 }
+
+// ---- The player's record ----
+
+std::shared_ptr<SecureUserDataObject> DataManager::getSecureUserDataObject(const Value& uid) const {
+    return std::dynamic_pointer_cast<SecureUserDataObject>(get(uid, SecureUserDataObject::KEY));
+}
+
+std::int32_t DataManager::myCash() const {
+    const auto me = getSecureUserDataObject(SessionData::Get().myUserId());
+    return me ? me->cash() : 0;
+}
+
+std::int32_t DataManager::myPremium() const {
+    const auto me = getSecureUserDataObject(SessionData::Get().myUserId());
+    return me ? me->premium() : 0;
+}
+
+// ---- Pushed records ----
+
+namespace {
+
+// A push's key: the user id and the record key, joined by "_"; further parts are
+// ignored.
+struct PushKey {
+    std::string uid;
+    std::string key;
+};
+
+std::optional<PushKey> PushKeyOf(const std::string& text) {
+    const auto first = text.find('_');
+    if (first == std::string::npos || first == 0) return std::nullopt;
+    const auto second = text.find('_', first + 1);
+    std::string key = text.substr(
+        first + 1, second == std::string::npos ? std::string::npos : second - first - 1);
+    if (key.empty()) return std::nullopt;
+    return PushKey{text.substr(0, first), std::move(key)};
+}
+
+template <class F>
+void EachPush(const Value& pushes, F&& each) {
+    const auto& bag = pushes.asBag();
+    if (!bag) return;
+    for (const auto& [text, value] : *bag) {
+        const auto key = PushKeyOf(text);
+        if (!key) {
+            Debug::Warning("Pushed record under a key without a user id and a record key: " + text);
+            continue;
+        }
+        each(*key, value);
+    }
+}
+
+}  // namespace
+
+RecordFactory DataManager::getRegisteredClassName(const std::string& id) const {
+    RecordFactory objectClass = registeredDataClass(id);
+    if (!objectClass) {
+        Debug::Assert(false,
+                      "DataManager.actionDataObjectsLoaded - Can't update class without a "
+                      "registered class name " +
+                          id + ", add this class to mRegisteredDataClasses!",
+                      Debug::LEVEL_ERROR);
+    }
+    return objectClass;
+}
+
+void DataManager::actionDataObjectsLoaded(const Value& reply) {
+    if (!reply.isBag()) return;
+    EachPush(reply["dataObjects"], [this](const PushKey& at, const Value& bag) {
+        const RecordFactory objectClass = getRegisteredClassName(at.key);
+        auto record = objectClass ? objectClass() : nullptr;
+        if (record && record->setupFromData(Value(at.uid), at.key, Value::Null(), bag)) set(record);
+    });
+    EachPush(reply["dataFields"], [this](const PushKey& at, const Value& fields) {
+        const RecordFactory objectClass = getRegisteredClassName(at.key);
+        if (!objectClass || !fields.isBag()) return;
+        if (!getHash(Value(at.uid), at.key)) {
+            Debug::Warning("Pushed records for a collection the store does not hold: " + at.uid +
+                           "_" + at.key);
+            return;
+        }
+        for (const auto& [fieldKey, bag] : *fields.asBag()) {
+            auto record = objectClass();
+            if (record && record->setupFromData(Value(at.uid), at.key, Value(fieldKey), bag))
+                addObjectToHash(record);
+        }
+    });
+    EachPush(reply["dataObjectsDeleted"],
+             [this](const PushKey& at, const Value&) { deleteKey(Value(at.uid), at.key); });
+    EachPush(reply["dataFieldsDeleted"], [this](const PushKey& at, const Value& fields) {
+        if (const auto& bag = fields.asBag()) {
+            for (const std::string& fieldKey : bag->keys())
+                deleteField(Value(at.uid), at.key, fieldKey);
+        }
+    });
+}
+
+// ---- Interactions ----
+
+void DataManager::addInteraction(const Value& toUid, const std::string& type,
+                                 const Value& extraData) {
+    const auto& session = SessionData::Get();
+    const Value interaction = Value::BagOf({{"type", type},
+                                            {"toUid", toUid},
+                                            {"extraData", extraData},
+                                            {"fromUid", session.myUserId()},
+                                            {"fromName", session.firstName()}});
+    ActionManager::Get().queueAddInteractionAction(toUid, interaction);
+    applyInteraction(interaction);
+}
+
+void DataManager::loadInteractions(const Value& uid) {
+    const std::string key = UidKey(uid);
+    ActionManager::Get().queueGetHashObjectAction(
+        uid, Value("interaction"), Callback::Keyed(this, [this, key](Value data) {
+            mInteractionListLoaded.set(key, data.isBag() ? data : Value::NewBag());
+        }));
+}
+
+void DataManager::applyInteraction(const Value& interaction) {
+    if (interaction["type"] == Value(INTERACTION_TYPE_LINK)) {
+        processLinkInteraction(interaction["extraData"]["linkType"], interaction);
+    } else {
+        processInteraction(interaction);
+    }
+}
+
+void DataManager::processInteractions() {
+    const std::string mine = UidKey(SessionData::Get().myUserId());
+    // Taken first: applying may queue what reads the map again.
+    const Value loaded = std::exchange(mInteractionListLoaded, Value::NewBag());
+    for (const auto& [uid, interactions] : *loaded.asBag()) {
+        const auto& bag = interactions.asBag();
+        if (!bag) continue;
+        for (const auto& [id, interaction] : *bag) {
+            if (uid != mine) {
+                applyInteraction(interaction);
+                continue;
+            }
+            if (std::find(mCompletedInteractionList.begin(), mCompletedInteractionList.end(), id) !=
+                mCompletedInteractionList.end())
+                continue;
+            applyInteraction(interaction);
+            ActionManager::Get().queueUpdateAction(Value("interaction"), Value(id), Value::Null());
+            mCompletedInteractionList.push_back(id);
+        }
+    }
+    mInteractionsLoadedCallbackList.call();
+}
+
+void DataManager::processLinkInteraction(const Value&, const Value&) {
+    Debug::Assert(false, "processLinkInteraction called by DataManager without being overridde",
+                  Debug::LEVEL_ERROR);
+}
+
+void DataManager::processInteraction(const Value&) {
+    Debug::Assert(false, "processInteraction called by DataManager without being overridde",
+                  Debug::LEVEL_ERROR);
+}
+
+// ---- Friends ----
+
+std::shared_ptr<FriendDataObject> DataManager::getFriendDataObject(const Value& uid) const {
+    if (!mFriendList || uid.isNone()) return nullptr;
+    return std::dynamic_pointer_cast<FriendDataObject>(mFriendList->getField(UidKey(uid)));
+}
+
+std::int32_t DataManager::getFriendCount() const {
+    if (!mFriendList) return 0;
+    const auto entries = static_cast<std::int32_t>(mFriendList->objectList().size());
+    return std::max(0, entries - 1);
+}
+
+void DataManager::loadFriends(RecordFactory friendClass, RecordFactory myFriendClass) {
+    ActionManager::Get().queueGetFriendsInfoAction(
+        Callback::Keyed(this, [this, friendClass, myFriendClass](Value data) {
+            friendInfoLoaded(data, friendClass, myFriendClass);
+        }));
+}
+
+Value DataManager::preprocessFriendInfo(const Value& data) {
+    const Value out = Value::NewBag();
+    if (const auto& bag = data.asBag()) {
+        for (const auto& [key, entry] : *bag) {
+            std::string id = key;
+            if (const auto at = id.find("fnd"); at != std::string::npos) id.erase(at, 3);
+            out.set(id, entry);
+        }
+    }
+    return out;
+}
+
+void DataManager::friendInfoLoaded(const Value& data, const RecordFactory& friendClass,
+                                   const RecordFactory& myFriendClass) {
+    auto list = std::make_shared<DataHash>();
+    list->setupFromData(Value(""), "", preprocessFriendInfo(data),
+                        friendClass ? friendClass : DataObject::Factory<FriendDataObject>());
+    const std::string mine = UidKey(SessionData::Get().myUserId());
+    if (myFriendClass) {
+        if (const auto own = list->getField(mine)) {
+            auto replaced = myFriendClass();
+            replaced->cloneFrom(*own);
+            list->setField(mine, replaced);
+        }
+    }
+    mFriendList = std::move(list);
+    mFriendsLoadedCallbackList.call();
+}
+
+void DataManager::loadKongName() {
+    ActionManager::Get().queueAssignKongNameAction(
+        Callback::Keyed(this, [this](Value data) { kongNameLoaded(data); }));
+}
+
+void DataManager::kongNameLoaded(const Value& data) {
+    if (Lang::ToBoolean(data["success"])) mKongNameLoadedCallbackList.callWithContext(data["name"]);
+}
+
+void DataManager::loadLazyItems() {
+    if (Config::IsLocal) return;
+    loadFriends();
+    if (SessionData::Get().platform() == "kg") loadKongName();
+}
+
+// ---- Pending buys ----
+
+void DataManager::loadPendingBuys(const Callback& callback) {
+    ActionManager::Get().queueGetPendingBuyListAction(Callback::Keyed(
+        this, [this, callback](Value data) { pendingBuyListLoaded(data, callback); }));
+}
+
+void DataManager::clearPendingBuys(const Callback& callback) {
+    const Value ids = Value::NewList();
+    for (const std::string& id : mPendingBuysToClear) ids.push(Value(id));
+    mPendingBuysToClear.clear();
+    ActionManager::Get().queueClearPendingBuyListAction(
+        Callback::Keyed(this,
+                        [this, callback](Value data) { pendingBuyListLoaded(data, callback); }),
+        ids);
+}
+
+void DataManager::queueCreditedClear() {
+    if (mPendingBuysToClear.empty()) return;
+    clearPendingBuys();
+}
+
+void DataManager::pendingBuyListLoaded(const Value& data, const Callback& callback) {
+    auto list = std::make_shared<DataHash>();
+    list->setupFromData(Value(""), "", data, pendingBuyDataObjectClass());
+    mPendingBuyList = std::move(list);
+    processPendingBuyList();
+    FunctionUtil::NullSafeFunctionCall(callback);
+}
+
+void DataManager::processPendingBuyList() {
+    if (!mPendingBuyList) return;
+    // Taken first: crediting may reach the store again.
+    std::vector<std::pair<std::string, std::shared_ptr<PendingBuyDataObject>>> records;
+    for (const auto& [id, value] : *mPendingBuyList->objectList().asBag()) {
+        auto pendingBuy = std::dynamic_pointer_cast<PendingBuyDataObject>(value.asInstance());
+        if (pendingBuy) records.emplace_back(id, std::move(pendingBuy));
+    }
+    for (const auto& [id, pendingBuy] : records) {
+        const auto credited = [this](const std::string& key) {
+            return std::find(mCreditedPendingBuys.begin(), mCreditedPendingBuys.end(), key) !=
+                   mCreditedPendingBuys.end();
+        };
+        // A pending buy is credited once per run, also when the server still lists it.
+        if (credited(id)) continue;
+        if (!pendingBuy->process()) {
+            Debug::Warning("Pending buy " + id + " of \"" + pendingBuy->action() +
+                           "\" credits nothing; it stays on the server");
+            continue;
+        }
+        mCreditedPendingBuys.push_back(id);
+        mPendingBuysToClear.push_back(id);
+    }
+}
+
+// ---- Analytics ----
+
+void DataManager::trackSwrveEvent(const std::string& name, const Value& data, const Value& subtype1,
+                                  const Value& subtype2, const Value& subtype3) {
+    Swrve::Get().trackEvent(name, data, subtype1, subtype2, subtype3);
+}
+
+void DataManager::trackSwrvePurchase(const std::string& item, double cost,
+                                     const std::string& currency, const Value& payloadObj) {
+    Swrve::Get().trackPurchase(item, cost, currency, payloadObj);
+}
+
+void DataManager::trackSwrveCurrencyGiven(double amount, const std::string& currency,
+                                          const Value& payloadObj) {
+    Swrve::Get().trackCurrencyGiven(amount, currency, payloadObj);
+}
+
+void DataManager::trackKontagentEvent(const std::string& name, double value, const Value& subtype1,
+                                      const Value& subtype2, const Value& subtype3) {
+    trackKontagentEventJS(name, value, myLevel(), subtype1, subtype2, subtype3);
+}
+
+void DataManager::trackKontagentEventJS(const std::string&, double, std::int32_t, const Value&,
+                                        const Value&, const Value&) {}
+
+void DataManager::trackKontagentFacebookEvent(const std::string&, const Value&, const Value&,
+                                              const Callback&) {}
 
 }  // namespace tulvane

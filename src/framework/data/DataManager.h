@@ -15,9 +15,13 @@
 #include "framework/data/DataHash.h"
 #include "framework/data/DataObject.h"
 #include "framework/data/IStorageInterface.h"
+#include "framework/data/PendingBuyDataObject.h"
 #include "framework/data/RecordWrite.h"
 
 namespace tulvane {
+
+class FriendDataObject;
+class SecureUserDataObject;
 
 // The player-data store: every loaded record and collection by user id and record key.
 // It loads the player's records (or makes them for a new player), keeps a snapshot of
@@ -73,6 +77,8 @@ public:
                                          const std::string& fieldKey) const;
     // Whether the store holds a map for that user id.
     virtual bool getIsUserLoaded(const Value& userId) const;
+    // The save loop was started since the last reset (it may be paused).
+    bool autoSaveStarted() const { return mSaveStarted; }
     // User id to (record key to container).
     const Value& data() const { return mData; }
     void setData(const Value& data) { mData = data.isBag() ? data : Value::NewBag(); }
@@ -109,9 +115,111 @@ public:
     void init();
     virtual std::int32_t myLevel() const;
 
+    // The player's record as the protected player record (none when it is not one).
+    std::shared_ptr<SecureUserDataObject> getSecureUserDataObject(const Value& uid) const;
+    // The totals of the session player's record; 0 before it is loaded.
+    std::int32_t myCash() const;
+    std::int32_t myPremium() const;
+
+    // ---- What the server delivers besides the load ----
+
+    // The records that one action's reply pushes: `dataObjects`, `dataFields`,
+    // `dataObjectsDeleted` and `dataFieldsDeleted`, each keyed by a user id and a record
+    // key joined by "_". Records only of registered classes; a push for a user or a
+    // collection that the store does not hold is left out.
+    void actionDataObjectsLoaded(const Value& reply);
+
+    // Sends an interaction from the player to another user and applies it here too.
+    void addInteraction(const Value& toUid, const std::string& type, const Value& extraData);
+    // Queues the read of a user's interactions; they are applied (and the player's own
+    // removed from the server) once the batch that carries the read has succeeded.
+    void loadInteractions(const Value& uid);
+    Callback addInteractionsLoadedCallback(Callback callback, Value context = Value()) {
+        return mInteractionsLoadedCallbackList.add(std::move(callback), std::move(context));
+    }
+    bool removeInteractionsLoadedCallback(const Callback& callback,
+                                          const Value& context = Value()) {
+        return mInteractionsLoadedCallbackList.remove(callback, context);
+    }
+
+    // The friend list (the player's own entry included), or none before it came.
+    std::shared_ptr<DataHash> getFriendList() const { return mFriendList; }
+    std::shared_ptr<FriendDataObject> getFriendDataObject(const Value& uid) const;
+    // The entries but the player's own.
+    std::int32_t getFriendCount() const;
+    Callback addFriendsLoadedCallback(Callback callback, Value context = Value()) {
+        return mFriendsLoadedCallbackList.add(std::move(callback), std::move(context));
+    }
+    bool removeFriendsLoadedCallback(const Callback& callback, const Value& context = Value()) {
+        return mFriendsLoadedCallbackList.remove(callback, context);
+    }
+    Callback addKongNameLoadedCallback(Callback callback, Value context = Value()) {
+        return mKongNameLoadedCallbackList.add(std::move(callback), std::move(context));
+    }
+    bool removeKongNameLoadedCallback(const Callback& callback, const Value& context = Value()) {
+        return mKongNameLoadedCallbackList.remove(callback, context);
+    }
+
+    // What loads after the start-up load: the friend list (and the portal's player
+    // name on the game portal); never in local mode.
+    virtual void loadLazyItems();
+
+    // Queue the read of the pending-buy list, or the clearing on the server of the
+    // pending buys that were credited; the answer replaces the list, which is then
+    // processed, and then the callback runs.
+    void loadPendingBuys(const Callback& callback = nullptr);
+    void clearPendingBuys(const Callback& callback = nullptr);
+    std::shared_ptr<DataHash> getPendingBuyList() const { return mPendingBuyList; }
+
+    // Analytics pass-throughs.
+    void trackSwrveEvent(const std::string& name, const Value& data,
+                         const Value& subtype1 = Value(), const Value& subtype2 = Value(),
+                         const Value& subtype3 = Value());
+    void trackSwrvePurchase(const std::string& item, double cost,
+                            const std::string& currency = "premium",
+                            const Value& payloadObj = Value());
+    void trackSwrveCurrencyGiven(double amount, const std::string& currency = "premium",
+                                 const Value& payloadObj = Value());
+    // Page-script events, with the player's level; nothing without the hosting page's
+    // script bridge, which this build does not have.
+    void trackKontagentEvent(const std::string& name, double value, const Value& subtype1 = Value(),
+                             const Value& subtype2 = Value(), const Value& subtype3 = Value());
+    void trackKontagentEventJS(const std::string& name, double value, std::int32_t level,
+                               const Value& subtype1 = Value(), const Value& subtype2 = Value(),
+                               const Value& subtype3 = Value());
+    void trackKontagentFacebookEvent(const std::string& eventType,
+                                     const Value& eventSubtype = Value(),
+                                     const Value& eventSubtype2 = Value(),
+                                     const Callback& callback = nullptr);
+
 protected:
     virtual void presave() {}
     virtual bool validate() { return true; }
+
+    // ---- Hooks of what the server delivers ----
+
+    virtual RecordFactory pendingBuyDataObjectClass() const {
+        return DataObject::Factory<PendingBuyDataObject>();
+    }
+    virtual void processLinkInteraction(const Value& type, const Value& data);
+    virtual void processInteraction(const Value& data);
+    // The class of pushed records under the key; none, after an error, when no class
+    // was registered for it.
+    RecordFactory getRegisteredClassName(const std::string& id) const;
+
+    void loadFriends(RecordFactory friendClass = nullptr, RecordFactory myFriendClass = nullptr);
+    void friendInfoLoaded(const Value& data, const RecordFactory& friendClass,
+                          const RecordFactory& myFriendClass);
+    // Friend keys lose their first "fnd".
+    static Value preprocessFriendInfo(const Value& data);
+    void loadKongName();
+    void kongNameLoaded(const Value& data);
+    // Asks for the social profile; only the browser build's page answers.
+    virtual void loadFBInfo() {}
+    // Credits every pending buy of the list once per run; those credited are cleared on
+    // the server with the next batch that saves the player's records, after them.
+    void processPendingBuyList();
+    void pendingBuyListLoaded(const Value& data, const Callback& callback);
 
     void createHash(const Value& uid, const std::string& key);
     void set(const std::shared_ptr<DataContainer>& value);
@@ -156,6 +264,12 @@ private:
     bool networkReachable();
     void reportStall();
     void sendSave();
+    // Applies one interaction through the hooks.
+    void applyInteraction(const Value& interaction);
+    // The last success callback of every batch the store starts.
+    void processInteractions();
+    // Queues the clearing of the credited pending buys, behind the record writes.
+    void queueCreditedClear();
     std::vector<SentRecord> recordsToAcknowledge(const Value& mine);
     // The end of a save batch: `answered` when its reply was handled to its end.
     void saveEnded(std::uint64_t generation, const std::vector<SentRecord>& sent, bool answered);
@@ -185,6 +299,20 @@ private:
     CallbackList mNetworkDownCallbackList;
     // Raised by every reset: an acknowledgement of a batch from before it is dropped.
     std::uint64_t mGeneration = 0;
+
+    std::shared_ptr<DataHash> mFriendList;
+    std::shared_ptr<DataHash> mPendingBuyList;
+    // The player's own interactions applied since the reset.
+    std::vector<std::string> mCompletedInteractionList;
+    // User id to the interactions last read for it.
+    Value mInteractionListLoaded = Value::NewBag();
+    CallbackList mFriendsLoadedCallbackList;
+    CallbackList mInteractionsLoadedCallbackList;
+    CallbackList mKongNameLoadedCallbackList;
+    // Pending buys credited since the reset, and those of them still to be cleared on
+    // the server.
+    std::vector<std::string> mCreditedPendingBuys;
+    std::vector<std::string> mPendingBuysToClear;
 };
 
 }  // namespace tulvane

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <string>
 
+#include "framework/core/datatypes/Instance.h"
 #include "framework/core/datatypes/Value.h"
 #include "framework/core/utils/functionUtil/Callback.h"
 
@@ -12,7 +13,7 @@ namespace tulvane {
 // masked snapshot of the tree's serialised bytes (stored reversed, each byte XORed
 // with the low 8 bits of a fresh random mask), compared with the tree as it is now.
 // The tree is held by reference: it is the owner's own map, not a copy.
-class SecureObject {
+class SecureObject : public Instance {
 public:
     static inline const std::string FAILURE_TEXT =
         "SecureObject Failure: MD6 kontrolna awarii, przeładunek PGP3 zaszyfrowanych danych "

@@ -7,8 +7,9 @@
 namespace tulvane::orvex {
 
 // One authored filter of a text field: its kind and its settings as they travel.
-// Filters are kept as data only: nothing in the GPU display list draws them, and the
-// shader kind's program is never run.
+// A text field drawn with a system font draws the kinds that are pixel operations
+// (see FilterEffect); the others stay data, and the shader kind's program is never
+// run.
 struct BitmapFilter {
     enum class Kind {
         Bevel,

@@ -27,6 +27,11 @@ const char* CommandLine::HelpText() {
            "  --storage DIR               the application's storage folder\n"
            "                              (default: $XDG_DATA_HOME/tulvane)\n"
            "  --bundle DIR                the application bundle (default: the built content)\n"
+           "  --social standin            sign in to the social network through a stand-in\n"
+           "                              (default: no social sign-in, the player is a guest)\n"
+           "  --position none|denied|LAT,LONG\n"
+           "                              the device position: no sensor (default), access\n"
+           "                              refused, or a fix at LAT,LONG degrees\n"
            "  --param KEY=VALUE           a launch parameter over the embedded ones (repeatable)\n"
            "  --help                      this text";
 }
@@ -63,6 +68,14 @@ bool CommandLine::readOption(int argc, const char* const* argv, int& i) {
         const char* v = value();
         if (!v || !*v) return fail("tulvane: " + arg + " takes a folder");
         (arg == "--storage" ? storage : bundle) = v;
+    } else if (arg == "--social") {
+        const char* v = value();
+        if (!v || std::string_view(v) != "standin") return fail("tulvane: --social takes standin");
+        socialStandIn = true;
+    } else if (arg == "--position") {
+        const char* v = value();
+        if (!v || !readPosition(v))
+            return fail("tulvane: --position takes none, denied or LAT,LONG in degrees");
     } else if (arg == "--param") {
         const char* v = value();
         const std::string pair = v ? v : "";
@@ -73,6 +86,24 @@ bool CommandLine::readOption(int argc, const char* const* argv, int& i) {
     } else {
         return fail("tulvane: unknown option '" + arg + "' (see --help)");
     }
+    return true;
+}
+
+bool CommandLine::readPosition(std::string_view text) {
+    if (text == "none" || text == "denied") {
+        position = text == "none" ? Position::None : Position::Denied;
+        return true;
+    }
+    const auto comma = text.find(',');
+    if (comma == std::string_view::npos) return false;
+    auto number = [](std::string_view s, double& out, double limit) {
+        const auto [end, ec] = std::from_chars(s.data(), s.data() + s.size(), out);
+        return ec == std::errc() && end == s.data() + s.size() && out >= -limit && out <= limit;
+    };
+    if (!number(text.substr(0, comma), latitude, 90) ||
+        !number(text.substr(comma + 1), longitude, 180))
+        return false;
+    position = Position::Fix;
     return true;
 }
 

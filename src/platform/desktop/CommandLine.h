@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -27,6 +28,13 @@ public:
     std::string screenshot;
     std::string storage;  // empty: the default folder
     std::string bundle;   // empty: the built content
+    // "--social standin": the stand-in social-network sign-in; off, the device has none.
+    bool socialStandIn = false;
+    // The stand-in position sensor: none, access refused, or one fix.
+    enum class Position { None, Denied, Fix };
+    Position position = Position::None;
+    double latitude = 0;
+    double longitude = 0;
     // Launch parameters in the order first given; a repeated key keeps its last value.
     std::vector<std::pair<std::string, std::string>> params;
 
@@ -34,6 +42,7 @@ private:
     // Reads the option at argv[i] (and its value, moving i past it); false on an error.
     bool readOption(int argc, const char* const* argv, int& i);
     bool fail(std::string message);
+    bool readPosition(std::string_view text);
     void setParam(std::string key, std::string value);
 
     Outcome outcome_ = Outcome::Run;

@@ -23,6 +23,10 @@ std::uint64_t& CurrentGeneration() {
 }  // namespace
 
 DisplayStage& DisplayStage::Get() {
+    // The built-in services come first, so that at exit they are destroyed after the
+    // stage that holds hooks on them.
+    Runtime::loop();
+    Runtime::stage();
     auto& current = Current();
     if (!current || CurrentGeneration() != Runtime::generation()) {
         current = std::make_shared<DisplayStage>(Runtime::stage());

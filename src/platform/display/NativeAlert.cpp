@@ -1,132 +1,212 @@
 #include "platform/display/NativeAlert.h"
 
 #include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <deque>
+#include <utility>
 
+#include "platform/display/DisplaySprite.h"
 #include "platform/display/DisplayStage.h"
 #include "platform/display/TextBox.h"
+#include "platform/runtime/Runtime.h"
 
 namespace tulvane::platform::display {
 
 namespace {
 
-constexpr double kBoxWidth = 480;
-constexpr double kBoxHeight = 240;
-constexpr double kButtonWidth = 180;
-constexpr double kButtonHeight = 48;
+constexpr double kMargin = 24;
+constexpr double kMaxBoxWidth = 560;
+constexpr double kMinBoxWidth = 200;
+constexpr double kPadding = 20;
+constexpr double kGap = 12;
+constexpr double kButtonHeight = 44;
+constexpr double kCorner = 12;
+constexpr std::uint32_t kBackdrop = 0x000000;
+constexpr double kBackdropAlpha = 0.45;
+constexpr std::uint32_t kBox = 0xFFFFFF;
+constexpr std::uint32_t kButton = 0x2F6FD6;
+constexpr std::uint32_t kText = 0x202020;
+constexpr std::uint32_t kButtonText = 0xFFFFFF;
 
-struct OpenAlert {
-    std::shared_ptr<DisplaySprite> box;
-    std::shared_ptr<TextBox> title;
-    std::shared_ptr<TextBox> message;
-    NativeAlert::Tapped tapped;
+// The alerts of the runtime's services of the moment: the first one shows.
+struct Alerts {
+    std::deque<std::shared_ptr<NativeAlert>> list;
+    std::uint64_t generation = 0;
 };
 
-std::vector<OpenAlert>& Alerts() {
-    static std::vector<OpenAlert> alerts;
+Alerts& Current() {
+    static Alerts alerts;
+    if (alerts.generation != Runtime::generation()) {
+        alerts.list.clear();
+        alerts.generation = Runtime::generation();
+        // Releases run latest first: the stage of these services is made before the
+        // alerts register theirs, so the alerts leave it before it goes.
+        DisplayStage::Get();
+        Runtime::ReleaseWithServices([] { Current().list.clear(); });
+    }
     return alerts;
 }
 
-std::shared_ptr<TextBox> Label(const std::string& text, double size, bool bold, std::uint32_t rgb,
-                               double width) {
-    auto label = std::make_shared<TextBox>();
+std::shared_ptr<TextBox> Label(const std::string& text, double width, double size, bool bold,
+                               std::uint32_t colour) {
+    auto field = std::make_shared<TextBox>();
     TextFormat format;
     format.size = size;
     format.bold = bold;
-    format.colour = rgb;
     format.align = "center";
-    label->setDefaultTextFormat(format);
-    label->setWordWrap(true);
-    label->setAutoSize("left");
-    label->setWidth(width);
-    label->setMouseEnabled(false);
-    label->setText(text);
-    return label;
-}
-
-void Close(const std::shared_ptr<DisplaySprite>& alert, int button) {
-    auto& alerts = Alerts();
-    const auto it = std::find_if(alerts.begin(), alerts.end(),
-                                 [&](const OpenAlert& a) { return a.box == alert; });
-    if (it == alerts.end()) return;
-    auto tapped = std::move(it->tapped);
-    alerts.erase(it);
-    if (auto* parent = alert->parent()) parent->removeChild(alert.get());
-    if (tapped) tapped(button);
+    field->setDefaultTextFormat(format);
+    field->setMultiline(true);
+    field->setWordWrap(true);
+    field->setWidth(width);
+    field->setAutoSize("center");
+    field->setSelectable(false);
+    field->setMouseEnabled(false);
+    field->setTextColor(colour);
+    field->setText(text);
+    return field;
 }
 
 }  // namespace
 
-void NativeAlert::Show(const std::string& title, const std::string& message,
-                       std::vector<std::string> buttons, Tapped tapped) {
-    if (buttons.empty()) buttons.push_back("OK");
-    if (buttons.size() > 2) buttons.resize(2);
-    auto& stage = DisplayStage::Get();
-    const double w = stage.stageWidth(), h = stage.stageHeight();
-    auto alert = std::make_shared<DisplaySprite>();
-    alert->graphics().beginFill(0x000000, 0.4);
-    alert->graphics().drawRect(0, 0, w, h);
-    alert->graphics().endFill();
-    const double left = (w - kBoxWidth) / 2, top = (h - kBoxHeight) / 2;
-    alert->graphics().beginFill(0xFFFFFF);
-    alert->graphics().drawRoundRect(left, top, kBoxWidth, kBoxHeight, 24);
-    alert->graphics().endFill();
-    auto titleBox = Label(title, 22, true, 0x202020, kBoxWidth - 40);
-    titleBox->setPosition(left + 20, top + 20);
-    alert->addChild(titleBox);
-    auto messageBox = Label(message, 16, false, 0x404040, kBoxWidth - 40);
-    messageBox->setPosition(left + 20, top + 64);
-    alert->addChild(messageBox);
-    const double gap = (kBoxWidth - kButtonWidth * static_cast<double>(buttons.size())) /
-                       static_cast<double>(buttons.size() + 1);
-    for (std::size_t i = 0; i < buttons.size(); ++i) {
-        auto button = std::make_shared<DisplaySprite>();
-        button->graphics().beginFill(0xD94F86);
-        button->graphics().drawRoundRect(0, 0, kButtonWidth, kButtonHeight, 16);
-        button->graphics().endFill();
-        auto text = Label(buttons[i], 18, true, 0xFFFFFF, kButtonWidth);
-        text->setPosition(0, 12);
-        button->addChild(text);
-        button->setButtonMode(true);
-        button->setPosition(left + gap + (gap + kButtonWidth) * static_cast<double>(i),
-                            top + kBoxHeight - kButtonHeight - 20);
-        std::weak_ptr<DisplaySprite> weak = alert;
-        const int index = static_cast<int>(i);
-        button->click.connect([weak, index](const DisplayPointerEvent&) {
-            if (auto box = weak.lock()) Close(box, index);
-        });
-        alert->addChild(button);
+bool NativeAlert::Available() {
+    return Runtime::stage().width() > 0 && Runtime::stage().height() > 0;
+}
+
+void NativeAlert::Show(std::string title, std::string message, std::vector<Button> buttons) {
+    if (buttons.size() > MAX_BUTTONS) buttons.resize(MAX_BUTTONS);
+    if (buttons.empty()) buttons.push_back(Button{"OK", nullptr});
+    auto alert =
+        std::make_shared<NativeAlert>(std::move(title), std::move(message), std::move(buttons));
+    Alerts& alerts = Current();
+    alerts.list.push_back(alert);
+    if (alerts.list.size() == 1) alert->attach(DisplayStage::Get());
+}
+
+NativeAlert* NativeAlert::Showing() {
+    Alerts& alerts = Current();
+    return alerts.list.empty() ? nullptr : alerts.list.front().get();
+}
+
+std::size_t NativeAlert::Waiting() {
+    const Alerts& alerts = Current();
+    return alerts.list.empty() ? 0 : alerts.list.size() - 1;
+}
+
+NativeAlert::NativeAlert(std::string title, std::string message, std::vector<Button> buttons)
+    : mTitle(std::move(title)), mMessage(std::move(message)), mButtons(std::move(buttons)) {}
+
+NativeAlert::~NativeAlert() {
+    detach();
+}
+
+void NativeAlert::attach(DisplayStage& stage) {
+    mStage = &stage;
+    mRoot = std::make_shared<DisplaySprite>();
+    mRoot->setName("nativeAlert");
+    layout();
+    // Whatever is put on the stage later goes under the alert.
+    mFrameHook = stage.frameEntered.connect([this] { keepOnTop(); });
+}
+
+void NativeAlert::detach() {
+    if (!mStage) return;
+    mStage->frameEntered.disconnect(mFrameHook);
+    mStage->removeChild(mRoot.get());
+    mStage = nullptr;
+}
+
+void NativeAlert::keepOnTop() {
+    if (!mStage) return;
+    if (mLaidOutWidth != mStage->stageWidth() || mLaidOutHeight != mStage->stageHeight()) {
+        layout();
+        return;
     }
-    stage.addChild(alert);
-    Alerts().push_back({alert, titleBox, messageBox, std::move(tapped)});
+    const int count = mStage->numChildren();
+    if (count == 0 || mStage->childAt(count - 1) != mRoot) mStage->addChild(mRoot);
 }
 
-std::vector<std::shared_ptr<DisplaySprite>> NativeAlert::Open() {
-    std::vector<std::shared_ptr<DisplaySprite>> out;
-    for (const auto& a : Alerts()) out.push_back(a.box);
-    return out;
+void NativeAlert::layout() {
+    const double stageWidth = mStage->stageWidth();
+    const double stageHeight = mStage->stageHeight();
+    mLaidOutWidth = mStage->stageWidth();
+    mLaidOutHeight = mStage->stageHeight();
+    while (mRoot->numChildren() > 0) mRoot->removeChildAt(0);
+    mButtonNodes.clear();
+
+    // The backdrop takes every touch that misses the box.
+    mRoot->graphics().clear();
+    mRoot->graphics().beginFill(kBackdrop, kBackdropAlpha);
+    mRoot->graphics().drawRect(0, 0, stageWidth, stageHeight);
+    mRoot->graphics().endFill();
+
+    const double boxWidth =
+        std::max(kMinBoxWidth, std::min(kMaxBoxWidth, stageWidth - 2 * kMargin));
+    const double inner = boxWidth - 2 * kPadding;
+    auto title = Label(mTitle, inner, 18, true, kText);
+    auto message = Label(mMessage, inner, 14, false, kText);
+    const double buttonsY = kPadding + title->height() + kGap + message->height() + 2 * kGap;
+    const double boxHeight = buttonsY + kButtonHeight + kPadding;
+
+    auto box = std::make_shared<DisplaySprite>();
+    box->setName("box");
+    box->graphics().beginFill(kBox);
+    box->graphics().drawRoundRect(0, 0, boxWidth, boxHeight, kCorner);
+    box->graphics().endFill();
+    box->setPosition(std::round((stageWidth - boxWidth) / 2),
+                     std::round((stageHeight - boxHeight) / 2));
+    title->setName("title");
+    title->setPosition(kPadding, kPadding);
+    message->setName("message");
+    message->setPosition(kPadding, kPadding + title->height() + kGap);
+    box->addChild(title);
+    box->addChild(message);
+
+    const double count = static_cast<double>(mButtons.size());
+    const double buttonWidth = (inner - (count - 1) * kGap) / count;
+    for (std::size_t i = 0; i < mButtons.size(); ++i) {
+        auto button = makeButton(i, buttonWidth);
+        button->setPosition(kPadding + static_cast<double>(i) * (buttonWidth + kGap), buttonsY);
+        box->addChild(button);
+        mButtonNodes.push_back(std::move(button));
+    }
+    mRoot->addChild(box);
+    mStage->addChild(mRoot);
 }
 
-void NativeAlert::Tap(const std::shared_ptr<DisplaySprite>& alert, int button) {
-    Close(alert, button);
+std::shared_ptr<DisplaySprite> NativeAlert::makeButton(std::size_t index, double width) {
+    auto button = std::make_shared<DisplaySprite>();
+    button->setName("button" + std::to_string(index));
+    button->setButtonMode(true);
+    button->graphics().beginFill(kButton);
+    button->graphics().drawRoundRect(0, 0, width, kButtonHeight, kCorner / 2);
+    button->graphics().endFill();
+    auto label = Label(mButtons[index].label, width, 15, true, kButtonText);
+    label->setY(std::round((kButtonHeight - label->height()) / 2));
+    button->addChild(label);
+    std::weak_ptr<NativeAlert> weak = weak_from_this();
+    button->click.connect([weak, index](const DisplayPointerEvent&) {
+        if (auto alert = weak.lock()) alert->press(index);
+    });
+    return button;
 }
 
-void NativeAlert::CloseAll() {
-    auto alerts = std::move(Alerts());
-    Alerts().clear();
-    for (const auto& a : alerts)
-        if (auto* parent = a.box->parent()) parent->removeChild(a.box.get());
+DisplayRect NativeAlert::buttonBounds(std::size_t index) const {
+    if (!mStage || index >= mButtonNodes.size()) return DisplayRect{};
+    return mButtonNodes[index]->bounds(mStage);
 }
 
-std::string NativeAlert::TitleOf(const std::shared_ptr<DisplaySprite>& alert) {
-    for (const auto& a : Alerts())
-        if (a.box == alert) return a.title->text();
-    return {};
-}
-
-std::string NativeAlert::MessageOf(const std::shared_ptr<DisplaySprite>& alert) {
-    for (const auto& a : Alerts())
-        if (a.box == alert) return a.message->text();
-    return {};
+void NativeAlert::press(std::size_t index) {
+    Alerts& alerts = Current();
+    if (alerts.list.empty() || alerts.list.front().get() != this || index >= mButtons.size())
+        return;
+    // Held until the action has run: it may show the next alert.
+    std::shared_ptr<NativeAlert> self = alerts.list.front();
+    alerts.list.pop_front();
+    detach();
+    std::function<void()> action = mButtons[index].action;
+    if (!alerts.list.empty()) alerts.list.front()->attach(DisplayStage::Get());
+    if (action) action();
 }
 
 }  // namespace tulvane::platform::display

@@ -22,11 +22,14 @@ GpuMatrix GpuMatrix::Rotation(double radians) {
 }
 
 GpuMatrix GpuMatrix::FromParts(const Parts& p, double pivotX, double pivotY) {
+    // Most objects are upright: the sine of a zero angle is the angle (its sign kept)
+    // and its cosine one, as the functions give them.
+    const double y = p.rotation + p.skewY, x = p.rotation + p.skewX;
     GpuMatrix m;
-    m.a = p.scaleX * std::cos(p.rotation + p.skewY);
-    m.b = p.scaleX * std::sin(p.rotation + p.skewY);
-    m.c = -p.scaleY * std::sin(p.rotation + p.skewX);
-    m.d = p.scaleY * std::cos(p.rotation + p.skewX);
+    m.a = p.scaleX * (y == 0 ? 1.0 : std::cos(y));
+    m.b = p.scaleX * (y == 0 ? y : std::sin(y));
+    m.c = -p.scaleY * (x == 0 ? x : std::sin(x));
+    m.d = p.scaleY * (x == 0 ? 1.0 : std::cos(x));
     m.tx = p.x - (m.a * pivotX + m.c * pivotY);
     m.ty = p.y - (m.b * pivotX + m.d * pivotY);
     return m;

@@ -83,6 +83,7 @@ const GpuQuadList& GpuNineSlice::quads() const {
     quads_.restart(contentVersion(), 0xFFFFFF, smoothing_);
     const GpuRect content = texture_->contentRect();
     if (content.empty()) return quads_;
+    quads_.reserve(9);
     const Bands cols = Cut(texture_->width(), grid_.x, grid_.width, boxWidth_);
     const Bands rows = Cut(texture_->height(), grid_.y, grid_.height, boxHeight_);
     for (int r = 0; r < 3; ++r) {

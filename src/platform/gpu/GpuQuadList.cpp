@@ -19,6 +19,7 @@ void GpuQuadList::keepOverReleases(std::uint64_t version) {
 
 void GpuQuadList::restart(std::uint64_t version, std::uint32_t rgb, bool smoothing,
                           bool withoutReleased) {
+    count_ = 0;
     quads_.clear();
     looks_.clear();
     extent_ = Extent{0, 0, 0, 0, 0};
@@ -34,16 +35,32 @@ void GpuQuadList::restart(std::uint64_t version, std::uint32_t rgb, bool smoothi
     for (Placement& p : placements_) p.whole = false;
 }
 
+GpuQuadList::Look& GpuQuadList::place(const Quad& q) {
+    if (count_ == 0) {
+        ++count_;
+        oneQuad_ = q;
+        oneLook_ = Look{};
+        return oneLook_;
+    }
+    if (count_ == 1) {
+        quads_.push_back(oneQuad_);
+        looks_.push_back(oneLook_);
+    }
+    ++count_;
+    quads_.push_back(q);
+    return looks_.emplace_back();
+}
+
 void GpuQuadList::add(const GpuRect& rect, const GpuTexture* texture, const GpuPoint* uv) {
     GpuTextureSource* source = texture ? texture->source().get() : nullptr;
-    if (quads_.empty()) {
+    if (count_ == 0) {
         source_ = source;
     } else if (sources_.empty() && source != source_) {
-        sources_.assign(quads_.size(), source_);
+        sources_.assign(count_, source_);
     }
     if (!sources_.empty()) sources_.push_back(source);
     const Quad q{rect.x, rect.y, rect.right(), rect.bottom()};
-    if (quads_.empty()) {
+    if (count_ == 0) {
         extent_ = Extent{q.left, q.top, q.right, q.bottom, 0};
     } else {
         extent_.left = std::min(extent_.left, q.left);
@@ -52,8 +69,7 @@ void GpuQuadList::add(const GpuRect& rect, const GpuTexture* texture, const GpuP
         extent_.bottom = std::max(extent_.bottom, q.bottom);
     }
     extent_.area += (q.right - q.left) * (q.bottom - q.top);
-    quads_.push_back(q);
-    Look& look = looks_.emplace_back();
+    Look& look = place(q);
     if (!texture) {
         look.mode = GpuVertex::MODE_COLOR;
         return;

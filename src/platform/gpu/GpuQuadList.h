@@ -3,6 +3,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <span>
 #include <vector>
 
 #include "platform/gpu/GpuBatchList.h"
@@ -47,20 +48,26 @@ public:
     void restart(std::uint64_t version, std::uint32_t rgb, bool smoothing,
                  bool withoutReleased = false);
 
+    // Room for that many quads, added next.
+    void reserve(std::size_t quads) {
+        if (quads < 2) return;
+        quads_.reserve(quads);
+        looks_.reserve(quads);
+    }
     // A quad over `rect`, in plain colour without a texture. `uv` holds the texture
     // coordinates of the corners top left, top right, bottom left, bottom right (null:
     // the whole texture), as the view shows them (a rotated region is turned here).
     void add(const GpuRect& rect, const GpuTexture* texture = nullptr,
              const GpuPoint* uv = nullptr);
 
-    const std::vector<Quad>& quads() const { return quads_; }
+    std::span<const Quad> quads() const { return {count_ < 2 ? &oneQuad_ : quads_.data(), count_}; }
     // Around all the quads, and the sum of their areas, in the object's coordinates.
     struct Extent {
         double left, top, right, bottom;
         double area;
     };
     const Extent& extent() const { return extent_; }
-    const std::vector<Look>& looks() const { return looks_; }
+    std::span<const Look> looks() const { return {count_ < 2 ? &oneLook_ : looks_.data(), count_}; }
     // The texture source of a quad (null: plain colour); mostly one for all.
     GpuTextureSource* source(std::size_t quad) const {
         return sources_.empty() ? source_ : sources_[quad];
@@ -89,6 +96,13 @@ public:
     Placement& placement(int which) const { return placements_[static_cast<std::size_t>(which)]; }
 
 private:
+    // Stores a quad added; its look is filled in there.
+    Look& place(const Quad& q);
+
+    // Most objects draw one quad: it is kept here, the vectors holding two and more.
+    Quad oneQuad_;
+    Look oneLook_;
+    std::size_t count_ = 0;
     std::vector<Quad> quads_;
     std::vector<Look> looks_;
     Extent extent_{0, 0, 0, 0, 0};

@@ -309,7 +309,10 @@ void GpuRenderer::drawFrame(const GpuRoot& root, const GpuMatrix& world, std::ui
                             std::uint64_t fonts) {
     // What this frame takes over from the one before, and what the next one may.
     const std::uint64_t reading = GpuNode::TakeChangeReading();
-    replayAllowed_ = lastRecordCount_ > 0 && releases == lastReleases_ && fonts == lastFonts_;
+    // A root new here (a screen's first frame) has nothing to take over.
+    replayAllowed_ = lastRecordCount_ > 0 && fonts == lastFonts_ &&
+                     root.recordedBy_ == contextId_ && root.record_ == 0 &&
+                     records_[0].node == &root && (releases == lastReleases_ || markReleased());
     recording_ = true;
     oldKept_ = false;
     frameRepeatable_ = true;
@@ -329,6 +332,26 @@ void GpuRenderer::drawFrame(const GpuRoot& root, const GpuMatrix& world, std::ui
     lastReleases_ = releases;
     lastFonts_ = fonts;
     lastFrameRepeatable_ = frameRepeatable_;
+}
+
+bool GpuRenderer::markReleased() {
+    if (!GpuTextureSource::ReleasedSince(lastReleases_, released_)) return false;
+    std::sort(released_.begin(), released_.end());
+    // A record drawing with it is drawn afresh, and so are those around it, the rest
+    // of what they hold still drawn again; a leaf of several textures is not told
+    // apart. (Leaves of objects gone since are marked too: their records are not read
+    // again.)
+    for (std::int32_t i = 0; i < lastLeafCount_; ++i) {
+        const Leaf& leaf = leaves_[static_cast<std::size_t>(i)];
+        if (leaf.oneSource &&
+            (leaf.sourceSerial == 0 ||
+             !std::binary_search(released_.begin(), released_.end(), leaf.sourceSerial)))
+            continue;
+        for (std::int32_t r = leaf.record; r >= 0 && !records_[static_cast<std::size_t>(r)].stale;
+             r = records_[static_cast<std::size_t>(r)].parent)
+            records_[static_cast<std::size_t>(r)].stale = true;
+    }
+    return true;
 }
 
 bool GpuRenderer::buffersHoldLastFrame() const {
@@ -459,6 +482,7 @@ std::int32_t GpuRenderer::beginRecord(const GpuNode& node, const GpuDrawState& s
     r.alpha = state.alpha;
     r.blend = state.blend;
     r.replayable = true;
+    r.stale = false;
     node.recordedBy_ = contextId_;
     node.record_ = index;
     openRecords_.push_back(index);
@@ -500,6 +524,8 @@ void GpuRenderer::recordLeaf(const GpuDrawState& state, const GpuQuadList& quads
     l.quads = &quads;
     l.record = openRecords_.back();
     l.source = quads.source(0);
+    l.sourceSerial = l.source ? l.source->serial() : 0;
+    l.oneSource = quads.oneSource();
     l.rgb = quads.rgb();
     l.count = static_cast<std::uint32_t>(quads.quads().size());
     // Into the room the leaf of the frame before in its place had, when it fits.
@@ -531,10 +557,14 @@ bool GpuRenderer::replay(const GpuNode& node, const GpuMatrix& world, double alp
         node.record_ != at || node.changedAt_ > lastReading_)
         return false;
     Record& top = records_[static_cast<std::size_t>(at)];
-    if (top.node != &node || !top.replayable || top.blend != blend || top.leafBegin != leafCount_)
+    // Fewer leaves before it than the frame before drew (a texture was released) leave
+    // its own to be moved down; more would have taken their places.
+    if (top.node != &node || !top.replayable || top.stale || top.blend != blend ||
+        top.leafBegin < leafCount_)
         return false;
     const bool recoloured = top.alpha != alpha;
     if (recoloured && !takeAlphas(at, alpha)) return false;
+    if (top.leafBegin != leafCount_) moveLeavesDown(at);
     top.parent = openRecords_.empty() ? -1 : openRecords_.back();
     const std::int32_t end = top.end;
     if (top.world == world && !recoloured) {
@@ -572,6 +602,24 @@ bool GpuRenderer::replay(const GpuNode& node, const GpuMatrix& world, double alp
     return true;
 }
 
+void GpuRenderer::moveLeavesDown(std::int32_t at) {
+    Record& top = records_[static_cast<std::size_t>(at)];
+    const std::int32_t by = top.leafBegin - leafCount_;
+    const auto leaf = [this](std::int32_t i) -> Leaf& {
+        return leaves_[static_cast<std::size_t>(i)];
+    };
+    for (std::int32_t i = top.leafBegin; i < top.leafEnd; ++i) leaf(i - by) = leaf(i);
+    // The places left behind hold copies: their quads' room is the moved leaves'.
+    for (std::int32_t i = std::max(top.leafBegin, top.leafEnd - by); i < top.leafEnd; ++i)
+        leaf(i).rectRoom = 0;
+    for (std::int32_t i = at; i < top.end; ++i) {
+        Record& r = records_[static_cast<std::size_t>(i)];
+        r.leafBegin -= by;
+        r.leafEnd -= by;
+        if (r.leaf >= 0) r.leaf -= by;
+    }
+}
+
 bool GpuRenderer::takeAlphas(std::int32_t at, double alpha) {
     // As drawing would reach them: each its parent's times its own (which has not
     // changed). One that comes to nothing would not be drawn at all.
@@ -605,7 +653,8 @@ void GpuRenderer::compactRects() {
 
 void GpuRenderer::keepOldVertices() {
     const std::size_t from = batches_->vertexCount();
-    if (oldKept_ || batches_ != &frames_ || from >= lastVertexCount_) return;
+    // Only what is drawn again from the record takes them over.
+    if (oldKept_ || !replayAllowed_ || batches_ != &frames_ || from >= lastVertexCount_) return;
     oldKept_ = true;
     oldFrom_ = from;
     oldEnd_ = lastVertexCount_;

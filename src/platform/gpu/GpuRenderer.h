@@ -110,6 +110,8 @@ private:
         GpuBlend blend = GpuBlend::Normal;
         // Drawn only by the kinds' own drawing, and without a mask, itself and all in it.
         bool replayable = true;
+        // A texture it, or something in it, drew with was released since.
+        bool stale = false;
     };
     // The quads an object drew, and where their vertices lie.
     struct Leaf {
@@ -119,10 +121,12 @@ private:
         std::size_t rectRoom = 0;                   // how many fit there
         GpuQuadList::Extent extent{0, 0, 0, 0, 0};  // theirs, copied
         GpuTextureSource* source = nullptr;
-        std::uint32_t rgb = 0;    // their colour, before alpha
-        std::uint32_t count = 0;  // quads
-        std::size_t first = 0;    // vertex
-        bool whole = false;       // every quad went in
+        std::uint64_t sourceSerial = 0;  // 0: plain colour
+        bool oneSource = true;           // else their sources differ
+        std::uint32_t rgb = 0;           // their colour, before alpha
+        std::uint32_t count = 0;         // quads
+        std::size_t first = 0;           // vertex
+        bool whole = false;              // every quad went in
         bool smoothing = true;
         GpuBlend blend = GpuBlend::Normal;
         GpuBatchList::Area area;                                          // around its quads
@@ -138,6 +142,8 @@ private:
     // before it afresh).
     // `recolour`: its alpha changed, so its colour is written again.
     void replayLeaf(Leaf& leaf, const Record& record, bool moved, bool first, bool recolour);
+    // The leaves of the record and what it holds, to where this frame's have come.
+    void moveLeavesDown(std::int32_t at);
     // The alphas the records of an object drawn again in another alpha take, into
     // alphas_: false when one comes to nothing.
     bool takeAlphas(std::int32_t at, double alpha);
@@ -146,6 +152,9 @@ private:
     const GpuQuadList::Quad* leafRects(const Leaf& leaf) const {
         return rects_.data() + leaf.rectFirst;
     }
+    // Marks the records of the frame before that drew with a texture released since,
+    // and those around them: false when the releases are not known one by one.
+    bool markReleased();
     // Drops the places of leaves no longer drawn, once they are many.
     void compactRects();
     std::int32_t beginRecord(const GpuNode& node, const GpuDrawState& state);
@@ -277,6 +286,7 @@ private:
     std::uint64_t lastReleases_ = 0, lastFonts_ = 0;
     GpuQuadList::Placement scratchPlacement_;
     std::vector<double> alphas_;
+    std::vector<std::uint64_t> released_;
     // The vertices of the frame before, from where this frame first wrote over what
     // it had not written itself (see keepOldVertices).
     std::vector<GpuVertex::Position> oldPositions_;

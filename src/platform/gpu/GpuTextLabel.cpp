@@ -16,6 +16,7 @@ constexpr std::uint32_t kReplacement = 0xFFFD;
 // UTF-8 to code points; a malformed sequence becomes one replacement character.
 std::vector<std::uint32_t> Decode(const std::string& text) {
     std::vector<std::uint32_t> out;
+    out.reserve(text.size());
     const auto* s = reinterpret_cast<const unsigned char*>(text.data());
     const std::size_t n = text.size();
     for (std::size_t i = 0; i < n;) {
@@ -150,16 +151,30 @@ double GpuTextLabel::lineWidth(const GpuBitmapFont& font, const std::vector<std:
 std::vector<std::vector<std::uint32_t>> GpuTextLabel::breakLines(const GpuBitmapFont& font,
                                                                  double scale) const {
     std::vector<std::vector<std::uint32_t>> lines;
+    const std::vector<std::uint32_t> text = Decode(text_);
     std::vector<std::uint32_t> line;
-    for (const std::uint32_t cp : Decode(text_)) {
+    line.reserve(text.size());
+    // The line's width with all its characters, added up in lineWidth's order: its
+    // width while it ends in one that is not a space.
+    double width = 0;
+    const auto add = [&](std::size_t i) {
+        if (kerning_ && i > 0) width += font.kerning(line[i - 1], line[i]) * scale;
+        if (const auto* g = font.glyph(line[i])) width += g->xAdvance * scale;
+    };
+    const auto addAll = [&] {
+        width = 0;
+        for (std::size_t i = 0; i < line.size(); ++i) add(i);
+    };
+    for (const std::uint32_t cp : text) {
         if (cp == '\r') continue;
         if (cp == '\n') {
             lines.push_back(std::exchange(line, {}));
+            width = 0;
             continue;
         }
         line.push_back(cp);
-        if (!wrap_ || cp == kSpace || line.size() < 2 || lineWidth(font, line, scale) <= boxWidth_)
-            continue;
+        add(line.size() - 1);
+        if (!wrap_ || cp == kSpace || line.size() < 2 || width <= boxWidth_) continue;
         // Break after the last space before this word, else inside the word.
         std::size_t space = line.size() - 1;
         while (space > 0 && line[space - 1] != kSpace) --space;
@@ -173,6 +188,7 @@ std::vector<std::vector<std::uint32_t>> GpuTextLabel::breakLines(const GpuBitmap
             line.pop_back();
             lines.push_back(std::exchange(line, {cp}));
         }
+        addAll();
     }
     lines.push_back(std::move(line));
     return lines;
@@ -192,6 +208,9 @@ void GpuTextLabel::relayout() const {
     const double lineHeight = font.lineHeight() * scale;
     const auto lines = breakLines(font, scale);
     lines_ = static_cast<int>(lines.size());
+    std::size_t characters = 0;
+    for (const auto& line : lines) characters += line.size();
+    layout_.reserve(characters);
     const double block = lineHeight * lines_;
     double y = vAlign_ == VAlign::Top      ? 0
                : vAlign_ == VAlign::Center ? (boxHeight_ - block) / 2
@@ -235,6 +254,7 @@ void GpuTextLabel::draw(GpuRenderer& renderer, const GpuDrawState& state) const 
     }
     if (!quads_.madeFor(contentVersion()) || quadsLayout_ != layoutVersion_) {
         quads_.restart(contentVersion(), rgb_, smoothing_, true);
+        quads_.reserve(placed.size());
         quadsLayout_ = layoutVersion_;
         for (const auto& p : placed)
             if (!p.glyph->texture->isReleased()) quads_.add(p.rect, p.glyph->texture.get());

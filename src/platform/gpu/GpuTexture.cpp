@@ -80,7 +80,7 @@ bool GpuTexture::coversAt(const GpuPoint& uv) const {
 }
 
 void GpuTexture::release() {
-    GpuTextureSource::CountRelease();
+    source_->countRelease();
     released_ = true;
     if (ownsSource_) source_->release();
 }

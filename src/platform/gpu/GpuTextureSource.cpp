@@ -1,6 +1,7 @@
 #include "platform/gpu/GpuTextureSource.h"
 
 #include <algorithm>
+#include <array>
 #include <bit>
 #include <cstring>
 #include <utility>
@@ -11,6 +12,10 @@ namespace {
 
 bool gKeepPixels = false;
 std::uint64_t gReleases = 0;
+std::uint64_t gLastSerial = 0;
+// The serials of the last releases, release n at n % its size: enough for what goes
+// between two frames.
+std::array<std::uint64_t, 256> gReleased{};
 
 std::vector<GpuTextureSource::GlState>& Graveyard() {
     static std::vector<GpuTextureSource::GlState> dead;
@@ -55,20 +60,24 @@ std::vector<std::uint8_t> CoverageOf(const GpuBitmap& pixels) {
 }  // namespace
 
 GpuTextureSource::GpuTextureSource(GpuBitmap pixels)
-    : width_(pixels.width()),
+    : serial_(++gLastSerial),
+      width_(pixels.width()),
       height_(pixels.height()),
       pixels_(std::move(pixels)),
       coverage_(CoverageOf(pixels_)) {}
 
 GpuTextureSource::GpuTextureSource(int width, int height)
-    : width_(std::max(1, width)), height_(std::max(1, height)), renderStorage_(true) {}
+    : serial_(++gLastSerial),
+      width_(std::max(1, width)),
+      height_(std::max(1, height)),
+      renderStorage_(true) {}
 
 GpuTextureSource::~GpuTextureSource() {
     bury();
 }
 
 void GpuTextureSource::release() {
-    CountRelease();
+    countRelease();
     released_ = true;
     pixels_ = GpuBitmap();
     coverage_.clear();
@@ -91,7 +100,16 @@ std::uint64_t GpuTextureSource::Releases() {
     return gReleases;
 }
 
-void GpuTextureSource::CountRelease() {
+bool GpuTextureSource::ReleasedSince(std::uint64_t from, std::vector<std::uint64_t>& serials) {
+    serials.clear();
+    if (gReleases - from > gReleased.size()) return false;
+    for (std::uint64_t n = from; n < gReleases; ++n)
+        serials.push_back(gReleased[n % gReleased.size()]);
+    return true;
+}
+
+void GpuTextureSource::countRelease() const {
+    gReleased[gReleases % gReleased.size()] = serial_;
     ++gReleases;
 }
 

@@ -55,6 +55,12 @@ public:
     // Counts the releases of sources and of the views on them, so that what was worked
     // out from textures knows when to look at them again.
     static std::uint64_t Releases();
+    // Tells sources apart, also after one has gone and another took its memory.
+    std::uint64_t serial() const { return serial_; }
+    // The serials of the sources released, or with a view on them released, after
+    // `from` releases had been counted (in `serials`, maybe repeated): false when
+    // there were too many since to be remembered.
+    static bool ReleasedSince(std::uint64_t from, std::vector<std::uint64_t>& serials);
 
     // For the renderer.
     GlState& gl() { return gl_; }
@@ -65,8 +71,10 @@ public:
 
 private:
     friend class GpuTexture;
-    static void CountRelease();
+    void countRelease() const;
     void bury();
+
+    std::uint64_t serial_;
 
     int width_ = 0;
     int height_ = 0;

@@ -1,0 +1,55 @@
+#pragma once
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "orvex/export/BitmapInfo.h"
+#include "platform/display/DisplayMatrix.h"
+#include "platform/display/DisplayNode.h"
+#include "platform/display/PixelData.h"
+
+namespace tulvane::orvex {
+
+// The pictures captured by the exports since the exporter's last reset. Each shape,
+// bitmap or static text is drawn smoothed into transparent pixels with a margin of
+// TOTAL_PAD on every side: an outer ring left transparent and, inside it, a bleed ring
+// that repeats the content's edge rows and columns (its corners transparent), so that
+// bilinear sampling at a region's edge reads the region's own colours. Pictures of equal
+// pixels are kept once, under the first one's name.
+class TextureList {
+public:
+    static constexpr int PADDING = 1;
+    static constexpr int BLEED_WIDTH = 1;
+    static constexpr int TOTAL_PAD = PADDING + BLEED_WIDTH;
+
+    TextureList() = default;
+    TextureList(const TextureList&) = delete;
+    TextureList& operator=(const TextureList&) = delete;
+    ~TextureList() { dispose(); }
+
+    // Captures the object at the scale: its bounds in its own coordinates, after
+    // `linear` (the part of its transform drawn into the picture, none by default), each
+    // side rounded up. Returns the record holding its pixels, an earlier one when the
+    // pixels are the same.
+    std::shared_ptr<BitmapInfo> getBitmapInfoFromDisplayObject(
+        const platform::display::DisplayNode& object, const std::string& name, double scale,
+        const platform::display::DisplayMatrix& linear = {});
+    // Packs, appends one atlas picture and one atlas description per atlas, and gives
+    // every recorded image object its texture.
+    void exportTextureAtlases(
+        std::vector<std::shared_ptr<platform::display::PixelData>>& outBitmaps,
+        std::vector<std::string>& outXmls, bool sortBitmaps = true);
+    const std::vector<std::shared_ptr<BitmapInfo>>& records() const { return _bitmapInfoList; }
+    void dispose();
+
+    // The standard CRC-32 over the pixels as alpha, red, green, blue bytes, row by row.
+    static std::uint32_t Checksum(const platform::display::PixelData& pixels);
+
+private:
+    static void AddBleed(platform::display::PixelData& pixels);
+
+    std::vector<std::shared_ptr<BitmapInfo>> _bitmapInfoList;
+};
+
+}  // namespace tulvane::orvex

@@ -1,0 +1,167 @@
+// The content tool on small sources: a good one becomes a package folder with clip data,
+// layout fields, atlases and pictures, byte for byte the same on every build; each kind
+// of fault gives one error naming the file, the line and the symbol, and no package.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+
+#include "ContentTool.h"
+#include "SourceBuilder.h"
+#include "framework/graphics/renderer/pexa/stf/StfFileParser.h"
+#include "orvex/clipdata/ClipDataReader.h"
+#include "platform/display/TimelineClip.h"
+#include "support/TempFolder.h"
+
+using namespace tulvane;
+using namespace tulvane::content;
+
+namespace {
+
+const char* const kGood = R"(package test_stf fps 12
+picture logo 20 10 ship
+  fill #123456
+  rect 0 0 20 10
+
+define Skin
+  part - shape
+    fill #FF0000
+    rect 0 0 40 20
+
+symbol Popup frames 10
+  label popupIn 1
+  label stopPopupIn 5
+  part bg shape
+    fill #FFFFFF
+    rect 0 0 100 80
+  part btnOk use Skin at 30 50
+    prop isButton true
+  part picLogo bitmap logo on 1-5
+    key 1 x 0 y 0 tween
+    key 5 x 40 y 0
+  part txtTitle field 100 20 at 0 5
+    font "DejaVu Sans"
+    size 14
+    color #333333
+    align center
+    string "Hello"
+    filter glow blurX=4 color=16777215
+)";
+
+std::string Read(const std::filesystem::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+TEST(ContentTool, BuildsAPackageFolderTheSameWayEveryTime) {
+    tulvane::testing::TempFolder out;
+    std::string error;
+    ASSERT_TRUE(ContentTool::BuildSource(kGood, "good.clips", out.path().string(), error)) << error;
+    const auto folder = out / "test_stf";
+    for (const char* file :
+         {"Popup.xml", "Popup.fields", "test_stf-atlas0.xml", "test_stf-atlas0.png", "logo.png"})
+        EXPECT_TRUE(std::filesystem::exists(folder / file)) << file;
+    const std::string clip = Read(folder / "Popup.xml");
+    const auto doc = orvex::ClipDataReader::Parse(clip);
+    EXPECT_EQ(doc.frameRate, 12);
+    EXPECT_EQ(doc.atlases, std::vector<std::string>{"test_stf-atlas0"});
+    EXPECT_EQ(doc.objects[0].frames.size(), 10u);
+    EXPECT_EQ(doc.objects[0].scenes[0].stops, std::vector<int>{5});
+    const auto title = std::find_if(doc.objects.begin(), doc.objects.end(),
+                                    [](const auto& o) { return o.name == "txtTitle"; });
+    ASSERT_NE(title, doc.objects.end());
+    EXPECT_EQ(title->filters.size(), 1u);
+    EXPECT_NE(Read(folder / "test_stf-atlas0.xml").find("imagePath=\"test_stf-atlas0\""),
+              std::string::npos);
+    const std::string fields = Read(folder / "Popup.fields");
+    EXPECT_NE(fields.find("mc0_btnOk tulvane::platform::controls::TapButton\n"), std::string::npos)
+        << fields;
+    EXPECT_NE(fields.find("mc0_txtTitle tulvane::platform::gpu::GpuTextLabel\n"),
+              std::string::npos);
+
+    // The package the game loads holds the same documents and atlases.
+    const std::string stf = Read(out / "test.stf");
+    StfFileParser::Progress progress;
+    const StfFileContents contents = StfFileParser::Parse(stf, progress);
+    ASSERT_EQ(contents.symbols.size(), 1u);
+    EXPECT_EQ(contents.symbols[0].name, "Popup");
+    EXPECT_EQ(contents.symbols[0].document, clip);
+    ASSERT_EQ(contents.atlases.size(), 1u);
+    EXPECT_EQ(contents.atlases[0], Read(folder / "test_stf-atlas0.xml"));
+    ASSERT_EQ(contents.images.size(), 1u);
+    EXPECT_EQ(stf.substr(contents.images[0].offset, contents.images[0].length),
+              Read(folder / "test_stf-atlas0.png"));
+
+    tulvane::testing::TempFolder again;
+    ASSERT_TRUE(ContentTool::BuildSource(kGood, "good.clips", again.path().string(), error));
+    for (const char* file : {"Popup.xml", "test_stf-atlas0.xml", "test_stf-atlas0.png"})
+        EXPECT_EQ(Read(folder / file), Read(again / "test_stf" / file)) << file;
+    EXPECT_EQ(stf, Read(again / "test.stf"));
+}
+
+TEST(ContentTool, TweensMoveBetweenKeyFrames) {
+    const ContentPackage package = SourceBuilder::Build(kGood, "good.clips");
+    auto& root = static_cast<platform::display::TimelineClip&>(*package.symbols[0].clip);
+    root.gotoAndStop(3);
+    auto logo = root.childByName("picLogo");
+    ASSERT_NE(logo, nullptr);
+    EXPECT_DOUBLE_EQ(logo->x(), 20);
+    root.gotoAndStop(6);
+    EXPECT_EQ(root.childByName("picLogo"), nullptr);
+}
+
+std::string With(const std::string& from, const std::string& to) {
+    std::string text = kGood;
+    const auto at = text.find(from);
+    if (at == std::string::npos) throw std::invalid_argument(from);
+    return text.replace(at, from.size(), to);
+}
+
+TEST(ContentTool, EachFaultGivesOneErrorWithItsPlaceAndNoPackage) {
+    struct Fault {
+        const char* what;
+        std::string source;
+        const char* error;
+    };
+    const Fault faults[] = {
+        {"unknown part kind", With("part bg shape", "part bg blob"),
+         "bad.clips:14: symbol Popup: unknown part kind \"blob\""},
+        {"a label twice", With("label stopPopupIn 5", "label popupIn 5"),
+         "bad.clips:13: symbol Popup: label \"popupIn\" twice"},
+        {"a frame beyond the end", With("on 1-5", "on 1-11"),
+         "bad.clips:19: symbol Popup: frame 11 is beyond the end (10 frames)"},
+        {"a label beyond the end", With("label stopPopupIn 5", "label stopPopupIn 12"),
+         "bad.clips:13: symbol Popup: frame 12 is beyond the end of scene \"Scene 1\" (10 frames)"},
+        {"a key beyond the part", With("key 5 x 40", "key 7 x 40"),
+         "bad.clips:21: symbol Popup: frame 7 is beyond the part's frames 1-5"},
+        {"a missing bitmap", With("bitmap logo", "bitmap lgoo"),
+         "bad.clips:19: symbol Popup: missing bitmap \"lgoo\""},
+        {"an unknown symbol", With("use Skin", "use Skni"),
+         "bad.clips:17: symbol Popup: unknown symbol \"Skni\""},
+        {"a name twice", With("part txtTitle", "part bg"),
+         "bad.clips:22: symbol Popup: part \"bg\" twice on one frame"},
+        {"a picture's path out of its folder", With("ship", "ship ../../x.png"),
+         "bad.clips:2: \"..\" is no name: letters, digits, \"_\", \".\" and \"-\" only"},
+        {"a tile of two",
+         With("part bg shape",
+              "part bg tile\n    part - shape\n    part - shape\n  part bg2 shape"),
+         "bad.clips:11: symbol Popup: Error, when tiling an image, you must only have one child, "
+         "and it must be an Bitmap or a Shape"},
+    };
+    for (const Fault& f : faults) {
+        SCOPED_TRACE(f.what);
+        tulvane::testing::TempFolder out;
+        std::string error;
+        // A package of an earlier good build is taken away.
+        ASSERT_TRUE(ContentTool::BuildSource(kGood, "bad.clips", out.path().string(), error));
+        EXPECT_FALSE(ContentTool::BuildSource(f.source, "bad.clips", out.path().string(), error));
+        EXPECT_EQ(error, f.error);
+        EXPECT_FALSE(std::filesystem::exists(out / "test_stf"));
+        EXPECT_FALSE(std::filesystem::exists(out / "test.stf"));
+        EXPECT_TRUE(std::filesystem::is_empty(out.path()));
+    }
+}
+
+}  // namespace

@@ -1,0 +1,60 @@
+// Builds the packages of the sample content from their text sources:
+//   tulvane-content OUT_FOLDER SOURCE...
+//   tulvane-content --fonts OUT_FOLDER FONT_LIST
+//   tulvane-content --sounds OUT_FOLDER SOUND_LIST
+// Each source becomes one package folder under OUT_FOLDER. A source with a fault is
+// reported with its file, line and symbol, and leaves no package.
+#include <fstream>
+#include <iostream>
+#include <sstream>
+
+#include "ContentTool.h"
+#include "FontMaker.h"
+#include "SoundMaker.h"
+
+namespace {
+
+bool ReadFile(const char* path, std::string& text) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) return false;
+    std::ostringstream s;
+    s << in.rdbuf();
+    text = s.str();
+    return true;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (argc < 3) {
+        std::cerr << "usage: tulvane-content OUT_FOLDER SOURCE...\n";
+        return 2;
+    }
+    const std::string mode = argv[1];
+    if (mode == "--fonts" || mode == "--sounds") {
+        std::string text, error;
+        if (argc != 4 || !ReadFile(argv[3], text)) {
+            std::cerr << "tulvane-content: cannot read the list\n";
+            return 2;
+        }
+        const bool ok = mode == "--fonts"
+                            ? tulvane::content::FontMaker::MakeList(text, argv[3], argv[2], error)
+                            : tulvane::content::SoundMaker::MakeList(text, argv[3], argv[2], error);
+        if (!ok) std::cerr << error << "\n";
+        return ok ? 0 : 1;
+    }
+    int failures = 0;
+    for (int i = 2; i < argc; ++i) {
+        std::string text, error;
+        if (!ReadFile(argv[i], text)) {
+            std::cerr << argv[i] << ": cannot read\n";
+            ++failures;
+            continue;
+        }
+        if (!tulvane::content::ContentTool::BuildSource(text, argv[i], argv[1], error)) {
+            std::cerr << error << "\n";
+            ++failures;
+        }
+    }
+    return failures == 0 ? 0 : 1;
+}

@@ -1,0 +1,25 @@
+#pragma once
+
+#include <string>
+
+#include "ContentPackage.h"
+#include "PackageParts.h"
+
+namespace tulvane::content {
+
+// Runs the exporter and the packer over a read package: every symbol exported with
+// one shared texture list, the pictures packed into atlases keyed by the package key
+// ("<key>-atlas<i>", unique across packages whose keys differ), each description given
+// its key as image path.
+class PackageBuilder {
+public:
+    static constexpr std::size_t MAX_ATLAS_XML = 65535;
+
+    PackageBuilder() = delete;
+
+    // Throws ContentError (for the package's file, naming the symbol) when a symbol
+    // cannot be exported or an atlas description outgrows MAX_ATLAS_XML bytes.
+    static PackageParts Build(const ContentPackage& package);
+};
+
+}  // namespace tulvane::content
