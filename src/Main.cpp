@@ -11,6 +11,7 @@
 #include "data/GameSessionData.h"
 #include "data/manager/GameDataManager.h"
 #include "data/manager/GameStaticDataManager.h"
+#include "data/persistent/UserDataObject.h"
 #include "data/staticdata/QuoteStaticDataObject.h"
 #include "framework/analytics/AnalyticsTracker.h"
 #include "framework/analytics/Swrve.h"
@@ -26,14 +27,15 @@
 #include "framework/graphics/renderer/pexa/TextureManager.h"
 #include "framework/graphics/renderer/pexa/stf/StfManager.h"
 #include "framework/profile/Profile.h"
+#include "framework/purchase/PurchaseManagerMobile.h"
 #include "orvex/ClipImporter.h"
 #include "orvex/vell/FilterEffect.h"
 #include "orvex/vell/FilterParser.h"
-#include "framework/purchase/PurchaseManagerMobile.h"
 #include "platform/runtime/Runtime.h"
 #include "play/PlayArbiter.h"
 #include "play/PlayPipe.h"
 #include "play/StaticPlayCatalogue.h"
+#include "play/UserPlayPlayer.h"
 #include "play/load/StfPlayAssetLoader.h"
 #include "resource/GameResourceManager.h"
 #include "ui/GameUiManager.h"
@@ -68,11 +70,18 @@ void Main::connectPlay() {
         if (!client) return std::nullopt;
         return QuoteStaticDataObject::Speaker{client->type, client->isWalkIn, client->mapPosition};
     });
+    // A level-up and a finished story step set the one-shot values of the hand-over.
+    UserDataObject::SetPlayHandOver(
+        {[](std::int32_t order) { PlayPipe::Get().setJustUnlockedLocation(order); },
+         [](std::int32_t position) { PlayPipe::Get().setJustFinishedStep(position); },
+         [](std::int32_t order) { PlayPipe::Get().setJustFinishedLocation(order); }});
     static StaticPlayCatalogue catalogue;
     static StfPlayAssetLoader loader;
+    static UserPlayPlayer player;
     PlayArbiter::Services services;
     services.catalogue = &catalogue;
     services.loader = &loader;
+    services.player = &player;
     PlayArbiter::Get().setup(services);
 }
 

@@ -14,6 +14,7 @@
 #include "framework/data/DataManager.h"
 #include "framework/sound/SoundManager.h"
 #include "platform/runtime/Runtime.h"
+#include "play/PlayArbiter.h"
 
 namespace tulvane {
 
@@ -41,6 +42,8 @@ void Arbiter::reboot() {
     DataManager::Get().reset();
     AssetManager::Get().reset();
     SoundManager::Get().stopMusic();
+    // The visit that ran is gone with the menus it hid: play is no longer running.
+    PlayArbiter::Get().onRestart();
 }
 
 void Arbiter::onLoaded() {
