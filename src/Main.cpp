@@ -25,8 +25,9 @@
 #include "framework/graphics/renderer/pexa/TextureManager.h"
 #include "framework/graphics/renderer/pexa/stf/StfManager.h"
 #include "framework/profile/Profile.h"
-#include "orvex/vell/FilterParser.h"
 #include "framework/purchase/PurchaseManagerMobile.h"
+#include "framework/widget/promotion/MediaBrix.h"
+#include "orvex/vell/FilterParser.h"
 #include "platform/runtime/Runtime.h"
 #include "resource/GameResourceManager.h"
 #include "ui/GameUiManager.h"
@@ -79,6 +80,7 @@ void Main::initSingletons() {
     DataManager& store = GameDataManager::Get();
     GameActionManager::Get().setDataObjectsReceiver(
         Callback::Member(&store, &DataManager::actionDataObjectsLoaded));
+    store.setAdUrlsLoadedHook(Callback([] { MediaBrix::Get().loadAds(); }));
     Singleton::Init<GameUiManager>();
     Singleton::Init<GameResourceManager>();
     Singleton::Init<GameBootController>();

@@ -171,6 +171,17 @@ public:
     void clearPendingBuys(const Callback& callback = nullptr);
     std::shared_ptr<DataHash> getPendingBuyList() const { return mPendingBuyList; }
 
+    // Queues the read of the urls of the rewarded and view ad units of the static rows;
+    // the answer replaces the ad-url list, and then the ads-loaded hook runs.
+    void loadMediaBrixUrls();
+    // Ad id to a record whose bag is that ad unit's url text; none before it came.
+    std::shared_ptr<DataHash> getMediaBrixUrlList() const { return mMediaBrixUrls; }
+    // The url text of that ad unit; null without a list or without that ad.
+    Value getMediaBrixUrlString(const std::string& adId) const;
+    // What runs once the ad urls have arrived: the start-up connects the web ads' load
+    // here. Kept across resets.
+    void setAdUrlsLoadedHook(Callback hook) { mAdUrlsLoadedHook = std::move(hook); }
+
     // Analytics pass-throughs.
     void trackSwrveEvent(const std::string& name, const Value& data,
                          const Value& subtype1 = Value(), const Value& subtype2 = Value(),
@@ -302,6 +313,8 @@ private:
 
     std::shared_ptr<DataHash> mFriendList;
     std::shared_ptr<DataHash> mPendingBuyList;
+    std::shared_ptr<DataHash> mMediaBrixUrls;
+    Callback mAdUrlsLoadedHook;
     // The player's own interactions applied since the reset.
     std::vector<std::string> mCompletedInteractionList;
     // User id to the interactions last read for it.
