@@ -22,6 +22,7 @@
 #include "framework/core/utils/CompatibilityUtil.h"
 #include "framework/core/utils/ObjectUtil.h"
 #include "framework/core/utils/functionUtil/FunctionUtil.h"
+#include "framework/data/BaseUserDataObject.h"
 #include "framework/data/FriendDataObject.h"
 #include "framework/data/NetStorageInterface.h"
 #include "framework/data/SecureUserDataObject.h"
@@ -583,6 +584,10 @@ void DataManager::loadHashField(const Value& uid, const std::string& key,
 
 std::shared_ptr<SecureUserDataObject> DataManager::getSecureUserDataObject(const Value& uid) const {
     return std::dynamic_pointer_cast<SecureUserDataObject>(get(uid, SecureUserDataObject::KEY));
+}
+
+std::shared_ptr<BaseUserDataObject> DataManager::getBaseUserDataObject(const Value& uid) const {
+    return std::dynamic_pointer_cast<BaseUserDataObject>(get(uid, BaseUserDataObject::KEY));
 }
 
 std::int32_t DataManager::myCash() const {

@@ -20,6 +20,7 @@
 
 namespace tulvane {
 
+class BaseUserDataObject;
 class FriendDataObject;
 class SecureUserDataObject;
 
@@ -117,6 +118,8 @@ public:
 
     // The player's record as the protected player record (none when it is not one).
     std::shared_ptr<SecureUserDataObject> getSecureUserDataObject(const Value& uid) const;
+    // The player's record as the older, field-guarded record (none when it is not one).
+    std::shared_ptr<BaseUserDataObject> getBaseUserDataObject(const Value& uid) const;
     // The totals of the session player's record; 0 before it is loaded.
     std::int32_t myCash() const;
     std::int32_t myPremium() const;
