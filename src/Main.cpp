@@ -18,6 +18,7 @@
 #include "framework/core/GameLoop.h"
 #include "framework/core/device/DeviceManager.h"
 #include "framework/core/utils/CommUtil.h"
+#include "framework/data/BaseUserDataObject.h"
 #include "framework/graphics/FullScreen.h"
 #include "framework/graphics/QualityManager.h"
 #include "framework/graphics/renderer/pexa/AssetGraphicsSource.h"
@@ -81,6 +82,9 @@ void Main::initSingletons() {
     GameActionManager::Get().setDataObjectsReceiver(
         Callback::Member(&store, &DataManager::actionDataObjectsLoaded));
     store.setAdUrlsLoadedHook(Callback([] { MediaBrix::Get().loadAds(); }));
+    BaseUserDataObject::Quality = {
+        [](const std::string& quality) { QualityManager::Get().setQuality(quality); },
+        [](const Callback& store) { QualityManager::Get().addChangeCallback(store); }};
     Singleton::Init<GameUiManager>();
     Singleton::Init<GameResourceManager>();
     Singleton::Init<GameBootController>();

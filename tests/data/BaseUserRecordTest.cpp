@@ -190,5 +190,22 @@ TEST_F(BaseUserRecordTest, ServerDataIsGuardedAsStoredAndTheStoreFindsTheRecord)
     EXPECT_EQ(store().getSecureUserDataObject(me()), nullptr);
 }
 
+TEST_F(BaseUserRecordTest, AStoredQualityTakesEffectAndEveryNewOneIsStored) {
+    std::vector<std::string> applied;
+    Callback watcher;
+    BaseUserDataObject::Quality = {[&applied](const std::string& q) { applied.push_back(q); },
+                                   [&watcher](const Callback& store) { watcher = store; }};
+    auto record = std::make_shared<GuardedRecord>();
+    ASSERT_TRUE(
+        record->setupFromData(me(), "user", Value::Null(), Value::BagOf({{"quality", "low"}})));
+    EXPECT_EQ(applied, std::vector<std::string>{"low"});
+    ASSERT_TRUE(watcher);
+    watcher.invoke(Value("medium"));
+    EXPECT_EQ(record->quality(), "medium");
+    record.reset();
+    watcher.invoke(Value("high"));
+    BaseUserDataObject::Quality = {};
+}
+
 }  // namespace
 }  // namespace tulvane::testing

@@ -31,6 +31,13 @@ std::int32_t Clamp32(std::int64_t v) {
 
 }  // namespace
 
+BaseUserDataObject::BaseUserDataObject() {
+    if (Quality.watch) {
+        Quality.watch(
+            Callback::Keyed(this, [this](Value quality) { setQuality(Lang::ToText(quality)); }));
+    }
+}
+
 std::shared_ptr<DataContainer> BaseUserDataObject::newInstance() const {
     return std::make_shared<BaseUserDataObject>();
 }
@@ -57,6 +64,7 @@ bool BaseUserDataObject::setupFromData(const Value& uid, const std::string& key,
     makeGuards();
     this->data().set("dateLastVisited", static_cast<double>(Now()));
     applySoundSettings();
+    if (Quality.apply && this->data().has("quality")) Quality.apply(quality());
     mPromoBits.reset();
     if (this->data().has("promoBits")) promoBits();
     return true;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <memory>
 #include <optional>
@@ -30,6 +31,15 @@ public:
     static inline const std::string PROMO_CODE_PREFIX = "PROMO_CODE_ACTIVATED:";
     static inline const std::string FAILURE_TEXT = "Game over man, Game over!";
 
+    // The graphics quality lives above the records: the start-up connects `apply` (a
+    // stored quality takes effect) and `watch` (every new quality is stored).
+    struct QualityLink {
+        std::function<void(const std::string&)> apply;
+        std::function<void(const Callback&)> watch;
+    };
+    static inline QualityLink Quality;
+
+    BaseUserDataObject();
     std::shared_ptr<DataContainer> newInstance() const override;
 
     // The session player's record as this class (none before it is loaded).
