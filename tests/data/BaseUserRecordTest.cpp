@@ -190,6 +190,21 @@ TEST_F(BaseUserRecordTest, ServerDataIsGuardedAsStoredAndTheStoreFindsTheRecord)
     EXPECT_EQ(store().getSecureUserDataObject(me()), nullptr);
 }
 
+TEST_F(BaseUserRecordTest, TheSerialisedFormRestoresTheGuardedValues) {
+    const auto record = fresh();
+    ASSERT_TRUE(record->addCash(5, false, "bought"));
+    record->setPromoBit(3, true);
+    const Value form = record->serializedObject();
+    EXPECT_EQ(form["secure"]["cash"], Value(5));
+    EXPECT_EQ(form["secure"]["freeCash"], Value(10));
+
+    auto copy = std::make_shared<GuardedRecord>();
+    copy->setSerializedObject(form);
+    EXPECT_EQ(copy->cash(), 15);
+    EXPECT_TRUE(copy->getPromoBit(3));
+    EXPECT_TRUE(copy->validate());
+}
+
 TEST_F(BaseUserRecordTest, AStoredQualityTakesEffectAndEveryNewOneIsStored) {
     std::vector<std::string> applied;
     Callback watcher;

@@ -294,6 +294,32 @@ std::string BaseUserDataObject::regenPropertyTimeTillUpdateString(const std::str
         static_cast<double>(regenPeriod - ((Now() - base) % regenPeriod)));
 }
 
+// ---- Serialised form ----
+
+Value BaseUserDataObject::serializedObject() const {
+    const Value serialized = DataObject::serializedObject();
+    const Value secure = Value::NewBag();
+    for (const auto& [name, guard] : mSecure) secure.set(name, guard->value());
+    serialized.set("secure", secure);
+    serialized.set("promo",
+                   mPromoBits ? Value(static_cast<double>(mPromoBits->rawBits())) : Value::Null());
+    return serialized;
+}
+
+void BaseUserDataObject::setSerializedObject(const Value& serialized) {
+    DataObject::setSerializedObject(serialized);
+    mPromoBits.reset();
+    const Value& promo = serialized["promo"];
+    if (promo.isNumber())
+        mPromoBits.emplace(static_cast<std::uint32_t>(static_cast<std::int64_t>(promo.asNumber())));
+    if (!data().isBag()) return;
+    makeGuards();
+    if (const auto& secure = serialized["secure"].asBag()) {
+        for (const auto& [name, value] : *secure)
+            if (mSecure.count(name)) mSecure[name]->setValue(Lang::ToInt32(Lang::ToNumber(value)));
+    }
+}
+
 // ---- Daily activity ----
 
 namespace {

@@ -100,6 +100,11 @@ public:
     void completedDailyAct(const Callback& rewardCallback = nullptr);
     void resetDailyActAttempts() { setGuarded("dailyActLastAttempted", 0); }
 
+    // The base's form with `secure` (guarded field name to its value) and `promo` (the
+    // promo bits); writing it guards the restored map again with those values.
+    Value serializedObject() const override;
+    void setSerializedObject(const Value& serialized) override;
+
 protected:
     // Guarded field name to its initial value; a subclass must supply it.
     virtual Value secureValues() const;
