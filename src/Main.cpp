@@ -20,6 +20,7 @@
 #include "framework/core/GameLoop.h"
 #include "framework/core/device/DeviceManager.h"
 #include "framework/core/utils/CommUtil.h"
+#include "framework/data/BaseUserDataObject.h"
 #include "framework/graphics/FullScreen.h"
 #include "framework/graphics/QualityManager.h"
 #include "framework/graphics/renderer/pexa/AssetGraphicsSource.h"
@@ -28,6 +29,7 @@
 #include "framework/graphics/renderer/pexa/stf/StfManager.h"
 #include "framework/profile/Profile.h"
 #include "framework/purchase/PurchaseManagerMobile.h"
+#include "framework/widget/promotion/MediaBrix.h"
 #include "orvex/ClipImporter.h"
 #include "orvex/vell/FilterEffect.h"
 #include "orvex/vell/FilterParser.h"
@@ -113,6 +115,10 @@ void Main::initSingletons() {
     GameActionManager::Get().setDataObjectsReceiver(
         Callback::Member(&store, &DataManager::actionDataObjectsLoaded));
     connectPlay();
+    store.setAdUrlsLoadedHook(Callback([] { MediaBrix::Get().loadAds(); }));
+    BaseUserDataObject::Quality = {
+        [](const std::string& quality) { QualityManager::Get().setQuality(quality); },
+        [](const Callback& store) { QualityManager::Get().addChangeCallback(store); }};
     Singleton::Init<GameUiManager>();
     Singleton::Init<GameResourceManager>();
     Singleton::Init<GameBootController>();

@@ -165,5 +165,54 @@ TEST_F(ServerErrorAlertTest, TheNetworkGoingDownPausesSavingAndSaysSo) {
     EXPECT_EQ(NativeAlert::Showing()->title(), "Connection Error");
 }
 
+TEST_F(ServerErrorAlertTest, NetworkStatusChangesStopAndResumeSavingWithTheirAlerts) {
+    alerts().onNetworkStatusChange(false);
+    ASSERT_TRUE(NativeAlert::Showing());
+    EXPECT_EQ(NativeAlert::Showing()->title(), "Connection Lost");
+    EXPECT_EQ(NativeAlert::Showing()->message(),
+              "Tulvane: The Game requires an internet connection to play. Your progress will "
+              "not be saved until you restore your connection.");
+    EXPECT_EQ(Buttons(*NativeAlert::Showing()), Texts{"OK"});
+    user()->data().set("cash", 7);
+    frames(30);
+    EXPECT_TRUE(batches().empty()) << "saving stopped while offline";
+
+    NativeAlert::Showing()->press(0);
+    EXPECT_FALSE(alerts().isAlertShowing()) << "OK lets the next alert show";
+    EXPECT_EQ(restarts, 0);
+
+    alerts().onNetworkStatusChange(true);
+    ASSERT_TRUE(NativeAlert::Showing());
+    EXPECT_EQ(NativeAlert::Showing()->title(), "Connection Restored");
+    EXPECT_EQ(NativeAlert::Showing()->message(), "Your progress will now be saved as normal.");
+    EXPECT_EQ(Buttons(*NativeAlert::Showing()), Texts{"OK"});
+    frames(2);
+    settle();
+    ASSERT_EQ(batches().size(), 1u) << "saving resumed with the alert still up";
+    NativeAlert::Showing()->press(0);
+    EXPECT_FALSE(alerts().isAlertShowing());
+    EXPECT_EQ(restarts, 0);
+}
+
+TEST_F(ServerErrorAlertTest, AStatusAlertGivesWayToAnAlertAlreadyShowing) {
+    alerts().handleCommError(Value::BagOf({{"errorCode", 206}}));
+    alerts().onNetworkStatusChange(false);
+    ASSERT_TRUE(NativeAlert::Showing());
+    EXPECT_EQ(NativeAlert::Showing()->title(), "Session Error");
+    EXPECT_EQ(NativeAlert::Waiting(), 0u);
+    user()->data().set("cash", 7);
+    frames(30);
+    EXPECT_TRUE(batches().empty()) << "saving stops all the same";
+}
+
+TEST_F(ServerErrorAlertTest, TheMonitorsStatusCallbackSaysTheConnectionIsLost) {
+    SessionData::Get().setParam("reachabilityUrl", gateway.url());
+    NetworkMonitor::Get().setup(Callback::Member(&alerts(), &CommErrorUtil::onNetworkStatusChange));
+    gateway.stop();
+    ASSERT_TRUE(networkUntil([] { return NativeAlert::Showing() != nullptr; }));
+    EXPECT_EQ(NativeAlert::Showing()->title(), "Connection Lost");
+    EXPECT_FALSE(NetworkMonitor::Get().checkIsOnline());
+}
+
 }  // namespace
 }  // namespace tulvane::testing

@@ -22,9 +22,11 @@
 #include "framework/core/utils/CompatibilityUtil.h"
 #include "framework/core/utils/ObjectUtil.h"
 #include "framework/core/utils/functionUtil/FunctionUtil.h"
+#include "framework/data/BaseUserDataObject.h"
 #include "framework/data/FriendDataObject.h"
 #include "framework/data/NetStorageInterface.h"
 #include "framework/data/SecureUserDataObject.h"
+#include "framework/data/StaticDataManager.h"
 #include "platform/runtime/Runtime.h"
 
 namespace tulvane {
@@ -141,6 +143,7 @@ void DataManager::reset() {
     mNetworkCheckFunctionList.clear();
     mFriendList.reset();
     mPendingBuyList.reset();
+    mMediaBrixUrls.reset();
     mCompletedInteractionList.clear();
     mInteractionListLoaded = Value::NewBag();
     mFriendsLoadedCallbackList.clear();
@@ -583,6 +586,10 @@ std::shared_ptr<SecureUserDataObject> DataManager::getSecureUserDataObject(const
     return std::dynamic_pointer_cast<SecureUserDataObject>(get(uid, SecureUserDataObject::KEY));
 }
 
+std::shared_ptr<BaseUserDataObject> DataManager::getBaseUserDataObject(const Value& uid) const {
+    return std::dynamic_pointer_cast<BaseUserDataObject>(get(uid, BaseUserDataObject::KEY));
+}
+
 std::int32_t DataManager::myCash() const {
     const auto me = getSecureUserDataObject(SessionData::Get().myUserId());
     return me ? me->cash() : 0;
@@ -820,6 +827,31 @@ void DataManager::clearPendingBuys(const Callback& callback) {
 void DataManager::queueCreditedClear() {
     if (mPendingBuysToClear.empty()) return;
     clearPendingBuys();
+}
+
+void DataManager::loadMediaBrixUrls() {
+    const Value adIds = Value::NewList();
+    const std::vector<pugi::xml_node> rows = Singleton::Exists<StaticDataManager>()
+                                                 ? StaticDataManager::Get().getMediaBrix()
+                                                 : std::vector<pugi::xml_node>();
+    for (const pugi::xml_node& row : rows) {
+        const std::string_view type = row.attribute("type").value();
+        if (type == "reward" || type == "view") adIds.push(Value(row.attribute("id").value()));
+    }
+    ActionManager::Get().queueAction("GetMediaBrixUrls", Value::BagOf({{"adIds", adIds}}),
+                                     Callback::Keyed(this, [this](Value data) {
+                                         auto list = std::make_shared<DataHash>();
+                                         list->setupFromData(Value(""), "", data,
+                                                             DataObject::Factory<DataObject>());
+                                         mMediaBrixUrls = std::move(list);
+                                         FunctionUtil::NullSafeFunctionCall(mAdUrlsLoadedHook);
+                                     }));
+}
+
+Value DataManager::getMediaBrixUrlString(const std::string& adId) const {
+    if (!mMediaBrixUrls) return Value::Null();
+    const auto record = mMediaBrixUrls->getField(adId);
+    return record ? record->data() : Value::Null();
 }
 
 void DataManager::pendingBuyListLoaded(const Value& data, const Callback& callback) {

@@ -20,6 +20,7 @@
 
 namespace tulvane {
 
+class BaseUserDataObject;
 class FriendDataObject;
 class SecureUserDataObject;
 
@@ -117,6 +118,8 @@ public:
 
     // The player's record as the protected player record (none when it is not one).
     std::shared_ptr<SecureUserDataObject> getSecureUserDataObject(const Value& uid) const;
+    // The player's record as the older, field-guarded record (none when it is not one).
+    std::shared_ptr<BaseUserDataObject> getBaseUserDataObject(const Value& uid) const;
     // The totals of the session player's record; 0 before it is loaded.
     std::int32_t myCash() const;
     std::int32_t myPremium() const;
@@ -170,6 +173,17 @@ public:
     void loadPendingBuys(const Callback& callback = nullptr);
     void clearPendingBuys(const Callback& callback = nullptr);
     std::shared_ptr<DataHash> getPendingBuyList() const { return mPendingBuyList; }
+
+    // Queues the read of the urls of the rewarded and view ad units of the static rows;
+    // the answer replaces the ad-url list, and then the ads-loaded hook runs.
+    void loadMediaBrixUrls();
+    // Ad id to a record whose bag is that ad unit's url text; none before it came.
+    std::shared_ptr<DataHash> getMediaBrixUrlList() const { return mMediaBrixUrls; }
+    // The url text of that ad unit; null without a list or without that ad.
+    Value getMediaBrixUrlString(const std::string& adId) const;
+    // What runs once the ad urls have arrived: the start-up connects the web ads' load
+    // here. Kept across resets.
+    void setAdUrlsLoadedHook(Callback hook) { mAdUrlsLoadedHook = std::move(hook); }
 
     // Analytics pass-throughs.
     void trackSwrveEvent(const std::string& name, const Value& data,
@@ -302,6 +316,8 @@ private:
 
     std::shared_ptr<DataHash> mFriendList;
     std::shared_ptr<DataHash> mPendingBuyList;
+    std::shared_ptr<DataHash> mMediaBrixUrls;
+    Callback mAdUrlsLoadedHook;
     // The player's own interactions applied since the reset.
     std::vector<std::string> mCompletedInteractionList;
     // User id to the interactions last read for it.
