@@ -31,6 +31,12 @@ std::string Lower(std::string text) {
 
 }  // namespace
 
+std::shared_ptr<GamePendingBuyDataObject> GamePendingBuyDataObject::Factory(
+    const std::string& packageId, const Value& extraData) {
+    return std::static_pointer_cast<GamePendingBuyDataObject>(PendingBuyDataObject::Factory(
+        packageId, [] { return std::make_shared<GamePendingBuyDataObject>(); }, extraData));
+}
+
 std::shared_ptr<DataContainer> GamePendingBuyDataObject::newInstance() const {
     return std::make_shared<GamePendingBuyDataObject>();
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <memory>
+#include <string>
 
 #include "framework/data/PendingBuyDataObject.h"
 
@@ -11,6 +12,10 @@ namespace tulvane {
 // quantity above 1 credits the product that many times.
 class GamePendingBuyDataObject : public PendingBuyDataObject {
 public:
+    // A new pending buy of this class for the product.
+    static std::shared_ptr<GamePendingBuyDataObject> Factory(const std::string& packageId,
+                                                             const Value& extraData = Value());
+
     std::shared_ptr<DataContainer> newInstance() const override;
     bool process() override;
 

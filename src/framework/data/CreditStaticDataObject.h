@@ -21,6 +21,15 @@ public:
     std::string currency() const;
     // The currency granted.
     std::int32_t value() const;
+    // The price as the buyer reads it: "$2.99", or on the game portal its whole kreds.
+    std::string adjustedCostString() const;
+
+    // Whole credits or kreds (tenths of a dollar) as dollars with two decimals: 29 gives
+    // "2.90".
+    static std::string CreditsToDollars(std::int64_t fbCredits);
+    static std::string KredsToDollars(std::int64_t kreds);
+    // A dollar amount with its cents in whole kreds: 2.99 gives 29.
+    static std::int64_t DollarsToKreds(double amount);
 
 protected:
     std::int32_t checkedWholeNumber(const char* field) const;
