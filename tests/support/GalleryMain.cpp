@@ -83,9 +83,9 @@ int main(int argc, char** argv) {
     int index = 0, failed = 0;
     for (const auto& layout : layouts) {
         auto built = layout.make();
-        testing::LayoutWorld::PoseShown(*built);
         for (const auto& [name, label] : testing::LayoutWorld::TextLabels(*built))
             if (const auto text = samples.longest(layout.className, name)) label->setText(*text);
+        testing::LayoutWorld::PoseShown(*built);
         root->addChild(built);
         renderer->renderRoot(*root, surface->framebuffer(), kWidth, kHeight,
                              platform::gpu::GpuRect{0, 0, kWidth, kHeight});

@@ -65,6 +65,24 @@ LayoutSamples::LayoutSamples(const std::string& dataDir) {
     // Quote lines name the category by its display name, the longest with an article.
     std::string category = LongestOf(Load(dataDir, "categories.xml"), {"name"});
     Keep(category, LongestOf(Load(dataDir, "playdata.xml"), {"name"}));
+    // The tips' texts, from the string table, by the end of the field's name.
+    pugi::xml_document strings;
+    strings.load_file((std::filesystem::path(dataDir) / "xml" / "strings.xml").c_str());
+    const auto tutorial = strings.child("strings").child("tutorial");
+    auto tip = [&](std::string field, const char* id) {
+        tutorial_.emplace_back(std::move(field), tutorial.child(id).text().get());
+    };
+    for (const char* n : {"1", "2", "3", "4"})
+        tip("_WalkInsTipPopupCenterGroup_mcContent_mcAnimationWrapper_txtDescription" +
+                std::string(n),
+            ("walkIn" + std::string(n)).c_str());
+    tip("_RewardsPointsTipPopupCenterGroup_mcContent_mcAnimationWrapper_txtDescription1",
+        "rewards1");
+    tip("_mcStorySoFarContent_txtDescription1", "storySoFar");
+    tip("_mcFameAndRewardsContent_txtDescription1", "rewards");
+    tip("_mcFameAndRewardsContent_txtDescription2", "fame");
+    for (const char* n : {"1", "2", "3"})
+        tip("_mcStoryContent_txtDescription" + std::string(n), ("story" + std::string(n)).c_str());
     const auto quotes = Load(dataDir, "quotes.xml");
     for (auto row : quotes.child("datalist").children("data"))
         for (auto variation : row.children("variation")) {
@@ -108,6 +126,8 @@ std::optional<std::string> LayoutSamples::longest(const std::string& className,
         {"_SpinnerCenterGroup_txtLoading", "Loading Local Vendors"},
     };
     for (const auto& [end, text] : byEnd)
+        if (EndsWith(name, end)) return text;
+    for (const auto& [end, text] : tutorial_)
         if (EndsWith(name, end)) return text;
     // Wish markers: the slot clips show a slot's name, the tag clips a tag's.
     if (EndsWith(name, "_mcContent_txtLabel") || EndsWith(name, "_mcNotMatch_txtLabel")) {

@@ -2,6 +2,7 @@
 
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace tulvane::testing {
@@ -20,6 +21,7 @@ public:
                                        const std::string& mappedName) const;
 
 private:
+    std::vector<std::pair<std::string, std::string>> tutorial_;  // field name end, text
     std::string quote_, narration_, productName_, productDescription_, vendorName_, vendorAddress_,
         slotName_, tagName_, clientName_, clientDescription_;
 };

@@ -4,6 +4,7 @@
 #include <fstream>
 #include <iterator>
 #include <map>
+#include <set>
 
 #include "framework/graphics/renderer/pexa/FontManager.h"
 #include "framework/graphics/renderer/pexa/stf/StfImageDecoder.h"
@@ -39,6 +40,8 @@ bool IsStop(const std::string& label) {
 int ShownFrame(const orvex::ConvertedClip& clip) {
     if (clip.scenes().empty()) return 0;
     const auto& labels = clip.scenes().front().labels;
+    // A clip played from frame 1 to its stop shows its end.
+    if (!labels.empty() && IsStop(labels.front().name)) return labels.front().frame;
     for (const auto& label : labels) {
         if (label.name == "buttonIn") return clip.totalFrames();
         if (label.name == "heart3InEnd") return label.frame;  // a hearts clip: three of five
@@ -55,19 +58,28 @@ int ShownFrame(const orvex::ConvertedClip& clip) {
     return 0;
 }
 
+// Every label below the node on every frame of every clip (a clip is left on frame 1).
 void CollectLabels(
-    const platform::gpu::GpuNode& node,
-    const std::map<const platform::gpu::GpuNode*, std::string>& names,
+    platform::gpu::GpuNode& node, const std::map<const platform::gpu::GpuNode*, std::string>& names,
+    std::set<const platform::gpu::GpuNode*>& seen,
     std::vector<std::pair<std::string, std::shared_ptr<platform::gpu::GpuTextLabel>>>& out) {
-    const auto* group = dynamic_cast<const platform::gpu::GpuGroup*>(&node);
+    auto* group = dynamic_cast<platform::gpu::GpuGroup*>(&node);
     if (!group) return;
-    for (const auto& child : group->children()) {
-        if (auto label = std::dynamic_pointer_cast<platform::gpu::GpuTextLabel>(child)) {
-            const auto found = names.find(label.get());
-            out.emplace_back(found == names.end() ? "" : found->second, label);
+    auto* clip = dynamic_cast<orvex::ConvertedClip*>(&node);
+    const int frames = clip ? clip->totalFrames() : 1;
+    for (int frame = 1; frame <= frames; ++frame) {
+        if (clip) clip->seekAndStop(frame);
+        const auto children = group->children();
+        for (const auto& child : children) {
+            if (auto label = std::dynamic_pointer_cast<platform::gpu::GpuTextLabel>(child)) {
+                if (!seen.insert(label.get()).second) continue;
+                const auto found = names.find(label.get());
+                out.emplace_back(found == names.end() ? "" : found->second, label);
+            }
+            CollectLabels(*child, names, seen, out);
         }
-        CollectLabels(*child, names, out);
     }
+    if (clip) clip->seekAndStop(1);
 }
 
 }  // namespace
@@ -143,11 +155,12 @@ void LayoutWorld::PoseShown(platform::gpu::GpuNode& node) {
 }
 
 std::vector<std::pair<std::string, std::shared_ptr<platform::gpu::GpuTextLabel>>>
-LayoutWorld::TextLabels(const orvex::MappedInstance& layout) {
+LayoutWorld::TextLabels(orvex::MappedInstance& layout) {
     std::map<const platform::gpu::GpuNode*, std::string> names;
     for (const auto& [name, node] : layout.instanceMap()) names[node.get()] = name;
+    std::set<const platform::gpu::GpuNode*> seen;
     std::vector<std::pair<std::string, std::shared_ptr<platform::gpu::GpuTextLabel>>> out;
-    CollectLabels(layout, names, out);
+    CollectLabels(layout, names, seen, out);
     return out;
 }
 

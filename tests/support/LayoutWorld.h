@@ -38,11 +38,13 @@ public:
 
     // Puts every clip of the layout on the frame its screen shows once it has come in:
     // the end of an "in" segment ("in", "popupIn", "bubbleIn", "timerIn", "ready"), the
-    // last frame of a staged result, three hearts of a hearts clip, else frame 1.
+    // last frame of a staged result, three hearts of a hearts clip, the stop of a clip
+    // played from frame 1, else frame 1.
     static void PoseShown(platform::gpu::GpuNode& node);
-    // Every text label below the node, with its mapped name (empty when unmapped).
+    // Every text label of the layout on any frame of its clips, with its mapped name
+    // (empty when unmapped); the clips are left on frame 1.
     static std::vector<std::pair<std::string, std::shared_ptr<platform::gpu::GpuTextLabel>>>
-    TextLabels(const orvex::MappedInstance& layout);
+    TextLabels(orvex::MappedInstance& layout);
 
 private:
     void loadPackages(const std::string& stfDir, const std::string& packageDir);
