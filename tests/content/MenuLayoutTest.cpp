@@ -4,11 +4,14 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <filesystem>
 #include <fstream>
 #include <functional>
 #include <iterator>
 #include <map>
 #include <memory>
+#include <regex>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -27,6 +30,7 @@
 #include "platform/controls/ProgressMeter.h"
 #include "platform/controls/ScrollingText.h"
 #include "platform/fake/FakePlatform.h"
+#include "platform/gpu/GpuGroup.h"
 #include "platform/gpu/GpuTextLabel.h"
 #include "support/ProcessState.h"
 #include "ui/generated/ui_DailyBonusPopup.h"
@@ -586,6 +590,66 @@ TEST_F(MenuLayouts, TheMenuTabsGoFromRewardsToGame) {
     const auto& tabs = hud.mc0_MenuHudBottomCenterGroup_mcTabs->tabs();
     ASSERT_EQ(tabs.size(), order.size());
     for (std::size_t i = 0; i < order.size(); ++i) EXPECT_EQ(tabs[i], order[i]) << "tab " << i;
+}
+
+// The bitmap fonts the build drew: face and size of each, with the characters it has.
+std::map<std::pair<std::string, int>, std::set<char32_t>> BitmapFonts() {
+    std::map<std::pair<std::string, int>, std::set<char32_t>> fonts;
+    const std::regex info(R"re(<info face="([^"]*)" size="(\d+)")re");
+    const std::regex glyph(R"re(<char id="(\d+)")re");
+    for (const auto& entry : std::filesystem::directory_iterator(TULVANE_BMPFONT_DIR)) {
+        if (entry.path().extension() != ".fnt") continue;
+        std::ifstream in(entry.path());
+        const std::string text((std::istreambuf_iterator<char>(in)),
+                               std::istreambuf_iterator<char>());
+        std::smatch m;
+        if (!std::regex_search(text, m, info)) continue;
+        auto& glyphs = fonts[{m[1].str(), std::stoi(m[2].str())}];
+        for (auto it = std::sregex_iterator(text.begin(), text.end(), glyph);
+             it != std::sregex_iterator(); ++it)
+            glyphs.insert(static_cast<char32_t>(std::stoul((*it)[1].str())));
+    }
+    return fonts;
+}
+
+std::u32string Characters(const std::string& utf8) {
+    std::u32string out;
+    for (std::size_t i = 0; i < utf8.size();) {
+        const auto lead = static_cast<unsigned char>(utf8[i]);
+        const int extra = lead < 0x80 ? 0 : lead < 0xE0 ? 1 : lead < 0xF0 ? 2 : 3;
+        char32_t c = extra == 0 ? lead : lead & (0x3F >> extra);
+        for (int k = 1; k <= extra && i + k < utf8.size(); ++k)
+            c = (c << 6) | (static_cast<unsigned char>(utf8[i + k]) & 0x3F);
+        out.push_back(c);
+        i += static_cast<std::size_t>(extra) + 1;
+    }
+    return out;
+}
+
+void TextFieldsOf(const NodePtr& node,
+                  std::vector<std::shared_ptr<tulvane::platform::gpu::GpuTextLabel>>& out) {
+    if (auto field = std::dynamic_pointer_cast<tulvane::platform::gpu::GpuTextLabel>(node))
+        out.push_back(field);
+    if (auto group = std::dynamic_pointer_cast<tulvane::platform::gpu::GpuGroup>(node))
+        for (const auto& child : group->children()) TextFieldsOf(child, out);
+}
+
+TEST_F(MenuLayouts, EveryTextFieldHasABitmapFontWithTheGlyphsOfItsText) {
+    const auto fonts = BitmapFonts();
+    ASSERT_FALSE(fonts.empty());
+    for (const auto& [symbol, make] : Layouts()) {
+        std::vector<std::shared_ptr<tulvane::platform::gpu::GpuTextLabel>> fields;
+        for (const auto& [name, node] : layout(symbol).instanceMap()) TextFieldsOf(node, fields);
+        for (const auto& field : fields) {
+            SCOPED_TRACE(symbol + ": " + field->name() + " \"" + field->text() + "\"");
+            auto font = fonts.find({field->fontName(), static_cast<int>(field->fontSize())});
+            ASSERT_NE(font, fonts.end()) << field->fontName() << " " << field->fontSize();
+            for (char32_t c : Characters(field->text()))
+                if (c != ' ' && c != '\n') {
+                    EXPECT_EQ(font->second.count(c), 1u) << int(c);
+                }
+        }
+    }
 }
 
 }  // namespace

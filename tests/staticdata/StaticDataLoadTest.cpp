@@ -85,7 +85,7 @@ TEST_F(StaticDataLoadTest, TheStringTableIsInPlaceWhenTheCallerHears) {
 
 TEST_F(StaticDataLoadTest, DocumentFilesAreReadAsTheyStand) {
     ASSERT_TRUE(load());
-    EXPECT_EQ(manager().getAssets().size(), 7u);  // three packages and four fonts
+    EXPECT_EQ(manager().getAssets().size(), 9u);  // three packages and six fonts
     EXPECT_STREQ(manager().getSoundById("music").attribute("url").value(), "sound/MUS_Bubbles.wav");
     const pugi::xml_node request = manager().getRequestData("giftRewardPoints");
     EXPECT_STREQ(request.child("message").text().get(),
