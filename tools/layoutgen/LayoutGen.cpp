@@ -169,7 +169,10 @@ int main(int argc, char** argv) {
                 classNames.push_back(className);
             }
             std::sort(classNames.begin(), classNames.end());
-            WriteIfChanged(outDir / (base + "_Layouts.h"), IndexText(key, base, classNames));
+            // Written every time: the build knows this file, not the class headers, so
+            // what includes the index is rebuilt when any class of the package changed.
+            std::ofstream(outDir / (base + "_Layouts.h"), std::ios::binary)
+                << IndexText(key, base, classNames);
         } catch (const std::exception& error) {
             std::cerr << path << ": " << error.what() << "\n";
             return 1;
