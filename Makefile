@@ -5,7 +5,7 @@ BUILD_TYPE ?= RelWithDebInfo
 JOBS ?= $(shell nproc)
 RUN_ARGS ?=
 
-.PHONY: all deps configure build run test test-sanitize bench format clean
+.PHONY: all deps configure build run test test-sanitize bench gallery format clean
 
 all: build
 
@@ -48,6 +48,12 @@ bench: build
 		echo "== $$b"; "$$b" --benchmark_min_time=0.2 || failed="$$failed $${b##*/}"; \
 	done; \
 	if [ -n "$$failed" ]; then echo "make bench: failed:$$failed" >&2; exit 1; fi
+
+# Every layout class drawn on a 640x960 stage into $(BUILD_DIR)/gallery/<class>.png, and
+# all of them side by side in $(BUILD_DIR)/gallery/all.png.
+gallery: build
+	@cmake --build $(BUILD_DIR) --target tulvane-gallery -j $(JOBS)
+	@$(BUILD_DIR)/bin/tulvane-gallery $(BUILD_DIR)/gallery
 
 format:
 	@git ls-files '*.h' '*.cpp' | xargs clang-format -i

@@ -286,7 +286,7 @@ TEST(TextureList, CapturesWithABleedRingAndAnOuterTransparentRing) {
         << xmls[0];
 }
 
-TEST(TextureList, EqualPixelsShareTheFirstRecordAndNothingGivesOneEmptyAtlas) {
+TEST(TextureList, EqualPixelsShareTheFirstRecordNamesStayOwnAndNothingGivesOneEmptyAtlas) {
     TextureList list;
     auto a = Square("a", 0, 0, 6, 0x00AA00);
     auto b = Square("b", 40, 40, 6, 0x00AA00);
@@ -295,6 +295,14 @@ TEST(TextureList, EqualPixelsShareTheFirstRecordAndNothingGivesOneEmptyAtlas) {
               list.getBitmapInfoFromDisplayObject(*b, "b", 1));
     EXPECT_NE(list.getBitmapInfoFromDisplayObject(*c, "c", 1)->_name, "a");
     EXPECT_EQ(list.records().size(), 2u);
+    // Two skins of one name drawn apart: each keeps a region name of its own, so that
+    // neither object is given the other's picture.
+    auto d = Square("up", 0, 0, 6, 0x0000AA);
+    auto e = Square("up", 0, 0, 8, 0x0000AA);
+    const auto first = list.getBitmapInfoFromDisplayObject(*d, "up", 1);
+    const auto second = list.getBitmapInfoFromDisplayObject(*e, "up", 1);
+    EXPECT_EQ(first->_name, "up");
+    EXPECT_EQ(second->_name, "up#2");
 
     TextureList empty;
     std::vector<std::shared_ptr<PixelData>> bitmaps;

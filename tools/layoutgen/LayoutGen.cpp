@@ -1,13 +1,17 @@
 // Writes the layout classes of asset packages: one header per symbol, named by the
 // package key without "_stf", "_" and the symbol name, with one field per mapped object
-// of the symbol, named by its mapped name and typed by its kind:
+// of the symbol, named by its mapped name and typed by its kind, and one index per
+// package ("<key without _stf>_Layouts.h") that builds each of its classes by name, so
+// that checks and the gallery reach every class of a package without naming them:
 //   tulvane-layoutgen OUTPUT_DIR KEY=PACKAGE.stf...
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <iostream>
 #include <iterator>
 #include <map>
 #include <string>
+#include <vector>
 
 #include "framework/graphics/renderer/pexa/stf/StfFileParser.h"
 #include "framework/graphics/renderer/pexa/stf/StfReadError.h"
@@ -102,6 +106,36 @@ std::string ClassText(const std::string& key, const tulvane::orvex::ClipDocument
     return out;
 }
 
+std::string IndexText(const std::string& key, const std::string& base,
+                      const std::vector<std::string>& classNames) {
+    std::string out = "// Written by tulvane-layoutgen from the package \"" + key +
+                      "\": do not edit.\n#pragma once\n\n#include <functional>\n#include "
+                      "<memory>\n#include <string>\n#include <utility>\n#include <vector>\n\n";
+    for (const auto& name : classNames) out += "#include \"" + name + ".h\"\n";
+    out +=
+        "\nnamespace tulvane {\n\n// Every layout class of the package, each built with auto-play "
+        "off.\ninline const std::vector<std::pair<std::string, "
+        "std::function<std::shared_ptr<orvex::MappedInstance>()>>>&\n" +
+        base +
+        "_Layouts() {\n    static const std::vector<\n        std::pair<std::string, "
+        "std::function<std::shared_ptr<orvex::MappedInstance>()>>>\n        list = {";
+    bool first = true;
+    for (const auto& name : classNames) {
+        out += first ? "\n" : ",\n";
+        first = false;
+        out +=
+            "            {\"" + name + "\", [] { return std::make_shared<" + name + ">(false); }}";
+    }
+    out += "};\n    return list;\n}\n\n}  // namespace tulvane\n";
+    return out;
+}
+
+void WriteIfChanged(const std::filesystem::path& file, const std::string& text) {
+    std::ifstream old(file, std::ios::binary);
+    const std::string had((std::istreambuf_iterator<char>(old)), std::istreambuf_iterator<char>());
+    if (had != text) std::ofstream(file, std::ios::binary) << text;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -127,16 +161,18 @@ int main(int argc, char** argv) {
         try {
             tulvane::StfFileParser::Progress progress;
             const auto contents = tulvane::StfFileParser::Parse(bytes, progress);
+            std::vector<std::string> classNames;
             for (const auto& symbol : contents.symbols) {
                 const auto doc = tulvane::orvex::ClipDataReader::Parse(symbol.document);
                 const std::string className = base + "_" + doc.name;
-                const std::string text = ClassText(key, doc, className);
-                const auto file = outDir / (className + ".h");
-                std::ifstream old(file, std::ios::binary);
-                const std::string had((std::istreambuf_iterator<char>(old)),
-                                      std::istreambuf_iterator<char>());
-                if (had != text) std::ofstream(file, std::ios::binary) << text;
+                WriteIfChanged(outDir / (className + ".h"), ClassText(key, doc, className));
+                classNames.push_back(className);
             }
+            std::sort(classNames.begin(), classNames.end());
+            // Written every time: the build knows this file, not the class headers, so
+            // what includes the index is rebuilt when any class of the package changed.
+            std::ofstream(outDir / (base + "_Layouts.h"), std::ios::binary)
+                << IndexText(key, base, classNames);
         } catch (const std::exception& error) {
             std::cerr << path << ": " << error.what() << "\n";
             return 1;

@@ -90,9 +90,18 @@ std::shared_ptr<BitmapInfo> TextureList::getBitmapInfoFromDisplayObject(
     auto record = std::make_shared<BitmapInfo>();
     record->_bitmapData = std::move(pixels);
     record->_crc = crc;
+    // Objects find their picture by its region's name: another picture under a name
+    // already given (two skins named "up" drawn apart) takes a name of its own.
     record->_name = name;
+    for (int n = 2; NameTaken(record->_name); ++n) record->_name = name + "#" + std::to_string(n);
     _bitmapInfoList.push_back(record);
     return record;
+}
+
+bool TextureList::NameTaken(const std::string& name) const {
+    for (const auto& record : _bitmapInfoList)
+        if (record->_name == name) return true;
+    return false;
 }
 
 void TextureList::exportTextureAtlases(std::vector<std::shared_ptr<PixelData>>& outBitmaps,

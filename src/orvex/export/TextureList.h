@@ -31,7 +31,8 @@ public:
     // Captures the object at the scale: its bounds in its own coordinates, after
     // `linear` (the part of its transform drawn into the picture, none by default), each
     // side rounded up. Returns the record holding its pixels, an earlier one when the
-    // pixels are the same.
+    // pixels are the same. A record's name is unique in the list (a later picture under
+    // a name already given gets "#2", "#3"... after it).
     std::shared_ptr<BitmapInfo> getBitmapInfoFromDisplayObject(
         const platform::display::DisplayNode& object, const std::string& name, double scale,
         const platform::display::DisplayMatrix& linear = {});
@@ -48,6 +49,7 @@ public:
 
 private:
     static void AddBleed(platform::display::PixelData& pixels);
+    bool NameTaken(const std::string& name) const;
 
     std::vector<std::shared_ptr<BitmapInfo>> _bitmapInfoList;
 };
