@@ -164,6 +164,7 @@ std::vector<Played> PlayedLabels() {
         {"playui_ClientDetail", "mc0_ClientDetailTopCenterGroup_mcContent_mcGameTypeIcon",
          kPlayTypes},
         {"loadingScreen_MessagePopup", "mc0_YesNoPopupCenterGroup_mcContent", kPopup},
+        {"loadingScreen_Entrance", "mc0_SignInPopupCenterGroup_mcContent", kPopup},
         {"newUserFlow_GettingStarted",
          "mc0_GettingStartedPopupCenterGroup_mcContent",
          {"in", "goto2", "goto3", "out"}},
@@ -283,9 +284,6 @@ TEST_F(LayoutContent, EveryTextFitsItsFieldWithTheLongestTextTheGamePutsThere) {
     const LayoutSamples samples(TULVANE_CONTENT_DATA_DIR);
     int measured = 0;
     for (const auto& [name, make] : layouts) {
-        // The boot package is still the package tool's placeholder, whose texts name a
-        // font no build ships; only the content tool's packages are measured.
-        if (name.rfind("loadingScreen_", 0) == 0) continue;
         auto layout = make();
         for (const auto& [field, label] : LayoutWorld::TextLabels(*layout)) {
             SCOPED_TRACE(name + " " +
