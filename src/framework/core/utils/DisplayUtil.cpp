@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include "framework/core/utils/NodeFitting.h"
 
 #include "framework/core/math/GameMath.h"
 #include "framework/core/utils/StringUtil.h"
@@ -30,10 +31,6 @@ std::vector<std::shared_ptr<DisplayUtil::Group>>& SharedStack() {
 
 // A factor worked out against an object of no size would make its scale infinite (or
 // not a number); such an object keeps its scale.
-double FiniteFactor(double factor) {
-    return std::isfinite(factor) ? factor : 1;
-}
-
 // The empty sprite that disabled hit areas point at: nothing can be hit through it.
 const std::shared_ptr<DisplayUtil::Sprite>& EmptyHitArea() {
     static const auto area = std::make_shared<DisplayUtil::Sprite>();
@@ -80,7 +77,7 @@ void DisplayUtil::PutInParent(Group& parentObject, const NodePtr& childObject, b
         overrideWidth == -1 ? parentObject.width() / parentObject.scaleX() : overrideWidth;
     double s = 1;
     if (resize) {
-        s = FiniteFactor(std::min(w / child.width(), h / child.height()));
+        s = NodeFitting::FiniteFactor(std::min(w / child.width(), h / child.height()));
         child.setScaleX(s);
         child.setScaleY(s);
     }
@@ -126,18 +123,11 @@ void DisplayUtil::stealParent(Clip& firstChild, const std::shared_ptr<Clip>& sec
 }
 
 void DisplayUtil::Resize(double width, double height, Node& childObject, bool keepAspect) {
-    double fx = width / childObject.width();
-    double fy = height / childObject.height();
-    if (keepAspect) fx = fy = std::min(fx, fy);
-    fx = FiniteFactor(fx);
-    fy = FiniteFactor(fy);
-    childObject.setScaleX(childObject.scaleX() * fx);
-    childObject.setScaleY(childObject.scaleY() * fy);
+    NodeFitting::Resize(width, height, childObject, keepAspect);
 }
 
 void DisplayUtil::Center(double parentWidth, double parentHeight, Node& childObject) {
-    childObject.setPosition((parentWidth - childObject.width()) / 2,
-                            (parentHeight - childObject.height()) / 2);
+    NodeFitting::Center(parentWidth, parentHeight, childObject);
 }
 
 void DisplayUtil::ResizeAndCenter(double parentWidth, double parentHeight, Node& childObject,
@@ -147,16 +137,7 @@ void DisplayUtil::ResizeAndCenter(double parentWidth, double parentHeight, Node&
 }
 
 void DisplayUtil::flipChildren(Group& layer, bool horzVert) {
-    const auto children = layer.children();
-    for (const auto& child : children) {
-        if (horzVert) {
-            child->setX(child->x() + child->width() * child->scaleX());
-            child->setScaleX(-child->scaleX());
-        } else {
-            child->setY(child->y() + child->height() * child->scaleY());
-            child->setScaleY(-child->scaleY());
-        }
-    }
+    NodeFitting::FlipChildren(layer, horzVert);
 }
 
 std::shared_ptr<DisplayUtil::Sprite> DisplayUtil::CreateContainerBox(double width, double height) {

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include "framework/core/utils/NodeFitting.h"
 
 #include "framework/core/debug/Debug.h"
 #include "framework/core/utils/DisplayUtil.h"
@@ -25,10 +26,6 @@ std::vector<std::shared_ptr<DisplayUtilMobile::Group>>& SharedStack() {
 
 // A factor worked out against an object of no size would make its scale infinite (or
 // not a number); such an object keeps its scale.
-double FiniteFactor(double factor) {
-    return std::isfinite(factor) ? factor : 1;
-}
-
 bool NameMatches(const DisplayUtilMobile::Node& n, const std::optional<std::string>& name) {
     return !name || (!n.name().empty() && n.name() == *name);
 }
@@ -72,7 +69,7 @@ void DisplayUtilMobile::PutInParent(Group& parentObject, const NodePtr& childObj
         overrideWidth == -1 ? parentObject.width() / parentObject.scaleX() : overrideWidth;
     double s = 1;
     if (resize) {
-        s = FiniteFactor(std::min(w / child.width(), h / child.height()));
+        s = NodeFitting::FiniteFactor(std::min(w / child.width(), h / child.height()));
         child.setScaleX(s);
         child.setScaleY(s);
     }
@@ -113,18 +110,11 @@ void DisplayUtilMobile::ResizeCenterAndAdd(Group* parentObject, const NodePtr& c
 }
 
 void DisplayUtilMobile::Resize(double width, double height, Node& childObject, bool keepAspect) {
-    double fx = width / childObject.width();
-    double fy = height / childObject.height();
-    if (keepAspect) fx = fy = std::min(fx, fy);
-    fx = FiniteFactor(fx);
-    fy = FiniteFactor(fy);
-    childObject.setScaleX(childObject.scaleX() * fx);
-    childObject.setScaleY(childObject.scaleY() * fy);
+    NodeFitting::Resize(width, height, childObject, keepAspect);
 }
 
 void DisplayUtilMobile::Center(double parentWidth, double parentHeight, Node& childObject) {
-    childObject.setPosition((parentWidth - childObject.width()) / 2,
-                            (parentHeight - childObject.height()) / 2);
+    NodeFitting::Center(parentWidth, parentHeight, childObject);
 }
 
 void DisplayUtilMobile::ResizeAndCenter(double parentWidth, double parentHeight, Node& childObject,
@@ -134,16 +124,7 @@ void DisplayUtilMobile::ResizeAndCenter(double parentWidth, double parentHeight,
 }
 
 void DisplayUtilMobile::flipChildren(Group& layer, bool horzVert) {
-    const auto children = layer.children();
-    for (const auto& child : children) {
-        if (horzVert) {
-            child->setX(child->x() + child->width() * child->scaleX());
-            child->setScaleX(-child->scaleX());
-        } else {
-            child->setY(child->y() + child->height() * child->scaleY());
-            child->setScaleY(-child->scaleY());
-        }
-    }
+    NodeFitting::FlipChildren(layer, horzVert);
 }
 
 void DisplayUtilMobile::getStageScale(Point& scale, const Node& displayObject) {
