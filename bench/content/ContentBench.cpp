@@ -9,6 +9,7 @@
 #include <sstream>
 #include <stdexcept>
 
+#include "../InTurn.h"
 #include "ContentTool.h"
 #include "PackageBuilder.h"
 #include "PackageWriter.h"
@@ -47,35 +48,34 @@ fs::path OutFolder() {
     return out;
 }
 
-void BM_BuildAllPackages(benchmark::State& state) {
-    std::size_t bytes = 0;
-    for (auto _ : state) {
-        for (const Source& s : Sources()) {
-            std::string error;
-            if (!ContentTool::BuildSource(s.text, s.file, OutFolder().string(), error))
-                throw std::runtime_error(error);
-        }
+void BuildAllSources() {
+    for (const Source& s : Sources()) {
+        std::string error;
+        if (!ContentTool::BuildSource(s.text, s.file, OutFolder().string(), error))
+            throw std::runtime_error(error);
     }
+}
+
+// Baseline: the finished parts of every package, written as files.
+void WriteAllParts(const std::vector<PackageParts>& parts) {
+    for (const PackageParts& p : parts) {
+        std::string error;
+        if (!PackageWriter::WritePackage(p, OutFolder().string(), error))
+            throw std::runtime_error(error);
+    }
+}
+
+void BM_BuildAllPackages(benchmark::State& state) {
+    std::vector<PackageParts> parts;
+    for (const Source& s : Sources())
+        parts.push_back(PackageBuilder::Build(SourceBuilder::Build(s.text, s.file)));
+    bench::InTurn(state).run(BuildAllSources, [&parts] { WriteAllParts(parts); });
+    std::size_t bytes = 0;
     for (const auto& f : fs::recursive_directory_iterator(OutFolder()))
         if (f.is_regular_file()) bytes += f.file_size();
     state.counters["bytes"] = double(bytes);
 }
-BENCHMARK(BM_BuildAllPackages)->Unit(benchmark::kMillisecond);
-
-// Baseline: the finished parts of every package, written as files.
-void BM_WriteSamePackageBytes(benchmark::State& state) {
-    std::vector<PackageParts> parts;
-    for (const Source& s : Sources())
-        parts.push_back(PackageBuilder::Build(SourceBuilder::Build(s.text, s.file)));
-    for (auto _ : state) {
-        for (const PackageParts& p : parts) {
-            std::string error;
-            if (!PackageWriter::WritePackage(p, OutFolder().string(), error))
-                throw std::runtime_error(error);
-        }
-    }
-}
-BENCHMARK(BM_WriteSamePackageBytes)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_BuildAllPackages)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 // Pictures as layouts hold them, margins included: icons, panels and a few backgrounds.
 std::vector<std::shared_ptr<orvex::BitmapInfo>> Pictures(int count) {
@@ -97,14 +97,24 @@ std::vector<std::shared_ptr<orvex::BitmapInfo>> Pictures(int count) {
     return list;
 }
 
+// Against the baseline: one pass reading every picture's size, as the least a packer
+// must do.
 void BM_PackPictures(benchmark::State& state) {
     const auto pictures = Pictures(static_cast<int>(state.range(0)));
-    for (auto _ : state) {
-        auto records = pictures;  // in capture order each time: the pack sorts them
-        auto atlases = orvex::TexturePacker::pack(records, true);
-        benchmark::DoNotOptimize(atlases.data());
-        state.counters["atlases"] = double(atlases.size());
-    }
+    std::size_t atlasCount = 0;
+    bench::InTurn(state).run(
+        [&] {
+            auto records = pictures;  // in capture order each time: the pack sorts them
+            auto atlases = orvex::TexturePacker::pack(records, true);
+            benchmark::DoNotOptimize(atlases.data());
+            atlasCount = atlases.size();
+        },
+        [&] {
+            long long area = 0;
+            for (const auto& p : pictures) area += p->area();
+            benchmark::DoNotOptimize(area);
+        });
+    state.counters["atlases"] = double(atlasCount);
     state.SetComplexityN(state.range(0));
 }
 BENCHMARK(BM_PackPictures)
@@ -112,18 +122,8 @@ BENCHMARK(BM_PackPictures)
     ->Arg(1000)
     ->Arg(2000)
     ->Complexity(benchmark::oNLogN)
+    ->UseManualTime()
     ->Unit(benchmark::kMillisecond);
-
-// Baseline: one pass reading every picture's size, as the least a packer must do.
-void BM_ReadPictureSizes(benchmark::State& state) {
-    const auto pictures = Pictures(static_cast<int>(state.range(0)));
-    for (auto _ : state) {
-        long long area = 0;
-        for (const auto& p : pictures) area += p->area();
-        benchmark::DoNotOptimize(area);
-    }
-}
-BENCHMARK(BM_ReadPictureSizes)->Arg(500)->Arg(1000)->Arg(2000)->Unit(benchmark::kMillisecond);
 
 // The placing alone, without drawing the atlases.
 void BM_ArrangePictures(benchmark::State& state) {
@@ -134,7 +134,13 @@ void BM_ArrangePictures(benchmark::State& state) {
         return static_cast<long long>(l.width) * l.height >
                static_cast<long long>(r.width) * r.height;
     });
-    for (auto _ : state) benchmark::DoNotOptimize(orvex::TexturePacker::Arrange(sizes));
+    bench::InTurn(state).run(
+        [&] { benchmark::DoNotOptimize(orvex::TexturePacker::Arrange(sizes)); },
+        [&] {
+            long long area = 0;
+            for (const auto& size : sizes) area += static_cast<long long>(size.width) * size.height;
+            benchmark::DoNotOptimize(area);
+        });
     state.SetComplexityN(state.range(0));
 }
 BENCHMARK(BM_ArrangePictures)
@@ -142,6 +148,7 @@ BENCHMARK(BM_ArrangePictures)
     ->Arg(1000)
     ->Arg(2000)
     ->Complexity(benchmark::oNLogN)
+    ->UseManualTime()
     ->Unit(benchmark::kMillisecond);
 
 }  // namespace
