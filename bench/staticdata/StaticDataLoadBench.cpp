@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "../InTurn.h"
 #include "data/GameSessionData.h"
 #include "data/manager/GameStaticDataManager.h"
 #include "data/staticdata/ItemStaticDataObject.h"
@@ -141,23 +142,15 @@ private:
     std::vector<std::string> paths_;
 };
 
+// Loading and indexing as the start-up does, timed in turn against pugixml's bare parse
+// of the same files; each iteration starts from a fresh program state (untimed).
 void BM_StaticDataLoadAndIndex(benchmark::State& state) {
     GeneratedCatalogue catalogue;
-    for (auto _ : state) {
-        benchmark::DoNotOptimize(catalogue.loadAndIndex());
-        state.PauseTiming();
-        catalogue.startProgram();
-        state.ResumeTiming();
-    }
-    state.SetLabel("17 files, 5000 items, 500 vendors");
+    bench::InTurn(state).run([&] { catalogue.startProgram(); },
+                             [&] { benchmark::DoNotOptimize(catalogue.loadAndIndex()); },
+                             [&] { benchmark::DoNotOptimize(catalogue.parseBare()); });
+    state.SetLabel("17 files, 5000 items, 500 vendors, against pugixml alone");
 }
-BENCHMARK(BM_StaticDataLoadAndIndex)->Unit(benchmark::kMillisecond);
-
-void BM_StaticDataBareParse(benchmark::State& state) {
-    GeneratedCatalogue catalogue;
-    for (auto _ : state) benchmark::DoNotOptimize(catalogue.parseBare());
-    state.SetLabel("the same files, pugixml alone");
-}
-BENCHMARK(BM_StaticDataBareParse)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_StaticDataLoadAndIndex)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 }  // namespace
