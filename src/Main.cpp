@@ -42,6 +42,7 @@
 #include "resource/GameResourceManager.h"
 #include "ui/GameUiManager.h"
 #include "ui/boot/SplashScreen.h"
+#include "ui/nuf/TutorialRewardPointsPopup.h"
 
 namespace tulvane {
 
@@ -119,6 +120,7 @@ void Main::initSingletons() {
     BaseUserDataObject::Quality = {
         [](const std::string& quality) { QualityManager::Get().setQuality(quality); },
         [](const Callback& store) { QualityManager::Get().addChangeCallback(store); }};
+    UserDataObject::SetRewardPointsTip([] { return TutorialRewardPointsPopup::CheckShow(); });
     Singleton::Init<GameUiManager>();
     Singleton::Init<GameResourceManager>();
     Singleton::Init<GameBootController>();
