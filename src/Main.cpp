@@ -8,6 +8,7 @@
 
 #include "boot/GameBootController.h"
 #include "comm/GameActionManager.h"
+#include "controller/PlaySessionScreens.h"
 #include "data/GameSessionData.h"
 #include "data/manager/GameDataManager.h"
 #include "data/manager/GameStaticDataManager.h"
@@ -80,7 +81,9 @@ void Main::connectPlay() {
     static StaticPlayCatalogue catalogue;
     static StfPlayAssetLoader loader;
     static UserPlayPlayer player;
+    static PlaySessionScreens screens;
     PlayArbiter::Services services;
+    services.session = &screens;
     services.catalogue = &catalogue;
     services.loader = &loader;
     services.player = &player;

@@ -1,0 +1,51 @@
+#include "controller/PlaySessionScreens.h"
+
+#include "data/staticdata/ItemStaticDataObject.h"
+#include "framework/graphics/renderer/pexa/TextureManager.h"
+#include "play/ui/CutsceneScreen.h"
+#include "play/ui/PlayResult.h"
+#include "ui/GameShell.h"
+#include "ui/GameUiManager.h"
+
+namespace tulvane {
+
+void PlaySessionScreens::hideMenuHud() {}
+
+void PlaySessionScreens::showLoading(NewLoadController&) {}
+
+void PlaySessionScreens::hideLoading() {}
+
+void PlaySessionScreens::showClient(const std::string&) {}
+
+void PlaySessionScreens::hideClient() {}
+
+void PlaySessionScreens::showHud() {}
+
+void PlaySessionScreens::hideHud() {}
+
+void PlaySessionScreens::showResult(const PlayRewardData& rewards) {
+    PlayResult::Show(rewards);
+}
+
+void PlaySessionScreens::hideResult() {
+    GameUiManager::Get().hide<PlayResult>();
+}
+
+void PlaySessionScreens::disposeProductImage(const std::string& product) {
+    if (const auto item = ItemStaticDataObject::Get(product))
+        TextureManager::DisposeTexture(item->imgPath());
+}
+
+void PlaySessionScreens::showEndCutscene() {
+    CutsceneScreen::Show(true);
+}
+
+void PlaySessionScreens::enterMainMenu(bool showWalkIn) {
+    if (GameShell* shell = GameShell::Get()) shell->enterMainMenu(showWalkIn);
+}
+
+void PlaySessionScreens::showRefused(bool showWalkIn) {
+    enterMainMenu(showWalkIn);
+}
+
+}  // namespace tulvane
