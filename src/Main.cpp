@@ -40,6 +40,8 @@
 #include "play/StaticPlayCatalogue.h"
 #include "play/UserPlayPlayer.h"
 #include "play/load/StfPlayAssetLoader.h"
+#include "play/ui/ProposalPlayViews.h"
+#include "play/ui/SpeedPlayViews.h"
 #include "resource/GameResourceManager.h"
 #include "ui/GameUiManager.h"
 #include "ui/boot/SplashScreen.h"
@@ -82,8 +84,12 @@ void Main::connectPlay() {
     static StfPlayAssetLoader loader;
     static UserPlayPlayer player;
     static PlaySessionScreens screens;
+    static ProposalPlayViews proposalViews;
+    static SpeedPlayViews speedViews;
     PlayArbiter::Services services;
     services.session = &screens;
+    services.proposal = &proposalViews;
+    services.speed = &speedViews;
     services.catalogue = &catalogue;
     services.loader = &loader;
     services.player = &player;
