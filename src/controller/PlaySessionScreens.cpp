@@ -2,26 +2,42 @@
 
 #include "data/staticdata/ItemStaticDataObject.h"
 #include "framework/graphics/renderer/pexa/TextureManager.h"
+#include "play/ui/ClientUI.h"
 #include "play/ui/CutsceneScreen.h"
+#include "play/ui/PlayHud.h"
+#include "play/ui/PlayLoadingScreen.h"
 #include "play/ui/PlayResult.h"
 #include "ui/GameShell.h"
 #include "ui/GameUiManager.h"
+#include "ui/popup/MessagePopup.h"
 
 namespace tulvane {
 
 void PlaySessionScreens::hideMenuHud() {}
 
-void PlaySessionScreens::showLoading(NewLoadController&) {}
+void PlaySessionScreens::showLoading(NewLoadController& loader) {
+    PlayLoadingScreen::Show(loader);
+}
 
-void PlaySessionScreens::hideLoading() {}
+void PlaySessionScreens::hideLoading() {
+    PlayLoadingScreen::Hide();
+}
 
-void PlaySessionScreens::showClient(const std::string&) {}
+void PlaySessionScreens::showClient(const std::string& asset) {
+    ClientUI::Show(asset);
+}
 
-void PlaySessionScreens::hideClient() {}
+void PlaySessionScreens::hideClient() {
+    ClientUI::Hide();
+}
 
-void PlaySessionScreens::showHud() {}
+void PlaySessionScreens::showHud() {
+    PlayHud::Show();
+}
 
-void PlaySessionScreens::hideHud() {}
+void PlaySessionScreens::hideHud() {
+    PlayHud::Hide();
+}
 
 void PlaySessionScreens::showResult(const PlayRewardData& rewards) {
     PlayResult::Show(rewards);
@@ -46,6 +62,7 @@ void PlaySessionScreens::enterMainMenu(bool showWalkIn) {
 
 void PlaySessionScreens::showRefused(bool showWalkIn) {
     enterMainMenu(showWalkIn);
+    MessagePopup::ShowById("play.refusedTitle", "play.refused");
 }
 
 }  // namespace tulvane
