@@ -8,6 +8,7 @@
 
 #include "boot/GameBootController.h"
 #include "comm/GameActionManager.h"
+#include "controller/PlaySessionScreens.h"
 #include "data/GameSessionData.h"
 #include "data/manager/GameDataManager.h"
 #include "data/manager/GameStaticDataManager.h"
@@ -92,9 +93,11 @@ void Main::connectPlay() {
     static StaticPlayCatalogue catalogue;
     static StfPlayAssetLoader loader;
     static UserPlayPlayer player;
+    static PlaySessionScreens screens;
     static ProposalPlayViews proposalViews;
     static SpeedPlayViews speedViews;
     PlayArbiter::Services services;
+    services.session = &screens;
     services.proposal = &proposalViews;
     services.speed = &speedViews;
     services.catalogue = &catalogue;
