@@ -39,6 +39,8 @@
 #include "play/StaticPlayCatalogue.h"
 #include "play/UserPlayPlayer.h"
 #include "play/load/StfPlayAssetLoader.h"
+#include "play/ui/ProposalPlayViews.h"
+#include "play/ui/SpeedPlayViews.h"
 #include "resource/GameResourceManager.h"
 #include "ui/GameUiManager.h"
 #include "ui/boot/SplashScreen.h"
@@ -80,7 +82,11 @@ void Main::connectPlay() {
     static StaticPlayCatalogue catalogue;
     static StfPlayAssetLoader loader;
     static UserPlayPlayer player;
+    static ProposalPlayViews proposalViews;
+    static SpeedPlayViews speedViews;
     PlayArbiter::Services services;
+    services.proposal = &proposalViews;
+    services.speed = &speedViews;
     services.catalogue = &catalogue;
     services.loader = &loader;
     services.player = &player;
