@@ -13,8 +13,6 @@
 #include <algorithm>
 #include <chrono>
 #include <cmath>
-#include <cstdio>
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -196,18 +194,6 @@ struct PlayScene {
         ProductListWidget::Get().setup("cake", rows, nullptr, true);
         list = ProductListWidget::Get().itemList().list();
         for (int i = 0; i < 60; ++i) advance();
-        if (std::getenv("TULVANE_BENCH_DEBUG")) {
-            std::fprintf(stderr, "phase %d controller %p\n",
-                         static_cast<int>(PlayArbiter::Get().phase()),
-                         static_cast<void*>(PlayArbiter::Get().playController()));
-            for (int l = 0; l < 5; ++l)
-                std::fprintf(stderr, "layer %d: %zu\n", l,
-                             GameUiManager::Get().getLayer(l)->children().size());
-            std::fprintf(
-                stderr, "client %d hud %d list %d state %s\n", ClientUI::Get().visible(),
-                PlayHud::Get().visible(), ProductListWidget::Get().visible(),
-                PlayControllers::Proposal() ? PlayControllers::Proposal()->state().c_str() : "-");
-        }
     }
 
     void advance() {
