@@ -9,6 +9,8 @@
 
 #include <pugixml.hpp>
 
+#include "comm/GameActionManager.h"
+#include "controller/Arbiter.h"
 #include "controller/PlaySessionScreens.h"
 #include "data/manager/GameStaticDataManager.h"
 #include "data/persistent/ClientDataObject.h"
@@ -22,7 +24,9 @@
 #include "data/staticdata/StoryStaticDataObject.h"
 #include "data/staticdata/TagStaticDataObject.h"
 #include "data/staticdata/VendorStaticDataObject.h"
+#include "framework/comm/AMFManager.h"
 #include "framework/comm/AssetManager.h"
+#include "framework/core/AsyncManager.h"
 #include "framework/graphics/FullScreen.h"
 #include "play/StaticPlayCatalogue.h"
 #include "play/UserPlayPlayer.h"
@@ -92,6 +96,21 @@ protected:
         UserDataObject::SetPlayHandOver({});
         GameShell::Set(nullptr);
         VisitScreensTest::TearDown();
+    }
+    // The boot package, the layout packages and every client's character, as the
+    // start-up loads them (the play package and the first client's again).
+    static void loadPackages() {
+        namespace fs = std::filesystem;
+        StfManager::Get().loadEmbeddedStf("loadingScreen_stf",
+                                          Read(fs::path(TULVANE_STF_DIR) / "loadingScreen.stf"));
+        for (const auto& entry : fs::directory_iterator(TULVANE_PACKAGE_DIR)) {
+            if (entry.path().extension() != ".stf") continue;
+            const std::string stem = entry.path().stem().string();
+            if (StfManager::Get().isLoaded(stem) || StfManager::Get().isLoaded(stem + "_stf"))
+                continue;
+            const bool character = stem.rfind("client", 0) == 0;
+            StfManager::Get().loadEmbeddedStf(character ? stem : stem + "_stf", Read(entry.path()));
+        }
     }
     template <class Row>
     static void rows(const std::string& file) {
@@ -324,6 +343,57 @@ TEST_F(VisitEndTest, QuitWhileTheResultShowsThenCloseEndsTheVisitOnce) {
     // Nothing is left over the menu.
     for (int layer : {GameUiManager::LAYER_POPUP_OVER, GameUiManager::LAYER_TOP})
         EXPECT_EQ(GameUiManager::Get().getLayer(layer)->numChildren(), 0) << layer;
+}
+
+// The in-app restart during play drops the visit and every screen with its package;
+// after the boot has loaded the packages and the player again, a new visit plays, its
+// client built anew from the reloaded package.
+TEST_F(VisitEndTest, ARestartDuringPlayLeavesPlayAndANewVisitWorks) {
+    ASSERT_NO_FATAL_FAILURE(beginWalkIn());
+    const std::string asset = PlayPipe::Get().client()->asset;
+    const auto before = ClientRig::GetCachedAsset(asset, ClientRig::PART_CHARACTER);
+    frames(12);
+
+    // The managers the restart resets, as the start-up registers them.
+    Singleton::Init<GameActionManager>();
+    Singleton::Init<AMFManager>();
+    Arbiter::Get().reboot();
+    // What the restart does beside the managers: every screen killed, every package
+    // unloaded.
+    GameUiManager::Get().hideAll();
+    GameUiManager::Get().killAll();
+    StfManager::Get().unloadAll();
+    EXPECT_FALSE(PlayArbiter::Get().isInPlay());
+    EXPECT_EQ(PlayArbiter::Get().phase(), PlayArbiter::Phase::Idle);
+    for (int layer = 0; layer <= GameUiManager::LAYER_TOP; ++layer)
+        EXPECT_EQ(GameUiManager::Get().getLayer(layer)->numChildren(), 0) << layer;
+
+    // The boot again: the frame loop's calls, the packages, the player.
+    AsyncManager::Get().addToGameLoop();
+    loadPackages();
+    newPlayer();
+    PlayArbiter::Get().setup(
+        {&sessionScreens, &proposalViews, &speedViews, &records, &staticCatalogue, &loader});
+
+    const std::int32_t walkIns = me()->numWalkIns();
+    ASSERT_NO_FATAL_FAILURE(beginWalkIn());
+    EXPECT_TRUE(PlayArbiter::Get().isInPlay());
+    EXPECT_TRUE(shown(ClientUI::Get()));
+    EXPECT_TRUE(shown(PlayHud::Get()));
+    const std::string newAsset = PlayPipe::Get().client()->asset;
+    const auto after = ClientRig::GetCachedAsset(newAsset, ClientRig::PART_CHARACTER);
+    ASSERT_TRUE(after);
+    EXPECT_NE(after->parent(), nullptr);
+    // The first client's character, built again from its reloaded package.
+    const auto rebuilt = ClientRig::GetCachedAsset(asset, ClientRig::PART_CHARACTER);
+    ASSERT_TRUE(rebuilt);
+    EXPECT_NE(rebuilt, before);
+    frames(12);
+    saveGolden("restart-new-visit");
+    PlayArbiter::Get().exit();
+    seconds(1);
+    EXPECT_EQ(me()->numWalkIns(), walkIns - 1);
+    EXPECT_EQ(shell.menus, std::vector<bool>{true});
 }
 
 }  // namespace
