@@ -84,6 +84,9 @@ protected:
         StfManager::Get().setBeforeFirstLoad(orvex::FilterParser::Init);
         StfManager::Get().loadEmbeddedStf(
             "playui_stf", Read(std::filesystem::path(TULVANE_PACKAGE_DIR) / "playui.stf"));
+        // The character of the first location's client, whom the story rows name.
+        StfManager::Get().loadEmbeddedStf(
+            "clientEmma", Read(std::filesystem::path(TULVANE_PACKAGE_DIR) / "clientEmma.stf"));
         loadFonts();
         newPlayer();
     }
