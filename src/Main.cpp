@@ -8,10 +8,12 @@
 
 #include "boot/GameBootController.h"
 #include "comm/GameActionManager.h"
+#include "controller/PlaySessionScreens.h"
 #include "data/GameSessionData.h"
 #include "data/manager/GameDataManager.h"
 #include "data/manager/GameStaticDataManager.h"
 #include "data/persistent/UserDataObject.h"
+#include "data/staticdata/LocationStaticDataObject.h"
 #include "data/staticdata/QuoteStaticDataObject.h"
 #include "framework/analytics/AnalyticsTracker.h"
 #include "framework/analytics/Swrve.h"
@@ -39,9 +41,12 @@
 #include "play/StaticPlayCatalogue.h"
 #include "play/UserPlayPlayer.h"
 #include "play/load/StfPlayAssetLoader.h"
+#include "play/ui/ProposalPlayViews.h"
+#include "play/ui/SpeedPlayViews.h"
 #include "resource/GameResourceManager.h"
 #include "ui/GameUiManager.h"
 #include "ui/boot/SplashScreen.h"
+#include "ui/nuf/TutorialRewardPointsPopup.h"
 
 namespace tulvane {
 
@@ -77,10 +82,24 @@ void Main::connectPlay() {
         {[](std::int32_t order) { PlayPipe::Get().setJustUnlockedLocation(order); },
          [](std::int32_t position) { PlayPipe::Get().setJustFinishedStep(position); },
          [](std::int32_t order) { PlayPipe::Get().setJustFinishedLocation(order); }});
+    // Whether a location is locked rests on the player's level, whether it was just
+    // unlocked on the hand-over record.
+    LocationStaticDataObject::SetPlayerLevelSource([] {
+        const auto me = UserDataObject::Me();
+        return me ? me->level() : 0;
+    });
+    LocationStaticDataObject::SetJustUnlockedSource(
+        [] { return PlayPipe::Get().justUnlockedLocation(); });
     static StaticPlayCatalogue catalogue;
     static StfPlayAssetLoader loader;
     static UserPlayPlayer player;
+    static PlaySessionScreens screens;
+    static ProposalPlayViews proposalViews;
+    static SpeedPlayViews speedViews;
     PlayArbiter::Services services;
+    services.session = &screens;
+    services.proposal = &proposalViews;
+    services.speed = &speedViews;
     services.catalogue = &catalogue;
     services.loader = &loader;
     services.player = &player;
@@ -119,6 +138,7 @@ void Main::initSingletons() {
     BaseUserDataObject::Quality = {
         [](const std::string& quality) { QualityManager::Get().setQuality(quality); },
         [](const Callback& store) { QualityManager::Get().addChangeCallback(store); }};
+    UserDataObject::SetRewardPointsTip([] { return TutorialRewardPointsPopup::CheckShow(); });
     Singleton::Init<GameUiManager>();
     Singleton::Init<GameResourceManager>();
     Singleton::Init<GameBootController>();

@@ -1,0 +1,80 @@
+#include "play/ui/SpeedPlayViews.h"
+
+#include "data/staticdata/ItemStaticDataObject.h"
+#include "play/ui/ClientUI.h"
+#include "play/ui/CountDownUI.h"
+#include "play/ui/PlayHud.h"
+#include "play/ui/ProductListWidget.h"
+#include "play/ui/SpeedGameHint.h"
+#include "play/ui/SpeedProductResults.h"
+
+namespace tulvane {
+
+void SpeedPlayViews::talkQuote(const ClientLine& line) {
+    ClientUI::Get().talkQuote(line);
+}
+
+void SpeedPlayViews::setupProductList(const std::string& category,
+                                      const std::vector<std::string>& products, Callback select) {
+    std::vector<ProductListWidget::Item> rows;
+    for (const std::string& id : products) {
+        if (auto row = ItemStaticDataObject::Get(id)) rows.push_back(std::move(row));
+    }
+    ProductListWidget::Get().setup(
+        category, rows,
+        [select](const ProductListWidget::Item& item) {
+            if (item && select) select.invoke(Value(item->id()));
+        },
+        false);
+}
+
+void SpeedPlayViews::showProductList() {
+    ProductListWidget::Show();
+}
+
+void SpeedPlayViews::hideProductList() {
+    ProductListWidget::Hide();
+}
+
+void SpeedPlayViews::updateProductList() {
+    ProductListWidget::Get().update();
+}
+
+void SpeedPlayViews::showCountDown(const std::string& anim, Callback onEnd, double seconds) {
+    CountDownUI::Show(anim, std::move(onEnd), seconds);
+}
+
+void SpeedPlayViews::hideCountDown() {
+    CountDownUI::Hide();
+}
+
+void SpeedPlayViews::showHint() {
+    SpeedGameHint::Show();
+}
+
+void SpeedPlayViews::hideHint() {
+    SpeedGameHint::Hide();
+}
+
+void SpeedPlayViews::setupHint(const std::string& category, const std::string& tag) {
+    SpeedGameHint::Get().setup(category, tag);
+}
+
+void SpeedPlayViews::showProductResults(const std::string& tag, const std::string& product,
+                                        Callback onClose) {
+    SpeedProductResults::Show(tag, ItemStaticDataObject::Get(product), std::move(onClose));
+}
+
+void SpeedPlayViews::hideProductResults() {
+    SpeedProductResults::Hide();
+}
+
+void SpeedPlayViews::updateSpeed(std::int32_t round, std::int32_t seconds) {
+    PlayHud::Get().updateSpeed(round, seconds);
+}
+
+bool SpeedPlayViews::checkShowSpeedTip(Callback) {
+    return false;
+}
+
+}  // namespace tulvane

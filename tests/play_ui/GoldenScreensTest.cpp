@@ -1,0 +1,91 @@
+// Frames of the proposal and speed screens mid-visit, drawn headless and saved for
+// review under the build folder (golden/play-*.png). Each is checked only for drawing
+// its panels: the pictures are for a person to look at.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "platform/desktop/HeadlessGlSurface.h"
+#include "platform/gpu/GpuRenderer.h"
+#include "platform/runtime/PngCodec.h"
+#include "play/proposal/ProposalController.h"
+#include "play/speed/SpeedController.h"
+#include "play/ui/PlayControllers.h"
+#include "play_ui/PanelWorld.h"
+
+namespace tulvane::testing {
+namespace {
+
+class GoldenScreens : public PanelWorld {
+protected:
+    static constexpr int kW = 640, kH = 960;
+
+    // Draws the stage, saves it, and gives the share of pixels that are not white.
+    // One surface and renderer for all frames of a test: the textures live in its context.
+    double drawAndSave(const std::string& name) {
+        std::string error;
+        if (!surface) surface = platform::HeadlessGlSurface::Create(kW, kH, error);
+        if (!surface) return -1;
+        if (!renderer) renderer = platform::gpu::GpuRenderer::Create(error);
+        EXPECT_NE(renderer, nullptr) << error;
+        if (!renderer) return -1;
+        surface->makeCurrent();
+        display.root()->setClearColor(0xFFFFFF);
+        renderer->renderRoot(*display.root(), surface->framebuffer(), kW, kH,
+                             platform::gpu::GpuRect{0, 0, kW, kH});
+        const auto pixels = surface->readPixels();
+        std::filesystem::create_directories(TULVANE_GOLDEN_DIR);
+        const auto path = std::filesystem::path(TULVANE_GOLDEN_DIR) / (name + ".png");
+        EXPECT_TRUE(platform::PngCodec::WriteFile(path.string(), kW, kH, pixels, error)) << error;
+        std::size_t coloured = 0;
+        for (std::size_t i = 0; i + 3 < pixels.size(); i += 4)
+            coloured += pixels[i] != 255 || pixels[i + 1] != 255 || pixels[i + 2] != 255;
+        return static_cast<double>(coloured) / (kW * kH);
+    }
+    ~GoldenScreens() override {
+        if (surface) surface->makeCurrent();
+        renderer.reset();
+    }
+
+    std::unique_ptr<platform::HeadlessGlSurface> surface;
+    std::unique_ptr<platform::gpu::GpuRenderer> renderer;
+};
+
+TEST_F(GoldenScreens, ProposalScreensMidVisit) {
+    begin(walkIn("proposal", "easy", {"cake", "dress", "flower"}));
+    frames(12);
+    const double list = drawAndSave("play-proposal-list");
+    if (list < 0) GTEST_SKIP() << "no headless OpenGL ES 2";
+    EXPECT_GT(list, 0.05);
+
+    ProposalController* game = PlayControllers::Proposal();
+    ASSERT_NE(game, nullptr);
+    game->gotoCategory("cake");
+    frames(12);
+    EXPECT_GT(drawAndSave("play-proposal-shop"), 0.05);
+
+    game->selectItem(game->offeredProducts("cake").front());
+    frames(60);
+    EXPECT_GT(drawAndSave("play-proposal-result"), 0.05);
+}
+
+TEST_F(GoldenScreens, SpeedScreensMidVisit) {
+    begin(walkIn("speed", "easy", {"cake", "dress"}));
+    seconds(7.6);
+    SpeedController* game = PlayControllers::Speed();
+    ASSERT_NE(game, nullptr);
+    ASSERT_EQ(game->state(), SpeedController::STATE_PLAY);
+    frames(13);
+    const double play = drawAndSave("play-speed-round");
+    if (play < 0) GTEST_SKIP() << "no headless OpenGL ES 2";
+    EXPECT_GT(play, 0.05);
+
+    game->selectItem(game->roundProducts().front());
+    frames(12);
+    EXPECT_GT(drawAndSave("play-speed-result"), 0.05);
+}
+
+}  // namespace
+}  // namespace tulvane::testing
