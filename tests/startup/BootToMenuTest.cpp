@@ -18,6 +18,7 @@
 #include "framework/core/datatypes/Lang.h"
 #include "framework/core/debug/ErrorManager.h"
 #include "framework/graphics/renderer/pexa/stf/StfManager.h"
+#include "platform/display/NativeAlert.h"
 #include "platform/fake/ScriptedSocialSignIn.h"
 #include "support/GameDriver.h"
 #include "support/TempFolder.h"
@@ -177,6 +178,29 @@ TEST(LocationGate, OutsideARealDeviceTheNewPlayerIsPutAtOneOneBeforeTheMenu) {
     ASSERT_TRUE(UserDataObject::Me()->hasLocation());
     EXPECT_DOUBLE_EQ(UserDataObject::Me()->location().lat(), 1);
     EXPECT_DOUBLE_EQ(UserDataObject::Me()->location().long_(), 1);
+}
+
+TEST(RestartFromAlert, AHandledErrorsRestartRebuildsEverythingAndReachesTheMenuAgain) {
+    GameDriver::Options options;
+    options.profile = platform::DeviceProfile::Simulator;
+    GameDriver game(options);
+    game.start();
+    ASSERT_TRUE(game.runUntil([&] { return game.traced("Arbiter: main menu"); }, 4000));
+    ASSERT_TRUE(Showing<MenuHud>());
+
+    ErrorManager::Get().triggerError("something broke", false, true);
+    auto* alert = platform::display::NativeAlert::Showing();
+    ASSERT_NE(alert, nullptr);
+    EXPECT_EQ(alert->title(), "Error");
+    ASSERT_EQ(alert->buttonLabel(0), "Restart");
+    alert->press(0);
+    EXPECT_TRUE(game.traced("Arbiter: restart"));
+    EXPECT_FALSE(ErrorManager::Get().errorOccured()) << "the restart cleared the error state";
+    EXPECT_EQ(GameUiManager::Get().cached<MenuHud>(), nullptr) << "killed, built anew on show";
+
+    ASSERT_TRUE(game.runUntil([] { return Arbiter::Get().isLoaded(); }, 4000));
+    ASSERT_TRUE(game.runUntil([] { return Showing<MenuHud>(); }));
+    EXPECT_FALSE(ErrorManager::Get().errorOccured());
 }
 
 struct RestartCase {
