@@ -21,20 +21,28 @@ ScriptedTaps::~ScriptedTaps() {
 
 void ScriptedTaps::onFrame() {
     if (next_ >= paths_.size() || !Singleton::Exists<GpuManager>()) return;
-    const auto node =
-        platform::gpu::GpuPath::Search(GpuManager::Get().getGpuLayer(), paths_[next_]);
-    if (!node) {
+    // The first of the paths still to come that shows: a screen that does not come on
+    // this start (no entrance popup once the choice is stored) is passed over.
+    for (std::size_t i = next_; i < paths_.size(); ++i) {
+        const auto node =
+            platform::gpu::GpuPath::Search(GpuManager::Get().getGpuLayer(), paths_[i]);
+        if (!node) continue;
+        if (i != waiting_) {
+            waiting_ = i;
+            shownFor_ = 0;
+        }
+        if (++shownFor_ < SETTLE_FRAMES) return;
+        const auto box = node->bounds(nullptr);
+        const double x = box.x + box.width / 2, y = box.y + box.height / 2;
+        using Phase = platform::PointerEvent::Phase;
+        stage_.pointer.emit(platform::PointerEvent{0, Phase::Began, x, y});
+        stage_.pointer.emit(platform::PointerEvent{0, Phase::Ended, x, y});
+        std::printf("Tapped %s at %.0f,%.0f\n", paths_[i].c_str(), x, y);
+        next_ = i + 1;
+        waiting_ = paths_.size();
         shownFor_ = 0;
         return;
     }
-    if (++shownFor_ < SETTLE_FRAMES) return;
-    const auto box = node->bounds(nullptr);
-    const double x = box.x + box.width / 2, y = box.y + box.height / 2;
-    using Phase = platform::PointerEvent::Phase;
-    stage_.pointer.emit(platform::PointerEvent{0, Phase::Began, x, y});
-    stage_.pointer.emit(platform::PointerEvent{0, Phase::Ended, x, y});
-    std::printf("Tapped %s at %.0f,%.0f\n", paths_[next_].c_str(), x, y);
-    ++next_;
     shownFor_ = 0;
 }
 

@@ -10,7 +10,8 @@
 namespace tulvane {
 
 // Taps named display objects of the GPU stage in turn, each once it has shown for a
-// moment, so that a run without a person at the screen can go through the screens.
+// moment, so that a run without a person at the screen can go through the screens. An
+// object that never shows is passed over once a later one shows.
 class ScriptedTaps {
 public:
     // Frames an object shows before it is tapped, so that its intro has played.
@@ -28,6 +29,8 @@ private:
     platform::Stage& stage_;
     std::vector<std::string> paths_;
     std::size_t next_ = 0;
+    // The path that is showing and waits for its tap; the count of paths when none.
+    std::size_t waiting_ = static_cast<std::size_t>(-1);
     int shownFor_ = 0;
     platform::Signal<>::Id hook_ = 0;
 };

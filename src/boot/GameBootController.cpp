@@ -1,12 +1,16 @@
 #include "boot/GameBootController.h"
 
 #include "controller/Arbiter.h"
+#include "framework/comm/AMFManager.h"
 #include "framework/core/AsyncManager.h"
 #include "framework/core/SessionData.h"
 #include "framework/core/debug/Debug.h"
+#include "framework/core/debug/ErrorManager.h"
 #include "framework/graphics/renderer/pexa/stf/StfManager.h"
+#include "framework/social/SocialManager.h"
 #include "resource/GameResourceManager.h"
 #include "ui/boot/SplashScreen.h"
+#include "ui/popup/MessagePopup.h"
 
 namespace tulvane {
 
@@ -28,7 +32,16 @@ void GameBootController::onLoadingScreenLoaded() {
 
 void GameBootController::initSession() {
     SessionData::Get().init(loadParameters(), mLoaderInfo);
+    AMFManager::Get().connect();
+    ErrorManager::Get().addHandleErrorCallback(Callback([] { ShowFatalError(); }));
     startGame();
+}
+
+void GameBootController::ShowFatalError() {
+    MessagePopup::Show("Error",
+                       "A fatal error has occurred. Click OK to reload the game. (NOTE: This can "
+                       "happen when the game is running in two windows at the same time)",
+                       Callback([] { SocialManager::doExternalCall("reloadPage"); }));
 }
 
 void GameBootController::startGame() {

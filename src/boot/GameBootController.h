@@ -21,6 +21,10 @@ protected:
     void startGame();
 
     bool mIsBootComplete = false;
+
+private:
+    // The browser build's answer to a handled error: reload the hosting page.
+    static void ShowFatalError();
 };
 
 }  // namespace tulvane

@@ -30,6 +30,7 @@
 #include "ui/GameUiManager.h"
 #include "ui/boot/EntrancePopup.h"
 #include "ui/boot/SplashScreen.h"
+#include "ui/popup/Spinner.h"
 
 namespace tulvane {
 
@@ -186,10 +187,12 @@ void GameBootControllerMobile::restart() {
 }
 
 void GameBootControllerMobile::ShowSpinner(const std::string& message) {
-    platform::Runtime::diagnostics().trace("Busy: " + message);
+    Spinner::Show(message);
 }
 
-void GameBootControllerMobile::HideSpinner() {}
+void GameBootControllerMobile::HideSpinner() {
+    Spinner::Hide();
+}
 
 bool GameBootControllerMobile::shouldForceReboot() const {
     return !mIsBootComplete || !Arbiter::Get().isLoaded();

@@ -17,7 +17,6 @@ class Arbiter : public Singleton, public GameShell {
     TULVANE_SINGLETON(Arbiter, Singleton)
 
 public:
-    static constexpr int TAB_GAME = 4;
     static constexpr int MAX_PRODUCT_TEXTURE_SIZE = 512;
 
     explicit Arbiter(Token token);

@@ -2,6 +2,7 @@
 
 #include "framework/core/SessionData.h"
 #include "framework/data/DataManager.h"
+#include "ui/popup/DailyBonusPopup.h"
 
 namespace tulvane {
 
@@ -12,6 +13,8 @@ void GameDeviceManager::onActivate() {
     DeviceManager::onActivate();
 }
 
-void GameDeviceManager::OfferDailyBonus() {}
+void GameDeviceManager::OfferDailyBonus() {
+    DailyBonusPopup::CheckShow();
+}
 
 }  // namespace tulvane

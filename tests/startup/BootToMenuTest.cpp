@@ -18,12 +18,19 @@
 #include "framework/core/datatypes/Lang.h"
 #include "framework/core/debug/ErrorManager.h"
 #include "framework/graphics/renderer/pexa/stf/StfManager.h"
+#include "platform/display/NativeAlert.h"
 #include "platform/fake/ScriptedSocialSignIn.h"
 #include "support/GameDriver.h"
 #include "support/TempFolder.h"
 #include "ui/GameUiManager.h"
 #include "ui/boot/EntrancePopup.h"
 #include "ui/boot/GameLoadingScreen.h"
+#include "ui/generated/loadingScreen_Spinner.h"
+#include "ui/nuf/SelectLocationPopup.h"
+#include "ui/nuf/TutorialGettingStartedPopup.h"
+#include "ui/popup/DailyBonusPopup.h"
+#include "ui/popup/Spinner.h"
+#include "ui/screen/MenuHud.h"
 
 namespace tulvane::testing {
 namespace {
@@ -99,7 +106,31 @@ TEST_F(BootToMenu, GuestOnTheEntranceLoadsToTheMenuAndTheNextStartDoesNotAsk) {
         EXPECT_TRUE(std::is_sorted(shown.begin(), shown.end())) << "the bar never goes back";
         EXPECT_FALSE(Showing<GameLoadingScreen>());
 
+        // No location on a real device: the location popup asks; skipping it gives 1,1.
+        ASSERT_TRUE(game.runUntil([] { return Showing<SelectLocationPopup>(); }));
+        EXPECT_FALSE(game.traced("Arbiter: main menu"));
+        game.frames(30);
+        ASSERT_TRUE(game.tapOn("mcAnimationWrapper/btnSkip"));
         ASSERT_TRUE(game.runUntil([&] { return game.traced("Arbiter: main menu"); }));
+        EXPECT_DOUBLE_EQ(UserDataObject::Me()->location().lat(), 1);
+        EXPECT_DOUBLE_EQ(UserDataObject::Me()->location().long_(), 1);
+
+        // The menu on the story map, with the getting-started tip over it: three pages.
+        ASSERT_TRUE(Showing<MenuHud>());
+        EXPECT_EQ(game.textOf("MenuHudTopLeftGroup/txtLevel"), "Level 1");
+        EXPECT_EQ(game.textOf("mcRewardsPoints/txtStarValue"), "0");
+        ASSERT_TRUE(game.runUntil([] { return Showing<TutorialGettingStartedPopup>(); }));
+        for (const char* page :
+             {"mcStorySoFarContent/btnContinue", "mcFameAndRewardsContent/btnContinue",
+              "mcStoryContent/btnContinue"}) {
+            game.frames(60);
+            ASSERT_TRUE(game.tapOn(page)) << page;
+        }
+        ASSERT_TRUE(game.runUntil([] { return !Showing<TutorialGettingStartedPopup>(); }));
+        EXPECT_TRUE(
+            UserDataObject::Me()->getPromoBit(UserDataObject::BIT_TUTORIAL_GETTING_STARTED));
+        game.frames(30);
+        EXPECT_FALSE(Showing<DailyBonusPopup>()) << "no daily bonus on the creation day";
         EXPECT_TRUE(StfManager::Get().isCompleted("ui_stf"));
         EXPECT_FALSE(ErrorManager::Get().errorOccured());
         EXPECT_EQ(ReadStored(storage.path().string()), "mb");
@@ -137,11 +168,39 @@ TEST(LocationGate, OutsideARealDeviceTheNewPlayerIsPutAtOneOneBeforeTheMenu) {
     game.start();
     ASSERT_TRUE(game.runUntil([] { return Arbiter::Get().isLoaded(); }, 4000));
     ASSERT_TRUE(game.runUntil([&] { return game.traced("Arbiter: main menu"); }));
-    EXPECT_TRUE(game.traced("Busy: Loading Vendors"));
-    EXPECT_LT(game.traceIndex("Busy: Loading Vendors"), game.traceIndex("Arbiter: main menu"));
+    // The busy indicator said so while the catalogue of 1,1 loaded (at once in local
+    // mode), and is down again.
+    const Spinner* busy = GameUiManager::Get().cached<Spinner>();
+    ASSERT_NE(busy, nullptr);
+    EXPECT_EQ(busy->layout()->mc0_SpinnerCenterGroup_txtLoading->text(), "Loading Vendors");
+    EXPECT_FALSE(busy->visible());
+    EXPECT_FALSE(Showing<SelectLocationPopup>());
     ASSERT_TRUE(UserDataObject::Me()->hasLocation());
     EXPECT_DOUBLE_EQ(UserDataObject::Me()->location().lat(), 1);
     EXPECT_DOUBLE_EQ(UserDataObject::Me()->location().long_(), 1);
+}
+
+TEST(RestartFromAlert, AHandledErrorsRestartRebuildsEverythingAndReachesTheMenuAgain) {
+    GameDriver::Options options;
+    options.profile = platform::DeviceProfile::Simulator;
+    GameDriver game(options);
+    game.start();
+    ASSERT_TRUE(game.runUntil([&] { return game.traced("Arbiter: main menu"); }, 4000));
+    ASSERT_TRUE(Showing<MenuHud>());
+
+    ErrorManager::Get().triggerError("something broke", false, true);
+    auto* alert = platform::display::NativeAlert::Showing();
+    ASSERT_NE(alert, nullptr);
+    EXPECT_EQ(alert->title(), "Error");
+    ASSERT_EQ(alert->buttonLabel(0), "Restart");
+    alert->press(0);
+    EXPECT_TRUE(game.traced("Arbiter: restart"));
+    EXPECT_FALSE(ErrorManager::Get().errorOccured()) << "the restart cleared the error state";
+    EXPECT_EQ(GameUiManager::Get().cached<MenuHud>(), nullptr) << "killed, built anew on show";
+
+    ASSERT_TRUE(game.runUntil([] { return Arbiter::Get().isLoaded(); }, 4000));
+    ASSERT_TRUE(game.runUntil([] { return Showing<MenuHud>(); }));
+    EXPECT_FALSE(ErrorManager::Get().errorOccured());
 }
 
 struct RestartCase {
@@ -153,7 +212,10 @@ struct RestartCase {
 class RestartToMenu : public ::testing::TestWithParam<RestartCase> {};
 
 TEST_P(RestartToMenu, ReachesTheLoadedStateAgainWithNewScreens) {
-    GameDriver game;
+    // Outside a real device: no location popup stands between the load and the menu.
+    GameDriver::Options options;
+    options.profile = platform::DeviceProfile::Simulator;
+    GameDriver game(options);
     game.start();
     ASSERT_TRUE(game.runUntilBooted());
     ASSERT_TRUE(game.runUntil(GetParam().when, 4000));

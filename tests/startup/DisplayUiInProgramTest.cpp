@@ -21,6 +21,7 @@
 #include "platform/display/VectorShape.h"
 #include "platform/runtime/PngCodec.h"
 #include "support/GameDriver.h"
+#include "ui/GameUiManager.h"
 
 using namespace tulvane;
 using platform::display::TimelineClip;
@@ -184,6 +185,9 @@ TEST(DisplayUiInProgram, ADialogOverTheRunningGameAnswersThePointerAndLeavesTheS
     auto& displayStage = platform::display::DisplayStage::Get();
     ASSERT_TRUE(game.runUntil([&] { return !displayStage.showsAnything(); }))
         << "the splash leaves the display stage";
+    // The GPU stage's screens out of the way: the picture is the white stage and what
+    // the display list draws over it.
+    GameUiManager::Get().container()->setVisible(false);
     game.frames(1);
     ASSERT_EQ(Differences(game.surface()->readPixels(), Expected(false, 0), "before"), 0);
 

@@ -72,11 +72,16 @@ TEST_F(ScriptedSignInStartup, ACancelledSocialSignInLeavesTheEntranceForTheGuest
     ASSERT_TRUE(game.runUntil(EntranceShowing));
     game.frames(30);
     ASSERT_TRUE(game.tapOn("mcAnimationWrapper/btnFacebook"));
-    EXPECT_TRUE(game.traced("Busy: Connecting..."));
+    EXPECT_EQ(game.textOf("SpinnerCenterGroup/txtLoading"), "Connecting...");
     ASSERT_TRUE(signIn.pending());
     signIn.complete(false, true);
     game.frames(3);
+    // Account linking says so itself.
+    ASSERT_NE(NativeAlert::Showing(), nullptr);
+    EXPECT_EQ(NativeAlert::Showing()->title(), "Error");
+    NativeAlert::Showing()->press(0);
     EXPECT_TRUE(EntranceShowing());
+    EXPECT_FALSE(game.shows("SpinnerCenterGroup")) << "the busy indicator is hidden";
     EXPECT_FALSE(Arbiter::Get().started());
 
     ASSERT_TRUE(game.tapOn("mcAnimationWrapper/btnGuest"));

@@ -17,8 +17,8 @@
 namespace tulvane::testing {
 
 // The whole program in local mode up to the end of its start-up load (a new player,
-// the static data), the menu and play packages loaded, then the menu HUD on the game tab as the
-// main menu opens it.
+// the static data), the menu and play packages loaded, then the menu HUD on the game tab as
+// the main menu opens it, without the location popup that the start-up shows a new player.
 class MenuTest : public ::testing::Test {
 protected:
     explicit MenuTest(GameDriver::Options options = {}) : game(options) {}
@@ -26,6 +26,9 @@ protected:
     void SetUp() override {
         game.start();
         ASSERT_TRUE(game.runUntil([] { return Arbiter::Get().isLoaded(); }));
+        // The start-up's location popup (a real device, a new player) is put away: the
+        // test opens the menu itself.
+        GameUiManager::Get().hideAll(GameUiManager::LAYER_POPUP_OVER);
         // The menu package and the play package (the step's cut-scene), unless the
         // start-up load brought them.
         for (const char* name : {"ui", "playui"}) {

@@ -18,8 +18,10 @@ std::uint64_t gLastSerial = 0;
 std::array<std::uint64_t, 256> gReleased{};
 
 std::vector<GpuTextureSource::GlState>& Graveyard() {
-    static std::vector<GpuTextureSource::GlState> dead;
-    return dead;
+    // Never destroyed: textures of registries that are themselves static die at the
+    // program's exit, after any static list here would have gone.
+    static auto* dead = new std::vector<GpuTextureSource::GlState>();
+    return *dead;
 }
 
 // The alpha from which a pixel lets a mask's content through (half of 255, up).

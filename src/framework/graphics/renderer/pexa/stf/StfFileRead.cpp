@@ -120,12 +120,15 @@ void StfFileRead::startImages(const std::string& key, const std::shared_ptr<std:
     // The count of decodes still running belongs to this read: decodes of a package
     // unloaded meanwhile find it disposed and count nothing.
     auto remaining = std::make_shared<std::size_t>(contents.images.size());
-    const std::shared_ptr<const std::string> shared = bytes;
     for (std::size_t i = 0; i < contents.images.size(); ++i) {
         const int decode = stfObject->preparePNGTextureAtlas(std::move(contents.atlases[i]));
         const auto& image = contents.images[i];
+        // Each decode reads its own copy of the image: the device cache empties the
+        // package's bytes in place once it has written them, which may be before the
+        // decoder thread is done with them.
+        auto own = std::make_shared<const std::string>(*bytes, image.offset, image.length);
         StfImageDecoder::Decode(
-            shared, image.offset, image.length,
+            std::move(own), 0, image.length,
             [key, stfObject, decode, remaining, onComplete, i](platform::gpu::GpuBitmap bitmap,
                                                                const std::string& decodeError) {
                 if (stfObject->isDisposed()) return;
@@ -136,8 +139,8 @@ void StfFileRead::startImages(const std::string& key, const std::shared_ptr<std:
                 if (--*remaining == 0) onComplete(key);
             });
     }
-    // The bytes stay with the decodes until they end; the asset source keeps them only
-    // while the device cache still has to write them.
+    // The asset source keeps the package's bytes only while the device cache still has
+    // to write them.
     if (!GraphicsAssetSource::ShouldCache(key)) GraphicsAssetSource::Drop(key);
     if (contents.images.empty()) onComplete(key);
 }
