@@ -8,10 +8,12 @@
 
 #include "boot/GameBootController.h"
 #include "comm/GameActionManager.h"
+#include "controller/PlaySessionScreens.h"
 #include "data/GameSessionData.h"
 #include "data/manager/GameDataManager.h"
 #include "data/manager/GameStaticDataManager.h"
 #include "data/persistent/UserDataObject.h"
+#include "data/staticdata/LocationStaticDataObject.h"
 #include "data/staticdata/QuoteStaticDataObject.h"
 #include "framework/analytics/AnalyticsTracker.h"
 #include "framework/analytics/Swrve.h"
@@ -80,12 +82,22 @@ void Main::connectPlay() {
         {[](std::int32_t order) { PlayPipe::Get().setJustUnlockedLocation(order); },
          [](std::int32_t position) { PlayPipe::Get().setJustFinishedStep(position); },
          [](std::int32_t order) { PlayPipe::Get().setJustFinishedLocation(order); }});
+    // Whether a location is locked rests on the player's level, whether it was just
+    // unlocked on the hand-over record.
+    LocationStaticDataObject::SetPlayerLevelSource([] {
+        const auto me = UserDataObject::Me();
+        return me ? me->level() : 0;
+    });
+    LocationStaticDataObject::SetJustUnlockedSource(
+        [] { return PlayPipe::Get().justUnlockedLocation(); });
     static StaticPlayCatalogue catalogue;
     static StfPlayAssetLoader loader;
     static UserPlayPlayer player;
+    static PlaySessionScreens screens;
     static ProposalPlayViews proposalViews;
     static SpeedPlayViews speedViews;
     PlayArbiter::Services services;
+    services.session = &screens;
     services.proposal = &proposalViews;
     services.speed = &speedViews;
     services.catalogue = &catalogue;
@@ -133,6 +145,13 @@ void Main::initSingletons() {
     Singleton::Init<PurchaseManagerMobile>();
     TextureManager::WarnOnGiantTexture(false);
     GameBootController::Get().init(mLoaderInfo, "../../../config");
+    BootController::SetParameterFileLoader(
+        {[](const std::string& key, const std::string& url, std::function<void()> arrived) {
+             auto& assets = AssetManager::Get();
+             assets.loadAsset(key, url, Callback([arrived] { arrived(); }), -1, false);
+             assets.start();
+         },
+         [](const std::string& key) { return AssetManager::Get().getXMLAssetAsObject(key); }});
     CommUtil::SetHMACKey(ReadSigningKey(platform::Runtime::application().bundleDirectory()));
     GameUiManager::Get().init();
     GameLoop::Get().setObserver(&Profile::Get());
