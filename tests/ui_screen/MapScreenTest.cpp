@@ -17,6 +17,7 @@
 #include "play/ui/PlayLoadingScreen.h"
 #include "ui/generated/ui_GameMap.h"
 #include "ui/generated/ui_Stage.h"
+#include "ui/screen/map/CutsceneLoadStateAssets.h"
 #include "ui/screen/map/MapScreen.h"
 #include "ui_screen/MenuWorld.h"
 
@@ -186,6 +187,23 @@ TEST_F(MapScreenTest, ATouchMovingFivePixelsOrLessOpensTheStep) {
     EXPECT_TRUE(shown<PlayLoadingScreen>());
     ASSERT_TRUE(game.runUntil([this] { return shown<CutsceneScreen>(); }, 600));
     EXPECT_FALSE(shown<PlayLoadingScreen>());
+}
+
+TEST_F(MapScreenTest, AStepWhoseFilesNeverArriveLeadsBackToTheMap) {
+    std::filesystem::remove(game.bundleDir() + "/asset/img/cutscene/step1.png");
+    const auto at = stepAt(1);
+    const double started = game.platform().clock.wallTimeMs();
+    game.tap(at.x, at.y);
+    game.frames(1);
+    EXPECT_TRUE(shown<PlayLoadingScreen>());
+    // The load gives up after its time limit, and the map is there again.
+    ASSERT_TRUE(game.runUntil([this] { return shown<MapScreen>(); }, 400, 100));
+    EXPECT_GE(game.platform().clock.wallTimeMs() - started,
+              CutsceneLoadStateAssets::TIME_LIMIT * 1000);
+    EXPECT_FALSE(shown<PlayLoadingScreen>());
+    EXPECT_FALSE(shown<CutsceneScreen>());
+    EXPECT_TRUE(hud().visible());
+    EXPECT_EQ(anim(1), "highlight");
 }
 
 TEST_F(MapScreenTest, ALockedStepOpensNothingAndTheMapReopensWhereItWasLeft) {
