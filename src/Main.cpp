@@ -8,6 +8,7 @@
 
 #include "boot/GameBootController.h"
 #include "comm/GameActionManager.h"
+#include "controller/PlaySessionScreens.h"
 #include "data/GameSessionData.h"
 #include "data/manager/GameDataManager.h"
 #include "data/manager/GameStaticDataManager.h"
@@ -45,6 +46,7 @@
 #include "resource/GameResourceManager.h"
 #include "ui/GameUiManager.h"
 #include "ui/boot/SplashScreen.h"
+#include "ui/nuf/TutorialRewardPointsPopup.h"
 
 namespace tulvane {
 
@@ -91,9 +93,11 @@ void Main::connectPlay() {
     static StaticPlayCatalogue catalogue;
     static StfPlayAssetLoader loader;
     static UserPlayPlayer player;
+    static PlaySessionScreens screens;
     static ProposalPlayViews proposalViews;
     static SpeedPlayViews speedViews;
     PlayArbiter::Services services;
+    services.session = &screens;
     services.proposal = &proposalViews;
     services.speed = &speedViews;
     services.catalogue = &catalogue;
@@ -134,12 +138,20 @@ void Main::initSingletons() {
     BaseUserDataObject::Quality = {
         [](const std::string& quality) { QualityManager::Get().setQuality(quality); },
         [](const Callback& store) { QualityManager::Get().addChangeCallback(store); }};
+    UserDataObject::SetRewardPointsTip([] { return TutorialRewardPointsPopup::CheckShow(); });
     Singleton::Init<GameUiManager>();
     Singleton::Init<GameResourceManager>();
     Singleton::Init<GameBootController>();
     Singleton::Init<PurchaseManagerMobile>();
     TextureManager::WarnOnGiantTexture(false);
     GameBootController::Get().init(mLoaderInfo, "../../../config");
+    BootController::SetParameterFileLoader(
+        {[](const std::string& key, const std::string& url, std::function<void()> arrived) {
+             auto& assets = AssetManager::Get();
+             assets.loadAsset(key, url, Callback([arrived] { arrived(); }), -1, false);
+             assets.start();
+         },
+         [](const std::string& key) { return AssetManager::Get().getXMLAssetAsObject(key); }});
     CommUtil::SetHMACKey(ReadSigningKey(platform::Runtime::application().bundleDirectory()));
     GameUiManager::Get().init();
     GameLoop::Get().setObserver(&Profile::Get());

@@ -9,6 +9,7 @@
 #include "data/staticdata/ClientStaticDataObject.h"
 #include "data/staticdata/LocationStaticDataObject.h"
 #include "data/staticdata/StoryStaticDataObject.h"
+#include "play/ui/ClientRig.h"
 #include "play/ui/CutsceneScreen.h"
 #include "play_ui/VisitScreensWorld.h"
 #include "ui/GameShell.h"
@@ -114,6 +115,10 @@ TEST_F(CutsceneScreenTest, ALaterStepOpensOnTheSceneAndContinueStartsTheVisitOnc
     EXPECT_EQ(screen().mode(), Mode::Scene);
     EXPECT_EQ(scene(), "in");
     EXPECT_EQ(narration(), "hidden");
+    // The location's client stands in the scene, talking.
+    const auto body = ClientRig::GetCachedAsset("clientEmma", ClientRig::PART_CHARACTER);
+    EXPECT_EQ(body->parent(), l().mc0_StoryCutSceneBottomCenterGroup_mcContent_mcImage.get());
+    EXPECT_EQ(body->currentLabel(), ClientRig::ANIM_TALK);
     frames(12);
     tapSceneContinue();
     tapSceneContinue();  // the double tap
@@ -123,6 +128,8 @@ TEST_F(CutsceneScreenTest, ALaterStepOpensOnTheSceneAndContinueStartsTheVisitOnc
     EXPECT_EQ(PlayArbiter::Get().phase(), PlayArbiter::Phase::Idle);
     frames(12);
     EXPECT_FALSE(screen().visible());
+    // The scene's client has left before the visit's client comes on with the same clips.
+    EXPECT_EQ(body->parent(), nullptr);
     EXPECT_NE(PlayArbiter::Get().phase(), PlayArbiter::Phase::Idle);
     EXPECT_EQ(views.only("showLoading").size(), 1u);
     EXPECT_TRUE(shell.menus.empty());

@@ -3,8 +3,6 @@
 #include <gtest/gtest.h>
 #include <pugixml.hpp>
 
-#include <cstdio>
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -53,6 +51,12 @@ protected:
         StfManager::Get().setBeforeFirstLoad(orvex::FilterParser::Init);
         StfManager::Get().loadEmbeddedStf(
             "playui_stf", Read(std::filesystem::path(TULVANE_PACKAGE_DIR) / "playui.stf"));
+        // The shared popups' packages.
+        StfManager::Get().loadEmbeddedStf(
+            "loadingScreen_stf",
+            Read(std::filesystem::path(TULVANE_STF_DIR) / "loadingScreen.stf"));
+        StfManager::Get().loadEmbeddedStf(
+            "ui_stf", Read(std::filesystem::path(TULVANE_PACKAGE_DIR) / "ui.stf"));
         loadFonts();
         Singleton::Init<GameSessionData>();
         Config::IsLocal = true;
@@ -145,13 +149,6 @@ protected:
     // A tap in the middle of what the node covers on the stage.
     void tapNode(const platform::gpu::GpuNode& node) {
         const auto box = node.boundsIn(node.transformTo(display.root().get()));
-        if (std::getenv("TULVANE_TAP_DEBUG")) {
-            auto* hit = display.root()->hitTest({box.x + box.width / 2, box.y + box.height / 2});
-            std::string path;
-            for (auto* n = hit; n; n = n->parent()) path = n->name() + "/" + path;
-            std::fprintf(stderr, "tap %s at %.0f,%.0f %.0fx%.0f hits %s\n", node.name().c_str(),
-                         box.x, box.y, box.width, box.height, path.c_str());
-        }
         tap(box.x + box.width / 2, box.y + box.height / 2);
     }
 

@@ -84,6 +84,9 @@ protected:
         StfManager::Get().setBeforeFirstLoad(orvex::FilterParser::Init);
         StfManager::Get().loadEmbeddedStf(
             "playui_stf", Read(std::filesystem::path(TULVANE_PACKAGE_DIR) / "playui.stf"));
+        // The character of the first location's client, whom the story rows name.
+        StfManager::Get().loadEmbeddedStf(
+            "clientEmma", Read(std::filesystem::path(TULVANE_PACKAGE_DIR) / "clientEmma.stf"));
         loadFonts();
         newPlayer();
     }
@@ -117,6 +120,8 @@ protected:
     }
     // A new player at level 1 with no xp, made on the device.
     static void newPlayer() {
+        // The game's session data, which the play screens read, under both classes.
+        Singleton::Init<GameSessionData>();
         SessionData::Get().init(
             Value::BagOf({{"userId", "u1"}, {"platform", "mb"}, {"dev_mode", "0"}}));
         SessionData::Get().setParam("new_user", "1");

@@ -9,6 +9,7 @@
 #include "ui/GameShell.h"
 #include "ui/GameUiManager.h"
 #include "ui/generated/playui_StoryCutScene.h"
+#include "ui/popup/DailyBonusPopup.h"
 
 namespace tulvane {
 
@@ -23,7 +24,9 @@ CutsceneScreen::CutsceneScreen(std::shared_ptr<playui_StoryCutScene> layout)
       mScene(std::make_unique<AnimatedClipController>(
           mLayout->mc0_StoryCutSceneBottomCenterGroup_mcContent)),
       mSceneButtons(std::make_unique<AnimatedClipController>(
-          mLayout->mc0_StoryCutSceneBottomCenterGroupTop_mcContent)) {
+          mLayout->mc0_StoryCutSceneBottomCenterGroupTop_mcContent)),
+      mRig(std::make_unique<ClientRig>(
+          mLayout->mc0_StoryCutSceneBottomCenterGroup_mcContent_mcImage)) {
     using VAlign = platform::gpu::GpuTextLabel::VAlign;
     auto& l = *mLayout;
     l.mc0_NarrationCenterGroup_mcContent_mcNarrationText_txtContent->setVAlign(VAlign::Center);
@@ -92,7 +95,7 @@ void CutsceneScreen::setup(bool endGame) {
     l.mc0_StoryCutSceneBottomCenterGroup_mcContent_mcTalkingBubble_mcBubble_txtTalkContent->setText(
         content.line);
     l.mc0_NarrationCenterGroup_mcContent_mcNarrationText_txtContent->setText(content.narration);
-    setupRig(content.clientAsset);
+    if (!content.clientAsset.empty()) mRig->setup(content.clientAsset, ClientRig::ANIM_TALK);
 }
 
 void CutsceneScreen::setMode(Mode mode) {
@@ -179,7 +182,7 @@ void CutsceneScreen::onCutsceneContinue() {
 void CutsceneScreen::onBackDone() {
     hideFromUiManager();
     showMapTab();
-    offerDailyBonus();
+    DailyBonusPopup::CheckShow();
 }
 
 void CutsceneScreen::onContinueDone() {
@@ -189,13 +192,14 @@ void CutsceneScreen::onContinueDone() {
 }
 
 void CutsceneScreen::onHide() {
-    stopRig();
+    if (mRig) mRig->stop();
     mMode = Mode::None;
     GpuUiComponent::onHide();
 }
 
 void CutsceneScreen::dispose() {
-    stopRig();
+    if (mRig) mRig->stop();
+    mRig.reset();
     mNarration.reset();
     mScene.reset();
     mSceneButtons.reset();
@@ -203,20 +207,16 @@ void CutsceneScreen::dispose() {
     GpuUiComponent::dispose();
 }
 
-void CutsceneScreen::setupRig(const std::string& clientAsset) {
-    mRigAsset = clientAsset;
+void CutsceneScreen::hideMenuHud() {
+    if (sMenuLink.hide) sMenuLink.hide.invoke();
 }
-
-void CutsceneScreen::stopRig() {
-    mRigAsset.clear();
-}
-
-void CutsceneScreen::hideMenuHud() {}
 
 void CutsceneScreen::showMapTab() {
+    if (sMenuLink.showMapTab) {
+        sMenuLink.showMapTab.invoke();
+        return;
+    }
     if (GameShell* shell = GameShell::Get()) shell->enterMainMenu(false);
 }
-
-void CutsceneScreen::offerDailyBonus() {}
 
 }  // namespace tulvane

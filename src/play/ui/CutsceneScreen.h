@@ -5,6 +5,7 @@
 
 #include "framework/graphics/ui_mobile/animation/AnimatedClipController.h"
 #include "framework/graphics/ui_mobile/component/GpuUiComponent.h"
+#include "play/ui/ClientRig.h"
 
 namespace tulvane {
 
@@ -21,6 +22,14 @@ class CutsceneScreen : public GpuUiComponent {
 public:
     enum class Mode { Narration, Scene, None };
     static constexpr int MAP_TAB = 4;
+
+    // What the scene asks of the menu HUD, which lies above the play screens: the
+    // start-up connects it. Without one the scene leaves through the shell's menu entry.
+    struct MenuLink {
+        Callback hide;
+        Callback showMapTab;
+    };
+    static void SetMenuLink(MenuLink link) { sMenuLink = std::move(link); }
 
     CutsceneScreen();
     ~CutsceneScreen() override;
@@ -66,21 +75,19 @@ private:
     void setMode(Mode mode);
     void playBubble();
 
-    // The scene's client: the character of the package, talking, inside `mcImage`.
-    void setupRig(const std::string& clientAsset);
-    void stopRig();
-    // What the menus do when the scene leaves towards the map.
+    // The menu HUD: off while the scene shows, back on the map tab when it leaves.
     void hideMenuHud();
     void showMapTab();
-    void offerDailyBonus();
 
     std::shared_ptr<playui_StoryCutScene> mLayout;
     std::unique_ptr<AnimatedClipController> mNarration;
     std::unique_ptr<AnimatedClipController> mScene;
     std::unique_ptr<AnimatedClipController> mSceneButtons;
-    std::string mRigAsset;
+    std::unique_ptr<ClientRig> mRig;
     Mode mMode = Mode::None;
     bool mEndGame = false;
+
+    static inline MenuLink sMenuLink;
 };
 
 }  // namespace tulvane

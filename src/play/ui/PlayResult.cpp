@@ -4,6 +4,7 @@
 
 #include "data/persistent/UserDataObject.h"
 #include "play/PlayArbiter.h"
+#include "play/ui/PlayUiUtil.h"
 #include "ui/GameUiManager.h"
 #include "ui/generated/playui_GameResult.h"
 
@@ -103,7 +104,8 @@ void PlayResult::resultInDone() {
         playAnim("failRewardsIn", Callback::Member(this, &PlayResult::startShowingRewards));
         return;
     }
-    playHearts(mRewardData->score, Callback::Member(this, &PlayResult::heartsDone));
+    PlayUiUtil::PlayHeartAnim(mLayout->mc0_GameResultCenterGroup_mcContent_mcHearts,
+                              mRewardData->score, Callback::Member(this, &PlayResult::heartsDone));
 }
 
 void PlayResult::heartsDone() {
@@ -145,21 +147,6 @@ void PlayResult::onLevelUp(std::int32_t newLevel) {
     if (mLayout)
         mLayout->mc0_GameResultCenterGroup_mcContent_mcGameRewards_mcLevelUp_mcLevelUpContent_txtXp
             ->setText("Level " + std::to_string(newLevel));
-}
-
-void PlayResult::playHearts(std::int32_t score, Callback callback) {
-    // Stop frames and scripts of an earlier score are cleared first, so that an earlier
-    // visit's hearts leave neither a stop nor a callback behind.
-    const auto& hearts = mLayout->mc0_GameResultCenterGroup_mcContent_mcHearts;
-    for (int n = 1; n <= 5; ++n) {
-        const std::string label = "heart" + std::to_string(n) + "InEnd";
-        hearts->removeStopFrame(label);
-        hearts->clearAllFrameScripts(label);
-    }
-    const std::string label = "heart" + std::to_string(score) + "InEnd";
-    hearts->addStopFrame(label);
-    if (callback) hearts->addFrameScript(label, std::move(callback));
-    hearts->seekAndPlay(1);
 }
 
 void PlayResult::unhookGift() {

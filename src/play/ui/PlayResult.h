@@ -55,8 +55,6 @@ private:
     void onLevelUp(std::int32_t newLevel);
     void onShare() {}
     void unhookGift();
-    // Fills `score` hearts from none, with the callback when the last one is in.
-    void playHearts(std::int32_t score, Callback callback);
 
     std::shared_ptr<playui_GameResult> mLayout;
     std::unique_ptr<LevelUpBar> mLevelUpBar;
