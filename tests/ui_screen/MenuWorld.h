@@ -17,8 +17,8 @@
 namespace tulvane::testing {
 
 // The whole program in local mode up to the end of its start-up load (a new player,
-// the static data), the menu and play packages loaded, then the menu HUD on the game tab as the
-// main menu opens it.
+// the static data), the packages of the menus, play and the tips loaded, then the menu HUD on the
+// game tab as the main menu opens it.
 class MenuTest : public ::testing::Test {
 protected:
     explicit MenuTest(GameDriver::Options options = {}) : game(options) {}
@@ -26,11 +26,12 @@ protected:
     void SetUp() override {
         game.start();
         ASSERT_TRUE(game.runUntil([] { return Arbiter::Get().isLoaded(); }));
-        // The menu package and the play package (the step's cut-scene), unless the
-        // start-up load brought them.
-        for (const char* name : {"ui", "playui"}) {
+        // The menu package, the play package (the step's cut-scene) and the tips' package
+        // read again from the built files: the start-up load's reads of them can come
+        // with images that fail to decode, and such a package builds no layout.
+        for (const char* name : {"ui", "playui", "newUserFlow"}) {
             const std::string key = std::string(name) + "_stf";
-            if (StfManager::Get().isLoaded(key)) continue;
+            StfManager::Get().unload(key);
             bool loaded = false;
             StfManager::Get().loadEmbeddedStf(
                 key, Read(std::string(TULVANE_PACKAGE_DIR) + "/" + name + ".stf"),
