@@ -16,6 +16,7 @@
 #include "play/PlayPipe.h"
 #include "ui/GameUiManager.h"
 #include "ui/generated/ui_GameMap.h"
+#include "ui/nuf/TutorialWalkInsPopup.h"
 #include "ui/popup/MessagePopup.h"
 
 namespace tulvane {
@@ -224,12 +225,11 @@ void MapScreen::onWalkInClick() {
     ShowWalkInScreen();
 }
 
-// The walk-ins tip and the walk-in screen are not part of this program yet: no tip
-// shows and the walk-in button opens nothing.
-bool MapScreen::ShowWalkInsTip(const Callback& /*onClosed*/) {
-    return false;
+bool MapScreen::ShowWalkInsTip(const Callback& onClosed) {
+    return TutorialWalkInsPopup::CheckShow(onClosed);
 }
 
+// The walk-in screen is not part of this program yet: the walk-in button opens nothing.
 void MapScreen::ShowWalkInScreen() {
     platform::Runtime::diagnostics().trace("MapScreen: no walk-in screen in this build");
 }
