@@ -49,8 +49,9 @@ bench: build
 	done; \
 	if [ -n "$$failed" ]; then echo "make bench: failed:$$failed" >&2; exit 1; fi
 
-# Every layout class drawn on a 640x960 stage into $(BUILD_DIR)/gallery/<class>.png, and
-# all of them side by side in $(BUILD_DIR)/gallery/all.png.
+# Every layout class drawn on a 640x960 stage into $(BUILD_DIR)/gallery/<class>.png and on
+# a 920x1380 one into $(BUILD_DIR)/gallery/920x1380/<class>.png, and each size's layouts
+# side by side in all.png of its folder.
 gallery: build
 	@cmake --build $(BUILD_DIR) --target tulvane-gallery -j $(JOBS)
 	@$(BUILD_DIR)/bin/tulvane-gallery $(BUILD_DIR)/gallery

@@ -13,6 +13,7 @@
 #include "data/manager/GameDataManager.h"
 #include "data/manager/GameStaticDataManager.h"
 #include "data/persistent/UserDataObject.h"
+#include "data/staticdata/LocationStaticDataObject.h"
 #include "data/staticdata/QuoteStaticDataObject.h"
 #include "framework/analytics/AnalyticsTracker.h"
 #include "framework/analytics/Swrve.h"
@@ -45,6 +46,7 @@
 #include "resource/GameResourceManager.h"
 #include "ui/GameUiManager.h"
 #include "ui/boot/SplashScreen.h"
+#include "ui/nuf/TutorialRewardPointsPopup.h"
 
 namespace tulvane {
 
@@ -80,6 +82,14 @@ void Main::connectPlay() {
         {[](std::int32_t order) { PlayPipe::Get().setJustUnlockedLocation(order); },
          [](std::int32_t position) { PlayPipe::Get().setJustFinishedStep(position); },
          [](std::int32_t order) { PlayPipe::Get().setJustFinishedLocation(order); }});
+    // Whether a location is locked rests on the player's level, whether it was just
+    // unlocked on the hand-over record.
+    LocationStaticDataObject::SetPlayerLevelSource([] {
+        const auto me = UserDataObject::Me();
+        return me ? me->level() : 0;
+    });
+    LocationStaticDataObject::SetJustUnlockedSource(
+        [] { return PlayPipe::Get().justUnlockedLocation(); });
     static StaticPlayCatalogue catalogue;
     static StfPlayAssetLoader loader;
     static UserPlayPlayer player;
@@ -128,6 +138,7 @@ void Main::initSingletons() {
     BaseUserDataObject::Quality = {
         [](const std::string& quality) { QualityManager::Get().setQuality(quality); },
         [](const Callback& store) { QualityManager::Get().addChangeCallback(store); }};
+    UserDataObject::SetRewardPointsTip([] { return TutorialRewardPointsPopup::CheckShow(); });
     Singleton::Init<GameUiManager>();
     Singleton::Init<GameResourceManager>();
     Singleton::Init<GameBootController>();

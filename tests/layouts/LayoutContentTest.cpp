@@ -1,7 +1,8 @@
 // The layout packages the build made, checked as the screens use them: every generated
 // layout class builds with all its fields bound, every label a screen plays is in its
 // clip (and a clip a screen starts with a plain seek stops at the end of each segment),
-// and every text field holds the longest text the game puts into it.
+// and every text field holds the longest text the game puts into it, on the stage at
+// both sizes the game lays layouts out on.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -14,11 +15,14 @@
 
 #include "framework/core/debug/ErrorManager.h"
 #include "orvex/ConvertedClip.h"
+#include "orvex/controls/StageAlignSprite.h"
+#include "platform/gpu/GpuGroup.h"
 #include "support/LayoutSamples.h"
 #include "support/LayoutWorld.h"
 
 using tulvane::testing::LayoutSamples;
 using tulvane::testing::LayoutWorld;
+namespace platform = tulvane::platform;
 
 namespace {
 
@@ -305,6 +309,94 @@ TEST_F(LayoutContent, EveryTextFitsItsFieldWithTheLongestTextTheGamePutsThere) {
         layout->dispose();
     }
     EXPECT_GT(measured, 100);
+}
+
+// The text labels shown now: on the frames the clips stand on, with every group up to
+// the layout visible and not see-through.
+void ShownLabels(platform::gpu::GpuNode& node,
+                 std::vector<std::shared_ptr<platform::gpu::GpuTextLabel>>& out) {
+    auto* group = dynamic_cast<platform::gpu::GpuGroup*>(&node);
+    if (!group) return;
+    for (const auto& child : group->children()) {
+        if (!child->visible() || child->alpha() <= 0) continue;
+        if (auto label = std::dynamic_pointer_cast<platform::gpu::GpuTextLabel>(child))
+            out.push_back(label);
+        ShownLabels(*child, out);
+    }
+}
+
+// Where the laid-out text of a label lies, in its own coordinates: its lines' width and
+// height placed in its box by its alignment.
+platform::gpu::GpuRect TextRect(const platform::gpu::GpuTextLabel& label) {
+    using Label = platform::gpu::GpuTextLabel;
+    const auto font = label.font();
+    const double w = std::ceil(label.textWidth());
+    const double h =
+        font ? label.lineCount() * font->lineHeight() * label.fontSize() / font->size() : 0;
+    const double x = label.hAlign() == Label::HAlign::Left     ? 0
+                     : label.hAlign() == Label::HAlign::Center ? (label.boxWidth() - w) / 2
+                                                               : label.boxWidth() - w;
+    const double y = label.vAlign() == Label::VAlign::Top      ? 0
+                     : label.vAlign() == Label::VAlign::Center ? (label.boxHeight() - h) / 2
+                                                               : label.boxHeight() - h;
+    return {x, y, w, h};
+}
+
+bool HasStageAlignedGroup(platform::gpu::GpuNode& node) {
+    if (dynamic_cast<tulvane::orvex::StageAlignSprite*>(&node)) return true;
+    auto* group = dynamic_cast<platform::gpu::GpuGroup*>(&node);
+    if (!group) return false;
+    for (const auto& child : group->children())
+        if (HasStageAlignedGroup(*child)) return true;
+    return false;
+}
+
+// The design stage and the largest one the game lays out (a larger screen scales the
+// user interface up from it): every text a screen shows once it has come in lies on the
+// stage. Layouts without stage-aligned groups are parts that other screens place (a
+// list row, a step of the map); the story map scrolls over the steps below the screen.
+TEST_F(LayoutContent, EveryShownTextOfAScreenLiesOnTheStageAtBothSizes) {
+    const LayoutSamples samples(TULVANE_CONTENT_DATA_DIR);
+    struct Stage {
+        int width, height;
+    };
+    for (const Stage stage : {Stage{640, 960}, Stage{920, 1380}}) {
+        int measured = 0;
+        for (const auto& [name, make] : layouts) {
+            if (name == "ui_GameMap") continue;
+            auto layout = make();
+            if (!HasStageAlignedGroup(*layout)) {
+                layout->dispose();
+                continue;
+            }
+            for (const auto& [field, label] : LayoutWorld::TextLabels(*layout))
+                if (const auto text = samples.longest(name, field)) label->setText(*text);
+            LayoutWorld::PoseShown(*layout);
+            LayoutWorld::PlaceForStage(*layout, stage.width, stage.height);
+            std::vector<std::shared_ptr<platform::gpu::GpuTextLabel>> shown;
+            ShownLabels(*layout, shown);
+            for (const auto& label : shown) {
+                if (label->text().empty()) continue;
+                SCOPED_TRACE(name + " at " + std::to_string(stage.width) + "x" +
+                             std::to_string(stage.height) + " \"" + label->text() + "\"");
+                ++measured;
+                const auto r = TextRect(*label);
+                const auto m = label->transformTo(layout.get());
+                for (const auto& [x, y] : {std::pair{r.x, r.y},
+                                           {r.x + r.width, r.y},
+                                           {r.x, r.y + r.height},
+                                           {r.x + r.width, r.y + r.height}}) {
+                    const double sx = m.a * x + m.c * y + m.tx, sy = m.b * x + m.d * y + m.ty;
+                    EXPECT_GE(sx, -0.5);
+                    EXPECT_GE(sy, -0.5);
+                    EXPECT_LE(sx, stage.width + 0.5);
+                    EXPECT_LE(sy, stage.height + 0.5);
+                }
+            }
+            layout->dispose();
+        }
+        EXPECT_GT(measured, 100);
+    }
 }
 
 }  // namespace

@@ -12,9 +12,11 @@
 #include "orvex/vell/FilterParser.h"
 #include "platform/display/DisplaySprite.h"
 #include "platform/display/PixelView.h"
+#include "platform/display/SimpleButton.h"
 #include "platform/display/TextBox.h"
 #include "platform/display/TimelineClip.h"
 #include "platform/display/VectorShape.h"
+#include "platform/gpu/GpuPicture.h"
 
 using namespace tulvane::orvex;
 using namespace tulvane::platform::display;
@@ -258,6 +260,24 @@ TEST_F(ExporterTest, AnUnknownKindOfObjectFailsTheExport) {
     }
 }
 
+TEST_F(ExporterTest, ASimpleButtonIsAGreenQuadOfNoSize) {
+    auto button = std::make_shared<SimpleButton>(Square("u", 0, 0, 20), Square("o", 0, 0, 20),
+                                                 Square("d", 0, 0, 20), Square("h", 0, 0, 20));
+    button->setName("btnPlain");
+    button->setPosition(12, 7);
+    auto root = Root("instance1", {button});
+    const auto doc = run(*root);
+    ASSERT_EQ(doc->objects.size(), 2u) << "its states are not written";
+    const ClipObjectDef& quad = doc->objects[1];
+    EXPECT_EQ(quad.type, ClipObjectType::Quad);
+    EXPECT_EQ(quad.color, 65280u);
+    EXPECT_EQ(quad.width, 0);
+    EXPECT_EQ(quad.height, 0);
+    EXPECT_EQ(quad.mappedName, "mc0_btnPlain");
+    EXPECT_EQ(kinds[button.get()], "tulvane::platform::gpu::GpuQuad");
+    EXPECT_EQ(ClipExporter::textureList()->records().size(), 0u) << "nothing captured";
+}
+
 // ---- the texture list ----
 
 TEST(TextureList, CapturesWithABleedRingAndAnOuterTransparentRing) {
@@ -312,6 +332,40 @@ TEST(TextureList, EqualPixelsShareTheFirstRecordNamesStayOwnAndNothingGivesOneEm
     EXPECT_EQ(bitmaps[0]->width(), 1);
     EXPECT_EQ(bitmaps[0]->getPixel32(0, 0), 0u);
     EXPECT_EQ(xmls[0].find("SubTexture"), std::string::npos);
+}
+
+TEST(TextureList, AtlasesBuiltInMemoryGiveEveryPictureItsRegionWithTheMargin) {
+    TextureList list;
+    auto a = Square("a", 0, 0, 10, 0x336699);
+    auto b = Square("b", 0, 0, 30, 0x993366);
+    auto small = list.getBitmapInfoFromDisplayObject(*a, "a", 1);
+    auto large = list.getBitmapInfoFromDisplayObject(*b, "b", 1);
+    namespace gpu = tulvane::platform::gpu;
+    auto old = gpu::GpuTexture::FromBitmap(gpu::GpuBitmap::FromStraightRgba(1, 1, {0, 0, 0, 0}));
+    auto first = std::make_shared<gpu::GpuPicture>(old);
+    auto second = std::make_shared<gpu::GpuPicture>();
+    auto third = std::make_shared<gpu::GpuPicture>();
+    small->_imageList = {first, second};
+    large->_imageList = {third};
+
+    const auto atlases = list.createTextureAtlases();
+    ASSERT_EQ(atlases.size(), 1u);
+    EXPECT_EQ(atlases[0]->texture()->width(), 64) << "the widest picture is 34 pixels";
+    EXPECT_EQ(atlases[0]->texture()->height(), 64);
+    EXPECT_EQ(atlases[0]->names(), (std::vector<std::string>{"b", "a"})) << "largest first";
+    EXPECT_TRUE(old->isReleased()) << "the picture's texture before";
+    for (const auto& [picture, record] :
+         {std::pair{first, small}, {second, small}, {third, large}}) {
+        ASSERT_NE(picture->texture(), nullptr);
+        EXPECT_EQ(picture->texture()->source(), atlases[0]->texture()->source());
+        const auto& region = picture->texture()->region();
+        EXPECT_EQ(region.x, record->_atlasX);
+        EXPECT_EQ(region.y, record->_atlasY);
+        EXPECT_EQ(region.width, record->width()) << "margin included";
+        EXPECT_EQ(region.height, record->height());
+    }
+    EXPECT_EQ(small->_atlasX, 34) << "right of the large one";
+    EXPECT_EQ(small->_atlasY, 0);
 }
 
 }  // namespace

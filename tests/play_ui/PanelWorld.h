@@ -53,6 +53,12 @@ protected:
         StfManager::Get().setBeforeFirstLoad(orvex::FilterParser::Init);
         StfManager::Get().loadEmbeddedStf(
             "playui_stf", Read(std::filesystem::path(TULVANE_PACKAGE_DIR) / "playui.stf"));
+        // The shared popups' packages.
+        StfManager::Get().loadEmbeddedStf(
+            "loadingScreen_stf",
+            Read(std::filesystem::path(TULVANE_STF_DIR) / "loadingScreen.stf"));
+        StfManager::Get().loadEmbeddedStf(
+            "ui_stf", Read(std::filesystem::path(TULVANE_PACKAGE_DIR) / "ui.stf"));
         loadFonts();
         Singleton::Init<GameSessionData>();
         Config::IsLocal = true;

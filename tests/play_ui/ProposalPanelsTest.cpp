@@ -7,7 +7,6 @@
 #include <vector>
 
 #include "framework/core/string/StringManager.h"
-#include "platform/display/NativeAlert.h"
 #include "play/proposal/ProposalController.h"
 #include "play/ui/ItemDetailPopup.h"
 #include "play/ui/ItemListRenderer.h"
@@ -18,6 +17,10 @@
 #include "play/ui/ProposalList.h"
 #include "play/ui/ProposalProductResultWidget.h"
 #include "play_ui/PanelWorld.h"
+#include "ui/generated/loadingScreen_MessagePopup.h"
+#include "ui/generated/ui_YesNoPopup.h"
+#include "ui/popup/MessagePopup.h"
+#include "ui/popup/YesNoPopup.h"
 
 namespace tulvane::testing {
 namespace {
@@ -56,12 +59,6 @@ protected:
             return std::dynamic_pointer_cast<ItemListRenderer>(list.cellAt(static_cast<int>(i)));
         }
         return nullptr;
-    }
-    // The title of the native alert showing, or the alert's debug line where there is none.
-    std::string alert() const {
-        if (const auto* showing = platform::display::NativeAlert::Showing())
-            return showing->title();
-        return platform.diagnostics.lines.empty() ? "" : platform.diagnostics.lines.back();
     }
     void propose(const std::string& product) {
         auto row = rowOf(product);
@@ -222,15 +219,28 @@ TEST_F(ProposalPanels, PassLeavesTheListAsItWasAndTheFinishButtonAsksWhilePropos
     tapNode(*ProposalList::Get()
                  .layout()
                  ->mc0_ProposalListBottomCenterGroup_mcContent_btnSubmitProposal);
-    EXPECT_NE(alert().find("Are You Sure?"), std::string::npos);
+    auto* ask = GameUiManager::Get().cached<YesNoPopup>();
+    ASSERT_NE(ask, nullptr);
+    EXPECT_TRUE(ask->visible());
+    const auto& l = *ask->layout();
+    EXPECT_EQ(l.mc0_YesNoPopupCenterGroup_mcContent_mcAnimationWrapper_txtTitle->text(),
+              "Are You Sure?");
+    EXPECT_EQ(l.mc0_YesNoPopupCenterGroup_mcContent_mcAnimationWrapper_btnYes_txtLabel->text(),
+              "I'm Done");
+    EXPECT_EQ(l.mc0_YesNoPopupCenterGroup_mcContent_mcAnimationWrapper_btnNo_txtLabel->text(),
+              "Keep Playing");
     EXPECT_EQ(PlayArbiter::Get().phase(), PlayArbiter::Phase::Playing);
-    // "I'm Done" ends the game.
-    if (auto* showing = platform::display::NativeAlert::Showing()) {
-        EXPECT_EQ(showing->buttonLabel(0), "I'm Done");
-        EXPECT_EQ(showing->buttonLabel(1), "Keep Playing");
-        showing->press(0);
-        EXPECT_EQ(PlayArbiter::Get().phase(), PlayArbiter::Phase::Result);
-    }
+    frames(12);
+    // "Keep Playing" only closes the popup; "I'm Done" ends the game.
+    tapNode(*l.mc0_YesNoPopupCenterGroup_mcContent_mcAnimationWrapper_btnNo);
+    frames(12);
+    EXPECT_EQ(PlayArbiter::Get().phase(), PlayArbiter::Phase::Playing);
+    tapNode(*ProposalList::Get()
+                 .layout()
+                 ->mc0_ProposalListBottomCenterGroup_mcContent_btnSubmitProposal);
+    frames(12);
+    tapNode(*l.mc0_YesNoPopupCenterGroup_mcContent_mcAnimationWrapper_btnYes);
+    EXPECT_EQ(PlayArbiter::Get().phase(), PlayArbiter::Phase::Result);
 }
 
 TEST_F(ProposalPanels, OutOfProposals) {
@@ -255,7 +265,12 @@ TEST_F(ProposalPanels, OutOfProposals) {
     EXPECT_EQ(g.state(), ProposalController::STATE_SHOP);
     frames(12);
     g.selectItem(offered[5]);
-    EXPECT_NE(alert().find("Out of Proposals"), std::string::npos);
+    auto* message = GameUiManager::Get().cached<MessagePopup>();
+    ASSERT_NE(message, nullptr);
+    EXPECT_TRUE(message->visible());
+    EXPECT_EQ(
+        message->layout()->mc0_YesNoPopupCenterGroup_mcContent_mcAnimationWrapper_txtTitle->text(),
+        "Out of Proposals");
     EXPECT_EQ(g.state(), ProposalController::STATE_SHOP);
     // An old product still shows its result, and its continue ends the game.
     g.selectItem(offered[0]);

@@ -1,7 +1,9 @@
 // The gallery of the layouts: every generated layout class of every package the build
-// made, drawn headless on a 640x960 stage as its screen shows it once it has come in,
-// with the longest sample texts in its fields, into OUTPUT/<class>.png, and all of them
-// side by side, at a quarter of their size, into OUTPUT/all.png.
+// made, drawn headless as its screen shows it once it has come in, with the longest
+// sample texts in its fields, on the design stage of 640x960 into OUTPUT/<class>.png and
+// on the largest stage the game lays out, 920x1380 (larger screens scale that up), into
+// OUTPUT/920x1380/<class>.png; and for each size all of them side by side, at a quarter
+// of their size, into all.png of its folder.
 //   tulvane-gallery OUTPUT_DIR
 #include <filesystem>
 #include <iostream>
@@ -19,21 +21,26 @@
 
 namespace {
 
-constexpr int kWidth = 640, kHeight = 960;
 constexpr int kShrink = 4, kColumns = 10;
 
-// Pixels of `from` (kWidth x kHeight, RGBA) averaged over kShrink x kShrink blocks into
+struct StageSize {
+    int width, height;
+    const char* folder;  // below the output folder, empty for the design stage
+};
+constexpr StageSize kStages[] = {{640, 960, ""}, {920, 1380, "920x1380"}};
+
+// Pixels of `from` (width x height, RGBA) averaged over kShrink x kShrink blocks into
 // the sheet at cell (column, row).
-void PutThumbnail(const std::vector<std::uint8_t>& from, std::vector<std::uint8_t>& sheet,
-                  int sheetWidth, int column, int row) {
-    const int w = kWidth / kShrink, h = kHeight / kShrink;
+void PutThumbnail(const std::vector<std::uint8_t>& from, int width, int height,
+                  std::vector<std::uint8_t>& sheet, int sheetWidth, int column, int row) {
+    const int w = width / kShrink, h = height / kShrink;
     for (int y = 0; y < h; ++y)
         for (int x = 0; x < w; ++x)
             for (int c = 0; c < 4; ++c) {
                 int sum = 0;
                 for (int dy = 0; dy < kShrink; ++dy)
                     for (int dx = 0; dx < kShrink; ++dx)
-                        sum += from[((static_cast<std::size_t>(y) * kShrink + dy) * kWidth +
+                        sum += from[((static_cast<std::size_t>(y) * kShrink + dy) * width +
                                      x * kShrink + dx) *
                                         4 +
                                     c];
@@ -61,7 +68,7 @@ int main(int argc, char** argv) {
     const testing::LayoutSamples samples(TULVANE_CONTENT_DATA_DIR);
 
     std::string error;
-    auto surface = platform::HeadlessGlSurface::Create(kWidth, kHeight, error);
+    auto surface = platform::HeadlessGlSurface::Create(kStages[0].width, kStages[0].height, error);
     if (!surface) {
         std::cerr << "no headless OpenGL ES 2: " << error << "\n";
         return 1;
@@ -72,41 +79,53 @@ int main(int argc, char** argv) {
         return 1;
     }
     auto root = std::make_shared<platform::gpu::GpuRoot>();
-    root->setWidth(kWidth);
-    root->setHeight(kHeight);
     root->setClearColor(0xFFFFFF);
 
     const auto layouts = testing::LayoutWorld::Layouts();
-    const int rows = (static_cast<int>(layouts.size()) + kColumns - 1) / kColumns;
-    const int sheetWidth = kColumns * kWidth / kShrink, sheetHeight = rows * kHeight / kShrink;
-    std::vector<std::uint8_t> sheet(static_cast<std::size_t>(sheetWidth) * sheetHeight * 4, 255);
     int index = 0, failed = 0;
-    for (const auto& layout : layouts) {
-        auto built = layout.make();
-        for (const auto& [name, label] : testing::LayoutWorld::TextLabels(*built))
-            if (const auto text = samples.longest(layout.className, name)) label->setText(*text);
-        testing::LayoutWorld::PoseShown(*built);
-        root->addChild(built);
-        renderer->renderRoot(*root, surface->framebuffer(), kWidth, kHeight,
-                             platform::gpu::GpuRect{0, 0, kWidth, kHeight});
-        const auto pixels = surface->readPixels();
-        root->removeChild(built.get());
-        built->dispose();
-        const std::string file = (out / (layout.className + ".png")).string();
-        if (!platform::PngCodec::WriteFile(file, kWidth, kHeight, pixels, error)) {
-            std::cerr << file << ": " << error << "\n";
+    for (const StageSize& size : kStages) {
+        const std::filesystem::path folder = out / size.folder;
+        std::filesystem::create_directories(folder);
+        surface->resize(size.width, size.height);
+        root->setWidth(size.width);
+        root->setHeight(size.height);
+        const int rows = (static_cast<int>(layouts.size()) + kColumns - 1) / kColumns;
+        const int sheetWidth = kColumns * size.width / kShrink;
+        const int sheetHeight = rows * size.height / kShrink;
+        std::vector<std::uint8_t> sheet(static_cast<std::size_t>(sheetWidth) * sheetHeight * 4,
+                                        255);
+        index = 0;
+        for (const auto& layout : layouts) {
+            auto built = layout.make();
+            for (const auto& [name, label] : testing::LayoutWorld::TextLabels(*built))
+                if (const auto text = samples.longest(layout.className, name))
+                    label->setText(*text);
+            testing::LayoutWorld::PoseShown(*built);
+            testing::LayoutWorld::PlaceForStage(*built, size.width, size.height);
+            root->addChild(built);
+            renderer->renderRoot(
+                *root, surface->framebuffer(), size.width, size.height,
+                platform::gpu::GpuRect{0, 0, double(size.width), double(size.height)});
+            const auto pixels = surface->readPixels();
+            root->removeChild(built.get());
+            built->dispose();
+            const std::string file = (folder / (layout.className + ".png")).string();
+            if (!platform::PngCodec::WriteFile(file, size.width, size.height, pixels, error)) {
+                std::cerr << file << ": " << error << "\n";
+                ++failed;
+            }
+            PutThumbnail(pixels, size.width, size.height, sheet, sheetWidth, index % kColumns,
+                         index / kColumns);
+            ++index;
+        }
+        const std::string all = (folder / "all.png").string();
+        if (!platform::PngCodec::WriteFile(all, sheetWidth, sheetHeight, sheet, error)) {
+            std::cerr << all << ": " << error << "\n";
             ++failed;
         }
-        PutThumbnail(pixels, sheet, sheetWidth, index % kColumns, index / kColumns);
-        ++index;
-    }
-    const std::string all = (out / "all.png").string();
-    if (!platform::PngCodec::WriteFile(all, sheetWidth, sheetHeight, sheet, error)) {
-        std::cerr << all << ": " << error << "\n";
-        ++failed;
     }
     for (const auto& line : warnings) std::cerr << line << "\n";
-    std::cout << index << " layouts drawn into " << out.string() << "\n";
+    std::cout << index << " layouts drawn at 640x960 and 920x1380 into " << out.string() << "\n";
     surface->makeCurrent();
     renderer.reset();
     return failed == 0 && warnings.empty() && world.problems().empty() ? 0 : 1;

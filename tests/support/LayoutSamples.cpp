@@ -125,6 +125,13 @@ std::optional<std::string> LayoutSamples::longest(const std::string& className,
         {"_mcText_txtPercentage", "100%"},
         {"_SpinnerCenterGroup_txtLoading", "Loading Local Vendors"},
     };
+    // The message popup's longest title and message (the rewards screen's, with too few
+    // points).
+    if (className == "loadingScreen_MessagePopup") {
+        if (EndsWith(name, "_txtTitle")) return std::string("Not Enough Reward Points");
+        if (EndsWith(name, "_txtContent"))
+            return std::string("Play the game to earn more Reward Points!");
+    }
     for (const auto& [end, text] : byEnd)
         if (EndsWith(name, end)) return text;
     for (const auto& [end, text] : tutorial_)

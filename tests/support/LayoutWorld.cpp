@@ -10,6 +10,7 @@
 #include "framework/graphics/renderer/pexa/stf/StfImageDecoder.h"
 #include "framework/graphics/renderer/pexa/stf/StfManager.h"
 #include "orvex/ConvertedClip.h"
+#include "orvex/controls/StageAlignSprite.h"
 #include "orvex/vell/FilterParser.h"
 #include "platform/gpu/GpuPng.h"
 #include "support/ProcessState.h"
@@ -152,6 +153,15 @@ void LayoutWorld::PoseShown(platform::gpu::GpuNode& node) {
     // The children of the frame just shown.
     const auto children = group->children();
     for (const auto& child : children) PoseShown(*child);
+}
+
+void LayoutWorld::PlaceForStage(platform::gpu::GpuNode& node, int width, int height) {
+    if (auto* group = dynamic_cast<orvex::StageAlignSprite*>(&node))
+        group->forceResize(width, height);
+    auto* group = dynamic_cast<platform::gpu::GpuGroup*>(&node);
+    if (!group) return;
+    const auto children = group->children();
+    for (const auto& child : children) PlaceForStage(*child, width, height);
 }
 
 std::vector<std::pair<std::string, std::shared_ptr<platform::gpu::GpuTextLabel>>>

@@ -41,6 +41,9 @@ public:
     // last frame of a staged result, three hearts of a hearts clip, the stop of a clip
     // played from frame 1, else frame 1.
     static void PoseShown(platform::gpu::GpuNode& node);
+    // Places every stage-aligned group of the frames shown for a stage of that many
+    // pixels (at a UI scale of 1, as the game shows layouts up to 920 x 1380).
+    static void PlaceForStage(platform::gpu::GpuNode& node, int width, int height);
     // Every text label of the layout on any frame of its clips, with its mapped name
     // (empty when unmapped); the clips are left on frame 1.
     static std::vector<std::pair<std::string, std::shared_ptr<platform::gpu::GpuTextLabel>>>

@@ -122,6 +122,14 @@ protected:
         return false;
     }
 
+    // As the in-app restart leaves them: every component killed, every package read again
+    // (the tips released their symbols' clip data when they were built).
+    static void restart() {
+        ui().killAll();
+        StfManager::Get().unloadAll();
+        loadPackages();
+    }
+
 private:
     static std::string Read(const std::filesystem::path& path) {
         std::ifstream in(path, std::ios::binary);

@@ -85,8 +85,8 @@ protected:
         for (int i = 0; i < n; ++i) display.clock().advanceTime(kFrame);
     }
     // The close button's middle on the stage once the popup stands at full size: the
-    // group is centred at (320, 480), the button 80 x 28 at (-40, 22) in it.
-    void tapClose() { tap(320, 516); }
+    // group is centred at (320, 480), the button 240 x 64 at (-120, 96) in it.
+    void tapClose() { tap(320, 608); }
 };
 
 }  // namespace
@@ -142,12 +142,12 @@ TEST_F(PopupTest, ALoopingAnimationCallsBackAtEveryLoopUntilStopped) {
     EXPECT_TRUE(popup.visible());
 }
 
-// The panel region of the boot package is painted 0xF7E1EA inside a one-pixel border,
-// the button's up skin 0xD94F86. Half-way into "popupIn" (frame 3) the wrapper stands
-// at scale 0.8 with alpha 0.75 on the white stage: the panel 160 x 96 and the button
-// 64 x 22.4 around the group's place (320, 480). The reference is the white stage with
-// those two rectangles blended in; their edges (where the border texels fall) are not
-// compared.
+// The panel region of the boot package is painted 0xF7E1EA inside a one-pixel border
+// and drawn 560 x 400, the button's up skin 0xD94F86, 240 x 64. Half-way into "popupIn"
+// (frame 3) the wrapper stands at scale 0.8 with alpha 0.75 on the white stage: the
+// panel 448 x 320 and the button 192 x 51.2 around the group's place (320, 480). The
+// reference is the white stage with those two rectangles blended in; their edges (where
+// the stretched border texels fall) are not compared.
 TEST_F(PopupTest, HalfWayIntoItsAnimationThePopupDrawsScaledAndHalfFaded) {
     constexpr int kW = 640, kH = 960;
     std::string error;
@@ -170,8 +170,8 @@ TEST_F(PopupTest, HalfWayIntoItsAnimationThePopupDrawsScaledAndHalfFaded) {
     };
     const double s = 0.8, alpha = 0.75, cx = 320, cy = 480;
     const Box boxes[] = {
-        {cx - 100 * s, cy - 60 * s, 200 * s, 120 * s, 0xF7E1EA},
-        {cx - 40 * s, cy + 22 * s, 80 * s, 28 * s, 0xD94F86},
+        {cx - 280 * s, cy - 200 * s, 560 * s, 400 * s, 0xF7E1EA},
+        {cx - 120 * s, cy + 96 * s, 240 * s, 64 * s, 0xD94F86},
     };
     std::vector<std::uint8_t> reference(static_cast<std::size_t>(kW) * kH * 4, 255);
     std::vector<bool> edge(static_cast<std::size_t>(kW) * kH, false);
@@ -180,11 +180,12 @@ TEST_F(PopupTest, HalfWayIntoItsAnimationThePopupDrawsScaledAndHalfFaded) {
             for (int x = 0; x < kW; ++x) {
                 const double px = x + 0.5, py = y + 0.5;
                 const bool inside = px >= b.x && px < b.x + b.w && py >= b.y && py < b.y + b.h;
-                const bool near =
-                    px >= b.x - 2 && px < b.x + b.w + 2 && py >= b.y - 2 && py < b.y + b.h + 2;
+                constexpr double band = 4;  // the stretched border and its blending
+                const bool near = px >= b.x - band && px < b.x + b.w + band && py >= b.y - band &&
+                                  py < b.y + b.h + band;
                 const std::size_t i = static_cast<std::size_t>(y) * kW + x;
-                if (near &&
-                    !(px >= b.x + 2 && px < b.x + b.w - 2 && py >= b.y + 2 && py < b.y + b.h - 2))
+                if (near && !(px >= b.x + band && px < b.x + b.w - band && py >= b.y + band &&
+                              py < b.y + b.h - band))
                     edge[i] = true;
                 if (!inside) continue;
                 for (int c = 0; c < 3; ++c) {

@@ -1,13 +1,18 @@
 // Builds the packages of the sample content from their text sources:
 //   tulvane-content OUT_FOLDER SOURCE...
-//   tulvane-content --fonts OUT_FOLDER FONT_LIST
+//   tulvane-content --fonts OUT_FOLDER FONT_LIST [TEXT_FILE...]
 //   tulvane-content --sounds OUT_FOLDER SOUND_LIST
+//   tulvane-content --catalogue OUT_FOLDER PICTURE_SOURCE ITEMS_XML VENDORS_XML
 // Each source becomes one package folder under OUT_FOLDER. A source with a fault is
-// reported with its file, line and symbol, and leaves no package.
+// reported with its file, line and symbol, and leaves no package. The bitmap fonts get
+// every character beyond ASCII that the text files (data files, the string table,
+// package sources) hold.
 #include <fstream>
 #include <iostream>
 #include <sstream>
 
+#include "CatalogueMaker.h"
+#include "ContentError.h"
 #include "ContentTool.h"
 #include "FontMaker.h"
 #include "SoundMaker.h"
@@ -31,15 +36,42 @@ int main(int argc, char** argv) {
         return 2;
     }
     const std::string mode = argv[1];
+    if (mode == "--catalogue") {
+        std::string source, error;
+        if (argc != 6 || !ReadFile(argv[3], source)) {
+            std::cerr << "usage: tulvane-content --catalogue OUT_FOLDER PICTURE_SOURCE ITEMS_XML "
+                         "VENDORS_XML\n";
+            return 2;
+        }
+        const bool ok = tulvane::content::CatalogueMaker::Make(source, argv[3], argv[4], argv[5],
+                                                               argv[2], error);
+        if (!ok) std::cerr << error << "\n";
+        return ok ? 0 : 1;
+    }
     if (mode == "--fonts" || mode == "--sounds") {
         std::string text, error;
-        if (argc != 4 || !ReadFile(argv[3], text)) {
+        if (argc < 4 || (mode == "--sounds" && argc != 4) || !ReadFile(argv[3], text)) {
             std::cerr << "tulvane-content: cannot read the list\n";
             return 2;
         }
-        const bool ok = mode == "--fonts"
-                            ? tulvane::content::FontMaker::MakeList(text, argv[3], argv[2], error)
-                            : tulvane::content::SoundMaker::MakeList(text, argv[3], argv[2], error);
+        std::string characters;
+        for (int i = 4; i < argc; ++i) {
+            std::string texts;
+            if (!ReadFile(argv[i], texts)) {
+                std::cerr << argv[i] << ": cannot read\n";
+                return 1;
+            }
+            try {
+                characters += tulvane::content::FontMaker::TextCharacters(texts, argv[i]);
+            } catch (const tulvane::content::ContentError& e) {
+                std::cerr << e.what() << "\n";
+                return 1;
+            }
+        }
+        const bool ok =
+            mode == "--fonts"
+                ? tulvane::content::FontMaker::MakeList(text, argv[3], argv[2], error, characters)
+                : tulvane::content::SoundMaker::MakeList(text, argv[3], argv[2], error);
         if (!ok) std::cerr << error << "\n";
         return ok ? 0 : 1;
     }

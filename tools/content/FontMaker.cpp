@@ -36,6 +36,30 @@ std::vector<std::pair<std::uint32_t, std::string>> Characters(const std::string&
     return out;
 }
 
+// Adds the code points of a UTF-8 text beyond printable ASCII to the set.
+void AddBeyondAscii(const std::string& text, std::map<std::uint32_t, std::string>& out) {
+    for (const auto& [id, utf8] : Characters(text))
+        if (id > 126) out.emplace(id, utf8);
+}
+
+void AddXmlTexts(const pugi::xml_node& node, std::map<std::uint32_t, std::string>& out) {
+    for (const pugi::xml_attribute a : node.attributes()) AddBeyondAscii(a.value(), out);
+    for (const pugi::xml_node child : node.children()) {
+        if (child.type() == pugi::node_pcdata || child.type() == pugi::node_cdata)
+            AddBeyondAscii(child.value(), out);
+        else if (child.type() == pugi::node_element)
+            AddXmlTexts(child, out);
+    }
+}
+
+void AddSourceWords(const std::vector<SourceNode>& nodes,
+                    std::map<std::uint32_t, std::string>& out) {
+    for (const SourceNode& node : nodes) {
+        for (const std::string& w : node.words) AddBeyondAscii(w, out);
+        AddSourceWords(node.children, out);
+    }
+}
+
 class Layout {
 public:
     explicit Layout(const FontMaker::Font& font)
@@ -185,8 +209,26 @@ bool FontMaker::Make(const Font& font, const std::string& pageFile, Made& made,
     return page.encodePng(made.png, error);
 }
 
+std::string FontMaker::TextCharacters(const std::string& text, const std::string& file) {
+    std::map<std::uint32_t, std::string> found;
+    if (file.size() >= 4 && file.compare(file.size() - 4, 4, ".xml") == 0) {
+        pugi::xml_document doc;
+        const auto parsed = doc.load_buffer(text.data(), text.size());
+        if (!parsed)
+            throw ContentError(file, 1, "",
+                               std::string("not well-formed XML: ") + parsed.description());
+        AddXmlTexts(doc, found);
+    } else {
+        AddSourceWords(SourceReader::Read(text, file), found);
+    }
+    std::string out;
+    for (const auto& [id, utf8] : found) out += utf8;
+    return out;
+}
+
 bool FontMaker::MakeList(const std::string& text, const std::string& file,
-                         const std::string& outFolder, std::string& error) {
+                         const std::string& outFolder, std::string& error,
+                         const std::string& texts) {
     try {
         for (const SourceNode& line : SourceReader::Read(text, file)) {
             Font font;
@@ -201,6 +243,7 @@ bool FontMaker::MakeList(const std::string& text, const std::string& file,
                 else
                     font.extra += line.words[i];
             }
+            font.extra += texts;
             if (font.size < 4 || font.size > 200)
                 throw ContentError(file, line.line, "", "a font size is 4 to 200 pixels");
             if (font.face.find_first_of("/\\") != std::string::npos || font.face[0] == '.')

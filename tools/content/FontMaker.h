@@ -29,9 +29,17 @@ public:
     static bool Make(const Font& font, const std::string& pageFile, Made& made, std::string& error);
     // Every font of a list (one per line: FACE SIZE [bold] [EXTRA], "#" comments, the
     // face in quotes when it has blanks) into "<face without blanks>_<size>.fnt" and
-    // ".png" under the folder. Errors name the list's file and line.
+    // ".png" under the folder, each with the characters beyond ASCII that `texts`
+    // hold besides its own extras. Errors name the list's file and line.
     static bool MakeList(const std::string& text, const std::string& file,
-                         const std::string& outFolder, std::string& error);
+                         const std::string& outFolder, std::string& error,
+                         const std::string& texts = {});
+    // The characters beyond printable ASCII that the shown texts of a content file hold,
+    // each once, in code-point order, as UTF-8: the attribute values and the text of an
+    // XML file (".xml": data files, the string table, a package's clip data), the words
+    // of a content source (".clips": its strings; comments are no text). Throws
+    // ContentError when the file does not read.
+    static std::string TextCharacters(const std::string& text, const std::string& file);
 };
 
 }  // namespace tulvane::content

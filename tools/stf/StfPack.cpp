@@ -4,10 +4,13 @@
 // The source is a `package` element (attribute `wrap` "1" wraps the descriptions)
 // holding `atlas` elements (imagePath, width, height) of `region` elements (name, x, y,
 // width, height, colour as 0xRRGGBB in `color`; each region is painted in its colour
-// with a one-pixel border of half its brightness) and the `clipData` documents of the
+// with a one-pixel border of half its brightness, or with `border` "0" without one and
+// then, with `bleed` N, N pixels of its colour around it, so that a region drawn scaled
+// or repeated reads no other colour at its edges) and the `clipData` documents of the
 // package's symbols.
 #include <pugixml.hpp>
 
+#include <algorithm>
 #include <cstdint>
 #include <fstream>
 #include <iostream>
@@ -26,14 +29,17 @@ std::string Text(const pugi::xml_node& node) {
     return out.str();
 }
 
-void Paint(std::vector<std::uint8_t>& rgba, int width, const pugi::xml_node& region) {
+void Paint(std::vector<std::uint8_t>& rgba, int width, int height, const pugi::xml_node& region) {
     const int x0 = region.attribute("x").as_int(), y0 = region.attribute("y").as_int();
     const int w = region.attribute("width").as_int(), h = region.attribute("height").as_int();
     const auto rgb =
         static_cast<std::uint32_t>(std::stoul(region.attribute("color").value(), nullptr, 16));
-    for (int y = 0; y < h; ++y)
-        for (int x = 0; x < w; ++x) {
-            const bool border = x == 0 || y == 0 || x == w - 1 || y == h - 1;
+    const bool bordered = region.attribute("border").as_int(1) != 0;
+    const int bleed = bordered ? 0 : std::max(0, region.attribute("bleed").as_int(0));
+    for (int y = -bleed; y < h + bleed; ++y)
+        for (int x = -bleed; x < w + bleed; ++x) {
+            if (x0 + x < 0 || y0 + y < 0 || x0 + x >= width || y0 + y >= height) continue;
+            const bool border = bordered && (x == 0 || y == 0 || x == w - 1 || y == h - 1);
             std::uint8_t* p = &rgba[(static_cast<std::size_t>(y0 + y) * width + x0 + x) * 4];
             for (int c = 0; c < 3; ++c) {
                 const auto v = static_cast<std::uint8_t>(rgb >> (16 - 8 * c));
@@ -74,7 +80,7 @@ int main(int argc, char** argv) {
                           << " lies outside its atlas\n";
                 return 1;
             }
-            Paint(rgba, width, region);
+            Paint(rgba, width, height, region);
             auto sub = out.append_child("SubTexture");
             for (const char* name : {"name", "x", "y", "width", "height"})
                 sub.append_attribute(name) = region.attribute(name).value();

@@ -6,6 +6,7 @@ void BitmapInfo::dispose() {
     if (_bitmapData) _bitmapData->dispose();
     _bitmapData.reset();
     _name.clear();
+    _imageList.clear();
     _xmlList.clear();
 }
 

@@ -8,12 +8,13 @@
 
 #include "orvex/clipdata/ClipDocument.h"
 #include "platform/display/PixelData.h"
+#include "platform/gpu/GpuPicture.h"
 
 namespace tulvane::orvex {
 
 // One distinct captured picture, margin included: its pixels, their checksum, the
-// region name (the first object captured with these pixels), the clip-data image
-// objects that show it, and its place once packed.
+// region name (the first object captured with these pixels), the GPU pictures and the
+// clip-data image objects that show it, and its place once packed.
 class BitmapInfo {
 public:
     // An image object of a document: the document and the object's index.
@@ -22,6 +23,8 @@ public:
     std::shared_ptr<platform::display::PixelData> _bitmapData;
     std::uint32_t _crc = 0;
     std::string _name;
+    // GPU pictures that take this picture's region when atlases are built in memory.
+    std::vector<std::shared_ptr<platform::gpu::GpuPicture>> _imageList;
     std::vector<ImageRef> _xmlList;
     int _atlasX = 0, _atlasY = 0;
     int _atlasIndex = 0;

@@ -14,6 +14,7 @@
 #include "orvex/vell/FilterParser.h"
 #include "platform/display/DisplayGroup.h"
 #include "platform/display/PixelView.h"
+#include "platform/display/SimpleButton.h"
 #include "platform/display/TextBox.h"
 #include "platform/display/TimelineClip.h"
 #include "platform/display/VectorShape.h"
@@ -456,6 +457,12 @@ void ClipExporter::ExportLeaf(DisplayNode& object, int index, bool onTimeline) {
         def().align = format.align.value_or("");
         SetPositionXML((object.x() - AuthoredFrames::TEXTFIELD_GUTTER) * k,
                        (object.y() - AuthoredFrames::TEXTFIELD_GUTTER) * k, def());
+        return;
+    }
+    if (dynamic_cast<const platform::display::SimpleButton*>(&object)) {
+        // No GPU equivalent: a quad of no size stands in its place.
+        def().type = ClipObjectType::Quad;
+        def().color = SIMPLE_BUTTON_COLOR;
         return;
     }
     const std::string cls = ClassName(object);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <map>
 #include <memory>
 #include <string>
@@ -21,12 +22,14 @@ class TextureList;
 //
 // Authored kinds: a timeline clip, any other group, a vector shape, a bitmap (a pixel
 // view), a text box of type "static" (drawn into a picture like a shape), "input" or
-// any other. Authored control flags and attributes are the objects' named properties.
-// Failures throw ClipExportError.
+// any other, and a simple button. Authored control flags and attributes are the objects' named
+// properties. Failures throw ClipExportError.
 class ClipExporter {
 public:
     static constexpr std::string_view VERSION = "1.4";
     static constexpr bool SHAPE_EXPORT_TEST = true;
+    // The colour of the quad an authored simple button is written as.
+    static constexpr std::uint32_t SIMPLE_BUTTON_COLOR = 65280;
     static const std::string ERROR_TILE;
     static const std::string ERROR_UNKNOWN_CLASS;
     static const std::string ERROR_PIXELMASK;

@@ -6,8 +6,10 @@
 #include <cmath>
 #include <cstring>
 #include <sstream>
+#include <stdexcept>
 
 #include "orvex/export/TexturePacker.h"
+#include "platform/gpu/GpuTexture.h"
 
 namespace tulvane::orvex {
 
@@ -128,6 +130,42 @@ void TextureList::exportTextureAtlases(std::vector<std::shared_ptr<PixelData>>& 
                  pugi::encoding_utf8);
         outXmls.push_back(text.str());
     }
+}
+
+std::vector<std::shared_ptr<platform::gpu::GpuAtlas>> TextureList::createTextureAtlases(
+    bool sortBitmaps, bool /*generateMipMaps*/) {
+    auto bitmaps = TexturePacker::pack(_bitmapInfoList, sortBitmaps);
+    std::vector<pugi::xml_document> docs(bitmaps.size());
+    for (auto& doc : docs) doc.append_child("TextureAtlas");
+    for (const auto& r : _bitmapInfoList) {
+        pugi::xml_node sub =
+            docs[static_cast<std::size_t>(r->_atlasIndex)].first_child().append_child("SubTexture");
+        sub.append_attribute("name").set_value(r->_name.c_str());
+        sub.append_attribute("x").set_value(r->_atlasX);
+        sub.append_attribute("y").set_value(r->_atlasY);
+        sub.append_attribute("width").set_value(r->width());
+        sub.append_attribute("height").set_value(r->height());
+    }
+    std::vector<std::shared_ptr<platform::gpu::GpuAtlas>> atlases;
+    for (std::size_t i = 0; i < bitmaps.size(); ++i) {
+        const PixelData& pixels = *bitmaps[i];
+        auto texture =
+            platform::gpu::GpuTexture::FromBitmap(platform::gpu::GpuBitmap::FromStraightRgba(
+                pixels.width(), pixels.height(), pixels.toStraightRgba()));
+        std::ostringstream text;
+        docs[i].save(text, "", pugi::format_raw, pugi::encoding_utf8);
+        std::string error;
+        auto atlas = platform::gpu::GpuAtlas::Parse(text.str(), texture, error);
+        if (!atlas) throw std::logic_error("a packed atlas does not read: " + error);
+        atlases.push_back(std::move(atlas));
+        bitmaps[i]->dispose();
+    }
+    for (const auto& r : _bitmapInfoList)
+        for (const auto& image : r->_imageList) {
+            if (image->texture()) image->texture()->release();
+            image->setTexture(atlases[static_cast<std::size_t>(r->_atlasIndex)]->region(r->_name));
+        }
+    return atlases;
 }
 
 void TextureList::dispose() {

@@ -8,6 +8,7 @@
 #include "platform/display/DisplayMatrix.h"
 #include "platform/display/DisplayNode.h"
 #include "platform/display/PixelData.h"
+#include "platform/gpu/GpuAtlas.h"
 
 namespace tulvane::orvex {
 
@@ -41,6 +42,13 @@ public:
     void exportTextureAtlases(
         std::vector<std::shared_ptr<platform::display::PixelData>>& outBitmaps,
         std::vector<std::string>& outXmls, bool sortBitmaps = true);
+    // Packs and builds the atlases on the GPU side at once: one texture per atlas
+    // picture, each picture's region under its record's name at its place with its
+    // margin, and every GPU picture of a record given that region in place of the
+    // texture it had (which is released). Mipmaps are not made: the GPU side draws
+    // every texture without them, so `generateMipMaps` changes nothing.
+    std::vector<std::shared_ptr<platform::gpu::GpuAtlas>> createTextureAtlases(
+        bool sortBitmaps = true, bool generateMipMaps = true);
     const std::vector<std::shared_ptr<BitmapInfo>>& records() const { return _bitmapInfoList; }
     void dispose();
 

@@ -141,8 +141,11 @@ void PlayHud::updateSpeed(std::int32_t roundNumber, std::int32_t timeRemaining, 
     }
     if (const auto& round =
             prefix
-                .mc0_PlayHudTopCenterGroup_mcContent_mcPlayHudContent_mcSpeedGameHudContent_txtRoundNumber)
-        round->setText(RoundText(roundNumber, Rounds()));
+                .mc0_PlayHudTopCenterGroup_mcContent_mcPlayHudContent_mcSpeedGameHudContent_txtRoundNumber) {
+        // Called every frame: an unchanged text is not laid out again.
+        std::string text = RoundText(roundNumber, Rounds());
+        if (round->text() != text) round->setText(std::move(text));
+    }
 }
 
 }  // namespace tulvane

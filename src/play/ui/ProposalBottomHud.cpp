@@ -3,8 +3,8 @@
 #include "data/GameSessionData.h"
 #include "data/staticdata/ItemStaticDataObject.h"
 #include "play/proposal/ProposalController.h"
-#include "play/ui/HeartClip.h"
 #include "play/ui/PlayControllers.h"
+#include "play/ui/PlayUiUtil.h"
 #include "ui/GameUiManager.h"
 
 namespace tulvane {
@@ -55,8 +55,8 @@ void ProposalBottomHud::setup(const std::string& category) {
 }
 
 void ProposalBottomHud::updateItem() {
-    auto& hearts =
-        *mLayout->mc0_ProposalBottomHudBottomRightGroup_mcContent_mcProposalCurrentState_mcHearts;
+    const auto& hearts =
+        mLayout->mc0_ProposalBottomHudBottomRightGroup_mcContent_mcProposalCurrentState_mcHearts;
     auto& holder =
         *mLayout
              ->mc0_ProposalBottomHudBottomRightGroup_mcContent_mcProposalCurrentState_mcSubmitImage_mcImage;
@@ -66,16 +66,16 @@ void ProposalBottomHud::updateItem() {
     const std::optional<std::string> bestId = game ? game->getBestItem(mCategory) : std::nullopt;
     const auto best = bestId ? ItemStaticDataObject::Get(*bestId) : nullptr;
     if (!best) {
-        hearts.seekAndStop(1);
+        hearts->seekAndStop(1);
         holder.setImage(nullptr);
         loading->setVisible(false);
         return;
     }
     const std::int32_t score = game->getBestItemScore(mCategory);
     if (score <= 0)
-        hearts.seekAndStop(1);
+        hearts->seekAndStop(1);
     else
-        HeartClip::Play(hearts, score, nullptr, mShownProduct == bestId);
+        PlayUiUtil::PlayHeartAnim(hearts, score, nullptr, mShownProduct == bestId);
     holder.setImage(nullptr);
     holder.load(best->thumbPath(), false, loading, GameSessionData::Get().shouldUseEchoImage());
     mShownProduct = bestId;

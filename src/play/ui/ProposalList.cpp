@@ -4,6 +4,7 @@
 #include "play/proposal/ProposalController.h"
 #include "play/ui/PlayControllers.h"
 #include "ui/GameUiManager.h"
+#include "ui/popup/YesNoPopup.h"
 
 namespace tulvane {
 
@@ -78,15 +79,11 @@ void ProposalList::onFinish() {
         if (ProposalController* running = PlayControllers::Proposal()) running->finish();
     };
     if (game->numProposals() > 0 && !game->isPerfect()) {
-        askToFinish(Callback::Keyed(this, finish));
+        YesNoPopup::Show(CONFIRM_TITLE, CONFIRM_TEXT, Callback::Keyed(this, finish), nullptr,
+                         CONFIRM_YES, CONFIRM_NO);
         return;
     }
     finish();
-}
-
-void ProposalList::askToFinish(Callback yes) {
-    GameUiManager::Get().showNativeMessage(CONFIRM_TITLE, CONFIRM_TEXT, CONFIRM_YES, std::move(yes),
-                                           CONFIRM_NO);
 }
 
 }  // namespace tulvane

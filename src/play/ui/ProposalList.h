@@ -42,8 +42,6 @@ public:
     ProposalListElement& element(std::size_t i) { return *mElements[i]; }
 
 private:
-    // Asks before the game ends with proposals left; "I'm Done" calls `yes`.
-    static void askToFinish(Callback yes);
     void inDone();
     void onFinish();
 

@@ -6,9 +6,9 @@
 #include "framework/sound/SoundManager.h"
 #include "orvex/PixelMaskDisplayObject.h"
 #include "play/proposal/ProposalController.h"
-#include "play/ui/HeartClip.h"
 #include "play/ui/PlayControllers.h"
 #include "play/ui/PlaySounds.h"
+#include "play/ui/PlayUiUtil.h"
 
 namespace tulvane {
 
@@ -89,7 +89,7 @@ void ProposalListElement::inDone(const std::optional<std::string>& recentCategor
         hearts->seekAndStop(1);
         return;
     }
-    HeartClip::Play(*hearts, score, nullptr, !(mCategory && mCategory == recentCategory));
+    PlayUiUtil::PlayHeartAnim(hearts, score, nullptr, !(mCategory && mCategory == recentCategory));
 }
 
 void ProposalListElement::onTap() {

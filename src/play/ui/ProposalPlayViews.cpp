@@ -1,18 +1,20 @@
 #include "play/ui/ProposalPlayViews.h"
 
 #include "data/staticdata/ItemStaticDataObject.h"
-#include "framework/core/datatypes/Lang.h"
-#include "framework/core/string/StringManager.h"
+#include "play/ui/ClientUI.h"
+#include "play/ui/PlayHud.h"
 #include "play/ui/ProductListWidget.h"
 #include "play/ui/ProposalBottomHud.h"
 #include "play/ui/ProposalClientLike.h"
 #include "play/ui/ProposalList.h"
 #include "play/ui/ProposalProductResultWidget.h"
-#include "ui/GameUiManager.h"
+#include "ui/popup/MessagePopup.h"
 
 namespace tulvane {
 
-void ProposalPlayViews::talkQuote(const ClientLine&) {}
+void ProposalPlayViews::talkQuote(const ClientLine& line) {
+    ClientUI::Get().talkQuote(line);
+}
 
 void ProposalPlayViews::setupList() {
     ProposalList::Get().setup();
@@ -101,12 +103,12 @@ void ProposalPlayViews::updateClientLike() {
     ProposalClientLike::Get().update();
 }
 
-void ProposalPlayViews::updateProposals() {}
+void ProposalPlayViews::updateProposals() {
+    PlayHud::Get().updateProposals();
+}
 
 void ProposalPlayViews::showOutOfProposals() {
-    GameUiManager::Get().showNativeMessage(
-        Lang::ToText(StringManager::getString(OUT_OF_PROPOSALS_TITLE)),
-        Lang::ToText(StringManager::getString(OUT_OF_PROPOSALS_TEXT)));
+    MessagePopup::ShowById(OUT_OF_PROPOSALS_TITLE, OUT_OF_PROPOSALS_TEXT);
 }
 
 void ProposalPlayViews::checkShowProposalTip() {}

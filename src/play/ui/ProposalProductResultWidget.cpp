@@ -3,8 +3,8 @@
 #include "data/GameSessionData.h"
 #include "data/staticdata/ItemStaticDataObject.h"
 #include "play/proposal/ProposalController.h"
-#include "play/ui/HeartClip.h"
 #include "play/ui/PlayControllers.h"
+#include "play/ui/PlayUiUtil.h"
 #include "ui/GameUiManager.h"
 
 namespace tulvane {
@@ -71,10 +71,11 @@ void ProposalProductResultWidget::setup(const std::string& category, const std::
     }
     l.mc0_ProductResultBottomCenterGroup_mcContent_mcProposalResult_txtProductName->setText(
         item ? item->name() : "");
-    HeartClip::Set(*l.mc0_ProductResultBottomCenterGroup_mcContent_mcProposalResult_mcHearts, 0);
+    const auto& hearts = l.mc0_ProductResultBottomCenterGroup_mcContent_mcProposalResult_mcHearts;
     if (score > 0)
-        HeartClip::Play(*l.mc0_ProductResultBottomCenterGroup_mcContent_mcProposalResult_mcHearts,
-                        score);
+        PlayUiUtil::PlayHeartAnim(hearts, score);
+    else
+        hearts->seekAndStop(1);
     const ProposalController* game = PlayControllers::Proposal();
     const std::vector<std::string> wishes =
         game ? game->getTagLikes(category) : std::vector<std::string>{};

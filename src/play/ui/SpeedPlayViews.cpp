@@ -1,14 +1,18 @@
 #include "play/ui/SpeedPlayViews.h"
 
 #include "data/staticdata/ItemStaticDataObject.h"
+#include "play/ui/ClientUI.h"
 #include "play/ui/CountDownUI.h"
+#include "play/ui/PlayHud.h"
 #include "play/ui/ProductListWidget.h"
 #include "play/ui/SpeedGameHint.h"
 #include "play/ui/SpeedProductResults.h"
 
 namespace tulvane {
 
-void SpeedPlayViews::talkQuote(const ClientLine&) {}
+void SpeedPlayViews::talkQuote(const ClientLine& line) {
+    ClientUI::Get().talkQuote(line);
+}
 
 void SpeedPlayViews::setupProductList(const std::string& category,
                                       const std::vector<std::string>& products, Callback select) {
@@ -65,7 +69,9 @@ void SpeedPlayViews::hideProductResults() {
     SpeedProductResults::Hide();
 }
 
-void SpeedPlayViews::updateSpeed(std::int32_t, std::int32_t) {}
+void SpeedPlayViews::updateSpeed(std::int32_t round, std::int32_t seconds) {
+    PlayHud::Get().updateSpeed(round, seconds);
+}
 
 bool SpeedPlayViews::checkShowSpeedTip(Callback) {
     return false;
