@@ -49,6 +49,8 @@
 #include "ui/generated/playui_SpeedGameResult.h"
 #include "ui/generated/playui_StoryCutScene.h"
 #include "ui/popup/DailyBonusPopup.h"
+#include "ui/screen/MenuHud.h"
+#include "ui/screen/map/MapScreen.h"
 
 namespace tulvane::testing {
 namespace {
@@ -187,9 +189,13 @@ protected:
 };
 
 TEST_F(VisitRoadTest, AStoryStepFromItsSceneThroughTheVisitToTheEndOfTheLocationAndTheMap) {
-    // Step 2 of the first location: a speed visit for flowers and a cake.
+    // Step 2 of the first location: a speed visit for flowers and a cake. The map has
+    // loaded its scene: the menu HUD leaves as the scene comes.
+    MenuHud::Show();
+    MenuHud::Get().gotoTab(MenuHud::TAB_GAME);
     handOverStep(2, {"flower", "cake"});
     CutsceneScreen::Show(false);
+    EXPECT_FALSE(shown(MenuHud::Get()));
     EXPECT_EQ(CutsceneScreen::Get().mode(), CutsceneScreen::Mode::Scene);
     frames(12);
     saveGolden("road-1-scene");
@@ -262,10 +268,17 @@ TEST_F(VisitRoadTest, AStoryStepFromItsSceneThroughTheVisitToTheEndOfTheLocation
     tapOn(*cutscene().mc0_NarrationCenterGroup_mcContent_btnContinue);
     frames(12);
     EXPECT_FALSE(shown(CutsceneScreen::Get()));
-    EXPECT_EQ(shell.menus, std::vector<bool>{false});
+    // The menu HUD on the story map's tab, not the menu entry with its intro tips.
+    EXPECT_TRUE(shell.menus.empty());
+    EXPECT_TRUE(shown(MenuHud::Get()));
+    EXPECT_NE(dynamic_cast<MapScreen*>(MenuHud::Get().currentScreenInstance()), nullptr);
+    // The map has taken the one-shot values it animates.
+    EXPECT_EQ(PlayPipe::Get().justFinishedLocation(), -1);
     EXPECT_TRUE(shown(GameUiManager::Get().getComponent<DailyBonusPopup>()));
     EXPECT_EQ(me()->cash(), 80 + UserDataObject::DAILY_BONUS);
     EXPECT_FALSE(shown(PlayResult::Get()));
+    frames(12);
+    saveGolden("road-8-map");
 }
 
 // Taps on the pause menu's buttons and the result's Close while both are up.
