@@ -48,6 +48,7 @@
 #include "ui/generated/playui_PlayMenuPopup.h"
 #include "ui/generated/playui_SpeedGameResult.h"
 #include "ui/generated/playui_StoryCutScene.h"
+#include "ui/nuf/TutorialRewardPointsPopup.h"
 #include "ui/popup/DailyBonusPopup.h"
 #include "ui/screen/MenuHud.h"
 #include "ui/screen/map/MapScreen.h"
@@ -68,11 +69,7 @@ protected:
     void SetUp() override {
         VisitScreensTest::SetUp();
         GameShell::Set(&shell);
-        StfManager::Get().loadEmbeddedStf(
-            "loadingScreen_stf",
-            Read(std::filesystem::path(TULVANE_STF_DIR) / "loadingScreen.stf"));
-        StfManager::Get().loadEmbeddedStf(
-            "ui_stf", Read(std::filesystem::path(TULVANE_PACKAGE_DIR) / "ui.stf"));
+        loadPackages();
         FullScreen::Get().init(platform.stage);
         Singleton::Init<AssetManager>();
         Singleton::Init<GameStaticDataManager>();
@@ -356,6 +353,25 @@ TEST_F(VisitEndTest, QuitWhileTheResultShowsThenCloseEndsTheVisitOnce) {
     // Nothing is left over the menu.
     for (int layer : {GameUiManager::LAYER_POPUP_OVER, GameUiManager::LAYER_TOP})
         EXPECT_EQ(GameUiManager::Get().getLayer(layer)->numChildren(), 0) << layer;
+}
+
+// A visit whose reward points take the player to 1000: the reward-points tip pops over
+// the result.
+TEST_F(VisitEndTest, TheRewardPointsTipPopsOverTheResultAtAThousandPoints) {
+    UserDataObject::SetRewardPointsTip([] { return TutorialRewardPointsPopup::CheckShow(); });
+    me()->addCash(995, true, "test");
+    ASSERT_NO_FATAL_FAILURE(beginWalkIn());
+    PlayArbiter::Get().gameOver();
+    ASSERT_GE(me()->cash(), 1000);
+    auto& tip = GameUiManager::Get().getComponent<TutorialRewardPointsPopup>();
+    ASSERT_TRUE(shown(tip));
+    ASSERT_TRUE(shown(PlayResult::Get()));
+    const auto& layer = GameUiManager::Get().getLayer(GameUiManager::LAYER_POPUP_OVER);
+    EXPECT_GT(layer->childIndex(tip.asset().get()),
+              layer->childIndex(PlayResult::Get().asset().get()));
+    frames(24);
+    saveGolden("reward-points-tip-over-result");
+    UserDataObject::SetRewardPointsTip({});
 }
 
 // The in-app restart during play drops the visit and every screen with its package;
