@@ -145,6 +145,13 @@ void Main::initSingletons() {
     Singleton::Init<PurchaseManagerMobile>();
     TextureManager::WarnOnGiantTexture(false);
     GameBootController::Get().init(mLoaderInfo, "../../../config");
+    BootController::SetParameterFileLoader(
+        {[](const std::string& key, const std::string& url, std::function<void()> arrived) {
+             auto& assets = AssetManager::Get();
+             assets.loadAsset(key, url, Callback([arrived] { arrived(); }), -1, false);
+             assets.start();
+         },
+         [](const std::string& key) { return AssetManager::Get().getXMLAssetAsObject(key); }});
     CommUtil::SetHMACKey(ReadSigningKey(platform::Runtime::application().bundleDirectory()));
     GameUiManager::Get().init();
     GameLoop::Get().setObserver(&Profile::Get());

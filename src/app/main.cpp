@@ -3,6 +3,7 @@
 #include <memory>
 #include <string>
 
+#include "ScriptedTaps.h"
 #include "Tulvane.h"
 #include "framework/core/Singleton.h"
 #include "framework/core/config/Config.h"
@@ -111,6 +112,7 @@ int main(int argc, char** argv) {
                 Config::DeviceName.c_str(), host.windowed() ? "windowed" : "headless");
 
     if (gl) std::printf("Graphics: %s\n", gl->description().c_str());
+    ScriptedTaps taps(host.loop(), host.stage(), options.taps);
     host.run(options.frames);
     std::printf("Ran %llu frames\n", static_cast<unsigned long long>(host.loop().turns()));
     const bool written = options.screenshot.empty() || WriteScreenshot(host, options.screenshot);

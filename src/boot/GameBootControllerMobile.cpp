@@ -25,9 +25,10 @@
 #include "framework/network/NetworkMonitor.h"
 #include "framework/purchase/PurchaseManager.h"
 #include "framework/social/FacebookLinkUtilNative.h"
-#include "platform/display/NativeAlert.h"
 #include "platform/runtime/Runtime.h"
 #include "resource/GameResourceManagerMobile.h"
+#include "ui/GameUiManager.h"
+#include "ui/boot/EntrancePopup.h"
 #include "ui/boot/SplashScreen.h"
 
 namespace tulvane {
@@ -70,7 +71,6 @@ void GameBootControllerMobile::initSession() {
         for (const auto& [key, value] : *commandLine.asBag()) params.set(key, value);
     }
     session.init(params, mLoaderInfo);
-    SessionTracker::Get().startSession();
     auto& device = DeviceManager::Get();
     session.setAppVersion(device.appVersion());
     session.setDeviceId(device.deviceId());
@@ -81,9 +81,10 @@ void GameBootControllerMobile::initSession() {
     // object clears it, so later calls do not carry it.
     session.setParam("sessionHMAC", device.signInCredential());
     Config::IsLocal = session.isLocal();
+    SessionTracker::Get().startSession();
     auto& alerts = CommErrorUtil::Get();
-    alerts.init(Callback::Member(this, &GameBootControllerMobile::restart), nullptr,
-                [this] { return shouldForceReboot(); });
+    alerts.init(Callback::Member(this, &GameBootControllerMobile::restart),
+                Callback([] { HideSpinner(); }), [this] { return shouldForceReboot(); });
     ErrorManager::Get().addHandleErrorCallback(
         Callback::Member(&alerts, &CommErrorUtil::handleGenericError));
     if (!Config::IsLocal) {
@@ -95,17 +96,15 @@ void GameBootControllerMobile::initSession() {
         gateway.connect();
     }
     PurchaseManager::Get().init();
+    EntrancePopup::SetBusyIndicator(
+        {[](const std::string& message) { ShowSpinner(message); }, [] { HideSpinner(); }});
     signIn();
 }
 
 void GameBootControllerMobile::signIn() {
     auto& linking = FacebookLinkUtilNative::Get();
     linking.setMessageDialogCallback([](const std::string& title, const std::string& message) {
-        if (!platform::display::NativeAlert::Available()) {
-            platform::Runtime::diagnostics().trace("Native alert: " + title + ": " + message);
-            return;
-        }
-        platform::display::NativeAlert::Show(title, message, {});
+        GameUiManager::Get().showNativeMessage(title, message);
     });
     linking.setRequestedPermissions({"email", "user_likes", "user_friends"});
     linking.setCommErrorHandler(
@@ -126,18 +125,19 @@ void GameBootControllerMobile::signIn() {
 }
 
 void GameBootControllerMobile::openEntrance() {
-    // The entrance popup is not built yet: the player goes on as the device's guest,
-    // which is what its guest button does.
     mIsSilent = false;
-    platform::Runtime::diagnostics().trace("Boot: no sign-in choice, going on as a guest");
-    FacebookLinkUtilNative::Get().connectToPlatform(
-        SessionData::PLATFORM_MOBILE,
-        Callback::Keyed(this, [this](bool success) { onPlatformConnected(success); }));
+    SplashScreen::Get().hide();
+    EntrancePopup::Show(Callback::Member(this, &GameBootControllerMobile::onPlatformConnected));
 }
 
 void GameBootControllerMobile::onPlatformConnected(bool success) {
     SplashScreen::Get().hide();
-    if (!success) return;
+    if (!success) {
+        EntrancePopup::Show(Callback::Member(this, &GameBootControllerMobile::onPlatformConnected));
+        return;
+    }
+    EntrancePopup::Hide();
+    ShowSpinner("Loading...");
     if (Config::IsLocal) {
         mobileSessionSuccess(Value::BagOf({{"session", StringUtil::GenerateRandomString(10)}}));
         return;
@@ -148,6 +148,7 @@ void GameBootControllerMobile::onPlatformConnected(bool success) {
 }
 
 void GameBootControllerMobile::mobileSessionSuccess(const Value& result) {
+    HideSpinner();
     if (result.isNone()) {
         CommErrorUtil::Get().handleCommError(Value::NewBag());
         return;
@@ -157,6 +158,9 @@ void GameBootControllerMobile::mobileSessionSuccess(const Value& result) {
         return;
     }
     SessionData::Get().init(result["session"], mLoaderInfo);
+    if (!mIsSilent && SessionData::IsFacebook())
+        GameUiManager::Get().showNativeMessage("Success!",
+                                               "Your account is now linked to Facebook");
     platform::Runtime::diagnostics().trace(Config::IsLocal ? "Boot: local session"
                                                            : "Boot: server session");
     // A new device cache; the boot goes on once it has both of its manifests.
@@ -179,8 +183,13 @@ void GameBootControllerMobile::onMobileSessionFault(const Value& fault) {
 
 void GameBootControllerMobile::restart() {
     Arbiter::Get().reboot();
-    startBootSequence();
 }
+
+void GameBootControllerMobile::ShowSpinner(const std::string& message) {
+    platform::Runtime::diagnostics().trace("Busy: " + message);
+}
+
+void GameBootControllerMobile::HideSpinner() {}
 
 bool GameBootControllerMobile::shouldForceReboot() const {
     return !mIsBootComplete || !Arbiter::Get().isLoaded();

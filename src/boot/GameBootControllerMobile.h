@@ -41,6 +41,9 @@ private:
     void onMobileSessionFault(const Value& fault);
     // The in-app restart of the server-error alerts.
     void restart();
+    // The busy indicator.
+    static void ShowSpinner(const std::string& message);
+    static void HideSpinner();
 
     bool mIsSilent = false;
 };

@@ -1,11 +1,17 @@
 #include "controller/GameDeviceManager.h"
 
+#include "framework/core/SessionData.h"
+#include "framework/data/DataManager.h"
+
 namespace tulvane {
 
 void GameDeviceManager::onActivate() {
-    // The daily bonus is offered here once the shared popups exist; until then an
-    // activation is the base's.
+    if (Singleton::Exists<DataManager>() &&
+        DataManager::Get().getIsUserLoaded(SessionData::Get().myUserId()))
+        OfferDailyBonus();
     DeviceManager::onActivate();
 }
+
+void GameDeviceManager::OfferDailyBonus() {}
 
 }  // namespace tulvane

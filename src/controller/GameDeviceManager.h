@@ -14,6 +14,9 @@ public:
     static GameDeviceManager& Get() { return Singleton::Get<GameDeviceManager>(); }
 
     void onActivate() override;
+
+private:
+    static void OfferDailyBonus();
 };
 
 }  // namespace tulvane

@@ -34,9 +34,9 @@ namespace tulvane::testing {
 
 // The whole program in-process against the stand-in game server on loopback, with the
 // player's records plugged into the data store: the test record for "user" and plain
-// records in the collection "client". The game's start-up load does not exist yet, so
-// the test loads the records itself once the boot has opened its server session, and
-// starts saving when they are in.
+// records in the collection "client", put in place while the program's start-up load
+// is still at its static data; the start-up load then loads the records and starts
+// saving.
 //
 // Frames move the virtual clock, which alone drives the save timer; the tests wait in
 // real time only for network replies, and only for a bounded while.
@@ -216,7 +216,8 @@ protected:
         }
         return out;
     }
-    // The actions of a batch but those of friends, pending buys and interactions.
+    // The actions of a batch but those of friends, pending buys, interactions and the
+    // start-up load's catalogue requests.
     static std::vector<Value> ActionsOf(const Value& batch) {
         std::vector<Value> out;
         if (const auto& bag = batch.asBag())
@@ -308,16 +309,25 @@ private:
         if (!current || current->serial() == lastSerial_) return;
         lastSerial_ = current->serial();
         const Value batch = ObjectUtil::Copy(current->params());
-        if (ActionsOf(batch).empty()) {
+        // The start-up load's early pass for its catalogue requests also sends again
+        // the writes of the first pass, still unanswered then: it is the start-up's.
+        if (ActionsOf(batch).empty() || StartUpPass(batch)) {
             ++socialBatches_;
         } else {
             sent.push_back(batch);
         }
     }
+    static bool StartUpPass(const Value& batch) {
+        if (const auto& bag = batch.asBag())
+            for (const auto& [id, action] : *bag)
+                if (action["type"] == Value("GetCategoryTree")) return true;
+        return false;
+    }
     static bool Social(const Value& action) {
         const Value type = action["type"];
         return type == Value("GetFriendsInfo") || type == Value("GetPendingBuyList") ||
-               type == Value("ClearPendingBuyList") || action["key"] == Value("interaction");
+               type == Value("ClearPendingBuyList") || type == Value("GetCategoryTree") ||
+               type == Value("GetItems") || action["key"] == Value("interaction");
     }
 
     std::unique_ptr<GameDriver> game_;

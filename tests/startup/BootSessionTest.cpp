@@ -2,7 +2,9 @@
 
 #include <chrono>
 #include <functional>
+#include <memory>
 #include <string>
+#include <vector>
 
 #include "boot/GameBootController.h"
 #include "controller/Arbiter.h"
@@ -111,9 +113,23 @@ void Answering(LoopbackGateway& g, Reply reply) {
     g.setHandler([reply](const LoopbackGateway::Call&) { return reply; });
 }
 
+Reply ErrorCode(int code) {
+    return ResultOf(
+        Value::BagOf({{"error", Value::BagOf({{"errorCode", code}, {"errorText", "refused"}})}}));
+}
+
 INSTANTIATE_TEST_SUITE_P(
     Table, BootSessionRefusals,
     ::testing::Values(
+        RefusalCase{"UpdateNeeded", [](LoopbackGateway& g) { Answering(g, ErrorCode(209)); },
+                    "New Update Available"},
+        RefusalCase{"SessionKicked", [](LoopbackGateway& g) { Answering(g, ErrorCode(206)); },
+                    "Session Error"},
+        RefusalCase{"LostConnection", [](LoopbackGateway& g) { Answering(g, ErrorCode(300)); },
+                    "Connection Error"},
+        RefusalCase{"SocialSignInRefused", [](LoopbackGateway& g) { Answering(g, ErrorCode(207)); },
+                    "Authentication Error"},
+        RefusalCase{"OtherCode", [](LoopbackGateway& g) { Answering(g, ErrorCode(555)); }, "Error"},
         RefusalCase{"Maintenance",
                     [](LoopbackGateway& g) {
                         Answering(g, ResultOf(Value::BagOf(
@@ -130,6 +146,30 @@ INSTANTIATE_TEST_SUITE_P(
                     "Error"},
         RefusalCase{"StoppedServer", [](LoopbackGateway& g) { g.stop(); }, "Connection Error"}),
     [](const auto& info) { return info.param.name; });
+
+TEST_F(BootSessionTest, RetryAfterALostConnectionDuringTheBootRestartsIt) {
+    auto sessions = std::make_shared<int>(0);
+    gateway.setHandler([sessions](const LoopbackGateway::Call& call) {
+        if (call.method == "Comm.checkServerStatus") return ResultOf(Value::NewBag());
+        if (++*sessions == 1) return ErrorCode(300);
+        return ResultOf(Value::BagOf(
+            {{"session", Value::BagOf({{"sessionCode", "again"}, {"new_user", "1"}})}}));
+    });
+    GameDriver game(serverOptions());
+    game.start();
+    ASSERT_TRUE(runUntil(game, [] { return NativeAlert::Showing() != nullptr; }));
+    ASSERT_EQ(NativeAlert::Showing()->title(), "Connection Error");
+    ASSERT_EQ(NativeAlert::Showing()->buttonLabel(0), "Retry");
+    NativeAlert::Showing()->press(0);
+    ASSERT_TRUE(runUntil(game, [] { return Arbiter::Get().started(); }));
+    EXPECT_TRUE(game.traced("Arbiter: restart")) << "during the boot a retry restarts";
+    EXPECT_EQ(SessionData::Get().text("sessionCode"), "again");
+    std::vector<std::string> methods;
+    for (const auto& call : gateway.calls()) methods.push_back(call.method);
+    EXPECT_EQ(methods,
+              (std::vector<std::string>{"Comm.createMobileSession", "Comm.checkServerStatus",
+                                        "Comm.createMobileSession"}));
+}
 
 TEST_F(BootSessionTest, LocalModeCallsNoServer) {
     GameDriver::Options options;

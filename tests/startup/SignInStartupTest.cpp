@@ -6,12 +6,18 @@
 #include <string>
 
 #include "boot/GameBootControllerMobile.h"
+#include "controller/Arbiter.h"
 #include "framework/core/SessionData.h"
+#include "platform/display/NativeAlert.h"
 #include "platform/fake/ScriptedSocialSignIn.h"
 #include "support/GameDriver.h"
+#include "ui/GameUiManager.h"
+#include "ui/boot/EntrancePopup.h"
 
 namespace tulvane::testing {
 namespace {
+
+using platform::display::NativeAlert;
 
 std::string ReadStored(const GameDriver& game) {
     std::ifstream in(std::filesystem::path(game.storageDir()) / "platform.txt", std::ios::binary);
@@ -55,12 +61,44 @@ TEST_F(ScriptedSignInStartup, StoredSocialChoiceSignsInWithoutAsking) {
     EXPECT_EQ(ReadStored(game), "fb");
 }
 
-TEST_F(ScriptedSignInStartup, NoStoredChoiceGoesOnAsGuestUntilTheEntranceExists) {
+bool EntranceShowing() {
+    const auto* popup = GameUiManager::Get().cached<EntrancePopup>();
+    return popup && popup->visible();
+}
+
+TEST_F(ScriptedSignInStartup, ACancelledSocialSignInLeavesTheEntranceForTheGuestChoice) {
     GameDriver game;
     game.start();
+    ASSERT_TRUE(game.runUntil(EntranceShowing));
+    game.frames(30);
+    ASSERT_TRUE(game.tapOn("mcAnimationWrapper/btnFacebook"));
+    EXPECT_TRUE(game.traced("Busy: Connecting..."));
+    ASSERT_TRUE(signIn.pending());
+    signIn.complete(false, true);
+    game.frames(3);
+    EXPECT_TRUE(EntranceShowing());
+    EXPECT_FALSE(Arbiter::Get().started());
+
+    ASSERT_TRUE(game.tapOn("mcAnimationWrapper/btnGuest"));
     ASSERT_TRUE(game.runUntilBooted());
-    EXPECT_FALSE(signIn.pending());
     EXPECT_EQ(SessionData::Get().platform(), "mb");
+    EXPECT_EQ(NativeAlert::Showing(), nullptr) << "a guest gets no linking alert";
+}
+
+TEST_F(ScriptedSignInStartup, ASocialSignInOnTheEntranceSaysTheAccountIsLinked) {
+    GameDriver game;
+    game.start();
+    ASSERT_TRUE(game.runUntil(EntranceShowing));
+    game.frames(30);
+    ASSERT_TRUE(game.tapOn("mcAnimationWrapper/btnFacebook"));
+    ASSERT_TRUE(signIn.pending());
+    signIn.complete(true);
+    ASSERT_TRUE(game.runUntilBooted());
+    EXPECT_FALSE(EntranceShowing());
+    EXPECT_EQ(SessionData::Get().platform(), "fb");
+    ASSERT_NE(NativeAlert::Showing(), nullptr);
+    EXPECT_EQ(NativeAlert::Showing()->title(), "Success!");
+    EXPECT_EQ(ReadStored(game), "fb");
 }
 
 TEST(SignInStartup, SecretsOfTheEmbeddedDocumentAreIgnored) {

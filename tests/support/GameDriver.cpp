@@ -11,7 +11,9 @@
 #include "data/staticdata/StaticRowCaches.h"
 #include "framework/graphics/renderer/pexa/GpuManager.h"
 #include "platform/gpu/GpuGroup.h"
+#include "platform/gpu/GpuPath.h"
 #include "platform/gpu/GpuPng.h"
+#include "platform/gpu/GpuTextLabel.h"
 #include "platform/net/HttpClient.h"
 #include "platform/runtime/Dispatch.h"
 #include "support/ProcessState.h"
@@ -37,7 +39,7 @@ GameDriver::GameDriver(const Options& options) {
     StaticRowCaches::ResetForTests();
     root_ = MakeTempRoot();
     bundleDir_ = root_ + "/bundle";
-    storageDir_ = root_ + "/storage";
+    storageDir_ = options.storageDir.empty() ? root_ + "/storage" : options.storageDir;
     std::filesystem::create_directories(bundleDir_ + "/config");
     std::filesystem::create_directories(storageDir_);
     std::ofstream(bundleDir_ + "/config/signing-key.txt") << options.signingKey;
@@ -90,7 +92,16 @@ bool GameDriver::runUntil(const std::function<bool()>& done, int maxFrames, std:
 }
 
 bool GameDriver::runUntilBooted() {
-    return runUntil([] { return Arbiter::Get().started(); });
+    // A first start with a social sign-in asks on the entrance popup: the guest, once
+    // its opening has played.
+    int entranceFrames = 0;
+    return runUntil([&] {
+        if (search(ENTRANCE_GUEST_BUTTON) && ++entranceFrames > ENTRANCE_SETTLE_FRAMES) {
+            tapOn(ENTRANCE_GUEST_BUTTON);
+            entranceFrames = 0;
+        }
+        return Arbiter::Get().started();
+    });
 }
 
 int GameDriver::traceIndex(std::string_view text) const {
@@ -137,16 +148,29 @@ void GameDriver::drag(double fromX, double fromY, double toX, double toY, int st
 
 std::shared_ptr<platform::gpu::GpuNode> GameDriver::find(std::string_view path) const {
     if (!Singleton::Exists<GpuManager>()) return nullptr;
-    std::shared_ptr<platform::gpu::GpuNode> node = GpuManager::Get().getGpuLayer();
-    while (node && !path.empty()) {
-        const auto slash = path.find('/');
-        const std::string_view name = path.substr(0, slash);
-        path = slash == std::string_view::npos ? std::string_view() : path.substr(slash + 1);
-        if (name.empty()) continue;
-        auto* group = dynamic_cast<platform::gpu::GpuGroup*>(node.get());
-        node = group ? group->childByName(name) : nullptr;
-    }
-    return node;
+    return platform::gpu::GpuPath::Find(GpuManager::Get().getGpuLayer(), path);
+}
+
+using NodePtr = std::shared_ptr<platform::gpu::GpuNode>;
+
+std::shared_ptr<platform::gpu::GpuNode> GameDriver::search(std::string_view path) const {
+    if (!Singleton::Exists<GpuManager>()) return nullptr;
+    return platform::gpu::GpuPath::Search(GpuManager::Get().getGpuLayer(), path);
+}
+
+bool GameDriver::tapOn(std::string_view path) {
+    const NodePtr node = search(path);
+    if (!node) return false;
+    const platform::gpu::GpuRect box = node->bounds(nullptr);
+    tap(box.x + box.width / 2, box.y + box.height / 2);
+    return true;
+}
+
+std::optional<std::string> GameDriver::textOf(std::string_view path) const {
+    const NodePtr node = search(path);
+    const auto* label = dynamic_cast<const platform::gpu::GpuTextLabel*>(node.get());
+    if (!label) return std::nullopt;
+    return label->text();
 }
 
 }  // namespace tulvane::testing

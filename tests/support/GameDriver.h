@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -34,6 +35,9 @@ public:
         // A headless GL surface of the stage's size for the GPU stage to draw into
         // (needed for frames as pictures); without one nothing is drawn.
         bool graphics = false;
+        // The application's storage folder, kept after the driver (a next start of the
+        // same installation); empty: a fresh one removed with the driver.
+        std::string storageDir;
     };
 
     GameDriver();
@@ -48,8 +52,11 @@ public:
     // Frames of `ms` until the condition holds (at most maxFrames), waiting briefly for
     // network and file completions between them; whether it came to hold.
     bool runUntil(const std::function<bool()>& done, int maxFrames = 2000, std::int64_t ms = 16);
-    // Frames until the boot has handed over to the top-level controller.
+    // Frames until the boot has handed over to the top-level controller, choosing the
+    // guest when the entrance popup asks for the sign-in.
     bool runUntilBooted();
+    static constexpr std::string_view ENTRANCE_GUEST_BUTTON = "mcAnimationWrapper/btnGuest";
+    static constexpr int ENTRANCE_SETTLE_FRAMES = 30;
 
     platform::FakePlatform& platform() { return *platform_; }
     // Null without graphics, or where no headless GL context can be made (then
@@ -70,6 +77,17 @@ public:
     // The GPU display object at a path of names from the stage root, separated by "/"
     // (the GPU layers are "layer0" to "layer4"); null when any name is missing.
     std::shared_ptr<platform::gpu::GpuNode> find(std::string_view path) const;
+    // The first shown object whose path of names ends in `path` ("/"-separated): its
+    // first name is looked for at any depth among shown objects (breadth first), the
+    // rest below it as in `find`. Null when there is none.
+    std::shared_ptr<platform::gpu::GpuNode> search(std::string_view path) const;
+    // Taps the centre of the bounds of what `search` finds; false, and no tap, when it
+    // finds nothing.
+    bool tapOn(std::string_view path);
+    // The text of the text field that `search` finds; none when it finds none.
+    std::optional<std::string> textOf(std::string_view path) const;
+    // Whether `search` finds a shown object at the path.
+    bool shows(std::string_view path) const { return search(path) != nullptr; }
     // Temporary folders of this run, removed with the driver.
     const std::string& bundleDir() const { return bundleDir_; }
     const std::string& storageDir() const { return storageDir_; }

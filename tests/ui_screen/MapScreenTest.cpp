@@ -13,6 +13,8 @@
 #include "data/staticdata/StoryStaticDataObject.h"
 #include "framework/graphics/ui_mobile/animation/AnimatedClipController.h"
 #include "play/PlayPipe.h"
+#include "play/ui/CutsceneScreen.h"
+#include "play/ui/PlayLoadingScreen.h"
 #include "ui/generated/ui_GameMap.h"
 #include "ui/generated/ui_Stage.h"
 #include "ui/screen/map/MapScreen.h"
@@ -180,6 +182,10 @@ TEST_F(MapScreenTest, ATouchMovingFivePixelsOrLessOpensTheStep) {
     EXPECT_FALSE(hud().visible());
     EXPECT_FALSE(shown<MapScreen>());
     EXPECT_DOUBLE_EQ(map().desiredY(), 0);
+    // Behind the play loading screen the step's files load, then its cut-scene opens.
+    EXPECT_TRUE(shown<PlayLoadingScreen>());
+    ASSERT_TRUE(game.runUntil([this] { return shown<CutsceneScreen>(); }, 600));
+    EXPECT_FALSE(shown<PlayLoadingScreen>());
 }
 
 TEST_F(MapScreenTest, ALockedStepOpensNothingAndTheMapReopensWhereItWasLeft) {

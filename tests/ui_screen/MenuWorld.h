@@ -17,7 +17,7 @@
 namespace tulvane::testing {
 
 // The whole program in local mode up to the end of its start-up load (a new player,
-// the static data), the menu package loaded, then the menu HUD on the game tab as the
+// the static data), the menu and play packages loaded, then the menu HUD on the game tab as the
 // main menu opens it.
 class MenuTest : public ::testing::Test {
 protected:
@@ -26,11 +26,15 @@ protected:
     void SetUp() override {
         game.start();
         ASSERT_TRUE(game.runUntil([] { return Arbiter::Get().isLoaded(); }));
-        if (!StfManager::Get().isLoaded("ui_stf")) {
+        // The menu package and the play package (the step's cut-scene), unless the
+        // start-up load brought them.
+        for (const char* name : {"ui", "playui"}) {
+            const std::string key = std::string(name) + "_stf";
+            if (StfManager::Get().isLoaded(key)) continue;
             bool loaded = false;
-            StfManager::Get().loadEmbeddedStf("ui_stf",
-                                              Read(std::string(TULVANE_PACKAGE_DIR) + "/ui.stf"),
-                                              Callback([&loaded](std::string) { loaded = true; }));
+            StfManager::Get().loadEmbeddedStf(
+                key, Read(std::string(TULVANE_PACKAGE_DIR) + "/" + name + ".stf"),
+                Callback([&loaded](std::string) { loaded = true; }));
             ASSERT_TRUE(game.runUntil([&loaded] { return loaded; }));
         }
         MenuHud::Show();

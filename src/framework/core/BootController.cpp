@@ -7,6 +7,19 @@
 
 namespace tulvane {
 
+namespace {
+
+BootController::ParameterFileLoader& FileLoader() {
+    static BootController::ParameterFileLoader loader;
+    return loader;
+}
+
+}  // namespace
+
+void BootController::SetParameterFileLoader(ParameterFileLoader loader) {
+    FileLoader() = std::move(loader);
+}
+
 void BootController::init(Value loaderInfo, std::string loadParamsPath) {
     mLoaderInfo = loaderInfo.isNone() ? Value::NewBag() : std::move(loaderInfo);
     mLoadParamsPath = std::move(loadParamsPath);
@@ -29,16 +42,23 @@ void BootController::readLoadParameters(const Callback& callback) {
     if (useLocalParams() && !Config::IsMobile && !Config::IsDesktop()) {
         ErrorManager::Get().setDevMode(true);
         Config::IsLocal = true;
-        onLoadParametersLoaded("loadParameters", callback);
+        const auto& loader = FileLoader();
+        if (!loader.load) {
+            Debug::Error("No reader for the local launch-parameter file", Debug::LEVEL_ERROR);
+            return;
+        }
+        loader.load(LOAD_PARAMETERS_KEY, mLoadParamsPath + "/loadParameters.xml",
+                    [this, callback] { onLoadParametersLoaded(LOAD_PARAMETERS_KEY, callback); });
         return;
     }
     if (callback) FunctionUtil::CallWithOptionalArgs(callback);
 }
 
-void BootController::onLoadParametersLoaded(const std::string&, const Callback& callback) {
-    // Browser builds read "loadParameters.xml" through the asset manager; this build
-    // has no browser host, so there is nothing to read.
-    mXmlLoadParams = Value::NewBag();
+void BootController::onLoadParametersLoaded(const std::string& key, const Callback& callback) {
+    const auto& loader = FileLoader();
+    mXmlLoadParams = loader.read ? loader.read(key) : Value();
+    // A file that is not a parameter document gives no parameters.
+    if (!mXmlLoadParams.isBag()) mXmlLoadParams = Value::NewBag();
     if (callback) FunctionUtil::CallWithOptionalArgs(callback);
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <string>
 
 #include "framework/core/Singleton.h"
@@ -23,6 +24,19 @@ public:
     virtual void startBootSequence();
 
     const std::string& loadParamsPath() const { return mLoadParamsPath; }
+
+    // How a local run's parameter file is read: the key and url to load it under
+    // (file weight -1, no version in the url) and what to call once it has arrived.
+    // The asset loader sits above this library, so the start-up hands it over.
+    struct ParameterFileLoader {
+        std::function<void(const std::string& key, const std::string& url,
+                           std::function<void()> arrived)>
+            load;
+        // The loaded file as a flat bag of its rows' ids and values.
+        std::function<Value(const std::string& key)> read;
+    };
+    static void SetParameterFileLoader(ParameterFileLoader loader);
+    static inline const std::string LOAD_PARAMETERS_KEY = "loadParameters";
     bool initialised() const { return !mLoaderInfo.isUnset(); }
 
 protected:

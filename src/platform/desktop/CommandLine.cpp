@@ -33,6 +33,8 @@ const char* CommandLine::HelpText() {
            "                              the device position: no sensor (default), access\n"
            "                              refused, or a fix at LAT,LONG degrees\n"
            "  --param KEY=VALUE           a launch parameter over the embedded ones (repeatable)\n"
+           "  --tap PATH                  tap the centre of the first shown object whose path of\n"
+           "                              names ends in PATH, once it shows (repeatable: in turn)\n"
            "  --help                      this text";
 }
 
@@ -83,6 +85,10 @@ bool CommandLine::readOption(int argc, const char* const* argv, int& i) {
         if (eq == std::string::npos || eq == 0)
             return fail("tulvane: --param takes KEY=VALUE, got '" + pair + "'");
         setParam(pair.substr(0, eq), pair.substr(eq + 1));
+    } else if (arg == "--tap") {
+        const char* v = value();
+        if (!v || !*v) return fail("tulvane: --tap takes a path of names");
+        taps.emplace_back(v);
     } else {
         return fail("tulvane: unknown option '" + arg + "' (see --help)");
     }

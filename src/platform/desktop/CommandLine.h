@@ -37,6 +37,8 @@ public:
     double longitude = 0;
     // Launch parameters in the order first given; a repeated key keeps its last value.
     std::vector<std::pair<std::string, std::string>> params;
+    // Objects to tap, in turn, each once it shows.
+    std::vector<std::string> taps;
 
 private:
     // Reads the option at argv[i] (and its value, moving i past it); false on an error.

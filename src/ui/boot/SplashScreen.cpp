@@ -87,6 +87,12 @@ void SplashScreen::check() {
     }
 }
 
+void SplashScreen::onDelayedCallsDropped() {
+    if (mIsTimerComplete || !mBg) return;
+    AsyncManager::Get().registerDelayedFunction(Callback::Member(this, &SplashScreen::onStage),
+                                                Value(STAGE_SHOW_GAME), TIME_SHOW_SPLASH);
+}
+
 void SplashScreen::reset() {
     mBg.reset();
     mSplashAsset.reset();

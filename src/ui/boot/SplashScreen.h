@@ -26,6 +26,9 @@ public:
     void setScale(double scale);
     void hide();
     void reset();
+    // The delayed calls were dropped (an in-app restart): a splash whose timer had not
+    // run out waits its full time again, so that it still leaves once asked to hide.
+    void onDelayedCallsDropped();
     // The delayed call's entry: stage 3 takes the image away.
     void onStage(int stage);
 

@@ -7,7 +7,8 @@
 namespace tulvane {
 
 // The lazy step "Loading Complete!": asks the data store for what loads after the
-// start-up (friends, pending buys); complete at once.
+// start-up (friends, pending buys) and the sounds marked to load lazily, and starts
+// the asset loader; complete at once.
 class LoadStateLazyItems : public LoadState {
 public:
     std::string status() const override { return "Loading Complete!"; }

@@ -16,6 +16,7 @@
 #include "play/PlayPipe.h"
 #include "ui/GameUiManager.h"
 #include "ui/generated/ui_GameMap.h"
+#include "ui/popup/MessagePopup.h"
 
 namespace tulvane {
 
@@ -223,9 +224,8 @@ void MapScreen::onWalkInClick() {
     ShowWalkInScreen();
 }
 
-// The walk-ins tip, the walk-in screen and the message popup are not part of this
-// program yet: no tip shows, the walk-in button opens nothing and the end of the story
-// is only traced.
+// The walk-ins tip and the walk-in screen are not part of this program yet: no tip
+// shows and the walk-in button opens nothing.
 bool MapScreen::ShowWalkInsTip(const Callback& /*onClosed*/) {
     return false;
 }
@@ -235,8 +235,7 @@ void MapScreen::ShowWalkInScreen() {
 }
 
 void MapScreen::ShowStoryCompleted() {
-    platform::Runtime::diagnostics().trace("MapScreen: " + STORY_DONE_TITLE + " " +
-                                           STORY_DONE_TEXT);
+    MessagePopup::Show(STORY_DONE_TITLE, STORY_DONE_TEXT);
 }
 
 }  // namespace tulvane
