@@ -48,7 +48,10 @@
 #include "ui/generated/playui_PlayMenuPopup.h"
 #include "ui/generated/playui_SpeedGameResult.h"
 #include "ui/generated/playui_StoryCutScene.h"
+#include "ui/nuf/TutorialRewardPointsPopup.h"
 #include "ui/popup/DailyBonusPopup.h"
+#include "ui/screen/MenuHud.h"
+#include "ui/screen/map/MapScreen.h"
 
 namespace tulvane::testing {
 namespace {
@@ -66,11 +69,7 @@ protected:
     void SetUp() override {
         VisitScreensTest::SetUp();
         GameShell::Set(&shell);
-        StfManager::Get().loadEmbeddedStf(
-            "loadingScreen_stf",
-            Read(std::filesystem::path(TULVANE_STF_DIR) / "loadingScreen.stf"));
-        StfManager::Get().loadEmbeddedStf(
-            "ui_stf", Read(std::filesystem::path(TULVANE_PACKAGE_DIR) / "ui.stf"));
+        loadPackages();
         FullScreen::Get().init(platform.stage);
         Singleton::Init<AssetManager>();
         Singleton::Init<GameStaticDataManager>();
@@ -187,9 +186,13 @@ protected:
 };
 
 TEST_F(VisitRoadTest, AStoryStepFromItsSceneThroughTheVisitToTheEndOfTheLocationAndTheMap) {
-    // Step 2 of the first location: a speed visit for flowers and a cake.
+    // Step 2 of the first location: a speed visit for flowers and a cake. The map has
+    // loaded its scene: the menu HUD leaves as the scene comes.
+    MenuHud::Show();
+    MenuHud::Get().gotoTab(MenuHud::TAB_GAME);
     handOverStep(2, {"flower", "cake"});
     CutsceneScreen::Show(false);
+    EXPECT_FALSE(shown(MenuHud::Get()));
     EXPECT_EQ(CutsceneScreen::Get().mode(), CutsceneScreen::Mode::Scene);
     frames(12);
     saveGolden("road-1-scene");
@@ -262,10 +265,17 @@ TEST_F(VisitRoadTest, AStoryStepFromItsSceneThroughTheVisitToTheEndOfTheLocation
     tapOn(*cutscene().mc0_NarrationCenterGroup_mcContent_btnContinue);
     frames(12);
     EXPECT_FALSE(shown(CutsceneScreen::Get()));
-    EXPECT_EQ(shell.menus, std::vector<bool>{false});
+    // The menu HUD on the story map's tab, not the menu entry with its intro tips.
+    EXPECT_TRUE(shell.menus.empty());
+    EXPECT_TRUE(shown(MenuHud::Get()));
+    EXPECT_NE(dynamic_cast<MapScreen*>(MenuHud::Get().currentScreenInstance()), nullptr);
+    // The map has taken the one-shot values it animates.
+    EXPECT_EQ(PlayPipe::Get().justFinishedLocation(), -1);
     EXPECT_TRUE(shown(GameUiManager::Get().getComponent<DailyBonusPopup>()));
     EXPECT_EQ(me()->cash(), 80 + UserDataObject::DAILY_BONUS);
     EXPECT_FALSE(shown(PlayResult::Get()));
+    frames(12);
+    saveGolden("road-8-map");
 }
 
 // Taps on the pause menu's buttons and the result's Close while both are up.
@@ -343,6 +353,25 @@ TEST_F(VisitEndTest, QuitWhileTheResultShowsThenCloseEndsTheVisitOnce) {
     // Nothing is left over the menu.
     for (int layer : {GameUiManager::LAYER_POPUP_OVER, GameUiManager::LAYER_TOP})
         EXPECT_EQ(GameUiManager::Get().getLayer(layer)->numChildren(), 0) << layer;
+}
+
+// A visit whose reward points take the player to 1000: the reward-points tip pops over
+// the result.
+TEST_F(VisitEndTest, TheRewardPointsTipPopsOverTheResultAtAThousandPoints) {
+    UserDataObject::SetRewardPointsTip([] { return TutorialRewardPointsPopup::CheckShow(); });
+    me()->addCash(995, true, "test");
+    ASSERT_NO_FATAL_FAILURE(beginWalkIn());
+    PlayArbiter::Get().gameOver();
+    ASSERT_GE(me()->cash(), 1000);
+    auto& tip = GameUiManager::Get().getComponent<TutorialRewardPointsPopup>();
+    ASSERT_TRUE(shown(tip));
+    ASSERT_TRUE(shown(PlayResult::Get()));
+    const auto& layer = GameUiManager::Get().getLayer(GameUiManager::LAYER_POPUP_OVER);
+    EXPECT_GT(layer->childIndex(tip.asset().get()),
+              layer->childIndex(PlayResult::Get().asset().get()));
+    frames(24);
+    saveGolden("reward-points-tip-over-result");
+    UserDataObject::SetRewardPointsTip({});
 }
 
 // The in-app restart during play drops the visit and every screen with its package;
