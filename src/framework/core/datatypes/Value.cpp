@@ -137,11 +137,6 @@ std::shared_ptr<Instance> Value::asInstance() const&& noexcept {
     return asInstance();
 }
 
-Value Value::operator[](std::string_view key) const {
-    const auto& bag = asBag();
-    return bag ? bag->get(key) : Value();
-}
-
 Value Value::at(std::size_t index) const {
     const auto& list = asList();
     return list && index < list->size() ? (*list)[index] : Value();
@@ -340,11 +335,6 @@ std::size_t Bag::find(std::string_view key) const noexcept {
         if (prints[i] == print && SamePrintedKey(members_[i].first, key)) return i;
     }
     return npos;
-}
-
-Value Bag::get(std::string_view key) const {
-    std::size_t i = find(key);
-    return i == npos ? Value() : members_[i].second;
 }
 
 const Value* Bag::peek(std::string_view key) const noexcept {

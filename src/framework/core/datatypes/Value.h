@@ -154,7 +154,7 @@ public:
     // Members and elements. Reading a missing member, an index outside the list or
     // reading from a value that is not a bag (or list) gives unset. Reads are copies:
     // lists and bags are shared, so any other holder may grow or change them after.
-    Value operator[](std::string_view key) const;
+    inline Value operator[](std::string_view key) const;
     Value operator[](const char* key) const { return (*this)[std::string_view(key)]; }
     Value at(std::size_t index) const;
     bool has(std::string_view key) const noexcept;
@@ -332,7 +332,7 @@ public:
     bool empty() const noexcept { return members_.empty(); }
     bool has(std::string_view key) const noexcept { return find(key) != npos; }
     // The member's value, or unset when absent.
-    Value get(std::string_view key) const;
+    inline Value get(std::string_view key) const;
     // The member's value in place, or null when absent, for a walk that calls nothing
     // that could change the bag.
     const Value* peek(std::string_view key) const noexcept;
@@ -378,5 +378,15 @@ private:
     // rather than nodes: a bag of thousands of records costs no block per member.
     std::vector<std::uint64_t> index_;
 };
+
+// Member reads are the commonest calls on values: written here, they are made in place.
+inline Value Bag::get(std::string_view key) const {
+    const std::size_t i = find(key);
+    return i == npos ? Value() : members_[i].second;
+}
+
+inline Value Value::operator[](std::string_view key) const {
+    return tag_ == Tag::Bag && held_.bag ? held_.bag->get(key) : Value();
+}
 
 }  // namespace tulvane
