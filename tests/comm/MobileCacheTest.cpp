@@ -413,10 +413,14 @@ TEST_F(MobileCacheTest, PackageBytesAreFreedOnceWritten) {
     assets().loadAsset("c", url("data/c.bin"), record(), -1, true, 10, "binary");
     assets().start();
     ASSERT_TRUE(turnUntil([&] { return loadedAll(1); }));
-    const auto bytes = assets().getAsset("c").bytes();
+    const std::weak_ptr<std::string> bytes = assets().getAsset("c").bytes();
+    // A reader still at work on the package (its image decodes) keeps what it reads.
+    auto reader = bytes.lock();
     drainWrites();
     EXPECT_FALSE(assets().hasAsset("c"));
-    EXPECT_TRUE(bytes->empty());
+    EXPECT_EQ(*reader, "ccc");
+    reader.reset();
+    EXPECT_TRUE(bytes.expired()) << "the cache and the loader let go of the bytes";
     EXPECT_EQ(temp.get("storage/data/c.bin"), "ccc");
 }
 

@@ -320,11 +320,12 @@ void MobileCache::record(const Entry& entry) {
     const auto* remote = HashIn(remote_, path);
     if (local_) (*local_)[path] = remote ? *remote : std::nullopt;
     dirty_ = true;
+    // The package's registry reads its images from these bytes, possibly still on the
+    // decoder worker: only the loader's hold on them goes, and they are freed once the
+    // last reader lets go (the write queue's entry goes with this write).
     if (PackageRegistry::Get().isLoaded(entry.key) && entry.data.bytes()) {
         trace("Unloading " + entry.key + ": " + std::to_string(entry.data.bytes()->size()));
         AssetManager::Get().unloadAsset(entry.key);
-        entry.data.bytes()->clear();
-        entry.data.bytes()->shrink_to_fit();
     }
 }
 
