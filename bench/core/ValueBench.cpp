@@ -207,6 +207,33 @@ static void BM_RecordMemberLookup(benchmark::State& state) {
 }
 BENCHMARK(BM_RecordMemberLookup)->UseManualTime();
 
+// The same reads against the same search returning the member in place, as reads did
+// before they returned copies: what the safe copy costs on top of the search.
+static void BM_RecordMemberLookupAgainstInPlaceFind(benchmark::State& state) {
+    constexpr int kReads = 1000;
+    const Value record = ClientRecord(7);
+    const std::vector<std::string> keys = record.asBag()->keys();
+    const Bag& bag = *record.asBag();
+    InTurn(state).run(
+        [&] {
+            std::size_t next = 0;
+            for (int n = 0; n < kReads; ++n) {
+                const Value& member = record[keys[next]];
+                benchmark::DoNotOptimize(member.kind());
+                next = next + 1 == keys.size() ? 0 : next + 1;
+            }
+        },
+        [&] {
+            std::size_t next = 0;
+            for (int n = 0; n < kReads; ++n) {
+                const Value* member = bag.peek(keys[next]);
+                benchmark::DoNotOptimize(member->kind());
+                next = next + 1 == keys.size() ? 0 : next + 1;
+            }
+        });
+}
+BENCHMARK(BM_RecordMemberLookupAgainstInPlaceFind)->UseManualTime();
+
 static void BM_NumberToText(benchmark::State& state) {
     const std::vector<double> numbers = {0,       1,         42,    -7,     1690000123,
                                          12.5,    0.1,       19.99, 1.5e-7, 1e21,

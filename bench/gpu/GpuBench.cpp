@@ -22,6 +22,7 @@
 #include <vector>
 
 #include "../InTurn.h"
+#include "BareLoop.h"
 #include "BenchScreen.h"
 #include "PaintStates.h"
 #include "RecordingGl.h"
@@ -37,21 +38,6 @@ using tulvane::bench::InTurn;
 
 namespace {
 
-// One quad of the bare loop: the unit square's corners through `place`.
-struct BareQuad {
-    GpuMatrix place;
-    float u[4], v[4];
-    float region[4];
-    std::uint8_t rgba[4];
-    float mode;
-};
-
-// The quads of one texture-and-state combination.
-struct BareGroup {
-    RecordingGl::State state;
-    std::size_t first = 0, count = 0;
-};
-
 struct Bench {
     std::unique_ptr<GpuRenderer> renderer;
     std::shared_ptr<GpuRoot> root = std::make_shared<GpuRoot>();
@@ -64,13 +50,7 @@ struct Bench {
     std::shared_ptr<GpuRoot> fresh;
     int frame = 0;
     int states = 0, paintOrderRuns = 0;
-    std::vector<BareQuad> quads;
-    std::vector<BareGroup> groups;
-    // The vertices in the renderer's two streams, and a buffer for each.
-    std::vector<GpuVertex::Position> barePositions;
-    std::vector<GpuVertex::Look> bareLooks;
-    unsigned positionBuffer = 0, lookBuffer = 0;
-    unsigned bareIndices = 0;  // six a quad, over four vertices each
+    BareLoop bare;
     std::string error;
 };
 
@@ -110,128 +90,7 @@ std::string Coins(int n) {
 }
 
 [[gnu::noinline]] void BareLoopFrame(Bench& b) {
-    static const GpuPoint kCorners[4] = {{0, 0}, {1, 0}, {0, 1}, {1, 1}};
-    GpuVertex::Position* position = b.barePositions.data();
-    GpuVertex::Look* look = b.bareLooks.data();
-    for (const BareQuad& q : b.quads) {
-        for (int k = 0; k < 4; ++k) {
-            const GpuPoint p = q.place.apply(kCorners[k]);
-            *position++ = GpuVertex::Position{static_cast<float>(p.x), static_cast<float>(p.y)};
-            *look++ = GpuVertex::Look{q.u[k],      q.v[k],      q.region[0], q.region[1],
-                                      q.region[2], q.region[3], q.rgba[0],   q.rgba[1],
-                                      q.rgba[2],   q.rgba[3],   q.mode};
-        }
-    }
-    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, b.bareIndices);
-    for (const BareGroup& g : b.groups) {
-        glBindTexture(GL_TEXTURE_2D, g.state.texture);
-        glBlendFunc(g.state.blendSource, g.state.blendTarget);
-        glBindBuffer(GL_ARRAY_BUFFER, b.positionBuffer);
-        glBufferData(GL_ARRAY_BUFFER,
-                     static_cast<GLsizeiptr>(g.count * 4 * sizeof(GpuVertex::Position)),
-                     b.barePositions.data() + g.first * 4, GL_STREAM_DRAW);
-        glBindBuffer(GL_ARRAY_BUFFER, b.lookBuffer);
-        glBufferData(GL_ARRAY_BUFFER,
-                     static_cast<GLsizeiptr>(g.count * 4 * sizeof(GpuVertex::Look)),
-                     b.bareLooks.data() + g.first * 4, GL_STREAM_DRAW);
-        glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(g.count * 6), GL_UNSIGNED_SHORT, nullptr);
-    }
-}
-
-// The bare loop's quads, from the vertices of one frame the renderer drew: grouped by
-// the state they were drawn in and, inside masks, by which mask.
-bool BuildBareLoop(Bench& b, const std::vector<RecordingGl::Draw>& draws) {
-    using Key = std::tuple<unsigned, int, unsigned, unsigned, bool, int, unsigned, bool, int>;
-    std::map<Key, std::vector<BareQuad>> byState;
-    std::vector<Key> order;
-    // The masks open: a mask is added by the stencil writes that raise one depth and
-    // taken out by those that lower it again (a mask of several textures takes several).
-    std::vector<int> open;
-    int lastMask = 0;
-    const RecordingGl::State* writing = nullptr;  // the write under way
-    for (std::size_t i = 0; i < draws.size(); ++i) {
-        const RecordingGl::State& s = draws[i].state;
-        const bool writes = !s.colourWrites && (s.stencilOp == GL_INCR || s.stencilOp == GL_DECR);
-        const bool goesOn = writing && writes && s.stencilOp == writing->stencilOp &&
-                            s.stencilRef == writing->stencilRef;
-        if (writing && !goesOn && writing->stencilOp == GL_DECR && !open.empty()) open.pop_back();
-        if (writes && !goesOn && s.stencilOp == GL_INCR) open.push_back(++lastMask);
-        writing = writes ? &s : nullptr;
-        // Without the stencil test, its settings do not matter.
-        const int mask = s.stencilTest && !open.empty() ? open.back() : 0;
-        const Key key{s.texture,
-                      s.filter,
-                      s.blendSource,
-                      s.blendTarget,
-                      s.stencilTest,
-                      s.stencilTest ? s.stencilRef : 0,
-                      s.stencilTest ? s.stencilOp : 0u,
-                      s.colourWrites,
-                      mask};
-        auto [at, added] = byState.try_emplace(key);
-        if (added) order.push_back(key);
-        const auto& v = draws[i].positions;
-        const auto& look = draws[i].looks;
-        for (std::size_t q = 0; q + 3 < v.size(); q += 4) {
-            BareQuad bare;
-            const GpuVertex::Position &o = v[q], &r = v[q + 1], &d = v[q + 2];
-            bare.place = GpuMatrix{double(r.x) - o.x,
-                                   double(r.y) - o.y,
-                                   double(d.x) - o.x,
-                                   double(d.y) - o.y,
-                                   o.x,
-                                   o.y};
-            for (int k = 0; k < 4; ++k) {
-                bare.u[k] = look[q + k].u;
-                bare.v[k] = look[q + k].v;
-            }
-            const GpuVertex::Look& a = look[q];
-            bare.region[0] = a.rx;
-            bare.region[1] = a.ry;
-            bare.region[2] = a.rw;
-            bare.region[3] = a.rh;
-            bare.rgba[0] = a.r;
-            bare.rgba[1] = a.g;
-            bare.rgba[2] = a.b;
-            bare.rgba[3] = a.a;
-            bare.mode = a.mode;
-            at->second.push_back(bare);
-        }
-    }
-    for (const Key& key : order) {
-        const auto& quads = byState[key];
-        BareGroup g;
-        g.state = RecordingGl::State{std::get<0>(key), std::get<1>(key), std::get<2>(key),
-                                     std::get<3>(key), std::get<4>(key), std::get<5>(key),
-                                     std::get<6>(key), std::get<7>(key)};
-        g.first = b.quads.size();
-        g.count = quads.size();
-        b.quads.insert(b.quads.end(), quads.begin(), quads.end());
-        b.groups.push_back(g);
-    }
-    b.barePositions.resize(b.quads.size() * 4);
-    b.bareLooks.resize(b.quads.size() * 4);
-    glGenBuffers(1, &b.positionBuffer);
-    glGenBuffers(1, &b.lookBuffer);
-    std::size_t most = 0;
-    for (const BareGroup& g : b.groups) most = std::max(most, g.count);
-    if (most * 4 > 65536) {
-        b.error = "a state has more quads than 16-bit indices reach";
-        return false;
-    }
-    std::vector<std::uint16_t> indices;
-    for (std::size_t q = 0; q < most; ++q)
-        for (int k : {0, 1, 2, 1, 3, 2}) indices.push_back(static_cast<std::uint16_t>(q * 4 + k));
-    glGenBuffers(1, &b.bareIndices);
-    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, b.bareIndices);
-    glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(indices.size() * 2),
-                 indices.data(), GL_STATIC_DRAW);
-    if (static_cast<int>(b.groups.size()) != b.states) {
-        b.error = "the frame was drawn in " + std::to_string(b.groups.size()) +
-                  " states, the screen asks for " + std::to_string(b.states);
-        return false;
-    }
-    return true;
+    b.bare.frame();
 }
 
 Bench& TheBench() {
@@ -252,7 +111,7 @@ Bench& TheBench() {
     RecordingGl::Get().capture(true);
     DisplayListFrame(b);
     RecordingGl::Get().capture(false);
-    if (!BuildBareLoop(b, RecordingGl::Get().takeCaptured())) b.renderer.reset();
+    if (!b.bare.build(RecordingGl::Get().takeCaptured(), b.states, b.error)) b.renderer.reset();
     return b;
 }
 
@@ -268,7 +127,7 @@ void Figures(benchmark::State& state, const Bench& b) {
     state.counters["states"] = b.states;
     state.counters["calls_per_state"] = static_cast<double>(calls) / b.states;
     state.counters["paint_order_runs"] = b.paintOrderRuns;
-    state.counters["quads"] = static_cast<double>(b.quads.size());
+    state.counters["quads"] = static_cast<double>(b.bare.quads());
 }
 
 void BM_DisplayListFrame(benchmark::State& state) {
@@ -283,8 +142,8 @@ void BM_BareVertexLoop(benchmark::State& state) {
     Bench& b = TheBench();
     if (!Ready(state, b)) return;
     for (auto _ : state) BareLoopFrame(b);
-    state.counters["draw_calls"] = static_cast<double>(b.groups.size());
-    state.counters["quads"] = static_cast<double>(b.quads.size());
+    state.counters["draw_calls"] = static_cast<double>(b.bare.calls());
+    state.counters["quads"] = static_cast<double>(b.bare.quads());
 }
 BENCHMARK(BM_BareVertexLoop)->Unit(benchmark::kMicrosecond);
 

@@ -67,7 +67,10 @@ struct Menu {
         game.start();
         if (!game.runUntil([] { return Arbiter::Get().isLoaded(); }))
             throw std::runtime_error("the start-up load did not finish");
-        if (!StfManager::Get().isLoaded("ui_stf")) loadPackage();
+        // Read again from the built file, as the tests of the menu do: the start-up
+        // load's read of it can come with images that fail to decode.
+        StfManager::Get().unload("ui_stf");
+        loadPackage();
         MenuHud::Show();
         MenuHud::Get().gotoTab(MenuHud::TAB_GAME);
         game.frames(2);

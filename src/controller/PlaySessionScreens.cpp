@@ -10,10 +10,20 @@
 #include "ui/GameShell.h"
 #include "ui/GameUiManager.h"
 #include "ui/popup/MessagePopup.h"
+#include "ui/screen/MenuHud.h"
 
 namespace tulvane {
 
-void PlaySessionScreens::hideMenuHud() {}
+PlaySessionScreens::PlaySessionScreens() {
+    CutsceneScreen::SetMenuLink({Callback([] { MenuHud::Hide(); }), Callback([] {
+                                     MenuHud::Show();
+                                     MenuHud::Get().gotoTab(MenuHud::TAB_GAME);
+                                 })});
+}
+
+void PlaySessionScreens::hideMenuHud() {
+    MenuHud::Hide();
+}
 
 void PlaySessionScreens::showLoading(NewLoadController& loader) {
     PlayLoadingScreen::Show(loader);

@@ -10,6 +10,9 @@ namespace tulvane {
 // the HUD, the result popup and the end scene, and the way back to the menu.
 class PlaySessionScreens final : public PlaySessionViews {
 public:
+    // The story cut-scene reaches the menu HUD through these views' link.
+    PlaySessionScreens();
+
     void hideMenuHud() override;
     void showLoading(NewLoadController& loader) override;
     void hideLoading() override;

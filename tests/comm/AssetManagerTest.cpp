@@ -1,5 +1,6 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
+#include <pugixml.hpp>
 
 #include <stdexcept>
 #include <string>
@@ -80,6 +81,22 @@ TEST_F(AssetManagerTest, TwoRequestsForOneKeyShareOneDownload) {
     EXPECT_EQ(server.requests("xml/12__a.xml"), 1);
     EXPECT_EQ(assets().getAsset("a").kind(), AssetContent::Kind::Xml);
     EXPECT_EQ(assets().getAssetUrlFromKey("a"), url("xml/a.xml"));
+}
+
+// A data file that goes to no cache is parsed in its own bytes: the document keeps them
+// after the loader's batch has ended, and its escaped texts read as they were written.
+TEST_F(AssetManagerTest, ADocumentParsedInItsBytesOutlivesTheDownload) {
+    server.put("xml/e.xml",
+               R"(<list><data id="1" name="A &amp; B">Tea &lt;for&gt; two</data></list>)");
+    assets().loadAsset("e", url("xml/e.xml"), record());
+    assets().start();
+    ASSERT_TRUE(turnUntil([&] { return loadedAll(1); }));
+    turns(5);
+    const auto document = assets().getAsset("e").xml();
+    ASSERT_TRUE(document);
+    const pugi::xml_node row = document->document_element().child("data");
+    EXPECT_STREQ(row.attribute("name").value(), "A & B");
+    EXPECT_STREQ(row.child_value(), "Tea <for> two");
 }
 
 TEST_F(AssetManagerTest, StoredContentCallsBackBeforeLoadAssetReturns) {

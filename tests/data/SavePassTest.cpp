@@ -304,6 +304,97 @@ TEST_F(SavePassTest, AnErrorInTheBatchKeepsAllItsWritesUnsaved) {
               (std::vector<std::string>{"UpdateHashField client/1", "UpdateHashField client/2"}));
 }
 
+// Pass after pass, exactly the records that differ from what the server acknowledged
+// are sent, in the collection's order, each whole as it is now, and every batch is signed
+// over its block's JSON text: also for changes deep inside a record, changes made and
+// taken back, and members set again in another order.
+TEST_F(SavePassTest, EachPassSendsExactlyTheRecordsThatDifferFromTheAcknowledgedOnes) {
+    connect();
+    newPlayer();
+    const std::string story = "A long walk-in story that no short text holds";
+    const auto first =
+        addRecord("client", "1",
+                  CompatibilityUtil::JSONDecode(R"({"type":"bride","tags":["a","b"],)"
+                                                R"("meta":{"hearts":1,"note":null},"story":")" +
+                                                story + "\"}"));
+    const auto second = addRecord(
+        "client", "2", CompatibilityUtil::JSONDecode(R"({"type":"groom","n":2.5,"flag":true})"));
+    const auto third = addRecord(
+        "client", "3", CompatibilityUtil::JSONDecode(R"({"type":"x","list":[[1,2],[3]]})"));
+    frames(1);
+    settle();
+    ASSERT_EQ(batches().size(), 1u);
+
+    struct Step {
+        std::string name;
+        std::function<void()> change;
+        std::vector<std::string> writes;  // none: no batch at all
+        std::vector<std::string> values;
+    };
+    const std::vector<Step> steps = {
+        {"NothingChanged", [] {}, {}, {}},
+        {"NestedNumber",
+         [&] { first->data()["meta"].set("hearts", 2); },
+         {"UpdateHashField client/1"},
+         {R"({"type":"bride","tags":["a","b"],"meta":{"hearts":2,"note":null},"story":")" + story +
+          "\"}"}},
+        {"SetAgainInAnotherOrder",
+         [&] {
+             second->data().asBag()->remove("n");
+             second->data().set("n", 2.5);
+         },
+         {},
+         {}},
+        {"ChangedAndTakenBack",
+         [&] {
+             third->data().set("type", "y");
+             third->data().set("type", "x");
+         },
+         {},
+         {}},
+        {"NestedList",
+         [&] { third->data()["list"].at(0).push(9); },
+         {"UpdateHashField client/3"},
+         {R"({"type":"x","list":[[1,2,9],[3]]})"}},
+        {"TwoRecordsAndALongText",
+         [&] {
+             second->data().set("flag", false);
+             first->data().set("story", story + "!");
+         },
+         {"UpdateHashField client/1", "UpdateHashField client/2"},
+         {R"({"type":"bride","tags":["a","b"],"meta":{"hearts":2,"note":null},"story":")" + story +
+              "!\"}",
+          R"({"type":"groom","flag":false,"n":2.5})"}},
+        {"AMemberRemoved",
+         [&] { first->data().asBag()->remove("tags"); },
+         {"UpdateHashField client/1"},
+         {R"({"type":"bride","meta":{"hearts":2,"note":null},"story":")" + story + "!\"}"}},
+        {"AcknowledgedStateHolds", [] {}, {}, {}},
+    };
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.name);
+        const std::size_t before = batches().size();
+        step.change();
+        passNow();
+        const auto sent = batches();
+        if (step.writes.empty()) {
+            EXPECT_EQ(sent.size(), before);
+            continue;
+        }
+        ASSERT_EQ(sent.size(), before + 1);
+        EXPECT_EQ(Writes(sent.back()), step.writes);
+        const auto actions = ActionsOf(sent.back());
+        for (std::size_t i = 0; i < actions.size() && i < step.values.size(); ++i)
+            EXPECT_EQ(Json(actions[i]["value"]), step.values[i]);
+    }
+    for (const auto& call : gateway.calls()) {
+        if (call.method != "Comm.processActions") continue;
+        ASSERT_TRUE(call.arguments[2].string());
+        EXPECT_EQ(*call.arguments[2].string(),
+                  platform::Md5::Hex(kSigningKey + Json(ValueAmf::FromAmf(call.arguments[0]))));
+    }
+}
+
 // A guarded record keeps what JSON cannot hold: once its write is acknowledged, the
 // record counts as saved.
 TEST_F(SavePassTest, AGuardedRecordHoldingAnInfinityIsSentOnce) {

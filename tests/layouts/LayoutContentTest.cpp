@@ -353,15 +353,16 @@ bool HasStageAlignedGroup(platform::gpu::GpuNode& node) {
 
 // The design stage and the largest one the game lays out (a larger screen scales the
 // user interface up from it): every text a screen shows once it has come in lies on the
-// stage. Layouts without stage-aligned groups are parts that other screens place (a
-// list row, a step of the map); the story map scrolls over the steps below the screen.
-TEST_F(LayoutContent, EveryShownTextOfAScreenLiesOnTheStageAtBothSizes) {
+// stage, and every background tile covers it. Layouts without stage-aligned groups are
+// parts that other screens place (a list row, a step of the map); the story map scrolls
+// over the steps below the screen.
+TEST_F(LayoutContent, EveryShownTextOfAScreenLiesOnTheStageAndBackgroundsCoverItAtBothSizes) {
     const LayoutSamples samples(TULVANE_CONTENT_DATA_DIR);
     struct Stage {
         int width, height;
     };
     for (const Stage stage : {Stage{640, 960}, Stage{920, 1380}}) {
-        int measured = 0;
+        int measured = 0, backgrounds = 0;
         for (const auto& [name, make] : layouts) {
             if (name == "ui_GameMap") continue;
             auto layout = make();
@@ -393,9 +394,23 @@ TEST_F(LayoutContent, EveryShownTextOfAScreenLiesOnTheStageAtBothSizes) {
                     EXPECT_LE(sy, stage.height + 0.5);
                 }
             }
+            // A background tile covers the whole stage.
+            for (const auto& [field, node] : layout->instanceMap()) {
+                if (field.size() < 9 || field.compare(field.size() - 9, 9, "_mcBgTile") != 0)
+                    continue;
+                SCOPED_TRACE(name + " " + field + " at " + std::to_string(stage.width) + "x" +
+                             std::to_string(stage.height));
+                const auto box = node->bounds(layout.get());
+                EXPECT_LE(box.x, 0.5);
+                EXPECT_LE(box.y, 0.5);
+                EXPECT_GE(box.x + box.width, stage.width - 0.5);
+                EXPECT_GE(box.y + box.height, stage.height - 0.5);
+                ++backgrounds;
+            }
             layout->dispose();
         }
         EXPECT_GT(measured, 100);
+        EXPECT_GT(backgrounds, 10);
     }
 }
 

@@ -1,26 +1,72 @@
-// Frames of the proposal and speed screens mid-visit, drawn headless and saved for
-// review under the build folder (golden/play-*.png). Each is checked only for drawing
+// Frames of the proposal and speed screens mid-visit, with the client and the HUD over
+// the panels, drawn headless and saved for review under the build folder
+// (golden/play_ui/play-*.png). Each is checked only for drawing
 // its panels: the pictures are for a person to look at.
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <vector>
 
+#include "data/staticdata/QuoteStaticDataObject.h"
 #include "platform/desktop/HeadlessGlSurface.h"
 #include "platform/gpu/GpuRenderer.h"
 #include "platform/runtime/PngCodec.h"
+#include "play/PlaySessionViews.h"
 #include "play/proposal/ProposalController.h"
 #include "play/speed/SpeedController.h"
+#include "play/ui/ClientUI.h"
 #include "play/ui/PlayControllers.h"
+#include "play/ui/PlayHud.h"
 #include "play_ui/PanelWorld.h"
 
 namespace tulvane::testing {
 namespace {
 
+// The client and the HUD of the play screen with the panels; the rest of the session
+// shows nothing.
+class ClientAndHud final : public PlaySessionViews {
+public:
+    void hideMenuHud() override {}
+    void showLoading(NewLoadController&) override {}
+    void hideLoading() override {}
+    void showClient(const std::string& asset) override { ClientUI::Show(asset); }
+    void hideClient() override { ClientUI::Hide(); }
+    void showHud() override { PlayHud::Show(); }
+    void hideHud() override { PlayHud::Hide(); }
+    void showResult(const PlayRewardData&) override {}
+    void hideResult() override {}
+    void disposeProductImage(const std::string&) override {}
+    void showEndCutscene() override {}
+    void enterMainMenu(bool) override {}
+    void showRefused(bool) override {}
+};
+
 class GoldenScreens : public PanelWorld {
 protected:
     static constexpr int kW = 640, kH = 960;
+
+    GoldenScreens() {
+        StfManager::Get().loadEmbeddedStf(
+            "clientChloe", Read(std::filesystem::path(TULVANE_PACKAGE_DIR) / "clientChloe.stf"));
+        rows<QuoteStaticDataObject>(QuoteStaticDataObject::KEY, "quotes.xml");
+        QuoteStaticDataObject::SetSpeakerSource(
+            []() -> std::optional<QuoteStaticDataObject::Speaker> {
+                const auto& client = PlayPipe::Get().client();
+                if (!client) return std::nullopt;
+                return QuoteStaticDataObject::Speaker{client->type, client->isWalkIn,
+                                                      client->mapPosition};
+            });
+        PlayArbiter::Get().setup(
+            {&screens, &proposalViews, &speedViews, &player, &catalogue, &loader});
+    }
+    static PlayClient chloe(const std::string& playType, std::vector<std::string> categories) {
+        PlayClient client = walkIn(playType, "easy", std::move(categories));
+        client.type = "chloe";
+        client.asset = "clientChloe";
+        return client;
+    }
 
     // Draws the stage, saves it, and gives the share of pixels that are not white.
     // One surface and renderer for all frames of a test: the textures live in its context.
@@ -45,16 +91,18 @@ protected:
         return static_cast<double>(coloured) / (kW * kH);
     }
     ~GoldenScreens() override {
+        QuoteStaticDataObject::ResetForTests();
         if (surface) surface->makeCurrent();
         renderer.reset();
     }
 
+    ClientAndHud screens;
     std::unique_ptr<platform::HeadlessGlSurface> surface;
     std::unique_ptr<platform::gpu::GpuRenderer> renderer;
 };
 
 TEST_F(GoldenScreens, ProposalScreensMidVisit) {
-    begin(walkIn("proposal", "easy", {"cake", "dress", "flower"}));
+    begin(chloe("proposal", {"cake", "dress", "flower"}));
     frames(12);
     const double list = drawAndSave("play-proposal-list");
     if (list < 0) GTEST_SKIP() << "no headless OpenGL ES 2";
@@ -72,7 +120,7 @@ TEST_F(GoldenScreens, ProposalScreensMidVisit) {
 }
 
 TEST_F(GoldenScreens, SpeedScreensMidVisit) {
-    begin(walkIn("speed", "easy", {"cake", "dress"}));
+    begin(chloe("speed", {"cake", "dress"}));
     seconds(7.6);
     SpeedController* game = PlayControllers::Speed();
     ASSERT_NE(game, nullptr);

@@ -3,8 +3,6 @@
 #include <gtest/gtest.h>
 #include <pugixml.hpp>
 
-#include <cstdio>
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -151,13 +149,6 @@ protected:
     // A tap in the middle of what the node covers on the stage.
     void tapNode(const platform::gpu::GpuNode& node) {
         const auto box = node.boundsIn(node.transformTo(display.root().get()));
-        if (std::getenv("TULVANE_TAP_DEBUG")) {
-            auto* hit = display.root()->hitTest({box.x + box.width / 2, box.y + box.height / 2});
-            std::string path;
-            for (auto* n = hit; n; n = n->parent()) path = n->name() + "/" + path;
-            std::fprintf(stderr, "tap %s at %.0f,%.0f %.0fx%.0f hits %s\n", node.name().c_str(),
-                         box.x, box.y, box.width, box.height, path.c_str());
-        }
         tap(box.x + box.width / 2, box.y + box.height / 2);
     }
 

@@ -79,6 +79,25 @@ TEST_F(ProductStrip, EveryTapIsAPickAndNoCellStaysPicked) {
     EXPECT_EQ(picked.size(), 2u);
 }
 
+TEST_F(ProductStrip, TheListFollowsTheBottomMarkersWhileShown) {
+    auto& list = showList(cakes(), false);
+    const auto& l = *list.layout();
+    auto& strip = *l.mc0_ProductListTopCenterGroup_mcContent_mcProducts_mcScrollList;
+    auto& arrow = *l.mc0_ProductListTopCenterGroup_mcContent_mcProducts_mcArrowDown;
+    const double height = strip.boxHeight().value_or(0), arrowY = arrow.y();
+    // A taller stage: the markers keep to its bottom, and the list reaches down to them.
+    l.mc0_BottomHudTopLocatorGroup->forceResize(640, 1136);
+    platform.stage.resize(640, 1136);
+    EXPECT_NEAR(strip.boxHeight().value_or(0), height + 176, 0.5);
+    EXPECT_NEAR(arrow.y(), arrowY + 176, 0.5);
+    // Hidden, it no longer follows.
+    ProductListWidget::Hide();
+    frames(12);
+    l.mc0_BottomHudTopLocatorGroup->forceResize(640, 960);
+    platform.stage.resize(640, 960);
+    EXPECT_NEAR(strip.boxHeight().value_or(0), height + 176, 0.5);
+}
+
 TEST_F(ProductStrip, WithoutAListTheWholeCatalogue) {
     auto& strip = ProductListWidget::Get().itemList();
     strip.setupData();

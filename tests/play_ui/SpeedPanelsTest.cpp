@@ -169,6 +169,31 @@ TEST_F(SpeedPanels, TheSecondsOfTheCountdown) {
     EXPECT_FALSE(countDown.visible());
 }
 
+TEST_F(SpeedPanels, TheResultPanelShowsHowThePickFitsTheWantedSlot) {
+    struct Case {
+        const char* product;
+        const char* anim;
+        const char* text;
+    };
+    // A one-tier vanilla cake; a dress carries no value of the cake's slots.
+    const Case cases[] = {{"1010001", "match", "One Tier"},
+                          {"1010001", "notMatch", "One Tier"},
+                          {"1030001", "nothing", ""}};
+    const char* wanted[] = {"cakeTiersOne", "cakeTiersThree", "cakeTiersOne"};
+    for (std::size_t i = 0; i < 3; ++i) {
+        SpeedProductResults::Show(wanted[i], ItemStaticDataObject::Get(cases[i].product), nullptr);
+        auto& like = SpeedProductResults::Get().like();
+        EXPECT_EQ(like.shownAnim(), cases[i].anim) << i;
+        EXPECT_EQ(like.shownText(), cases[i].text) << i;
+        EXPECT_TRUE(like.tagClip()->visible()) << i;
+    }
+    // Without a callback, Continue still plays out and hides the panel.
+    frames(12);
+    tapNode(*continueButton());
+    frames(12);
+    EXPECT_FALSE(SpeedProductResults::Get().visible());
+}
+
 TEST_F(SpeedPanels, TheResultPanelContinuesOnceAndComesBackFromTheVendorPopup) {
     const auto item = ItemStaticDataObject::Get("1010001");
     ASSERT_NE(item, nullptr);

@@ -120,6 +120,8 @@ protected:
     }
     // A new player at level 1 with no xp, made on the device.
     static void newPlayer() {
+        // The game's session data, which the play screens read, under both classes.
+        Singleton::Init<GameSessionData>();
         SessionData::Get().init(
             Value::BagOf({{"userId", "u1"}, {"platform", "mb"}, {"dev_mode", "0"}}));
         SessionData::Get().setParam("new_user", "1");

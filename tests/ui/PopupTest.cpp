@@ -142,12 +142,12 @@ TEST_F(PopupTest, ALoopingAnimationCallsBackAtEveryLoopUntilStopped) {
     EXPECT_TRUE(popup.visible());
 }
 
-// The panel region of the boot package is painted 0xF7E1EA inside a one-pixel border
-// and drawn 560 x 400, the button's up skin 0xD94F86, 240 x 64. Half-way into "popupIn"
+// The panel region of the boot package is painted 0xF7E1EA and drawn 560 x 400, the
+// button's up skin 0xD94F86, 240 x 64. Half-way into "popupIn"
 // (frame 3) the wrapper stands at scale 0.8 with alpha 0.75 on the white stage: the
 // panel 448 x 320 and the button 192 x 51.2 around the group's place (320, 480). The
 // reference is the white stage with those two rectangles blended in; their edges (where
-// the stretched border texels fall) are not compared.
+// the stretched edge texels blend) are not compared.
 TEST_F(PopupTest, HalfWayIntoItsAnimationThePopupDrawsScaledAndHalfFaded) {
     constexpr int kW = 640, kH = 960;
     std::string error;
@@ -180,7 +180,7 @@ TEST_F(PopupTest, HalfWayIntoItsAnimationThePopupDrawsScaledAndHalfFaded) {
             for (int x = 0; x < kW; ++x) {
                 const double px = x + 0.5, py = y + 0.5;
                 const bool inside = px >= b.x && px < b.x + b.w && py >= b.y && py < b.y + b.h;
-                constexpr double band = 4;  // the stretched border and its blending
+                constexpr double band = 4;  // the stretched edge texels and their blending
                 const bool near = px >= b.x - band && px < b.x + b.w + band && py >= b.y - band &&
                                   py < b.y + b.h + band;
                 const std::size_t i = static_cast<std::size_t>(y) * kW + x;

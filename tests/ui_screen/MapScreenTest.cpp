@@ -9,12 +9,18 @@
 #include <set>
 #include <string>
 
+#include "data/persistent/ClientDataObject.h"
 #include "data/persistent/UserDataObject.h"
 #include "data/staticdata/StoryStaticDataObject.h"
 #include "framework/graphics/ui_mobile/animation/AnimatedClipController.h"
 #include "play/PlayPipe.h"
+#include "play/ui/CutsceneScreen.h"
+#include "play/ui/PlayLoadingScreen.h"
+#include "ui/generated/newUserFlow_WalkInsTip.h"
 #include "ui/generated/ui_GameMap.h"
 #include "ui/generated/ui_Stage.h"
+#include "ui/nuf/TutorialWalkInsPopup.h"
+#include "ui/screen/map/CutsceneLoadStateAssets.h"
 #include "ui/screen/map/MapScreen.h"
 #include "ui_screen/MenuWorld.h"
 
@@ -49,6 +55,12 @@ protected:
     // The step button's middle on the stage.
     static platform::gpu::GpuPoint stepAt(int n) {
         return middle(*step(n).stageClip()->mc0_btnStage);
+    }
+    std::string walkInCount() const {
+        return map()
+            .layout()
+            ->mc0_GameMapBottomLeftGroup_mcContent_mcAnimationWrapper_mcClientNumber_txtClientNumber
+            ->text();
     }
     bool visitStarted() const { return PlayPipe::Get().client().has_value(); }
 };
@@ -108,16 +120,38 @@ TEST_F(MapScreenTest, PassedStepsStandOnTheirHeartsAndLocationsOpenByLevel) {
     EXPECT_EQ(content("mcLockClient2")->currentLabel(), "unlocked");
     EXPECT_EQ(content("mcClient3")->currentLabel(), "lock");
 
-    // The walk-ins open at story position 3: with no tip the button stands shown.
+    EXPECT_EQ(walkInCount(), std::to_string(me()->numWalkIns()));
+}
+
+TEST_F(MapScreenTest, AtStoryPositionThreeTheWalkInsTipShowsFirstThenTheButtonSlidesIn) {
     const auto& group = map().layout()->mc0_GameMapBottomLeftGroup_mcContent;
+    passSteps(2);
+    reshow();
+    EXPECT_FALSE(group->visible());  // position 2: no walk-ins yet
+    EXPECT_FALSE(shown<TutorialWalkInsPopup>());
+
+    passSteps(3);
+    reshow();
+    ASSERT_TRUE(shown<TutorialWalkInsPopup>());
+    EXPECT_FALSE(group->visible());
+    EXPECT_EQ(walkInCount(), "10");  // a new player starts with a full count
+    EXPECT_EQ(me()->numWalkIns(), 10);
+    game.frames(30);
+    tap(*ui().cached<TutorialWalkInsPopup>()
+             ->layout()
+             ->mc0_WalkInsTipPopupCenterGroup_mcContent_mcAnimationWrapper_btnContinue);
+    EXPECT_TRUE(me()->getPromoBit(UserDataObject::BIT_TUTORIAL_WALKINS));
+    ASSERT_TRUE(game.runUntil([] { return !shown<TutorialWalkInsPopup>(); }, 200));
+    EXPECT_TRUE(group->visible());
+    EXPECT_EQ(group->currentLabel(), "in");
+
+    // Seen once, the tip stays away and the button stands shown.
+    reshow();
+    EXPECT_FALSE(shown<TutorialWalkInsPopup>());
     EXPECT_TRUE(group->visible());
     EXPECT_EQ(group->currentLabel(), "shown");
-    EXPECT_EQ(
-        map()
-            .layout()
-            ->mc0_GameMapBottomLeftGroup_mcContent_mcAnimationWrapper_mcClientNumber_txtClientNumber
-            ->text(),
-        std::to_string(me()->numWalkIns()));
+    // The missing walk-in records are made while the map is shown.
+    EXPECT_EQ(ClientDataObject::GetAllWalkIns().size(), 10u);
 }
 
 TEST_F(MapScreenTest, AFirstPassPlaysTheHeartsThePathAndThenOpensTheNextStep) {
@@ -180,6 +214,27 @@ TEST_F(MapScreenTest, ATouchMovingFivePixelsOrLessOpensTheStep) {
     EXPECT_FALSE(hud().visible());
     EXPECT_FALSE(shown<MapScreen>());
     EXPECT_DOUBLE_EQ(map().desiredY(), 0);
+    // Behind the play loading screen the step's files load, then its cut-scene opens.
+    EXPECT_TRUE(shown<PlayLoadingScreen>());
+    ASSERT_TRUE(game.runUntil([this] { return shown<CutsceneScreen>(); }, 600));
+    EXPECT_FALSE(shown<PlayLoadingScreen>());
+}
+
+TEST_F(MapScreenTest, AStepWhoseFilesNeverArriveLeadsBackToTheMap) {
+    std::filesystem::remove(game.bundleDir() + "/asset/img/cutscene/step1.png");
+    const auto at = stepAt(1);
+    const double started = game.platform().clock.wallTimeMs();
+    game.tap(at.x, at.y);
+    game.frames(1);
+    EXPECT_TRUE(shown<PlayLoadingScreen>());
+    // The load gives up after its time limit, and the map is there again.
+    ASSERT_TRUE(game.runUntil([this] { return shown<MapScreen>(); }, 400, 100));
+    EXPECT_GE(game.platform().clock.wallTimeMs() - started,
+              CutsceneLoadStateAssets::TIME_LIMIT * 1000);
+    EXPECT_FALSE(shown<PlayLoadingScreen>());
+    EXPECT_FALSE(shown<CutsceneScreen>());
+    EXPECT_TRUE(hud().visible());
+    EXPECT_EQ(anim(1), "highlight");
 }
 
 TEST_F(MapScreenTest, ALockedStepOpensNothingAndTheMapReopensWhereItWasLeft) {

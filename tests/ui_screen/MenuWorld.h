@@ -17,8 +17,9 @@
 namespace tulvane::testing {
 
 // The whole program in local mode up to the end of its start-up load (a new player,
-// the static data), the menu package loaded, then the menu HUD on the game tab as the
-// main menu opens it, without the location popup that the start-up shows a new player.
+// the static data), the packages of the menus, play and the tips loaded, then the menu HUD on the
+// game tab as the main menu opens it, without the location popup that the start-up shows a
+// new player.
 class MenuTest : public ::testing::Test {
 protected:
     explicit MenuTest(GameDriver::Options options = {}) : game(options) {}
@@ -29,11 +30,16 @@ protected:
         // The start-up's location popup (a real device, a new player) is put away: the
         // test opens the menu itself.
         GameUiManager::Get().hideAll(GameUiManager::LAYER_POPUP_OVER);
-        if (!StfManager::Get().isLoaded("ui_stf")) {
+        // The menu package, the play package (the step's cut-scene) and the tips' package
+        // read again from the built files: the start-up load's reads of them can come
+        // with images that fail to decode, and such a package builds no layout.
+        for (const char* name : {"ui", "playui", "newUserFlow"}) {
+            const std::string key = std::string(name) + "_stf";
+            StfManager::Get().unload(key);
             bool loaded = false;
-            StfManager::Get().loadEmbeddedStf("ui_stf",
-                                              Read(std::string(TULVANE_PACKAGE_DIR) + "/ui.stf"),
-                                              Callback([&loaded](std::string) { loaded = true; }));
+            StfManager::Get().loadEmbeddedStf(
+                key, Read(std::string(TULVANE_PACKAGE_DIR) + "/" + name + ".stf"),
+                Callback([&loaded](std::string) { loaded = true; }));
             ASSERT_TRUE(game.runUntil([&loaded] { return loaded; }));
         }
         MenuHud::Show();

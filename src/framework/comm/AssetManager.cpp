@@ -56,15 +56,27 @@ platform::LoadKind KindFor(const AssetRequest& request, const std::string& final
 }
 
 // Bytes, texts and sounds keep the loaded bytes themselves, shared with the loader's
-// item (which drops them when its batch ends); only a document is made anew.
-AssetContent Decode(const platform::LoadItem& item, const AssetRequest& request) {
+// item (which drops them when its batch ends); only a document is made anew. When
+// nothing reads the bytes after (no copy of them goes to the cache), a document is
+// parsed in them where they lie, and keeps them.
+AssetContent Decode(const platform::LoadItem& item, const AssetRequest& request, bool bytesKept) {
     const std::string& data = item.data();
     if (request.loaderType == AssetManager::LOADER_SOUND)
         return AssetContent::Sound(item.sharedData());
     switch (item.kind()) {
         case platform::LoadKind::Xml: {
-            auto document = std::make_shared<pugi::xml_document>();
-            const pugi::xml_parse_result parsed = document->load_buffer(data.data(), data.size());
+            std::shared_ptr<pugi::xml_document> document;
+            pugi::xml_parse_result parsed;
+            if (const std::shared_ptr<std::string>& bytes = item.sharedData();
+                bytes && !bytesKept) {
+                document = std::shared_ptr<pugi::xml_document>(
+                    new pugi::xml_document(),
+                    [bytes](pugi::xml_document* parsedIn) { delete parsedIn; });
+                parsed = document->load_buffer_inplace(bytes->data(), bytes->size());
+            } else {
+                document = std::make_shared<pugi::xml_document>();
+                parsed = document->load_buffer(data.data(), data.size());
+            }
             if (!parsed)
                 throw GameError("AssetManager: " + item.url() +
                                 " is not a well-formed XML document: " + parsed.description());
@@ -229,10 +241,14 @@ void AssetManager::onItemComplete(platform::LoadItem& item,
     const bool dataFile = ExtensionOf(request.assetUrl) == "xml";
     const bool fromDevice =
         request.location == ASSET_LOCATION_CACHE || request.location == ASSET_LOCATION_BUNDLE;
-    if (dataFile && fromDevice && !DevMode() &&
-        !cache().isValidHash(request.assetUrl, platform::Md5::Hex(item.data()))) {
-        queueAssetForRetry(fromServer(request));
-        return;
+    if (dataFile && fromDevice && !DevMode()) {
+        ILocalCache& local = cache();
+        const std::string hash =
+            local.checksHash(request.assetUrl) ? platform::Md5::Hex(item.data()) : std::string();
+        if (!local.isValidHash(request.assetUrl, hash)) {
+            queueAssetForRetry(fromServer(request));
+            return;
+        }
     }
     // Signed only where a check can use it: the key is not set before the session.
     const bool checked = !assetHashes_.isNone() || !requiredHashes_.empty();
@@ -240,10 +256,10 @@ void AssetManager::onItemComplete(platform::LoadItem& item,
                                       ? CommUtil::GenerateHMACFromString(item.data())
                                       : "";
     const bool queued = cache().assetQueuedForCache(request.assetUrl);
-    const bool copyImage = request.cacheFile && !queued;
+    const bool toCache = request.cacheFile && !queued;
     const std::uint64_t generation = generation_;
     AssetContent content, imageCopy;
-    auto step = [&] { content = store(item, request, copyImage, signature, imageCopy); };
+    auto step = [&] { content = store(item, request, toCache, signature, imageCopy); };
     if (DevMode()) {
         step();
     } else {
@@ -259,7 +275,7 @@ void AssetManager::onItemComplete(platform::LoadItem& item,
 }
 
 AssetContent AssetManager::store(const platform::LoadItem& item, const AssetRequest& request,
-                                 bool copyImage, const std::string& signature,
+                                 bool toCache, const std::string& signature,
                                  AssetContent& imageCopy) {
     const auto known = urls_.find(request.key);
     const std::string url = known != urls_.end() ? known->second : request.assetUrl;
@@ -268,9 +284,9 @@ AssetContent AssetManager::store(const platform::LoadItem& item, const AssetRequ
         CallBack(request);
         return kept;
     }
-    AssetContent content = Decode(item, request);
+    AssetContent content = Decode(item, request, toCache);
     // The texture registry disposes of a stored bitmap's pixels: the cache writes a copy.
-    if (copyImage && content.kind() == AssetContent::Kind::Image)
+    if (toCache && content.kind() == AssetContent::Kind::Image)
         imageCopy = AssetContent::Image(content.bitmap()->clone());
     contents_[url] = content;
     checkSignature(url, signature);

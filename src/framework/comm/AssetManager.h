@@ -134,7 +134,8 @@ private:
                      const AssetRequest& request, const std::string& finalUrl);
     // Stores the item's content under the key's url (unless valid content is there)
     // and calls back; gives what is stored and, for an image to cache, a copy of it.
-    AssetContent store(const platform::LoadItem& item, const AssetRequest& request, bool copyImage,
+    // `toCache`: the content goes to the cache after (the item's bytes, or the copy).
+    AssetContent store(const platform::LoadItem& item, const AssetRequest& request, bool toCache,
                        const std::string& signature, AssetContent& imageCopy);
     void checkSignature(const std::string& url, const std::string& signature) const;
     void handToCache(const platform::LoadItem& item, const AssetRequest& request,

@@ -22,6 +22,12 @@ public:
     virtual std::string getPackagedAssetPath(const std::string& url) const = 0;
     virtual bool packagedAssetExists(const std::string& url) const = 0;
     virtual bool isValidHash(const std::string& url, const std::string& hash) const = 0;
+    // Whether isValidHash reads the hash for that url: when it does not, the hash of the
+    // file (a pass over all its bytes) need not be computed.
+    virtual bool checksHash(const std::string& url) const {
+        (void)url;
+        return true;
+    }
     virtual bool shouldUpdateCachedAsset(const std::string& url) const = 0;
     virtual bool shouldUseCacheForAsset(const std::string& url) const = 0;
     virtual bool assetQueuedForCache(const std::string& url) const = 0;

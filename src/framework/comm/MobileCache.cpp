@@ -204,6 +204,12 @@ bool MobileCache::isValidHash(const std::string& url, const std::string& hash) c
     return remote && *remote && **remote == hash;
 }
 
+bool MobileCache::checksHash(const std::string& url) const {
+    if (!isReady()) return false;
+    const auto* remote = HashIn(remote_, PathOf(url));
+    return remote && *remote;
+}
+
 bool MobileCache::shouldUpdateCachedAsset(const std::string& url) const {
     if (!isReady()) return false;
     const std::string path = PathOf(url);

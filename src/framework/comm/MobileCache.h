@@ -46,6 +46,8 @@ public:
     std::string getPackagedAssetPath(const std::string& url) const override;
     bool packagedAssetExists(const std::string& url) const override;
     bool isValidHash(const std::string& url, const std::string& hash) const override;
+    // Only a file that the server's manifest lists has its hash compared.
+    bool checksHash(const std::string& url) const override;
     bool shouldUpdateCachedAsset(const std::string& url) const override;
     bool shouldUseCacheForAsset(const std::string& url) const override;
     bool assetQueuedForCache(const std::string& url) const override;

@@ -15,6 +15,7 @@ public:
     std::string getPackagedAssetPath(const std::string&) const override { return ""; }
     bool packagedAssetExists(const std::string&) const override { return false; }
     bool isValidHash(const std::string&, const std::string&) const override { return true; }
+    bool checksHash(const std::string&) const override { return false; }
     bool shouldUpdateCachedAsset(const std::string&) const override { return false; }
     bool shouldUseCacheForAsset(const std::string&) const override { return false; }
     bool assetQueuedForCache(const std::string&) const override { return false; }

@@ -18,6 +18,12 @@ void DataContainer::MustBeOverridden() {
 void DataContainer::cloneFrom(const DataContainer&) {
     MustBeOverridden();
 }
+
+std::shared_ptr<DataContainer> DataContainer::snapshotCopy() const {
+    auto copy = newInstance();
+    copy->cloneFrom(*this);
+    return copy;
+}
 void DataContainer::cleanup() {
     MustBeOverridden();
 }

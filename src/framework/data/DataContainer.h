@@ -34,6 +34,9 @@ public:
     virtual std::shared_ptr<DataContainer> newInstance() const;
 
     virtual void cloneFrom(const DataContainer& from);
+    // A copy for the snapshot of the last save, which the save pass only compares with
+    // (and reads back when asked): a record may keep its bag there as a compact image.
+    virtual std::shared_ptr<DataContainer> snapshotCopy() const;
     virtual void cleanup();
     virtual std::string dataType() const;
     // The record key.

@@ -80,6 +80,20 @@ void DataHash::cloneFrom(const DataContainer& from) {
     }
 }
 
+std::shared_ptr<DataContainer> DataHash::snapshotCopy() const {
+    auto copy = std::static_pointer_cast<DataHash>(newInstance());
+    copy->mKey = mKey;
+    const Bag& records = *mObjectList.asBag();
+    auto copies = std::make_shared<Bag>();
+    copies->reserve(records.size());
+    for (const auto& [fieldKey, value] : records) {
+        const auto* record = value.as<DataObject>();
+        if (record) copies->set(fieldKey, record->snapshotCopy());
+    }
+    copy->mObjectList = Value(std::move(copies));
+    return copy;
+}
+
 void DataHash::cleanup() {
     ObjectUtil::RemoveNulls(mObjectList);
 }

@@ -32,6 +32,8 @@ public:
 
     // Copies of every record, each of its own class; not the user id.
     void cloneFrom(const DataContainer& from) override;
+    // Of each record its snapshot copy.
+    std::shared_ptr<DataContainer> snapshotCopy() const override;
     // Drops the field keys whose record is none.
     void cleanup() override;
     void queueAddActions() override;

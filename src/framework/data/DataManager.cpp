@@ -48,9 +48,7 @@ std::shared_ptr<DataContainer> ContainerIn(const Value& value) {
 }
 
 std::shared_ptr<DataContainer> CopyOf(const DataContainer& container) {
-    auto copy = container.newInstance();
-    copy->cloneFrom(container);
-    return copy;
+    return container.snapshotCopy();
 }
 
 // The record as a write carries it, of the live record's class when there is one; none
@@ -307,18 +305,21 @@ std::vector<DataManager::SentRecord> DataManager::recordsToAcknowledge(const Val
                                          ? write.fieldKey()
                                          : Value(Lang::ToText(write.fieldKey()));
         const std::string& fieldKey = recordFieldKey.asText();
-        // A record that writes its own bag is its own copy; any other write looks up the
-        // record it names now.
+        // A record that writes its own bag is its own copy, kept as the bag's image until
+        // the answer comes; any other write looks up the record it names now.
         std::shared_ptr<DataContainer> copy;
+        std::optional<RecordImage> image;
         if (const DataObject* itself = WritingItself(containerKey, recordFieldKey, write)) {
-            copy = OwnCopy(*itself);
+            image = RecordImage::Of(itself->data());
+            if (!image) copy = OwnCopy(*itself);
         } else if (inCollection) {
             copy = CopyOfNewestWrite(collection->getField(fieldKey).get(), containerKey,
                                      recordFieldKey, write);
         } else {
             copy = CopyOfNewestWrite(container.get(), containerKey, recordFieldKey, write);
         }
-        SentRecord record{containerKey, recordFieldKey, std::move(copy), write.takeAcknowledged()};
+        SentRecord record{containerKey, recordFieldKey, std::move(copy), std::move(image),
+                          write.takeAcknowledged()};
         const auto hash = static_cast<std::uint32_t>(
             std::hash<std::string_view>{}(containerKey)*31 +
             std::hash<std::string_view>{}(fieldKey)*2 + (inCollection ? 1 : 0));
@@ -347,8 +348,39 @@ void DataManager::saveEnded(std::uint64_t generation, const std::vector<SentReco
     if (generation != mGeneration || mSnapshot.isNone()) return;
     for (const SentRecord& record : sent) {
         const bool held = answered && record.acknowledged && record.acknowledged();
-        placeInSnapshot(record, held ? record.copy : InDoubt(record));
+        if (held && record.image) {
+            placeImageInSnapshot(record);
+        } else {
+            placeInSnapshot(record, held ? record.copy : InDoubt(record));
+        }
     }
+}
+
+void DataManager::placeImageInSnapshot(const SentRecord& record) {
+    const auto held = ContainerIn(mSnapshot[record.key]);
+    const bool inCollection = !record.fieldKey.isNone();
+    std::shared_ptr<DataContainer> copy;
+    if (!inCollection) {
+        copy = held;
+    } else if (const auto hash = std::dynamic_pointer_cast<DataHash>(held)) {
+        copy = hash->getField(Lang::ToText(record.fieldKey));
+    }
+    // A copy in the snapshot is the snapshot's own: no other holder sees it change.
+    if (auto* object = dynamic_cast<DataObject*>(copy.get())) {
+        object->takeImage(*record.image);
+        return;
+    }
+    const Value mine = playerData();
+    std::shared_ptr<DataContainer> live = ContainerIn(mine[record.key]);
+    if (inCollection) {
+        const auto hash = std::dynamic_pointer_cast<DataHash>(live);
+        live = hash ? hash->getField(Lang::ToText(record.fieldKey)) : nullptr;
+    }
+    auto made = std::dynamic_pointer_cast<DataObject>(live ? live->newInstance() : nullptr);
+    if (!made) made = std::make_shared<DataObject>();
+    made->setupNew(Value::Null(), record.key, record.fieldKey);
+    made->takeImage(*record.image);
+    placeInSnapshot(record, made);
 }
 
 std::shared_ptr<DataContainer> DataManager::InDoubt(const SentRecord& record) {

@@ -4,6 +4,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -16,6 +17,7 @@
 #include "framework/data/DataObject.h"
 #include "framework/data/IStorageInterface.h"
 #include "framework/data/PendingBuyDataObject.h"
+#include "framework/data/RecordImage.h"
 #include "framework/data/RecordWrite.h"
 
 namespace tulvane {
@@ -261,12 +263,14 @@ protected:
 
 private:
     // A record as one batch wrote it: its copy as the batch carried it (none for a
-    // deletion) and whether the write's acknowledgement came, which moves it into the
-    // snapshot.
+    // deletion), or, for a record that wrote its own bag, only that bag's image, which
+    // the record's copy in the snapshot takes in place; and whether the write's
+    // acknowledgement came, which moves it into the snapshot.
     struct SentRecord {
         std::string key;
         Value fieldKey;
         std::shared_ptr<DataContainer> copy;
+        std::optional<RecordImage> image;
         std::function<bool()> acknowledged;
     };
 
@@ -289,6 +293,9 @@ private:
     void saveEnded(std::uint64_t generation, const std::vector<SentRecord>& sent, bool answered);
     // The record's copy in the snapshot becomes `copy`; none removes it.
     void placeInSnapshot(const SentRecord& record, const std::shared_ptr<DataContainer>& copy);
+    // The record's copy in the snapshot takes the image of the bag it wrote; a record
+    // without one there gets a copy of the live record's class.
+    void placeImageInSnapshot(const SentRecord& record);
     // A copy that equals no record: the next comparison sends the record, or its deletion.
     static std::shared_ptr<DataContainer> InDoubt(const SentRecord& record);
 

@@ -38,6 +38,7 @@ bool DataObject::setupFromData(const Value& uid, const std::string& key, const V
     mUid = NoneAsNull(uid);
     mKey = key;
     mFieldKey = NoneAsNull(fieldKey);
+    mImage.reset();
     mData = data;
     return true;
 }
@@ -80,10 +81,38 @@ void DataObject::cloneFrom(const DataContainer& from) {
                       Debug::LEVEL_ERROR);
         return;
     }
-    mData = ObjectUtil::Copy(record->mData);
+    mImage.reset();
+    mData = ObjectUtil::Copy(record->data());
     mKey = record->mKey;
     mFieldKey = record->mFieldKey;
     mNoUpdate = record->mNoUpdate;
+}
+
+std::shared_ptr<DataContainer> DataObject::snapshotCopy() const {
+    auto copy = std::static_pointer_cast<DataObject>(newInstance());
+    copy->mKey = mKey;
+    copy->mFieldKey = mFieldKey;
+    copy->mNoUpdate = mNoUpdate;
+    if (mImage) {
+        copy->mImage = mImage;
+    } else if (auto image = RecordImage::Of(mData)) {
+        copy->mImage = std::move(image);
+        copy->mData = Value();
+    } else {
+        copy->mData = ObjectUtil::Copy(mData);
+    }
+    return copy;
+}
+
+void DataObject::takeImage(const RecordImage& image) {
+    mImage = image;
+    mData = Value();
+    mNoUpdate = false;
+}
+
+void DataObject::readImageBack() const {
+    mData = mImage->value();
+    mImage.reset();
 }
 
 // ---- Save actions ----
@@ -113,7 +142,13 @@ void DataObject::queueDifferenceActions(const DataContainer& from) {
         return;
     }
     if (mNoUpdate) return;
-    if (copy->mNoUpdate || !ObjectUtil::Compare(mData, copy->mData)) queueAddActions();
+    if (copy->mNoUpdate) {
+        queueAddActions();
+        return;
+    }
+    const bool same =
+        copy->mImage ? copy->mImage->matches(mData) : ObjectUtil::Compare(mData, copy->mData);
+    if (!same) queueAddActions();
 }
 
 // ---- Countdowns ----
@@ -264,7 +299,7 @@ void DataObject::finishedCountdown(const Value& context) {
 // ---- Values ----
 
 Value DataObject::getValue(const std::string& property) const {
-    return mData[property];
+    return data()[property];
 }
 
 void DataObject::setValue(const std::string& property, const Value& val) {
@@ -315,7 +350,7 @@ Value DataObject::getOrCreateObject(const std::string& property, const Value& in
 Value DataObject::serializedObject() const {
     return Value::BagOf({{"id", mUid},
                          {"key", mKey},
-                         {"data", mData},
+                         {"data", data()},
                          {"fieldKey", mFieldKey},
                          {"update", mNoUpdate}});
 }
@@ -323,6 +358,7 @@ Value DataObject::serializedObject() const {
 void DataObject::setSerializedObject(const Value& serialized) {
     mUid = NoneAsNull(serialized["id"]);
     mKey = serialized["key"].isNone() ? std::string() : Lang::ToText(serialized["key"]);
+    mImage.reset();
     mData = serialized["data"];
     mFieldKey = NoneAsNull(serialized["fieldKey"]);
     mNoUpdate = Lang::ToBoolean(serialized["update"]);
@@ -331,7 +367,7 @@ void DataObject::setSerializedObject(const Value& serialized) {
 // ---- Export ----
 
 pugi::xml_document DataObject::getXML(const std::string& objectClass) {
-    RemoveServerKeys(mData);
+    RemoveServerKeys(data());
     return XMLOf(mKey, objectClass, XML_TYPE, mData);
 }
 

@@ -3,9 +3,11 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "framework/data/DataContainer.h"
+#include "framework/data/RecordImage.h"
 
 namespace tulvane {
 
@@ -50,6 +52,11 @@ public:
     // A deep copy of the bag, the key, the field key and the no-update flag; not the
     // user id.
     void cloneFrom(const DataContainer& from) override;
+    // Of the record's own class, with the key, the field key, the no-update flag and
+    // the bag as an image (a deep copy when the bag holds what an image does not keep).
+    std::shared_ptr<DataContainer> snapshotCopy() const override;
+    // A snapshot copy takes a bag's image as its bag, with updates allowed.
+    void takeImage(const RecordImage& image);
     void cleanup() override {}
     void queueDeleteActions() override;
     void queueAddActions() override;
@@ -74,8 +81,11 @@ public:
     Value uid() const override { return mUid; }
     std::string dataType() const override { return TYPE; }
     // The live bag itself.
-    const Value& persistentData() const { return mData; }
-    const Value& data() const { return mData; }
+    const Value& persistentData() const { return data(); }
+    const Value& data() const {
+        if (mImage) readImageBack();
+        return mData;
+    }
     // None for a top-level record.
     const Value& fieldKey() const { return mFieldKey; }
     // Whether its additions and changes travel as guarded values.
@@ -119,9 +129,13 @@ private:
     // Stores initVal when the value under the property does not read as a number.
     void storeUnlessNumber(const std::string& property, const Value& initVal);
 
+    // A snapshot copy's bag is its image until something reads it.
+    void readImageBack() const;
+
     // Beside the bag: the save pass reads the two together for every record.
     bool mNoUpdate = false;
-    Value mData;
+    mutable Value mData;
+    mutable std::optional<RecordImage> mImage;
     std::string mKey;
     Value mFieldKey = Value::Null();
     Value mUid = Value::Null();

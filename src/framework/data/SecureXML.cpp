@@ -1,65 +1,96 @@
 #include "framework/data/SecureXML.h"
 
-#include <algorithm>
 #include <cstring>
-#include <span>
-#include <vector>
-
-#include "framework/core/utils/StringUtil.h"
 
 namespace tulvane {
 
 namespace {
 
-// One scratch buffer for every guard: they run one at a time on the one thread. Each
-// piece goes in with its marker byte in one step, as an element has many short texts.
-class Scratch {
+// The hash never leaves the process, so any form that covers every name, attribute and
+// text of the element serves; marker bytes keep "ab" + "c" apart from "a" + "bc". The
+// pieces are hashed where they lie, eight bytes a step: every row of the static data
+// is guarded as it loads.
+class PieceHash {
 public:
-    static Scratch& Shared() {
-        static Scratch buffer;
-        return buffer;
-    }
-
-    void clear() { size_ = 0; }
-    void put(char marker) {
-        *room(1) = marker;
-        ++size_;
-    }
+    void put(char marker) { h_ = Mix(h_, static_cast<unsigned char>(marker)); }
     void put(char marker, const char* text) {
         const std::size_t length = std::strlen(text);
-        char* at = room(length + 1);
-        *at = marker;
-        std::memcpy(at + 1, text, length);
-        size_ += length + 1;
+        std::uint64_t h =
+            Mix(h_, static_cast<std::uint64_t>(length) << 8 | static_cast<unsigned char>(marker));
+        std::size_t i = 0;
+        // Two lanes side by side for longer texts: each step waits on its own lane only.
+        if (length >= 16) {
+            std::uint64_t other = h ^ 0x452821E638D01377ull;
+            for (; i + 16 <= length; i += 16) {
+                h = Mix(h, Load<std::uint64_t>(text + i));
+                other = Mix(other, Load<std::uint64_t>(text + i + 8));
+            }
+            h = Mix(h, other);
+        }
+        for (; i + 8 <= length; i += 8) h = Mix(h, Load<std::uint64_t>(text + i));
+        // The last bytes in loads that overlap what came before, never past the text:
+        // the length went in first, so no two texts end alike by accident.
+        if (i < length) {
+            if (length >= 8) {
+                h = Mix(h, Load<std::uint64_t>(text + length - 8));
+            } else if (length >= 4) {
+                h = Mix(h, Load<std::uint32_t>(text) |
+                               static_cast<std::uint64_t>(Load<std::uint32_t>(text + length - 4))
+                                   << 32);
+            } else {
+                const auto at = [text](std::size_t k) {
+                    return static_cast<std::uint64_t>(static_cast<unsigned char>(text[k]));
+                };
+                h = Mix(h, at(0) | at(length / 2) << 8 | at(length - 1) << 16);
+            }
+        }
+        h_ = h;
     }
-    std::span<const std::uint8_t> bytes() const {
-        return {reinterpret_cast<const std::uint8_t*>(bytes_.data()), size_};
+    std::uint32_t value() const {
+        std::uint64_t h = h_;
+        h ^= h >> 33;
+        h *= 0xFF51AFD7ED558CCDull;
+        h ^= h >> 33;
+        return static_cast<std::uint32_t>(h);
     }
 
 private:
-    char* room(std::size_t count) {
-        if (size_ + count > bytes_.size())
-            bytes_.resize(std::max(2 * bytes_.size(), size_ + count));
-        return bytes_.data() + size_;
+    template <class Word>
+    static std::uint64_t Load(const char* p) {
+        Word word;
+        std::memcpy(&word, p, sizeof word);
+        return word;
+    }
+    static std::uint64_t Mix(std::uint64_t h, std::uint64_t word) {
+        h = (h ^ word) * 0x9E3779B97F4A7C15ull;
+        return h ^ (h >> 29);
     }
 
-    std::vector<char> bytes_ = std::vector<char>(4096);
-    std::size_t size_ = 0;
+    std::uint64_t h_ = 0x243F6A8885A308D3ull;
 };
 
-// The hash never leaves the process, so any form that covers every name, attribute
-// and text of the element serves; marker bytes keep "ab" + "c" apart from "a" + "bc".
-void Serialise(pugi::xml_node node, Scratch& out) {
+void Serialise(pugi::xml_node node, PieceHash& out, SecureXML::RowFacts* facts) {
     out.put('<', node.name());
+    bool idSeen = false;
     for (pugi::xml_attribute attribute = node.first_attribute(); attribute;
          attribute = attribute.next_attribute()) {
-        out.put('\x01', attribute.name());
-        out.put('\x02', attribute.value());
+        const char* name = attribute.name();
+        const char* value = attribute.value();
+        out.put('\x01', name);
+        out.put('\x02', value);
+        if (!facts) continue;
+        if (!idSeen && std::strcmp(name, "id") == 0) {
+            facts->id = value;
+            idSeen = true;
+        } else if (value[0] != '\0' && std::strcmp(name, "inherits") == 0) {
+            facts->standsAlone = false;
+        }
     }
     for (pugi::xml_node child = node.first_child(); child; child = child.next_sibling()) {
         const pugi::xml_node_type type = child.type();
         if (type == pugi::node_element) {
-            Serialise(child, out);
+            if (facts) facts->standsAlone = false;
+            Serialise(child, out, nullptr);
         } else if (type == pugi::node_pcdata || type == pugi::node_cdata) {
             out.put('\x03', child.value());
         }
@@ -72,15 +103,18 @@ void Serialise(pugi::xml_node node, Scratch& out) {
 SecureXML::SecureXML(std::shared_ptr<const pugi::xml_document> document, pugi::xml_node xml)
     : mDocument(std::move(document)), mXML(xml), mHashed(Hash(xml)) {}
 
+SecureXML::SecureXML(std::shared_ptr<const pugi::xml_document> document, pugi::xml_node xml,
+                     RowFacts& facts)
+    : mDocument(std::move(document)), mXML(xml), mHashed(Hash(xml, &facts)) {}
+
 bool SecureXML::isValid() const {
     return Hash(mXML) == mHashed;
 }
 
-std::uint32_t SecureXML::Hash(pugi::xml_node xml) {
-    Scratch& buffer = Scratch::Shared();
-    buffer.clear();
-    Serialise(xml, buffer);
-    return StringUtil::FastHashBytes(buffer.bytes());
+std::uint32_t SecureXML::Hash(pugi::xml_node xml, RowFacts* facts) {
+    PieceHash hash;
+    Serialise(xml, hash, facts);
+    return hash.value();
 }
 
 }  // namespace tulvane

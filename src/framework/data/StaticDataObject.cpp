@@ -36,18 +36,26 @@ StaticDataObject::~StaticDataObject() = default;
 
 void StaticDataObject::setXMLData(std::shared_ptr<const pugi::xml_document> document,
                                   pugi::xml_node data, const std::string& key) {
+    guardElement(std::move(document), data, key);
+}
+
+bool StaticDataObject::guardElement(std::shared_ptr<const pugi::xml_document> document,
+                                    pugi::xml_node data, const std::string& key) {
     mKey = key;
-    mId = data.attribute("id").value();
-    mSecureXML.emplace(std::move(document), data);
+    // The guard's hash walks the element once and reads the id and what the row
+    // inherits on the way.
+    SecureXML::RowFacts facts;
+    mSecureXML.emplace(std::move(document), data, facts);
+    mId = facts.id;
     // The guard hashed the element this moment: its check at once passes without a
     // second hash.
     checked(mXmlClock);
+    return facts.standsAlone;
 }
 
 bool StaticDataObject::setXMLDataAndInit(std::shared_ptr<const pugi::xml_document> document,
                                          pugi::xml_node data, const std::string& key) {
-    setXMLData(std::move(document), data, key);
-    if (!StandsAlone(data)) return false;
+    if (!guardElement(std::move(document), data, key)) return false;
     // What init does for such a row, with the element check that setXMLData just made.
     mFieldsInElement = true;
     checked(mObjectClock);

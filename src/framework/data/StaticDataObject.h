@@ -126,6 +126,9 @@ private:
     bool initialised() const { return mSecureObject != nullptr || mFieldsInElement; }
     // No `inherits` to follow and no child elements: the fields are the own attributes.
     static bool StandsAlone(pugi::xml_node element);
+    // setXMLData; whether the element stands alone.
+    bool guardElement(std::shared_ptr<const pugi::xml_document> document, pugi::xml_node data,
+                      const std::string& key);
     // The merged fields into a bag of their own, guarded; for a row that read its element.
     void makeBag() const;
     // Own attributes as texts over what `fields` holds, own child elements as lists.

@@ -22,8 +22,8 @@ class TextureList;
 //
 // Authored kinds: a timeline clip, any other group, a vector shape, a bitmap (a pixel
 // view), a text box of type "static" (drawn into a picture like a shape), "input" or
-// any other, and a simple button. Authored control flags and attributes are the objects' named
-// properties. Failures throw ClipExportError.
+// any other, and a simple button (written as a quad of no size). Authored control flags
+// and attributes are the objects' named properties. Failures throw ClipExportError.
 class ClipExporter {
 public:
     static constexpr std::string_view VERSION = "1.4";

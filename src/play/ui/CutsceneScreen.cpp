@@ -207,9 +207,15 @@ void CutsceneScreen::dispose() {
     GpuUiComponent::dispose();
 }
 
-void CutsceneScreen::hideMenuHud() {}
+void CutsceneScreen::hideMenuHud() {
+    if (sMenuLink.hide) sMenuLink.hide.invoke();
+}
 
 void CutsceneScreen::showMapTab() {
+    if (sMenuLink.showMapTab) {
+        sMenuLink.showMapTab.invoke();
+        return;
+    }
     if (GameShell* shell = GameShell::Get()) shell->enterMainMenu(false);
 }
 

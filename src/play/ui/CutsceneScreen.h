@@ -23,6 +23,14 @@ public:
     enum class Mode { Narration, Scene, None };
     static constexpr int MAP_TAB = 4;
 
+    // What the scene asks of the menu HUD, which lies above the play screens: the
+    // start-up connects it. Without one the scene leaves through the shell's menu entry.
+    struct MenuLink {
+        Callback hide;
+        Callback showMapTab;
+    };
+    static void SetMenuLink(MenuLink link) { sMenuLink = std::move(link); }
+
     CutsceneScreen();
     ~CutsceneScreen() override;
 
@@ -78,6 +86,8 @@ private:
     std::unique_ptr<ClientRig> mRig;
     Mode mMode = Mode::None;
     bool mEndGame = false;
+
+    static inline MenuLink sMenuLink;
 };
 
 }  // namespace tulvane

@@ -57,10 +57,11 @@ void ItemSelectWidget::onShow() {
 }
 
 void ItemSelectWidget::onHide() {
-    if (mArrowUpdate) {
+    // At the end of the process the frame loop may have gone first.
+    if (mArrowUpdate && Singleton::Exists<GameLoop>()) {
         GameLoop::Get().unregisterUpdate(mArrowUpdate);
-        mArrowUpdate = Callback();
     }
+    mArrowUpdate = Callback();
     GpuUiComponent::onHide();
 }
 

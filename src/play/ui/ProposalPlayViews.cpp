@@ -8,6 +8,7 @@
 #include "play/ui/ProposalClientLike.h"
 #include "play/ui/ProposalList.h"
 #include "play/ui/ProposalProductResultWidget.h"
+#include "ui/nuf/TutorialProposalGamePopup.h"
 #include "ui/popup/MessagePopup.h"
 
 namespace tulvane {
@@ -111,6 +112,8 @@ void ProposalPlayViews::showOutOfProposals() {
     MessagePopup::ShowById(OUT_OF_PROPOSALS_TITLE, OUT_OF_PROPOSALS_TEXT);
 }
 
-void ProposalPlayViews::checkShowProposalTip() {}
+void ProposalPlayViews::checkShowProposalTip() {
+    TutorialProposalGamePopup::CheckShow();
+}
 
 }  // namespace tulvane

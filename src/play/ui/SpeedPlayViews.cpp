@@ -1,5 +1,7 @@
 #include "play/ui/SpeedPlayViews.h"
 
+#include <utility>
+
 #include "data/staticdata/ItemStaticDataObject.h"
 #include "play/ui/ClientUI.h"
 #include "play/ui/CountDownUI.h"
@@ -7,6 +9,7 @@
 #include "play/ui/ProductListWidget.h"
 #include "play/ui/SpeedGameHint.h"
 #include "play/ui/SpeedProductResults.h"
+#include "ui/nuf/TutorialSpeedGamePopup.h"
 
 namespace tulvane {
 
@@ -73,8 +76,8 @@ void SpeedPlayViews::updateSpeed(std::int32_t round, std::int32_t seconds) {
     PlayHud::Get().updateSpeed(round, seconds);
 }
 
-bool SpeedPlayViews::checkShowSpeedTip(Callback) {
-    return false;
+bool SpeedPlayViews::checkShowSpeedTip(Callback onClose) {
+    return TutorialSpeedGamePopup::CheckShow(std::move(onClose));
 }
 
 }  // namespace tulvane

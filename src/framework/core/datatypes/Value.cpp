@@ -17,37 +17,44 @@ Value::Value(const char* text) {
     if (text)
         *this = Value(std::string(text));
     else
-        data_ = NullTag{};
+        tag_ = Tag::Null;
 }
 
 Value::Value(std::string text) {
-    static_assert(
-        std::is_same_v<std::variant_alternative_t<kSharedTextIndex, decltype(data_)>, SharedText>);
-    if (text.size() <= kInPlaceText)
-        data_ = std::move(text);
-    else
-        data_ = std::make_shared<const std::string>(std::move(text));
+    if (text.size() <= kInPlaceText) {
+        new (&held_.text) std::string(std::move(text));
+        tag_ = Tag::Text;
+    } else {
+        new (&held_.shared) SharedText(std::make_shared<const std::string>(std::move(text)));
+        tag_ = Tag::SharedText;
+    }
 }
 
 Value::Value(std::shared_ptr<List> list) {
-    if (list)
-        data_ = std::move(list);
-    else
-        data_ = NullTag{};
+    if (list) {
+        new (&held_.list) std::shared_ptr<List>(std::move(list));
+        tag_ = Tag::List;
+    } else {
+        tag_ = Tag::Null;
+    }
 }
 
 Value::Value(std::shared_ptr<Bag> bag) {
-    if (bag)
-        data_ = std::move(bag);
-    else
-        data_ = NullTag{};
+    if (bag) {
+        new (&held_.bag) std::shared_ptr<Bag>(std::move(bag));
+        tag_ = Tag::Bag;
+    } else {
+        tag_ = Tag::Null;
+    }
 }
 
 Value::Value(std::shared_ptr<Instance> instance) {
-    if (instance)
-        data_ = std::move(instance);
-    else
-        data_ = NullTag{};
+    if (instance) {
+        new (&held_.instance) std::shared_ptr<Instance>(std::move(instance));
+        tag_ = Tag::Instance;
+    } else {
+        tag_ = Tag::Null;
+    }
 }
 
 Value Value::NewList() {
@@ -71,18 +78,18 @@ Value Value::Ref(Instance* instance) {
 }
 
 double Value::asNumber() const noexcept {
-    const double* n = std::get_if<double>(&data_);
-    return n ? *n : 0.0;
+    return tag_ == Tag::Number ? held_.number : 0.0;
 }
 
 const std::string& Value::asText() const& noexcept {
-    if (const auto* t = std::get_if<std::string>(&data_)) return *t;
-    if (const auto* shared = std::get_if<SharedText>(&data_)) return **shared;
+    if (tag_ == Tag::Text) return held_.text;
+    // A moved-from shared text holds nothing: it reads as empty.
+    if (tag_ == Tag::SharedText && held_.shared) return *held_.shared;
     return kEmptyText;
 }
 
 std::string Value::asText() && {
-    if (auto* t = std::get_if<std::string>(&data_)) return std::move(*t);
+    if (tag_ == Tag::Text) return std::move(held_.text);
     return asText();
 }
 
@@ -91,18 +98,15 @@ std::string Value::asText() const&& {
 }
 
 bool Value::asFlag() const noexcept {
-    const bool* f = std::get_if<bool>(&data_);
-    return f ? *f : false;
+    return tag_ == Tag::Flag && held_.flag;
 }
 
 const std::shared_ptr<List>& Value::asList() const& noexcept {
-    const auto* l = std::get_if<std::shared_ptr<List>>(&data_);
-    return l ? *l : kNoList;
+    return tag_ == Tag::List ? held_.list : kNoList;
 }
 
 std::shared_ptr<List> Value::asList() && noexcept {
-    auto* p = std::get_if<std::shared_ptr<List>>(&data_);
-    return p ? std::move(*p) : nullptr;
+    return tag_ == Tag::List ? std::move(held_.list) : nullptr;
 }
 
 std::shared_ptr<List> Value::asList() const&& noexcept {
@@ -110,13 +114,11 @@ std::shared_ptr<List> Value::asList() const&& noexcept {
 }
 
 const std::shared_ptr<Bag>& Value::asBag() const& noexcept {
-    const auto* b = std::get_if<std::shared_ptr<Bag>>(&data_);
-    return b ? *b : kNoBag;
+    return tag_ == Tag::Bag ? held_.bag : kNoBag;
 }
 
 std::shared_ptr<Bag> Value::asBag() && noexcept {
-    auto* p = std::get_if<std::shared_ptr<Bag>>(&data_);
-    return p ? std::move(*p) : nullptr;
+    return tag_ == Tag::Bag ? std::move(held_.bag) : nullptr;
 }
 
 std::shared_ptr<Bag> Value::asBag() const&& noexcept {
@@ -124,22 +126,15 @@ std::shared_ptr<Bag> Value::asBag() const&& noexcept {
 }
 
 const std::shared_ptr<Instance>& Value::asInstance() const& noexcept {
-    const auto* i = std::get_if<std::shared_ptr<Instance>>(&data_);
-    return i ? *i : kNoInstance;
+    return tag_ == Tag::Instance ? held_.instance : kNoInstance;
 }
 
 std::shared_ptr<Instance> Value::asInstance() && noexcept {
-    auto* p = std::get_if<std::shared_ptr<Instance>>(&data_);
-    return p ? std::move(*p) : nullptr;
+    return tag_ == Tag::Instance ? std::move(held_.instance) : nullptr;
 }
 
 std::shared_ptr<Instance> Value::asInstance() const&& noexcept {
     return asInstance();
-}
-
-Value Value::operator[](std::string_view key) const {
-    const auto& bag = asBag();
-    return bag ? bag->get(key) : Value();
 }
 
 Value Value::at(std::size_t index) const {
@@ -206,6 +201,33 @@ bool SameKey(const std::string& member, std::string_view key) noexcept {
            (key.empty() || (member.back() == key.back() &&
                             std::memcmp(member.data(), key.data(), key.size()) == 0));
 }
+
+template <class Word>
+Word LoadWord(const char* p) noexcept {
+    Word word;
+    std::memcpy(&word, p, sizeof word);
+    return word;
+}
+
+// For a member whose key print matched: the same first, middle and last characters (and
+// length, below 255). Up to three characters that is all of them; up to sixteen, two
+// overlapping loads from each side cover the rest, with no call.
+bool SamePrintedKey(const std::string& member, std::string_view key) noexcept {
+    const std::size_t n = key.size();
+    if (member.size() != n) return false;
+    const char* a = member.data();
+    const char* b = key.data();
+    if (n <= 3) return true;
+    if (n < 8) {
+        return LoadWord<std::uint32_t>(a) == LoadWord<std::uint32_t>(b) &&
+               LoadWord<std::uint32_t>(a + n - 4) == LoadWord<std::uint32_t>(b + n - 4);
+    }
+    if (n <= 16) {
+        return LoadWord<std::uint64_t>(a) == LoadWord<std::uint64_t>(b) &&
+               LoadWord<std::uint64_t>(a + n - 8) == LoadWord<std::uint64_t>(b + n - 8);
+    }
+    return std::memcmp(a, b, n) == 0;
+}
 }  // namespace
 
 Bag::Bag(std::initializer_list<Member> members) {
@@ -214,10 +236,13 @@ Bag::Bag(std::initializer_list<Member> members) {
 }
 
 Bag::Bag(std::vector<Member> members) : members_(std::move(members)) {
+    prints_.reserve(members_.size());
+    for (const Member& m : members_) prints_.push_back(Print(m.first));
     if (distinctKeys()) return;
     std::vector<Member> given;
     given.swap(members_);
     index_.clear();
+    prints_.clear();
     reserve(given.size());
     for (auto& m : given) set(m.first, std::move(m.second));
 }
@@ -240,6 +265,17 @@ bool Bag::distinctKeys() {
 
 void Bag::reserve(std::size_t members) {
     members_.reserve(members);
+    prints_.reserve(members);
+}
+
+std::uint32_t Bag::Print(std::string_view key) noexcept {
+    const std::size_t n = key.size();
+    if (n == 0) return 0;
+    const auto at = [&key](std::size_t i) {
+        return std::uint32_t{static_cast<unsigned char>(key[i])};
+    };
+    return static_cast<std::uint32_t>(n < 0xFF ? n : 0xFF) | at(0) << 8 | at(n / 2) << 16 |
+           at(n - 1) << 24;
 }
 
 namespace {
@@ -293,15 +329,12 @@ std::size_t Bag::find(std::string_view key) const noexcept {
             if (members_[position].first == key) return position;
         }
     }
-    for (std::size_t i = 0; i < members_.size(); ++i) {
-        if (SameKey(members_[i].first, key)) return i;
+    const std::uint32_t print = Print(key);
+    const std::uint32_t* prints = prints_.data();
+    for (std::size_t i = 0; i < prints_.size(); ++i) {
+        if (prints[i] == print && SamePrintedKey(members_[i].first, key)) return i;
     }
     return npos;
-}
-
-Value Bag::get(std::string_view key) const {
-    std::size_t i = find(key);
-    return i == npos ? Value() : members_[i].second;
 }
 
 const Value* Bag::peek(std::string_view key) const noexcept {
@@ -313,6 +346,7 @@ Value& Bag::slot(std::string_view key) {
     std::size_t i = find(key);
     if (i != npos) return members_[i].second;
     members_.emplace_back(std::string(key), Value());
+    prints_.push_back(Print(key));
     indexMember(members_.size() - 1);
     return members_.back().second;
 }
@@ -324,6 +358,7 @@ void Bag::set(std::string_view key, Value value) {
         return;
     }
     members_.emplace_back(std::string(key), std::move(value));
+    prints_.push_back(Print(key));
     indexMember(members_.size() - 1);
 }
 
@@ -355,12 +390,14 @@ bool Bag::remove(std::string_view key) {
     std::size_t i = find(key);
     if (i == npos) return false;
     members_.erase(members_.begin() + static_cast<std::ptrdiff_t>(i));
+    prints_.erase(prints_.begin() + static_cast<std::ptrdiff_t>(i));
     if (!index_.empty()) rebuildIndex();
     return true;
 }
 
 void Bag::clear() noexcept {
     members_.clear();
+    prints_.clear();
     index_.clear();
 }
 

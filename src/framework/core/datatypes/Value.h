@@ -4,13 +4,13 @@
 #include <cstdint>
 #include <initializer_list>
 #include <memory>
+#include <new>
 #include <string>
 #include <string_view>
 #include <type_traits>
 #include <typeinfo>
 #include <unordered_map>
 #include <utility>
-#include <variant>
 #include <vector>
 
 #include "framework/core/datatypes/Instance.h"
@@ -29,18 +29,22 @@ public:
     enum class Kind : std::uint8_t { Unset, Null, Number, Text, Flag, List, Bag, Instance };
 
     Value() noexcept = default;
-    Value(std::nullptr_t) noexcept : data_(NullTag{}) {}
+    Value(std::nullptr_t) noexcept : tag_(Tag::Null) {}
     // Only a real bool is a flag: pointers, member pointers and other types that merely
     // convert to bool would all turn into true.
     template <class B, std::enable_if_t<std::is_same_v<B, bool>, int> = 0>
-    Value(B flag) noexcept : data_(flag) {}
+    Value(B flag) noexcept : tag_(Tag::Flag) {
+        held_.flag = flag;
+    }
     // A pointer to anything but text is no value: an object travels as Value::Ref or as a
     // shared instance.
     template <class T, std::enable_if_t<!std::is_same_v<std::remove_cv_t<T>, char>, int> = 0>
     Value(T* pointer) = delete;
     template <class N,
               std::enable_if_t<std::is_arithmetic_v<N> && !std::is_same_v<N, bool>, int> = 0>
-    Value(N number) noexcept : data_(static_cast<double>(number)) {}
+    Value(N number) noexcept : tag_(Tag::Number) {
+        held_.number = static_cast<double>(number);
+    }
     // A null pointer is null, not a text.
     Value(const char* text);
     Value(std::string text);
@@ -53,6 +57,52 @@ public:
     Value(std::shared_ptr<T> instance)
         : Value(std::static_pointer_cast<Instance>(std::move(instance))) {}
 
+    // Reads hand out copies, so a copy of a number, flag or none is a copy of its bytes,
+    // with no call and no branch into the other kinds.
+    Value(const Value& other) : tag_(other.tag_) {
+        if (Held(tag_)) {
+            copyHeld(other);
+        } else {
+            held_.raw = other.held_.raw;
+        }
+    }
+    // The moved-from value keeps its kind, as an empty text, list, bag or instance.
+    Value(Value&& other) noexcept : tag_(other.tag_) {
+        if (Held(tag_)) {
+            moveHeld(other);
+        } else {
+            held_.raw = other.held_.raw;
+        }
+    }
+    // The new value is made before the old one goes: it may live inside what this held.
+    Value& operator=(const Value& other) {
+        if (this != &other) {
+            Value made(other);
+            *this = std::move(made);
+        }
+        return *this;
+    }
+    Value& operator=(Value&& other) noexcept {
+        if (this == &other) return *this;
+        if (!Held(tag_) && !Held(other.tag_)) {
+            tag_ = other.tag_;
+            held_.raw = other.held_.raw;
+            return *this;
+        }
+        Value taken(std::move(other));
+        destroyHeld();
+        tag_ = taken.tag_;
+        if (Held(tag_)) {
+            moveHeld(taken);
+        } else {
+            held_.raw = taken.held_.raw;
+        }
+        return *this;
+    }
+    ~Value() {
+        if (Held(tag_)) destroyHeld();
+    }
+
     static Value Null() { return Value(nullptr); }
     static Value NewList();
     static Value NewBag();
@@ -63,8 +113,7 @@ public:
     static Value Ref(Instance* instance);
 
     Kind kind() const noexcept {
-        const std::size_t i = data_.index();
-        return i == kSharedTextIndex ? Kind::Text : static_cast<Kind>(i);
+        return tag_ == Tag::SharedText ? Kind::Text : static_cast<Kind>(tag_);
     }
     bool isUnset() const noexcept { return kind() == Kind::Unset; }
     bool isNull() const noexcept { return kind() == Kind::Null; }
@@ -105,7 +154,7 @@ public:
     // Members and elements. Reading a missing member, an index outside the list or
     // reading from a value that is not a bag (or list) gives unset. Reads are copies:
     // lists and bags are shared, so any other holder may grow or change them after.
-    Value operator[](std::string_view key) const;
+    inline Value operator[](std::string_view key) const;
     Value operator[](const char* key) const { return (*this)[std::string_view(key)]; }
     Value at(std::size_t index) const;
     bool has(std::string_view key) const noexcept;
@@ -153,14 +202,107 @@ private:
         return cast;
     }
 
-    struct NullTag {};
     // Reads hand out copies, so a copy must stay cheap: a text that fits in a string's own
     // buffer is copied as it is, a longer one is shared and never changed.
     using SharedText = std::shared_ptr<const std::string>;
-    static constexpr std::size_t kSharedTextIndex = 8;
-    std::variant<std::monostate, NullTag, double, std::string, bool, std::shared_ptr<List>,
-                 std::shared_ptr<Bag>, std::shared_ptr<Instance>, SharedText>
-        data_;
+    // The kinds, and a text held shared as a kind of its own.
+    enum class Tag : std::uint8_t {
+        Unset,
+        Null,
+        Number,
+        Text,
+        Flag,
+        List,
+        Bag,
+        Instance,
+        SharedText
+    };
+    // Whether the tag's value owns something: a text, a shared text or a shared object.
+    static constexpr bool Held(Tag tag) noexcept {
+        constexpr unsigned kHeld =
+            1u << static_cast<unsigned>(Tag::Text) | 1u << static_cast<unsigned>(Tag::List) |
+            1u << static_cast<unsigned>(Tag::Bag) | 1u << static_cast<unsigned>(Tag::Instance) |
+            1u << static_cast<unsigned>(Tag::SharedText);
+        return (kHeld >> static_cast<unsigned>(tag)) & 1u;
+    }
+    union Storage {
+        std::uint64_t raw;  // the bytes of a number or flag, copied as they are
+        double number;
+        bool flag;
+        std::string text;
+        SharedText shared;
+        std::shared_ptr<List> list;
+        std::shared_ptr<Bag> bag;
+        std::shared_ptr<Instance> instance;
+        Storage() noexcept : raw(0) {}
+        ~Storage() {}
+    };
+    static_assert(sizeof(double) == sizeof(std::uint64_t));
+
+    void copyHeld(const Value& other) {
+        switch (tag_) {
+            case Tag::Text:
+                new (&held_.text) std::string(other.held_.text);
+                return;
+            case Tag::SharedText:
+                new (&held_.shared) SharedText(other.held_.shared);
+                return;
+            case Tag::List:
+                new (&held_.list) std::shared_ptr<List>(other.held_.list);
+                return;
+            case Tag::Bag:
+                new (&held_.bag) std::shared_ptr<Bag>(other.held_.bag);
+                return;
+            default:
+                new (&held_.instance) std::shared_ptr<Instance>(other.held_.instance);
+                return;
+        }
+    }
+    void moveHeld(Value& other) noexcept {
+        switch (tag_) {
+            case Tag::Text:
+                new (&held_.text) std::string(std::move(other.held_.text));
+                return;
+            case Tag::SharedText:
+                new (&held_.shared) SharedText(std::move(other.held_.shared));
+                return;
+            case Tag::List:
+                new (&held_.list) std::shared_ptr<List>(std::move(other.held_.list));
+                return;
+            case Tag::Bag:
+                new (&held_.bag) std::shared_ptr<Bag>(std::move(other.held_.bag));
+                return;
+            default:
+                new (&held_.instance) std::shared_ptr<Instance>(std::move(other.held_.instance));
+                return;
+        }
+    }
+    // Leaves the storage without a live member; the tag is the caller's to set.
+    void destroyHeld() noexcept {
+        switch (tag_) {
+            case Tag::Text:
+                held_.text.~basic_string();
+                break;
+            case Tag::SharedText:
+                held_.shared.~SharedText();
+                break;
+            case Tag::List:
+                held_.list.~shared_ptr();
+                break;
+            case Tag::Bag:
+                held_.bag.~shared_ptr();
+                break;
+            case Tag::Instance:
+                held_.instance.~shared_ptr();
+                break;
+            default:
+                break;
+        }
+        held_.raw = 0;
+    }
+
+    Storage held_;
+    Tag tag_ = Tag::Unset;
 };
 
 // A shared list of values. Its own element access and iterators work in place, as any
@@ -190,7 +332,7 @@ public:
     bool empty() const noexcept { return members_.empty(); }
     bool has(std::string_view key) const noexcept { return find(key) != npos; }
     // The member's value, or unset when absent.
-    Value get(std::string_view key) const;
+    inline Value get(std::string_view key) const;
     // The member's value in place, or null when absent, for a walk that calls nothing
     // that could change the bag.
     const Value* peek(std::string_view key) const noexcept;
@@ -216,6 +358,10 @@ private:
     static constexpr std::size_t kIndexFrom = 16;
 
     static std::uint32_t Hash(std::string_view key) noexcept;
+    // A key's length and its first, middle and last characters: a small bag is searched
+    // through these, side by side in one block, and only a key that matches them is
+    // compared whole.
+    static std::uint32_t Print(std::string_view key) noexcept;
     std::size_t find(std::string_view key) const noexcept;
     // Enters the member at that position, whose key is new, in the index.
     void indexMember(std::size_t position);
@@ -225,10 +371,22 @@ private:
     bool distinctKeys();
 
     std::vector<Member> members_;
+    // Each member's key print, in the members' order.
+    std::vector<std::uint32_t> prints_;
     // Open addressing over a power-of-two table, at most half full: each slot holds a
     // key's hash above and its member's position plus one below, 0 when free. Slots
     // rather than nodes: a bag of thousands of records costs no block per member.
     std::vector<std::uint64_t> index_;
 };
+
+// Member reads are the commonest calls on values: written here, they are made in place.
+inline Value Bag::get(std::string_view key) const {
+    const std::size_t i = find(key);
+    return i == npos ? Value() : members_[i].second;
+}
+
+inline Value Value::operator[](std::string_view key) const {
+    return tag_ == Tag::Bag && held_.bag ? held_.bag->get(key) : Value();
+}
 
 }  // namespace tulvane

@@ -16,6 +16,8 @@
 #include "play/PlayPipe.h"
 #include "ui/GameUiManager.h"
 #include "ui/generated/ui_GameMap.h"
+#include "ui/nuf/TutorialWalkInsPopup.h"
+#include "ui/popup/MessagePopup.h"
 
 namespace tulvane {
 
@@ -223,20 +225,17 @@ void MapScreen::onWalkInClick() {
     ShowWalkInScreen();
 }
 
-// The walk-ins tip, the walk-in screen and the message popup are not part of this
-// program yet: no tip shows, the walk-in button opens nothing and the end of the story
-// is only traced.
-bool MapScreen::ShowWalkInsTip(const Callback& /*onClosed*/) {
-    return false;
+bool MapScreen::ShowWalkInsTip(const Callback& onClosed) {
+    return TutorialWalkInsPopup::CheckShow(onClosed);
 }
 
+// The walk-in screen is not part of this program yet: the walk-in button opens nothing.
 void MapScreen::ShowWalkInScreen() {
     platform::Runtime::diagnostics().trace("MapScreen: no walk-in screen in this build");
 }
 
 void MapScreen::ShowStoryCompleted() {
-    platform::Runtime::diagnostics().trace("MapScreen: " + STORY_DONE_TITLE + " " +
-                                           STORY_DONE_TEXT);
+    MessagePopup::Show(STORY_DONE_TITLE, STORY_DONE_TEXT);
 }
 
 }  // namespace tulvane

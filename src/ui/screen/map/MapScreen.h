@@ -67,8 +67,8 @@ private:
     void onWalkInsUnlocked();
     void refreshWalkIns();
     void onWalkInClick();
-    // The walk-ins tip and the walk-in screen: whether the tip showed.
-    bool ShowWalkInsTip(const Callback& onClosed);
+    // The walk-ins tip, unless seen before: whether it showed.
+    static bool ShowWalkInsTip(const Callback& onClosed);
     static void ShowWalkInScreen();
     static void ShowStoryCompleted();
 

@@ -10,24 +10,17 @@
 #include "framework/comm/load/NewLoadController.h"
 #include "framework/core/debug/Debug.h"
 #include "framework/graphics/ui_mobile/animation/AnimatedClipController.h"
-#include "platform/runtime/Runtime.h"
-#include "play/PlayArbiter.h"
 #include "play/PlayClient.h"
 #include "play/PlayPipe.h"
+#include "play/ui/CutsceneScreen.h"
+#include "play/ui/PlayLoadingScreen.h"
+#include "play/ui/PlayUiUtil.h"
 #include "ui/generated/ui_Stage.h"
 #include "ui/screen/MenuHud.h"
 #include "ui/screen/map/CutsceneLoadStateAssets.h"
 #include "ui/screen/map/MapScreen.h"
 
 namespace tulvane {
-
-namespace {
-
-std::string HeartLabel(std::int32_t score) {
-    return "heart" + std::to_string(std::clamp(score, 1, 5)) + "InEnd";
-}
-
-}  // namespace
 
 MapScreenElement::MapScreenElement(MapScreen& map, std::int32_t position,
                                    std::shared_ptr<orvex::ConvertedSprite> place,
@@ -94,7 +87,8 @@ void MapScreenElement::show() {
     } else if (mPosition < current) {
         enable();
         mAnimationController->playAnim("finished");
-        PlayHearts(*mStageClip->mc0_mcHearts, me->getStoryScore(mPosition), nullptr, true);
+        PlayUiUtil::PlayHeartAnim(mStageClip->mc0_mcHearts, me->getStoryScore(mPosition), nullptr,
+                                  true);
         setPath("unlocked");
     } else {
         disable();
@@ -129,12 +123,13 @@ void MapScreenElement::disable() {
 void MapScreenElement::doFinishTransition(Callback callback) {
     mTransitionCallback = std::move(callback);
     mStageClip->mc0_mcHearts->seekAndStop(1);
-    mAnimationController->playAnim(
-        "justFinished", Callback::Keyed(this, [this] {
-            const auto me = UserDataObject::Me();
-            PlayHearts(*mStageClip->mc0_mcHearts, me ? me->getStoryScore(mPosition) : 1,
-                       Callback::Member(this, &MapScreenElement::onHeartsDone), false);
-        }));
+    mAnimationController->playAnim("justFinished", Callback::Keyed(this, [this] {
+                                       const auto me = UserDataObject::Me();
+                                       PlayUiUtil::PlayHeartAnim(
+                                           mStageClip->mc0_mcHearts,
+                                           me ? me->getStoryScore(mPosition) : 1,
+                                           Callback::Member(this, &MapScreenElement::onHeartsDone));
+                                   }));
 }
 
 void MapScreenElement::onHeartsDone() {
@@ -196,30 +191,16 @@ void MapScreenElement::onStageClick() {
     ShowLoadingScreen(loader);
 }
 
-void MapScreenElement::PlayHearts(orvex::ConvertedClip& hearts, std::int32_t score,
-                                  Callback callback, bool noAnim) {
-    if (noAnim) {
-        hearts.seekAndStop(HeartLabel(score));
-        return;
-    }
-    for (std::int32_t n = 1; n <= 5; ++n) {
-        hearts.removeStopFrame(HeartLabel(n));
-        hearts.clearAllFrameScripts(HeartLabel(n));
-    }
-    hearts.addStopFrame(HeartLabel(score));
-    if (callback) hearts.addFrameScript(HeartLabel(score), std::move(callback));
-    hearts.seekAndPlay(1);
-}
-
-// The cut-scene screen, the play loading screen and the hearts helper of play are not
-// part of this program yet: the visit starts at once, and no loading screen shows.
 void MapScreenElement::ShowCutscene() {
-    platform::Runtime::diagnostics().trace("MapScreen: no cut-scene screen, the visit starts");
-    PlayArbiter::Get().start();
+    CutsceneScreen::Show(false);
 }
 
-void MapScreenElement::ShowLoadingScreen(NewLoadController& /*loader*/) {}
+void MapScreenElement::ShowLoadingScreen(NewLoadController& loader) {
+    PlayLoadingScreen::Show(loader);
+}
 
-void MapScreenElement::HideLoadingScreen() {}
+void MapScreenElement::HideLoadingScreen() {
+    PlayLoadingScreen::Hide();
+}
 
 }  // namespace tulvane

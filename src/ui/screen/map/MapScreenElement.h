@@ -52,14 +52,10 @@ private:
     void onPathDone();
     void onUnlockDone();
     static void OnLoadComplete();
-    // Where the cut-scene of the step would open: the visit itself starts from there.
+    // The step's cut-scene, whose Continue starts the visit.
     static void ShowCutscene();
     static void ShowLoadingScreen(NewLoadController& loader);
     static void HideLoadingScreen();
-    // The hearts clip on the label of a score; animated from frame 1 up to it, with
-    // the callback at its end, unless `noAnim`.
-    static void PlayHearts(orvex::ConvertedClip& hearts, std::int32_t score, Callback callback,
-                           bool noAnim);
 
     MapScreen& mMap;
     std::shared_ptr<orvex::ConvertedSprite> mStageContainer;
