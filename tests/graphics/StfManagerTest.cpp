@@ -256,3 +256,21 @@ TEST_F(StfManagerTest, DecodesEndingAfterTheRegistryIsGoneDoNothing) {
     EXPECT_EQ(AtlasManager::GetTextureAtlas("x0.png"), nullptr);
     EXPECT_EQ(AtlasManager::GetTextureAtlas("x1.png"), nullptr);
 }
+
+// The device cache empties a package's bytes in place once it has written its copy,
+// which can come while the images are still being decoded: the decodes do not read them.
+TEST_F(StfManagerTest, PackageBytesEmptiedDuringTheDecodesLeaveTheImagesWhole) {
+    reportErrorsQuietly();
+    const auto bytes =
+        std::make_shared<std::string>(StfFileWriter::Write(stfpackages::Package(2, "c")));
+    assets.stored["c_stf"].bytes = bytes;
+    stf().loadStf("c_stf", "c.stf", record("a"));
+    ASSERT_EQ(decodes.size(), 2u);
+    bytes->clear();
+    bytes->shrink_to_fit();
+    decodeAll();
+    EXPECT_EQ(calls, std::vector<std::string>{"a:c_stf"});
+    EXPECT_NE(AtlasManager::GetTextureAtlas("c0.png"), nullptr);
+    EXPECT_NE(AtlasManager::GetTextureAtlas("c1.png"), nullptr);
+    EXPECT_FALSE(wasLogged("gave no atlas"));
+}
