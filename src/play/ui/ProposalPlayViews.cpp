@@ -1,6 +1,7 @@
 #include "play/ui/ProposalPlayViews.h"
 
 #include "data/staticdata/ItemStaticDataObject.h"
+#include "framework/graphics/renderer/pexa/stf/StfManager.h"
 #include "play/ui/ClientUI.h"
 #include "play/ui/PlayHud.h"
 #include "play/ui/ProductListWidget.h"
@@ -113,6 +114,8 @@ void ProposalPlayViews::showOutOfProposals() {
 }
 
 void ProposalPlayViews::checkShowProposalTip() {
+    // The tips' package comes with the start-up load; a game without it plays untaught.
+    if (!StfManager::Get().isLoaded(TIPS_PACKAGE)) return;
     TutorialProposalGamePopup::CheckShow();
 }
 

@@ -17,6 +17,7 @@ class ProposalPlayViews : public ProposalViews, public Instance {
 public:
     static inline const std::string OUT_OF_PROPOSALS_TITLE = "popups.outOfProposalsTitle";
     static inline const std::string OUT_OF_PROPOSALS_TEXT = "popups.outOfProposals";
+    static inline const std::string TIPS_PACKAGE = "newUserFlow_stf";
 
     void talkQuote(const ClientLine& line) override;
 

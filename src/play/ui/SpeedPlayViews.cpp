@@ -3,6 +3,7 @@
 #include <utility>
 
 #include "data/staticdata/ItemStaticDataObject.h"
+#include "framework/graphics/renderer/pexa/stf/StfManager.h"
 #include "play/ui/ClientUI.h"
 #include "play/ui/CountDownUI.h"
 #include "play/ui/PlayHud.h"
@@ -77,6 +78,8 @@ void SpeedPlayViews::updateSpeed(std::int32_t round, std::int32_t seconds) {
 }
 
 bool SpeedPlayViews::checkShowSpeedTip(Callback onClose) {
+    // The tips' package comes with the start-up load; a game without it plays untaught.
+    if (!StfManager::Get().isLoaded(TIPS_PACKAGE)) return false;
     return TutorialSpeedGamePopup::CheckShow(std::move(onClose));
 }
 

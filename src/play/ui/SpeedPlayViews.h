@@ -14,6 +14,8 @@ namespace tulvane {
 // go to the client, the HUD and the shell.
 class SpeedPlayViews : public SpeedViews, public Instance {
 public:
+    static inline const std::string TIPS_PACKAGE = "newUserFlow_stf";
+
     void talkQuote(const ClientLine& line) override;
 
     void setupProductList(const std::string& category, const std::vector<std::string>& products,
