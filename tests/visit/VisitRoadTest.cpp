@@ -90,6 +90,12 @@ protected:
              [](std::int32_t order) { PlayPipe::Get().setJustFinishedLocation(order); }});
         PlayArbiter::Get().setup(
             {&sessionScreens, &proposalViews, &speedViews, &records, &staticCatalogue, &loader});
+        tipsSeen();
+    }
+    // The mini-games' first-time tips (the shell's) seen before: the visits start at once.
+    static void tipsSeen() {
+        me()->setPromoBit(UserDataObject::BIT_TUTORIAL_PROPOSAL_GAME, true);
+        me()->setPromoBit(UserDataObject::BIT_TUTORIAL_SPEED_GAME, true);
     }
     void TearDown() override {
         UserDataObject::SetPlayHandOver({});
@@ -401,6 +407,8 @@ TEST_F(VisitEndTest, ARestartDuringPlayLeavesPlayAndANewVisitWorks) {
     AsyncManager::Get().addToGameLoop();
     loadPackages();
     newPlayer();
+    tipsSeen();
+    GameShell::Set(&shell);
     PlayArbiter::Get().setup(
         {&sessionScreens, &proposalViews, &speedViews, &records, &staticCatalogue, &loader});
 
