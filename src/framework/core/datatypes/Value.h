@@ -63,7 +63,7 @@ public:
         if (Held(tag_)) {
             copyHeld(other);
         } else {
-            held_.raw = other.held_.raw;
+            held_.copyBytesOf(other.held_);
         }
     }
     // The moved-from value keeps its kind, as an empty text, list, bag or instance.
@@ -71,7 +71,7 @@ public:
         if (Held(tag_)) {
             moveHeld(other);
         } else {
-            held_.raw = other.held_.raw;
+            held_.copyBytesOf(other.held_);
         }
     }
     // The new value is made before the old one goes: it may live inside what this held.
@@ -86,7 +86,7 @@ public:
         if (this == &other) return *this;
         if (!Held(tag_) && !Held(other.tag_)) {
             tag_ = other.tag_;
-            held_.raw = other.held_.raw;
+            held_.copyBytesOf(other.held_);
             return *this;
         }
         Value taken(std::move(other));
@@ -95,7 +95,7 @@ public:
         if (Held(tag_)) {
             moveHeld(taken);
         } else {
-            held_.raw = taken.held_.raw;
+            held_.copyBytesOf(taken.held_);
         }
         return *this;
     }
@@ -225,8 +225,10 @@ private:
             1u << static_cast<unsigned>(Tag::SharedText);
         return (kHeld >> static_cast<unsigned>(tag)) & 1u;
     }
+    // Every byte of the storage is always set: a number or flag is copied with all of
+    // them, so no byte is ever read that was not written.
     union Storage {
-        std::uint64_t raw;  // the bytes of a number or flag, copied as they are
+        std::uint64_t words[4];
         double number;
         bool flag;
         std::string text;
@@ -234,9 +236,16 @@ private:
         std::shared_ptr<List> list;
         std::shared_ptr<Bag> bag;
         std::shared_ptr<Instance> instance;
-        Storage() noexcept : raw(0) {}
+        Storage() noexcept : words{} {}
         ~Storage() {}
+        void copyBytesOf(const Storage& other) noexcept {
+            for (int i = 0; i < 4; ++i) words[i] = other.words[i];
+        }
+        void clearBytes() noexcept {
+            for (std::uint64_t& word : words) word = 0;
+        }
     };
+    static_assert(sizeof(Storage) == sizeof(std::uint64_t[4]));
     static_assert(sizeof(double) == sizeof(std::uint64_t));
 
     void copyHeld(const Value& other) {
@@ -298,7 +307,7 @@ private:
             default:
                 break;
         }
-        held_.raw = 0;
+        held_.clearBytes();
     }
 
     Storage held_;
