@@ -27,6 +27,7 @@
 #include "ui/GameUiManager.h"
 #include "ui/boot/GameLoadingScreen.h"
 #include "ui/boot/SplashScreen.h"
+#include "ui/screen/WalkInScreen.h"
 
 namespace tulvane {
 
@@ -142,7 +143,7 @@ void Arbiter::ShowLocationPopup(const Callback& closeCallback) {
 }
 
 void Arbiter::ShowWalkInScreen() {
-    platform::Runtime::diagnostics().trace("Walk-in screen: not built yet");
+    WalkInScreen::Show();
 }
 
 }  // namespace tulvane

@@ -12,11 +12,11 @@
 #include "framework/core/utils_mobile/DisplayUtilMobile.h"
 #include "framework/graphics/renderer/touch/TouchHelper.h"
 #include "platform/gpu/GpuQuad.h"
-#include "platform/runtime/Runtime.h"
 #include "play/PlayPipe.h"
 #include "ui/GameUiManager.h"
 #include "ui/generated/ui_GameMap.h"
 #include "ui/popup/MessagePopup.h"
+#include "ui/screen/WalkInScreen.h"
 
 namespace tulvane {
 
@@ -224,14 +224,13 @@ void MapScreen::onWalkInClick() {
     ShowWalkInScreen();
 }
 
-// The walk-ins tip and the walk-in screen are not part of this program yet: no tip
-// shows and the walk-in button opens nothing.
+// The walk-ins tip is not part of this program yet: no tip shows.
 bool MapScreen::ShowWalkInsTip(const Callback& /*onClosed*/) {
     return false;
 }
 
 void MapScreen::ShowWalkInScreen() {
-    platform::Runtime::diagnostics().trace("MapScreen: no walk-in screen in this build");
+    WalkInScreen::Show();
 }
 
 void MapScreen::ShowStoryCompleted() {
