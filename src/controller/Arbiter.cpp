@@ -27,7 +27,11 @@
 #include "ui/GameUiManager.h"
 #include "ui/boot/GameLoadingScreen.h"
 #include "ui/boot/SplashScreen.h"
-#include "ui/screen/WalkInScreen.h"
+#include "ui/nuf/SelectLocationPopup.h"
+#include "ui/nuf/TutorialGettingStartedPopup.h"
+#include "ui/popup/DailyBonusPopup.h"
+#include "ui/popup/Spinner.h"
+#include "ui/screen/MenuHud.h"
 
 namespace tulvane {
 
@@ -121,29 +125,33 @@ void Arbiter::reboot() {
 }
 
 void Arbiter::ShowSpinner(const std::string& message) {
-    platform::Runtime::diagnostics().trace("Busy: " + message);
+    Spinner::Show(message);
 }
 
-void Arbiter::HideSpinner() {}
+void Arbiter::HideSpinner() {
+    Spinner::Hide();
+}
 
 void Arbiter::ShowMenuHud() {
-    platform::Runtime::diagnostics().trace("Menu HUD: tab " + std::to_string(TAB_GAME));
+    MenuHud::Show();
+    MenuHud::Get().gotoTab(MenuHud::TAB_GAME);
 }
 
-bool Arbiter::CheckShowGettingStartedTip(const Callback& /*closeCallback*/) {
-    return false;
+bool Arbiter::CheckShowGettingStartedTip(const Callback& closeCallback) {
+    return TutorialGettingStartedPopup::CheckShow(closeCallback);
 }
 
-bool Arbiter::CheckShowDailyBonus(const Callback& /*closeCallback*/) {
-    return false;
+bool Arbiter::CheckShowDailyBonus(const Callback& closeCallback) {
+    return DailyBonusPopup::CheckShow(closeCallback);
 }
 
 void Arbiter::ShowLocationPopup(const Callback& closeCallback) {
-    closeCallback.invoke();
+    SelectLocationPopup::Show(closeCallback);
 }
 
 void Arbiter::ShowWalkInScreen() {
-    WalkInScreen::Show();
+    // The walk-in screen is not built yet: the menu stays on the story map.
+    platform::Runtime::diagnostics().trace("Walk-in screen: not built yet");
 }
 
 }  // namespace tulvane

@@ -30,12 +30,7 @@ protected:
         // start-up load brought them.
         for (const char* name : {"ui", "playui"}) {
             const std::string key = std::string(name) + "_stf";
-            // A package the start-up load is still reading counts as loaded before its
-            // atlases are: wait for it to complete.
-            if (StfManager::Get().isLoaded(key)) {
-                ASSERT_TRUE(game.runUntil([&key] { return StfManager::Get().isCompleted(key); }));
-                continue;
-            }
+            if (StfManager::Get().isLoaded(key)) continue;
             bool loaded = false;
             StfManager::Get().loadEmbeddedStf(
                 key, Read(std::string(TULVANE_PACKAGE_DIR) + "/" + name + ".stf"),

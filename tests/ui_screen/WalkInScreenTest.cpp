@@ -117,7 +117,9 @@ TEST_F(WalkInScreenTest, PassingOnAClientAtTheMaximumStartsTheTenMinuteTimer) {
     EXPECT_EQ(list().items()->count(), 9);
     EXPECT_NE(listed(0), gone);
     EXPECT_EQ(me()->numWalkIns(), 9);
-    EXPECT_EQ(me()->walkInTimeString(), "10:00 until next");
+    // The countdown started at the pass, a fraction of a second ago.
+    const std::string started = me()->walkInTimeString();
+    EXPECT_TRUE(started == "10:00 until next" || started == "9:59 until next") << started;
 
     // The next refresh: the panel leaves "full" and the countdown starts at ten minutes.
     ASSERT_TRUE(game.runUntil([] { return panel() == "timerIn"; }, 120));
