@@ -32,6 +32,7 @@
 #include "ui/popup/DailyBonusPopup.h"
 #include "ui/popup/Spinner.h"
 #include "ui/screen/MenuHud.h"
+#include "ui/screen/WalkInScreen.h"
 
 namespace tulvane {
 
@@ -150,8 +151,7 @@ void Arbiter::ShowLocationPopup(const Callback& closeCallback) {
 }
 
 void Arbiter::ShowWalkInScreen() {
-    // The walk-in screen is not built yet: the menu stays on the story map.
-    platform::Runtime::diagnostics().trace("Walk-in screen: not built yet");
+    WalkInScreen::Show();
 }
 
 }  // namespace tulvane

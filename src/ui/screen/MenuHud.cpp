@@ -12,6 +12,7 @@
 #include "ui/GameUiManager.h"
 #include "ui/generated/ui_MenuHud.h"
 #include "ui/screen/PlannerScreen.h"
+#include "ui/screen/SettingsPopup.h"
 #include "ui/screen/map/MapScreen.h"
 
 namespace tulvane {
@@ -204,7 +205,7 @@ void MenuHud::onDebugClick() {
 }
 
 // Not part of this program yet: the rewards and social tabs show no screen, and the
-// settings and debug buttons open nothing.
+// debug button opens nothing.
 std::optional<GameMenuScreen::ScreenClass> MenuHud::RewardScreenClass() {
     platform::Runtime::diagnostics().trace("MenuHud: no rewards screen in this build");
     return std::nullopt;
@@ -215,9 +216,9 @@ std::optional<GameMenuScreen::ScreenClass> MenuHud::SocialScreenClass() {
     return std::nullopt;
 }
 
-bool MenuHud::ShowSettingsPopup(const Callback& /*onClosed*/) {
-    platform::Runtime::diagnostics().trace("MenuHud: no settings popup in this build");
-    return false;
+bool MenuHud::ShowSettingsPopup(const Callback& onClosed) {
+    SettingsPopup::Show(onClosed);
+    return true;
 }
 
 void MenuHud::ShowDebugPopup() {

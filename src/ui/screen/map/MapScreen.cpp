@@ -12,12 +12,12 @@
 #include "framework/core/utils_mobile/DisplayUtilMobile.h"
 #include "framework/graphics/renderer/touch/TouchHelper.h"
 #include "platform/gpu/GpuQuad.h"
-#include "platform/runtime/Runtime.h"
 #include "play/PlayPipe.h"
 #include "ui/GameUiManager.h"
 #include "ui/generated/ui_GameMap.h"
 #include "ui/nuf/TutorialWalkInsPopup.h"
 #include "ui/popup/MessagePopup.h"
+#include "ui/screen/WalkInScreen.h"
 
 namespace tulvane {
 
@@ -229,9 +229,8 @@ bool MapScreen::ShowWalkInsTip(const Callback& onClosed) {
     return TutorialWalkInsPopup::CheckShow(onClosed);
 }
 
-// The walk-in screen is not part of this program yet: the walk-in button opens nothing.
 void MapScreen::ShowWalkInScreen() {
-    platform::Runtime::diagnostics().trace("MapScreen: no walk-in screen in this build");
+    WalkInScreen::Show();
 }
 
 void MapScreen::ShowStoryCompleted() {

@@ -1,0 +1,119 @@
+// The settings popup opened from the menu HUD: the music and sound toggles stored in the
+// player's record, the link label of a guest, a declined location change, and replaying
+// the getting-started tutorial.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "data/persistent/UserDataObject.h"
+#include "framework/graphics/renderer/pexa/stf/StfManager.h"
+#include "framework/sound/SoundManager.h"
+#include "ui/generated/ui_MenuHud.h"
+#include "ui/generated/ui_SettingPopup.h"
+#include "ui/generated/ui_YesNoPopup.h"
+#include "ui/nuf/TutorialGettingStartedPopup.h"
+#include "ui/popup/YesNoPopup.h"
+#include "ui/screen/PlannerScreen.h"
+#include "ui/screen/SettingsPopup.h"
+#include "ui/screen/map/MapScreen.h"
+#include "ui_screen/MenuWorld.h"
+
+namespace tulvane::testing {
+namespace {
+
+class SettingsPopupTest : public MenuTest {
+protected:
+    void SetUp() override {
+        MenuTest::SetUp();
+        if (HasFatalFailure()) return;
+        // The tips' package comes with the start-up load's lazy state.
+        const std::string tips = "newUserFlow_stf";
+        ASSERT_TRUE(game.runUntil([&tips] { return StfManager::Get().isCompleted(tips); }));
+        tap(*hud().layout()->mc0_MenuHudTopRightGroup_btnSettings);
+        game.frames(20);
+    }
+
+    static std::shared_ptr<UserDataObject> me() { return UserDataObject::Me(); }
+    static const ui_SettingPopup& layout() {
+        return *GameUiManager::Get().cached<SettingsPopup>()->layout();
+    }
+    static std::string musicLabel() {
+        return layout()
+            .mc0_SettingPopupCenterGroup_mcContent_mcAnimationWrapper_btnMusic_mcContent_txtOnOff
+            ->text();
+    }
+    static std::string soundLabel() {
+        return layout()
+            .mc0_SettingPopupCenterGroup_mcContent_mcAnimationWrapper_btnSounds_mcContent_txtOnOff
+            ->text();
+    }
+};
+
+TEST_F(SettingsPopupTest, TheHudSettingsButtonOpensItWithTheLabels) {
+    ASSERT_TRUE(shown<SettingsPopup>());
+    const auto& a = layout();
+    EXPECT_EQ(
+        a.mc0_SettingPopupCenterGroup_mcContent_mcAnimationWrapper_btnFacebook_txtLabel->text(),
+        "Link to Facebook");
+    EXPECT_EQ(a.mc0_SettingPopupCenterGroup_mcContent_mcAnimationWrapper_btnReplayTutorial_txtLabel
+                  ->text(),
+              "Replay Tutorial");
+    EXPECT_EQ(a.mc0_SettingPopupCenterGroup_mcContent_mcAnimationWrapper_btnChangeLocation_txtLabel
+                  ->text(),
+              "Change Location");
+    const std::string id =
+        a.mc0_SettingPopupCenterGroup_mcContent_mcAnimationWrapper_txtPlayerId->text();
+    EXPECT_EQ(id.rfind("Player ID: ", 0), 0u) << id;
+    EXPECT_GT(id.size(), std::string("Player ID: ").size());
+    // Local mode starts a new player with music and sound off.
+    EXPECT_EQ(musicLabel(), "Music Off");
+    EXPECT_EQ(soundLabel(), "Sound Off");
+}
+
+TEST_F(SettingsPopupTest, TheMusicAndSoundTogglesAreStoredInThePlayersRecord) {
+    ASSERT_FALSE(me()->musicOn());
+    tap(*layout().mc0_SettingPopupCenterGroup_mcContent_mcAnimationWrapper_btnMusic);
+    EXPECT_TRUE(me()->musicOn());
+    EXPECT_FALSE(SoundManager::Get().muteMusic());
+    EXPECT_EQ(musicLabel(), "Music On");
+    EXPECT_EQ(soundLabel(), "Sound Off");
+
+    tap(*layout().mc0_SettingPopupCenterGroup_mcContent_mcAnimationWrapper_btnMusic);
+    EXPECT_FALSE(me()->musicOn());
+    EXPECT_TRUE(SoundManager::Get().muteMusic());
+    EXPECT_EQ(musicLabel(), "Music Off");
+
+    tap(*layout().mc0_SettingPopupCenterGroup_mcContent_mcAnimationWrapper_btnSounds);
+    EXPECT_TRUE(me()->soundOn());
+    EXPECT_FALSE(SoundManager::Get().muteSfx());
+    EXPECT_EQ(soundLabel(), "Sound On");
+    EXPECT_TRUE(shown<SettingsPopup>());
+}
+
+TEST_F(SettingsPopupTest, DecliningTheLocationChangeLeavesThePopupOpen) {
+    tap(*layout().mc0_SettingPopupCenterGroup_mcContent_mcAnimationWrapper_btnChangeLocation);
+    game.frames(20);
+    ASSERT_TRUE(shown<YesNoPopup>());
+    tap(*GameUiManager::Get()
+             .cached<YesNoPopup>()
+             ->layout()
+             ->mc0_YesNoPopupCenterGroup_mcContent_mcAnimationWrapper_btnNo);
+    game.frames(30);
+    EXPECT_FALSE(shown<YesNoPopup>());
+    EXPECT_TRUE(shown<SettingsPopup>());
+}
+
+TEST_F(SettingsPopupTest, ReplayTutorialClearsItsBitAndShowsTheTipOnTheMap) {
+    me()->setPromoBit(UserDataObject::BIT_TUTORIAL_GETTING_STARTED, true);
+    hud().gotoTab(MenuHud::TAB_PLANNER);
+    game.frames(1);
+    ASSERT_FALSE(shown<MapScreen>());
+    tap(*layout().mc0_SettingPopupCenterGroup_mcContent_mcAnimationWrapper_btnReplayTutorial);
+    EXPECT_FALSE(me()->getPromoBit(UserDataObject::BIT_TUTORIAL_GETTING_STARTED));
+    EXPECT_TRUE(shown<MapScreen>());
+    EXPECT_TRUE(shown<TutorialGettingStartedPopup>());
+    ASSERT_TRUE(game.runUntil([] { return !shown<SettingsPopup>(); }, 120));
+}
+
+}  // namespace
+}  // namespace tulvane::testing
