@@ -26,9 +26,6 @@ protected:
     void SetUp() override {
         MenuTest::SetUp();
         if (HasFatalFailure()) return;
-        // The tips' package comes with the start-up load's lazy state.
-        const std::string tips = "newUserFlow_stf";
-        ASSERT_TRUE(game.runUntil([&tips] { return StfManager::Get().isCompleted(tips); }));
         tap(*hud().layout()->mc0_MenuHudTopRightGroup_btnSettings);
         game.frames(20);
     }

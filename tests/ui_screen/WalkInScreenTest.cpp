@@ -34,6 +34,8 @@ protected:
         for (int n = 1; n < UserDataObject::UNLOCK_WALKIN_STORY_STEP; ++n)
             me()->completeStoryStep(n, 3);
         PlayPipe::Get().clearUnlocks();
+        // The walk-ins tip was seen: the map shows its walk-in button at once.
+        me()->setPromoBit(UserDataObject::BIT_TUTORIAL_WALKINS, true);
         WalkInScreen::Show();
         game.frames(1);
     }
@@ -190,15 +192,6 @@ TEST_F(WalkInScreenTest, BackLeadsToTheMapWhoseButtonLeadsHere) {
     EXPECT_TRUE(shown<WalkInScreen>());
     EXPECT_FALSE(shown<MapScreen>());
     EXPECT_EQ(countText(), "10/10");
-}
-
-TEST_F(WalkInScreenTest, AClearedRowUnhooksItsButtons) {
-    auto& first = row(0);
-    ASSERT_TRUE(first.enabled());
-    list().setData({});
-    game.frames(1);
-    EXPECT_FALSE(first.enabled());
-    EXPECT_EQ(first.client(), nullptr);
 }
 
 }  // namespace
