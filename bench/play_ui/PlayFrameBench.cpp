@@ -237,7 +237,9 @@ struct Bench {
 }
 
 Bench& TheBench() {
-    static Bench b;
+    // Never torn down: at exit the platform's statics it would hand back (the HTTP
+    // client's library state among them) may already be gone.
+    static Bench& b = *new Bench;
     static bool made = false;
     if (made) return b;
     made = true;

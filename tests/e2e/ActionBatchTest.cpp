@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "e2e/PlayerDataTest.h"
+#include "framework/comm/AMFManager.h"
 
 namespace tulvane::testing {
 namespace {
@@ -51,7 +52,7 @@ TEST_F(ActionBatchTest, ASecondBatchLeavesWhenTheFirstReplyArrivesBeforeItsCallb
     // It waits behind the first: one call out, and only the first batch reached the
     // server.
     EXPECT_EQ(sent.size(), 2u);
-    EXPECT_EQ(platform::HttpClient::Default().inFlight(), 1u);
+    EXPECT_EQ(AMFManager::Get().callsInFlight(), 1u);
     EXPECT_EQ(serverBatches(), 2);
 
     server.releaseHeldReplies();

@@ -68,6 +68,9 @@ public:
     // The transport under the connection (the program's one HTTP client); a host or a
     // test that would otherwise sleep between main-loop turns can wait on it.
     platform::HttpClient& http() { return platform::HttpClient::Default(); }
+    // Calls of this gateway still waiting for their answer (other downloads of the
+    // HTTP client not counted).
+    std::size_t callsInFlight() const { return mConnection ? mConnection->inFlight() : 0; }
 
 private:
     void onConnectionStatus(const platform::remoting::RemotingStatus& status);
