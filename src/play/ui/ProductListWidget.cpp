@@ -1,5 +1,6 @@
 #include "play/ui/ProductListWidget.h"
 
+#include "data/staticdata/ItemStaticDataObject.h"
 #include "framework/core/StageManager.h"
 #include "play/BasePlayController.h"
 #include "play/proposal/ProposalController.h"
@@ -52,6 +53,21 @@ void ProductListWidget::Hide() {
 
 ProductListWidget& ProductListWidget::Get() {
     return GameUiManager::Get().getComponent<ProductListWidget>();
+}
+
+void ProductListWidget::setupProducts(const std::string& category,
+                                      const std::vector<std::string>& products, Callback select,
+                                      bool useConfirmation) {
+    std::vector<Item> rows;
+    for (const std::string& id : products) {
+        if (auto row = ItemStaticDataObject::Get(id)) rows.push_back(std::move(row));
+    }
+    setup(
+        category, rows,
+        [select](const Item& item) {
+            if (item && select) select.invoke(Value(item->id()));
+        },
+        useConfirmation);
 }
 
 void ProductListWidget::setup(const std::string&, const std::vector<Item>& itemList,

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "framework/core/utils/functionUtil/Callback.h"
 #include "framework/graphics/ui_mobile/component/AnimatedGpuUiComponent.h"
 #include "play/ui/ItemSelectWidget.h"
 #include "ui/generated/playui_ProductList.h"
@@ -30,6 +31,10 @@ public:
 
     void setup(const std::string& category, const std::vector<Item>& itemList,
                SelectCallback selectCallback, bool useConfirmation = true);
+    // The same from the controllers' product ids (ids without a row are left out);
+    // `select` is called with the chosen product's id.
+    void setupProducts(const std::string& category, const std::vector<std::string>& products,
+                       Callback select, bool useConfirmation);
     void update();
     void hide();
     void onShow() override;

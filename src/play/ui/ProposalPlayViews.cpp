@@ -1,6 +1,5 @@
 #include "play/ui/ProposalPlayViews.h"
 
-#include "data/staticdata/ItemStaticDataObject.h"
 #include "framework/graphics/renderer/pexa/stf/StfManager.h"
 #include "play/ui/ClientUI.h"
 #include "play/ui/PlayHud.h"
@@ -36,16 +35,7 @@ void ProposalPlayViews::updateList(const std::optional<std::string>& recentCateg
 
 void ProposalPlayViews::setupShop(const std::string& category,
                                   const std::vector<std::string>& products, Callback select) {
-    std::vector<ProductListWidget::Item> rows;
-    for (const std::string& id : products) {
-        if (auto row = ItemStaticDataObject::Get(id)) rows.push_back(std::move(row));
-    }
-    ProductListWidget::Get().setup(
-        category, rows,
-        [select](const ProductListWidget::Item& item) {
-            if (item && select) select.invoke(Value(item->id()));
-        },
-        true);
+    ProductListWidget::Get().setupProducts(category, products, std::move(select), true);
 }
 
 void ProposalPlayViews::showShop() {

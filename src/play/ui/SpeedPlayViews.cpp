@@ -20,16 +20,7 @@ void SpeedPlayViews::talkQuote(const ClientLine& line) {
 
 void SpeedPlayViews::setupProductList(const std::string& category,
                                       const std::vector<std::string>& products, Callback select) {
-    std::vector<ProductListWidget::Item> rows;
-    for (const std::string& id : products) {
-        if (auto row = ItemStaticDataObject::Get(id)) rows.push_back(std::move(row));
-    }
-    ProductListWidget::Get().setup(
-        category, rows,
-        [select](const ProductListWidget::Item& item) {
-            if (item && select) select.invoke(Value(item->id()));
-        },
-        false);
+    ProductListWidget::Get().setupProducts(category, products, std::move(select), false);
 }
 
 void SpeedPlayViews::showProductList() {
