@@ -20,6 +20,7 @@
 #include "platform/display/NativeAlert.h"
 #include "platform/runtime/UrlOpener.h"
 #include "ui/generated/loadingScreen_MessagePopup.h"
+#include "ui/generated/ui_MenuHud.h"
 #include "ui/generated/ui_RewardDetail.h"
 #include "ui/generated/ui_RewardSelection.h"
 #include "ui/generated/ui_Rewards.h"
@@ -157,6 +158,177 @@ TEST_F(RewardScreenTest, OffersAreInTheOrderOfTheirIdsAsTextWithoutWholeDiscount
                                                      "r6", "r7", "r8"}));
     EXPECT_FALSE(list().snapToPages());
     EXPECT_FALSE(hud().hasBackButtonCallback());
+}
+
+TEST_F(RewardScreenTest, ACellShowsTheDiscountTheShortNameTheCostAndTheThumbnail) {
+    openList();
+    struct Case {
+        int index;
+        std::string discount, name, cost;
+    };
+    // A name of 24 characters shows whole, one of 25 its first 24 and "...".
+    const Case cases[] = {{0, "99% off", NAME_24, "250"},
+                          {1, "30% off", NAME_25.substr(0, 24) + "...", "75"},
+                          {2, "15% off", "Sugar Bloom Bakery", "60"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.index);
+        RewardItemRenderer* cell = row(c.index);
+        ASSERT_NE(cell, nullptr);
+        EXPECT_EQ(cell->reward(), listed(c.index));
+        const auto& l = *cell->asset();
+        EXPECT_EQ(l.mc0_btnRewards_mcContent_txtDescription->text(), c.discount);
+        EXPECT_EQ(l.mc0_btnRewards_mcContent_txtName->text(), c.name);
+        EXPECT_EQ(l.mc0_btnRewards_mcContent_txtRewardPointValue->text(), c.cost);
+        EXPECT_EQ(l.mc0_btnRewards_mcContent_mcRewardImage_mcImage->url(),
+                  listed(c.index)->vendor()->thumbPath());
+    }
+}
+
+TEST_F(RewardScreenTest, APickedOfferOpensItsDetailAndTheListComesBackWhereItStood) {
+    openList();
+    list().scrollToPosition(0, 150);
+    game.frames(1);
+    ASSERT_DOUBLE_EQ(list().verticalScrollPosition(), 150);
+    list().setSelectedIndex(4);
+    game.frames(2);
+    ASSERT_TRUE(shown<RewardDetailScreen>());
+    EXPECT_FALSE(shown<RewardScreen>());
+    EXPECT_EQ(detail().reward(), RewardStaticDataObject::Get("r2"));
+    EXPECT_EQ(list().selectedIndex(), -1);
+    EXPECT_DOUBLE_EQ(screen().lastPosition(), 150);
+
+    // Back leads to the list, at the same place.
+    ASSERT_TRUE(hud().hasBackButtonCallback());
+    tap(*hud().layout()->mc0_MenuHudTopLeftGroup_btnBack);
+    game.frames(2);
+    ASSERT_TRUE(shown<RewardScreen>());
+    EXPECT_FALSE(hud().hasBackButtonCallback());
+    EXPECT_DOUBLE_EQ(list().verticalScrollPosition(), 150);
+
+    // The same offer can be picked again, by a tap on its row.
+    list().scrollToPosition(0, 0);
+    game.frames(1);
+    ASSERT_NE(row(1), nullptr);
+    tap(*row(1)->asset());
+    game.frames(2);
+    ASSERT_TRUE(shown<RewardDetailScreen>());
+    EXPECT_EQ(detail().reward(), RewardStaticDataObject::Get("25"));
+    EXPECT_DOUBLE_EQ(screen().lastPosition(), 0);
+}
+
+TEST_F(RewardScreenTest, TheDetailShowsTheOfferItsVendorAndTheLinks) {
+    openDetail("9");
+    const auto& l = detailLayout();
+    const auto vendor = VendorStaticDataObject::Get("101");
+    EXPECT_EQ(l.mc0_RewardDetailBottomCenterGroup_mcContent_txtRewardsPointsValue->text(), "60");
+    EXPECT_EQ(l.mc0_RewardDetailTopCenterGroup_mcContent_txtVendorName->text(), vendor->name());
+    EXPECT_EQ(l.mc0_RewardDetailTopCenterGroup_mcContent_txtVendorAddress->text(),
+              vendor->fullAddress());
+    EXPECT_EQ(l.mc0_RewardDetailTopCenterGroup_mcContent_mcVendorImage_mcImage->url(),
+              vendor->imgPath());
+    EXPECT_EQ(l.mc0_RewardDetailTopCenterGroup_mcContent_txtVendorWebsite->text(), "");
+    EXPECT_EQ(l.mc0_RewardDetailTopCenterGroup_mcContent_txtVendorPhone->text(), "");
+    EXPECT_EQ(l.mc0_RewardDetailTopCenterGroup_mcContent_txtVendorEmail->text(), "");
+    EXPECT_EQ(detail().websiteField()->HTMLtext(), vendor->websiteLink());
+    EXPECT_EQ(detail().phoneField()->HTMLtext(), vendor->phoneLink());
+    EXPECT_EQ(detail().emailField()->HTMLtext(), vendor->emailLink());
+    EXPECT_DOUBLE_EQ(descriptionAlpha(), 1);
+    EXPECT_TRUE(hud().hasBackButtonCallback());
+
+    // Without a reward the screen shows the offer it showed last.
+    RewardScreen::Show();
+    game.frames(1);
+    EXPECT_FALSE(hud().hasBackButtonCallback());
+    RewardDetailScreen::Show();
+    game.frames(1);
+    EXPECT_EQ(detail().reward(), RewardStaticDataObject::Get("9"));
+    EXPECT_EQ(l.mc0_RewardDetailBottomCenterGroup_mcContent_txtRewardsPointsValue->text(), "60");
+}
+
+TEST_F(RewardScreenTest, TheLinksOpenOnlyThroughTheCheckedLinkOuts) {
+    openDetail("9");
+    detail().onWebsiteClick({0, 0}, "website");
+    detail().onEmailClick({0, 0}, "email");
+    detail().onWebsiteClick({0, 0}, "phone");  // another title does nothing
+    EXPECT_EQ(opener.opened,
+              (std::vector<std::string>{
+                  "http://www.sugarbloom.example",
+                  "mailTo:hello@sugarbloom.example?subject=Inquiry%20via%20Tulvane"}));
+    EXPECT_EQ(platform::display::NativeAlert::Showing(), nullptr);
+    detail().onPhoneClick({0, 0}, "phone");
+    const auto* call = platform::display::NativeAlert::Showing();
+    ASSERT_NE(call, nullptr);
+    EXPECT_EQ(call->title(), "5550101");
+    EXPECT_EQ(call->buttonLabel(0), "Call");
+
+    // A vendor whose website is a script and whose address carries more recipients.
+    opener.opened.clear();
+    openDetail("25");
+    EXPECT_EQ(detail().phoneField()->HTMLtext(), "N/A");
+    detail().onWebsiteClick({0, 0}, "website");
+    detail().onEmailClick({0, 0}, "email");
+    EXPECT_TRUE(opener.opened.empty());
+}
+
+TEST_F(RewardScreenTest, OnePointTooFewAsksForMoreAndSendsNothing) {
+    me()->setPromoBit(UserDataObject::BIT_ACCEPTED_REWARD_TERMS, true);
+    openDetail("9");
+    setPoints(59);
+    tapPurchase();
+    ASSERT_TRUE(shown<MessagePopup>());
+    EXPECT_EQ(messageTitle(), "Not Enough Reward Points");
+    EXPECT_EQ(messageText(), "Play the game to earn more Reward Points!");
+    EXPECT_FALSE(detail().waiting());
+    EXPECT_EQ(DiscountCodeDataObject::GetAll().size(), 0u);
+    EXPECT_EQ(me()->cash(), 59);
+    game.frames(60);
+    EXPECT_DOUBLE_EQ(descriptionAlpha(), 0);  // faded out under the popup
+    closeMessage();
+    EXPECT_DOUBLE_EQ(descriptionAlpha(), 1);
+    EXPECT_TRUE(shown<RewardDetailScreen>());
+}
+
+TEST_F(RewardScreenTest, TheFirstPurchaseGoesToTheTermsAndAsksForNoCode) {
+    openDetail("9");
+    setPoints(60);
+    ASSERT_FALSE(me()->getPromoBit(UserDataObject::BIT_ACCEPTED_REWARD_TERMS));
+    tapPurchase();
+    EXPECT_FALSE(shown<MessagePopup>());
+    EXPECT_FALSE(detail().waiting());
+    EXPECT_EQ(DiscountCodeDataObject::GetAll().size(), 0u);
+    EXPECT_EQ(me()->cash(), 60);
+}
+
+TEST_F(RewardScreenTest, WithTheTermsAcceptedThePriceBuysACode) {
+    me()->setPromoBit(UserDataObject::BIT_ACCEPTED_REWARD_TERMS, true);
+    openDetail("9");
+    setPoints(60);
+    tapPurchase();
+    game.frames(2);
+    EXPECT_FALSE(shown<MessagePopup>());
+    EXPECT_EQ(me()->cash(), 0);
+    const Value codes = DiscountCodeDataObject::GetAll();
+    ASSERT_EQ(codes.size(), 1u);
+    EXPECT_FALSE(detail().waiting());
+}
+
+TEST_F(RewardScreenTest, TheDescriptionFadesWhileTheHudsSettingsCoverIt) {
+    openDetail("9");
+    tap(*hud().layout()->mc0_MenuHudTopRightGroup_btnSettings);
+    game.frames(60);
+    EXPECT_DOUBLE_EQ(descriptionAlpha(), 0);
+    detail().onPopupHide();
+    game.frames(10);
+    const double halfway = descriptionAlpha();
+    EXPECT_GT(halfway, 0);
+    EXPECT_LT(halfway, 1);
+    game.frames(60);
+    EXPECT_DOUBLE_EQ(descriptionAlpha(), 1);
+    // Every opening shows it whole at once.
+    detail().onPopupShow();
+    game.frames(5);
+    openDetail("r1");
+    EXPECT_DOUBLE_EQ(descriptionAlpha(), 1);
 }
 
 }  // namespace
