@@ -11,6 +11,7 @@
 #include "platform/runtime/Runtime.h"
 #include "ui/GameUiManager.h"
 #include "ui/generated/ui_MenuHud.h"
+#include "ui/screen/DebugPopup.h"
 #include "ui/screen/PlannerScreen.h"
 #include "ui/screen/SettingsPopup.h"
 #include "ui/screen/map/MapScreen.h"
@@ -192,7 +193,7 @@ void MenuHud::setBackButtonCallback(Callback callback) {
 }
 
 void MenuHud::onSettingsClick() {
-    if (!ShowSettingsPopup(Callback::Member(this, &MenuHud::onPopupClosed))) return;
+    SettingsPopup::Show(Callback::Member(this, &MenuHud::onPopupClosed));
     if (GameMenuScreen* screen = currentScreenInstance()) screen->onPopupShow();
 }
 
@@ -201,11 +202,10 @@ void MenuHud::onPopupClosed() {
 }
 
 void MenuHud::onDebugClick() {
-    ShowDebugPopup();
+    DebugPopup::Show();
 }
 
-// Not part of this program yet: the rewards and social tabs show no screen, and the
-// debug button opens nothing.
+// Not part of this program yet: the rewards and social tabs show no screen.
 std::optional<GameMenuScreen::ScreenClass> MenuHud::RewardScreenClass() {
     platform::Runtime::diagnostics().trace("MenuHud: no rewards screen in this build");
     return std::nullopt;
@@ -214,15 +214,6 @@ std::optional<GameMenuScreen::ScreenClass> MenuHud::RewardScreenClass() {
 std::optional<GameMenuScreen::ScreenClass> MenuHud::SocialScreenClass() {
     platform::Runtime::diagnostics().trace("MenuHud: no social screen in this build");
     return std::nullopt;
-}
-
-bool MenuHud::ShowSettingsPopup(const Callback& onClosed) {
-    SettingsPopup::Show(onClosed);
-    return true;
-}
-
-void MenuHud::ShowDebugPopup() {
-    platform::Runtime::diagnostics().trace("MenuHud: no debug popup in this build");
 }
 
 }  // namespace tulvane
