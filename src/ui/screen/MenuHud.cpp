@@ -15,6 +15,7 @@
 #include "ui/screen/PlannerScreen.h"
 #include "ui/screen/SettingsPopup.h"
 #include "ui/screen/map/MapScreen.h"
+#include "ui/screen/reward/RewardScreen.h"
 
 namespace tulvane {
 
@@ -207,8 +208,7 @@ void MenuHud::onDebugClick() {
 
 // Not part of this program yet: the rewards and social tabs show no screen.
 std::optional<GameMenuScreen::ScreenClass> MenuHud::RewardScreenClass() {
-    platform::Runtime::diagnostics().trace("MenuHud: no rewards screen in this build");
-    return std::nullopt;
+    return GameMenuScreen::ScreenClass::Of<RewardScreen>();
 }
 
 std::optional<GameMenuScreen::ScreenClass> MenuHud::SocialScreenClass() {
