@@ -26,6 +26,7 @@
 #include "ui/generated/ui_Rewards.h"
 #include "ui/nuf/TutorialRewardPointsPopup.h"
 #include "ui/popup/MessagePopup.h"
+#include "ui/popup/Spinner.h"
 #include "ui/screen/reward/RewardDetailScreen.h"
 #include "ui/screen/reward/RewardItemRenderer.h"
 #include "ui/screen/reward/RewardScreen.h"
@@ -278,7 +279,7 @@ TEST_F(RewardScreenTest, OnePointTooFewAsksForMoreAndSendsNothing) {
     ASSERT_TRUE(shown<MessagePopup>());
     EXPECT_EQ(messageTitle(), "Not Enough Reward Points");
     EXPECT_EQ(messageText(), "Play the game to earn more Reward Points!");
-    EXPECT_FALSE(detail().waiting());
+    EXPECT_FALSE(shown<Spinner>());
     EXPECT_EQ(DiscountCodeDataObject::GetAll().size(), 0u);
     EXPECT_EQ(me()->cash(), 59);
     game.frames(60);
@@ -294,7 +295,7 @@ TEST_F(RewardScreenTest, TheFirstPurchaseGoesToTheTermsAndAsksForNoCode) {
     ASSERT_FALSE(me()->getPromoBit(UserDataObject::BIT_ACCEPTED_REWARD_TERMS));
     tapPurchase();
     EXPECT_FALSE(shown<MessagePopup>());
-    EXPECT_FALSE(detail().waiting());
+    EXPECT_FALSE(shown<Spinner>());
     EXPECT_EQ(DiscountCodeDataObject::GetAll().size(), 0u);
     EXPECT_EQ(me()->cash(), 60);
 }
@@ -309,7 +310,11 @@ TEST_F(RewardScreenTest, WithTheTermsAcceptedThePriceBuysACode) {
     EXPECT_EQ(me()->cash(), 0);
     const Value codes = DiscountCodeDataObject::GetAll();
     ASSERT_EQ(codes.size(), 1u);
-    EXPECT_FALSE(detail().waiting());
+    EXPECT_FALSE(shown<Spinner>());
+    // The description went at once with the request; any next opening shows it.
+    EXPECT_DOUBLE_EQ(descriptionAlpha(), 0);
+    openDetail("r1");
+    EXPECT_DOUBLE_EQ(descriptionAlpha(), 1);
 }
 
 TEST_F(RewardScreenTest, TheDescriptionFadesWhileTheHudsSettingsCoverIt) {

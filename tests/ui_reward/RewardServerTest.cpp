@@ -26,6 +26,7 @@
 #include "ui/generated/ui_RewardDetail.h"
 #include "ui/popup/MessagePopup.h"
 #include "ui/popup/PopupText.h"
+#include "ui/popup/Spinner.h"
 #include "ui/screen/reward/RewardDetailScreen.h"
 #include "ui_screen/MenuWorld.h"
 
@@ -110,15 +111,17 @@ TEST_F(RewardServerTest, ThePriceBuysACodeTheServerIssuesAndOnePointFewerSendsNo
     ASSERT_TRUE(shown<MessagePopup>());
     EXPECT_EQ(message().mc0_YesNoPopupCenterGroup_mcContent_mcAnimationWrapper_txtTitle->text(),
               "Not Enough Reward Points");
-    EXPECT_FALSE(detail().waiting());
+    EXPECT_FALSE(shown<Spinner>());
     tap(*message().mc0_YesNoPopupCenterGroup_mcContent_mcAnimationWrapper_btnClose);
     game.frames(120, 100);  // past a save pass
     EXPECT_EQ(serverCodes().size(), 0u);
 
     setPoints(reward->price());
     buy("r1");
-    EXPECT_TRUE(detail().waiting());
-    ASSERT_TRUE(game.runUntil([] { return !detail().waiting(); }));
+    EXPECT_TRUE(shown<Spinner>());
+    // The busy indicator takes a second tap while the answer is out.
+    tap(*detail().layout()->mc0_RewardDetailBottomCenterGroup_mcContent_btnPurchase);
+    ASSERT_TRUE(game.runUntil([this] { return !shown<Spinner>(); }));
     EXPECT_FALSE(shown<MessagePopup>());
     EXPECT_EQ(me()->cash(), 0);
     const Value codes = serverCodes();
@@ -131,6 +134,10 @@ TEST_F(RewardServerTest, ThePriceBuysACodeTheServerIssuesAndOnePointFewerSendsNo
     EXPECT_EQ(code->status(), DiscountCodeDataObject::STATUS_AVAILABLE);
     // The spent points reach the server's record with the next save pass.
     EXPECT_TRUE(game.runUntil([this] { return serverPoints() == 0; }, 2000, 100));
+    game.frames(100, 100);
+    EXPECT_FALSE(shown<MessagePopup>()) << "a second request was refused";
+    EXPECT_EQ(serverCodes().size(), 1u);
+    EXPECT_EQ(me()->cash(), 0);
     EXPECT_FALSE(ErrorManager::Get().errorOccured());
 }
 
@@ -149,7 +156,7 @@ TEST_F(RewardServerTest, ARefusalShowsTheFailureWithTheRepliesCodeAndSpendsNothi
     ASSERT_NE(RewardStaticDataObject::Get("r404"), nullptr);
     setPoints(100);
     buy("r404");
-    ASSERT_TRUE(game.runUntil([] { return !detail().waiting(); }));
+    ASSERT_TRUE(game.runUntil([this] { return !shown<Spinner>(); }));
     ASSERT_TRUE(shown<MessagePopup>());
     const auto& l = message();
     EXPECT_EQ(l.mc0_YesNoPopupCenterGroup_mcContent_mcAnimationWrapper_txtTitle->text(), "Failure");

@@ -131,8 +131,7 @@ void RewardDetailScreen::onEmailClick(const Point&, const std::string& title) {
 
 void RewardDetailScreen::onPurchase() {
     const auto me = UserDataObject::Me();
-    // The busy indicator lets taps through: a second tap must not ask for a second code.
-    if (!mReward || !me || mWaiting) return;
+    if (!mReward || !me) return;
     if (me->cash() < mReward->price()) {
         onPopupShow();
         MessagePopup::Show(NOT_ENOUGH_TITLE, NOT_ENOUGH_TEXT,
@@ -146,7 +145,6 @@ void RewardDetailScreen::onPurchase() {
     fadeDescription(-1);
     setDescriptionAlpha(0);
     Spinner::Show();
-    mWaiting = true;
     const Reward reward = mReward;
     GameActionManager::Get().getDiscountCode(
         Value(reward->id()),
@@ -154,7 +152,6 @@ void RewardDetailScreen::onPurchase() {
 }
 
 void RewardDetailScreen::onDiscountCode(const Reward& reward, const Value& answer) {
-    mWaiting = false;
     Spinner::Hide();
     if (answer["success"] != Value(true)) {
         MessagePopup::ShowError(Lang::ToText(answer["errorCode"]),

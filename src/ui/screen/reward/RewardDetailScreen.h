@@ -55,8 +55,6 @@ public:
     const std::shared_ptr<HTMLTextField>& websiteField() const { return mWebsiteHtml; }
     const std::shared_ptr<HTMLTextField>& phoneField() const { return mPhoneHtml; }
     const std::shared_ptr<HTMLTextField>& emailField() const { return mEmailHtml; }
-    // Whether a code request of this screen awaits its answer.
-    bool waiting() const { return mWaiting; }
 
 protected:
     std::optional<ScreenClass> screenClass() const override {
@@ -79,7 +77,6 @@ private:
     std::shared_ptr<ui_RewardDetail> mAsset;
     std::shared_ptr<HTMLTextField> mWebsiteHtml, mPhoneHtml, mEmailHtml;
     std::shared_ptr<platform::gpu::GpuTween> mFade;
-    bool mWaiting = false;
 };
 
 }  // namespace tulvane
