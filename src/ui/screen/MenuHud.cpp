@@ -14,6 +14,7 @@
 #include "ui/screen/PlannerScreen.h"
 #include "ui/screen/SettingsPopup.h"
 #include "ui/screen/map/MapScreen.h"
+#include "ui/screen/social/SocialScreen.h"
 
 namespace tulvane {
 
@@ -212,8 +213,7 @@ std::optional<GameMenuScreen::ScreenClass> MenuHud::RewardScreenClass() {
 }
 
 std::optional<GameMenuScreen::ScreenClass> MenuHud::SocialScreenClass() {
-    platform::Runtime::diagnostics().trace("MenuHud: no social screen in this build");
-    return std::nullopt;
+    return GameMenuScreen::ScreenClass::Of<SocialScreen>();
 }
 
 bool MenuHud::ShowSettingsPopup(const Callback& onClosed) {
