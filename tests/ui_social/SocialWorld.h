@@ -73,6 +73,7 @@ protected:
         GameDriver::Options options;
         options.signingKey = kKey;
         options.storageDir = player.storage.path().string();
+        options.graphics = graphics;
         options.params = Value::BagOf({{"is_local", "0"},
                                        {"comm_path", server.gatewayUrl()},
                                        {"reachabilityUrl", server.gatewayUrl()},
@@ -148,6 +149,8 @@ protected:
 
     static constexpr const char* kKey = "social-signing-key-0123456789abcdefghijklmnop";
 
+    // Whether the next start draws into a headless GL surface (for pictures).
+    bool graphics = false;
     TempFolder folder;
     gameserver::GameServer server;
     std::unique_ptr<platform::StandInSocialSignIn> signIn;
