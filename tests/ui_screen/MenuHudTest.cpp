@@ -17,6 +17,7 @@
 #include "ui/screen/GameMenuScreen.h"
 #include "ui/screen/PlannerScreen.h"
 #include "ui/screen/map/MapScreen.h"
+#include "ui/screen/social/SocialScreen.h"
 #include "ui_screen/MenuWorld.h"
 
 namespace tulvane::testing {
@@ -150,14 +151,14 @@ TEST_F(MenuHudTest, EachTabShowsItsOneScreen) {
         int tab;
         bool planner;
         bool map;
+        bool social = false;
     };
     // The rewards tab offers the reward-points tip on its first opening: seen already.
     UserDataObject::Me()->setPromoBit(UserDataObject::BIT_TUTORIAL_REWARD_POINTS, true);
-    // The social screen is not in this build: its tab shows none.
     const Case cases[] = {
-        {MenuHud::TAB_PLANNER, true, false},  {MenuHud::TAB_GAME, false, true},
-        {MenuHud::TAB_DIAMONDS, true, false}, {MenuHud::TAB_REWARD_POINTS, false, false},
-        {MenuHud::TAB_SOCIAL, false, false},  {MenuHud::TAB_GAME, false, true},
+        {MenuHud::TAB_PLANNER, true, false},       {MenuHud::TAB_GAME, false, true},
+        {MenuHud::TAB_DIAMONDS, true, false},      {MenuHud::TAB_REWARD_POINTS, false, false},
+        {MenuHud::TAB_SOCIAL, false, false, true}, {MenuHud::TAB_GAME, false, true},
         {MenuHud::TAB_GAME, false, true}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.tab);
@@ -165,7 +166,9 @@ TEST_F(MenuHudTest, EachTabShowsItsOneScreen) {
         EXPECT_EQ(layout().mc0_MenuHudBottomCenterGroup_mcTabs->selectedIndex(), c.tab);
         EXPECT_EQ(shown<PlannerScreen>(), c.planner);
         EXPECT_EQ(shown<MapScreen>(), c.map);
-        EXPECT_EQ(current().has_value(), c.planner || c.map || c.tab == MenuHud::TAB_REWARD_POINTS);
+        EXPECT_EQ(shown<SocialScreen>(), c.social);
+        EXPECT_EQ(current().has_value(),
+                  c.planner || c.map || c.social || c.tab == MenuHud::TAB_REWARD_POINTS);
     }
     // A tap on a tab button chooses it as well.
     tap(*layout().mc0_MenuHudBottomCenterGroup_mcTabs_btnPlanner);

@@ -16,6 +16,7 @@
 #include "ui/screen/SettingsPopup.h"
 #include "ui/screen/map/MapScreen.h"
 #include "ui/screen/reward/RewardScreen.h"
+#include "ui/screen/social/SocialScreen.h"
 
 namespace tulvane {
 
@@ -212,8 +213,7 @@ std::optional<GameMenuScreen::ScreenClass> MenuHud::RewardScreenClass() {
 }
 
 std::optional<GameMenuScreen::ScreenClass> MenuHud::SocialScreenClass() {
-    platform::Runtime::diagnostics().trace("MenuHud: no social screen in this build");
-    return std::nullopt;
+    return GameMenuScreen::ScreenClass::Of<SocialScreen>();
 }
 
 }  // namespace tulvane
