@@ -19,14 +19,13 @@
 #include "framework/core/debug/ErrorManager.h"
 #include "framework/data/DataManager.h"
 #include "gameserver/GameServer.h"
-#include "gameserver/RewardActions.h"
 #include "support/TempFolder.h"
 #include "support/loopback/ContentServer.h"
 #include "ui/generated/loadingScreen_MessagePopup.h"
 #include "ui/generated/ui_RewardDetail.h"
 #include "ui/popup/MessagePopup.h"
-#include "ui/popup/PopupText.h"
 #include "ui/popup/Spinner.h"
+#include "ui/screen/reward/DiscountCodeScreen.h"
 #include "ui/screen/reward/RewardDetailScreen.h"
 #include "ui_screen/MenuWorld.h"
 
@@ -124,6 +123,7 @@ TEST_F(RewardServerTest, ThePriceBuysACodeTheServerIssuesAndOnePointFewerSendsNo
     ASSERT_TRUE(game.runUntil([this] { return !shown<Spinner>(); }));
     EXPECT_FALSE(shown<MessagePopup>());
     EXPECT_EQ(me()->cash(), 0);
+    EXPECT_TRUE(shown<DiscountCodeScreen>());
     const Value codes = serverCodes();
     ASSERT_EQ(codes.size(), 1u);
     const std::string codeId = codes.asBag()->keys().at(0);
@@ -160,10 +160,9 @@ TEST_F(RewardServerTest, ARefusalShowsTheFailureWithTheRepliesCodeAndSpendsNothi
     ASSERT_TRUE(shown<MessagePopup>());
     const auto& l = message();
     EXPECT_EQ(l.mc0_YesNoPopupCenterGroup_mcContent_mcAnimationWrapper_txtTitle->text(), "Failure");
-    const std::string code = std::to_string(gameserver::RewardActions::kUnknownReward);
-    EXPECT_EQ(
-        l.mc0_YesNoPopupCenterGroup_mcContent_mcAnimationWrapper_txtContent->text(),
-        PopupText("popup.messagePopup.failureReason", {Value(PopupText("errorCodes." + code))}));
+    // The server's code "unknownReward" keys the reason in the strings file.
+    EXPECT_EQ(l.mc0_YesNoPopupCenterGroup_mcContent_mcAnimationWrapper_txtContent->text(),
+              "Reason: This reward is no longer offered.");
     EXPECT_EQ(me()->cash(), 100);
     EXPECT_EQ(serverCodes().size(), 0u);
     EXPECT_EQ(detail().reward()->id(), "r404");

@@ -9,7 +9,6 @@
 
 namespace tulvane {
 
-class DiscountCodeDataObject;
 class HTMLTextField;
 class RewardStaticDataObject;
 class ui_RewardDetail;
@@ -69,9 +68,6 @@ private:
     void onDiscountCode(const Reward& reward, const Value& answer);
     void fadeDescription(double to);
     void setDescriptionAlpha(double alpha);
-
-    static void ShowTerms(const Reward& reward);
-    static void ShowCode(const std::shared_ptr<DiscountCodeDataObject>& code);
 
     Reward mReward;
     std::shared_ptr<ui_RewardDetail> mAsset;
