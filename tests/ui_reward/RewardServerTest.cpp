@@ -22,11 +22,22 @@
 #include "support/TempFolder.h"
 #include "support/loopback/ContentServer.h"
 #include "ui/generated/loadingScreen_MessagePopup.h"
+#include "ui/generated/ui_FirstTimePurchase.h"
+#include "ui/generated/ui_MenuHud.h"
+#include "ui/generated/ui_PromoCode.h"
+#include "ui/generated/ui_PurchasedRewards.h"
 #include "ui/generated/ui_RewardDetail.h"
+#include "ui/generated/ui_RewardSelection.h"
+#include "ui/generated/ui_Rewards.h"
 #include "ui/popup/MessagePopup.h"
 #include "ui/popup/Spinner.h"
+#include "ui/screen/reward/DiscountCodeItemRenderer.h"
 #include "ui/screen/reward/DiscountCodeScreen.h"
+#include "ui/screen/reward/FirstTimePurchase.h"
 #include "ui/screen/reward/RewardDetailScreen.h"
+#include "ui/screen/reward/RewardHistoryScreen.h"
+#include "ui/screen/reward/RewardItemRenderer.h"
+#include "ui/screen/reward/RewardScreen.h"
 #include "ui_screen/MenuWorld.h"
 
 namespace tulvane::testing {
@@ -166,6 +177,60 @@ TEST_F(RewardServerTest, ARefusalShowsTheFailureWithTheRepliesCodeAndSpendsNothi
     EXPECT_EQ(me()->cash(), 100);
     EXPECT_EQ(serverCodes().size(), 0u);
     EXPECT_EQ(detail().reward()->id(), "r404");
+}
+
+// The whole road by taps alone, as a player goes it: the HUD's rewards tab, an offer, the
+// terms on the first purchase, the code, the history and a refund through the server.
+TEST_F(RewardServerTest, FromTheTabThroughTheTermsToTheCodeAndARefundByTaps) {
+    me()->setPromoBit(UserDataObject::BIT_ACCEPTED_REWARD_TERMS, false);
+    setPoints(400);
+    ASSERT_TRUE(game.tapOn("mcTabs/btnRewards"));
+    game.frames(2);
+    ASSERT_TRUE(shown<RewardScreen>());
+    auto& rewards = *RewardScreen::Get().layout()->mc0_RewardsTopCenterGroup_mcContent_mcScrollList;
+    auto first = std::dynamic_pointer_cast<RewardItemRenderer>(rewards.cellAt(0));
+    ASSERT_TRUE(first);
+    const auto reward = first->reward();
+    ASSERT_EQ(reward->id(), "r1");
+    tap(*first->asset());
+    game.frames(2);
+    ASSERT_TRUE(shown<RewardDetailScreen>());
+    tap(*detail().layout()->mc0_RewardDetailBottomCenterGroup_mcContent_btnPurchase);
+    game.frames(2);
+    ASSERT_TRUE(shown<FirstTimePurchase>());
+    const auto& terms = *FirstTimePurchase::Get().layout();
+    tap(*terms.mc0_FirstTimePurchaseTopCenterGroup_mcContent_btnAgree);
+    tap(*terms.mc0_FirstTimePurchaseTopCenterGroup_mcContent_btnConfirm);
+    ASSERT_TRUE(game.runUntil([] { return shown<DiscountCodeScreen>(); }));
+    EXPECT_EQ(me()->cash(), 400 - reward->price());
+    EXPECT_TRUE(game.runUntil([this, reward] { return serverPoints() == 400 - reward->price(); },
+                              2000, 100));
+
+    // Back to the list, then the history with the code just bought.
+    tap(*hud().layout()->mc0_MenuHudTopLeftGroup_btnBack);
+    game.frames(2);
+    ASSERT_TRUE(shown<RewardScreen>());
+    tap(*RewardScreen::Get().layout()->mc0_RewardsTopCenterGroup_mcContent_btnPurchased);
+    ASSERT_TRUE(game.runUntil([] { return shown<RewardHistoryScreen>(); }));
+    auto& codes = *RewardHistoryScreen::Get()
+                       .layout()
+                       ->mc0_PurchasedRewardsTopCenterGroup_mcContent_mcScrollList;
+    game.frames(2);
+    auto bought = std::dynamic_pointer_cast<DiscountCodeItemRenderer>(codes.cellAt(0));
+    ASSERT_TRUE(bought);
+    tap(*bought->asset());
+    game.frames(2);
+    ASSERT_TRUE(shown<DiscountCodeScreen>());
+    tap(*DiscountCodeScreen::Get().layout()->mc0_PromoCodeTopCenterGroup_mcContent_btnRefund);
+    ASSERT_TRUE(game.runUntil([] { return shown<MessagePopup>(); }));
+    EXPECT_EQ(message().mc0_YesNoPopupCenterGroup_mcContent_mcAnimationWrapper_txtTitle->text(),
+              "Success");
+    EXPECT_EQ(me()->cash(), 400);
+    EXPECT_TRUE(game.runUntil([this] { return serverPoints() == 400; }, 2000, 100));
+    const Value stored = serverCodes();
+    ASSERT_EQ(stored.size(), 1u);
+    EXPECT_EQ(stored[stored.asBag()->keys().at(0)]["status"], Value("refunded"));
+    EXPECT_FALSE(ErrorManager::Get().errorOccured());
 }
 
 }  // namespace
