@@ -151,7 +151,9 @@ TEST_F(MenuHudTest, EachTabShowsItsOneScreen) {
         bool planner;
         bool map;
     };
-    // The rewards and social screens are not in this build: their tabs show none.
+    // The rewards tab offers the reward-points tip on its first opening: seen already.
+    UserDataObject::Me()->setPromoBit(UserDataObject::BIT_TUTORIAL_REWARD_POINTS, true);
+    // The social screen is not in this build: its tab shows none.
     const Case cases[] = {
         {MenuHud::TAB_PLANNER, true, false},  {MenuHud::TAB_GAME, false, true},
         {MenuHud::TAB_DIAMONDS, true, false}, {MenuHud::TAB_REWARD_POINTS, false, false},
@@ -163,7 +165,7 @@ TEST_F(MenuHudTest, EachTabShowsItsOneScreen) {
         EXPECT_EQ(layout().mc0_MenuHudBottomCenterGroup_mcTabs->selectedIndex(), c.tab);
         EXPECT_EQ(shown<PlannerScreen>(), c.planner);
         EXPECT_EQ(shown<MapScreen>(), c.map);
-        EXPECT_EQ(current().has_value(), c.planner || c.map);
+        EXPECT_EQ(current().has_value(), c.planner || c.map || c.tab == MenuHud::TAB_REWARD_POINTS);
     }
     // A tap on a tab button chooses it as well.
     tap(*layout().mc0_MenuHudBottomCenterGroup_mcTabs_btnPlanner);

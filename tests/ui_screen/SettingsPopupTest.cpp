@@ -4,8 +4,10 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "data/persistent/UserDataObject.h"
+#include "framework/core/SessionData.h"
 #include "framework/graphics/renderer/pexa/stf/StfManager.h"
 #include "framework/sound/SoundManager.h"
 #include "ui/generated/ui_MenuHud.h"
@@ -65,6 +67,32 @@ TEST_F(SettingsPopupTest, TheHudSettingsButtonOpensItWithTheLabels) {
     // Local mode starts a new player with music and sound off.
     EXPECT_EQ(musicLabel(), "Music Off");
     EXPECT_EQ(soundLabel(), "Sound Off");
+}
+
+TEST_F(SettingsPopupTest, EachShowRefreshesThePlayerIdAndALongOneShrinksToFit) {
+    const auto& label =
+        layout().mc0_SettingPopupCenterGroup_mcContent_mcAnimationWrapper_txtPlayerId;
+    const Value sessionId = SessionData::Get().myUserId();
+    // A short id first: it shows at the authored size, which the long ones go below and
+    // the short one after them comes back to.
+    const std::string ids[] = {"abc", std::string(64, 'f'), std::string(200, 'W'), "abc"};
+    std::vector<double> sizes;
+    for (const std::string& id : ids) {
+        SCOPED_TRACE(id);
+        tap(*layout().mc0_SettingPopupCenterGroup_mcContent_mcAnimationWrapper_btnClose);
+        ASSERT_TRUE(game.runUntil([] { return !shown<SettingsPopup>(); }, 120));
+        SessionData::Get().setMyUserId(id);
+        tap(*hud().layout()->mc0_MenuHudTopRightGroup_btnSettings);
+        game.frames(40);
+        EXPECT_EQ(label->text(), "Player ID: " + id);
+        EXPECT_EQ(label->lineCount(), 1);
+        EXPECT_LE(label->textWidth(), label->boxWidth() + 0.5);
+        sizes.push_back(label->fontSize());
+    }
+    EXPECT_LT(sizes[1], sizes[0]);
+    EXPECT_LT(sizes[2], sizes[1]);
+    EXPECT_DOUBLE_EQ(sizes[3], sizes[0]);
+    SessionData::Get().setMyUserId(sessionId);
 }
 
 TEST_F(SettingsPopupTest, TheMusicAndSoundTogglesAreStoredInThePlayersRecord) {

@@ -11,9 +11,11 @@
 #include "platform/runtime/Runtime.h"
 #include "ui/GameUiManager.h"
 #include "ui/generated/ui_MenuHud.h"
+#include "ui/screen/DebugPopup.h"
 #include "ui/screen/PlannerScreen.h"
 #include "ui/screen/SettingsPopup.h"
 #include "ui/screen/map/MapScreen.h"
+#include "ui/screen/reward/RewardScreen.h"
 
 namespace tulvane {
 
@@ -192,7 +194,7 @@ void MenuHud::setBackButtonCallback(Callback callback) {
 }
 
 void MenuHud::onSettingsClick() {
-    if (!ShowSettingsPopup(Callback::Member(this, &MenuHud::onPopupClosed))) return;
+    SettingsPopup::Show(Callback::Member(this, &MenuHud::onPopupClosed));
     if (GameMenuScreen* screen = currentScreenInstance()) screen->onPopupShow();
 }
 
@@ -201,28 +203,17 @@ void MenuHud::onPopupClosed() {
 }
 
 void MenuHud::onDebugClick() {
-    ShowDebugPopup();
+    DebugPopup::Show();
 }
 
-// Not part of this program yet: the rewards and social tabs show no screen, and the
-// debug button opens nothing.
+// Not part of this program yet: the rewards and social tabs show no screen.
 std::optional<GameMenuScreen::ScreenClass> MenuHud::RewardScreenClass() {
-    platform::Runtime::diagnostics().trace("MenuHud: no rewards screen in this build");
-    return std::nullopt;
+    return GameMenuScreen::ScreenClass::Of<RewardScreen>();
 }
 
 std::optional<GameMenuScreen::ScreenClass> MenuHud::SocialScreenClass() {
     platform::Runtime::diagnostics().trace("MenuHud: no social screen in this build");
     return std::nullopt;
-}
-
-bool MenuHud::ShowSettingsPopup(const Callback& onClosed) {
-    SettingsPopup::Show(onClosed);
-    return true;
-}
-
-void MenuHud::ShowDebugPopup() {
-    platform::Runtime::diagnostics().trace("MenuHud: no debug popup in this build");
 }
 
 }  // namespace tulvane
