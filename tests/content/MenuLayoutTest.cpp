@@ -277,6 +277,7 @@ const Part PARTS[] = {
      Kind::Text},
     {"SettingPopup", "mc0_SettingPopupCenterGroup_mcContent_mcAnimationWrapper_txtPlayerId",
      Kind::Text},
+    {"DebugMenu", "mc0_DebugPopupCenterGroup", Kind::Group},
     {"DebugMenu", "mc0_DebugPopupCenterGroup_mcContent", Kind::Clip},
     {"DebugMenu", "mc0_DebugPopupCenterGroup_mcContent_mcAnimationWrapper_btnClearWalkIns",
      Kind::Button},
@@ -315,6 +316,7 @@ const Part PARTS[] = {
      Kind::Text},
     {"DebugMenu", "mc0_DebugPopupCenterGroup_mcContent_mcAnimationWrapper_txtDebugMenu",
      Kind::Text},
+    {"Rewards", "mc0_BottomHudTopLocatorGroup", Kind::Group},
     {"Rewards", "mc0_BottomHudTopLocatorGroup_mcBottomHudTop", Kind::Sprite},
     {"Rewards", "mc0_RewardsTopCenterGroup_mcContent_btnPurchased", Kind::Button},
     {"Rewards", "mc0_RewardsTopCenterGroup_mcContent_mcScrollList", Kind::List},
@@ -362,6 +364,7 @@ const Part PARTS[] = {
     {"PromoCode", "mc0_PromoCodeTopCenterGroup_mcContent_txtPromoCodeValue", Kind::Text},
     {"PromoCode", "mc0_PromoCodeTopCenterGroup_mcContent_txtRewardsPointsValue", Kind::Text},
     {"PromoCode", "mc0_PromoCodeTopCenterGroup_mcContent_txtVendorName", Kind::Text},
+    {"PurchasedRewards", "mc0_BottomHudTopLocatorGroup", Kind::Group},
     {"PurchasedRewards", "mc0_BottomHudTopLocatorGroup_mcBottomHudTop", Kind::Sprite},
     {"PurchasedRewards", "mc0_PurchasedRewardsTopCenterGroup_mcContent_mcScrollList", Kind::List},
     {"PurchasedRewards", "mc0_PurchasedRewardsTopCenterGroup_mcContent_mcTabs", Kind::Tabs},
@@ -372,6 +375,7 @@ const Part PARTS[] = {
     {"PurchasedRewards", "mc0_PurchasedRewardsTopCenterGroup_mcContent_mcTabs_btnTabRedeemed",
      Kind::Button},
     {"PurchasedRewards", "mc0_PurchasedRewardsTopCenterGroup_mcContent_txtEmptyTip", Kind::Text},
+    {"Social", "mc0_BottomHudTopLocatorGroup", Kind::Group},
     {"Social", "mc0_BottomHudTopLocatorGroup_mcBottomHudTop", Kind::Sprite},
     {"Social", "mc0_SocialTopCenterGroup_mcContent_mcFriendListPage", Kind::Sprite},
     {"Social", "mc0_SocialTopCenterGroup_mcContent_mcFriendListPage_mcScrollList", Kind::List},
@@ -574,6 +578,20 @@ TEST_F(MenuLayouts, LoadingClipsAndTheWalkInFaceLoop) {
         EXPECT_GT(face->totalFrames(), 1);
         EXPECT_TRUE(face->stopFrames() == nullptr || face->stopFrames()->empty());
     }
+}
+
+// The map scrolls as far as its content reaches: its paper runs the whole length of the
+// twelve steps, and the stage-wide paper is drawn, not left out.
+TEST_F(MenuLayouts, TheMapsPaperCoversTheWholeMap) {
+    auto& map = static_cast<tulvane::ui_GameMap&>(layout("GameMap"));
+    const auto& content = map.mc0_GameMapTopCenterGroup_mcContent;
+    ASSERT_NE(content, nullptr);
+    const auto box = content->bounds(content.get());
+    EXPECT_EQ(box.x, -320);
+    EXPECT_EQ(box.y, 0);
+    EXPECT_EQ(box.width, 640);
+    EXPECT_EQ(box.height, 2725);
+    EXPECT_GT(box.height, map.mc0_GameMapTopCenterGroup_mcContent_mcStage12->y());
 }
 
 TEST_F(MenuLayouts, TheMenuTabsGoFromRewardsToGame) {
