@@ -331,5 +331,37 @@ TEST_F(RewardScreenTest, TheDescriptionFadesWhileTheHudsSettingsCoverIt) {
     EXPECT_DOUBLE_EQ(descriptionAlpha(), 1);
 }
 
+TEST_F(RewardScreenTest, TheHudsFirstTabOpensTheRewardsAndTapsLeadToAnOffer) {
+    ASSERT_TRUE(game.tapOn("mcTabs/btnRewards"));
+    game.frames(2);
+    ASSERT_TRUE(shown<RewardScreen>());
+    EXPECT_EQ(hud().layout()->mc0_MenuHudBottomCenterGroup_mcTabs->selectedIndex(),
+              MenuHud::TAB_REWARD_POINTS);
+    ASSERT_NE(row(0), nullptr);
+    EXPECT_EQ(row(0)->asset()->mc0_btnRewards_mcContent_txtDescription->text(), "99% off");
+    // The list ends where the HUD's bottom bar begins.
+    const double bottom = list().localToGlobal({0, list().height()}).y;
+    const double marker =
+        screen().layout()->mc0_BottomHudTopLocatorGroup_mcBottomHudTop->localToGlobal({0, 0}).y;
+    EXPECT_NEAR(bottom, marker, 0.5);
+
+    ASSERT_NE(row(2), nullptr);
+    tap(*row(2)->asset());
+    game.frames(2);
+    ASSERT_TRUE(shown<RewardDetailScreen>());
+    EXPECT_EQ(game.textOf("txtVendorName"), "Sugar Bloom Bakery");
+    setPoints(59);
+    ASSERT_TRUE(game.tapOn("btnPurchase"));
+    game.frames(30);
+    EXPECT_EQ(game.textOf("mcAnimationWrapper/txtTitle"), "Not Enough Reward Points");
+}
+
+TEST_F(RewardScreenTest, TheFirstOpeningOffersTheRewardPointsTipOnce) {
+    me()->setPromoBit(UserDataObject::BIT_TUTORIAL_REWARD_POINTS, false);
+    openList();
+    EXPECT_TRUE(shown<TutorialRewardPointsPopup>());
+    EXPECT_TRUE(shown<RewardScreen>());
+}
+
 }  // namespace
 }  // namespace tulvane::testing
