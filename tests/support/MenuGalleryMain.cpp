@@ -30,7 +30,11 @@
 #include "ui/screen/WalkInDetailScreen.h"
 #include "ui/screen/WalkInScreen.h"
 #include "ui/screen/map/MapScreen.h"
+#include "ui/generated/ui_FirstTimePurchase.h"
+#include "ui/screen/reward/DiscountCodeScreen.h"
+#include "ui/screen/reward/FirstTimePurchase.h"
 #include "ui/screen/reward/RewardDetailScreen.h"
+#include "ui/screen/reward/RewardHistoryScreen.h"
 #include "ui/screen/reward/RewardScreen.h"
 #include "ui/screen/social/SocialScreen.h"
 
@@ -163,6 +167,28 @@ std::vector<Shot> PlayerShots() {
              m.game().frames(1);
          },
          Shown<RewardDetailScreen>},
+        // The first purchase goes through the terms: the detail's offer, as its purchase
+        // button opens them.
+        {"terms",
+         [](Menu&) {
+             UserDataObject::Me()->addCash(5000, true, "gallery");
+             FirstTimePurchase::Show(RewardDetailScreen::Get().reward());
+         },
+         Shown<FirstTimePurchase>},
+        {"code",
+         [](Menu& m) {
+             const auto& terms = *FirstTimePurchase::Get().layout();
+             m.tap(*terms.mc0_FirstTimePurchaseTopCenterGroup_mcContent_btnAgree);
+             m.tap(*terms.mc0_FirstTimePurchaseTopCenterGroup_mcContent_btnConfirm);
+         },
+         Shown<DiscountCodeScreen>},
+        // The codes bought so far, as the rewards list's button opens them.
+        {"history",
+         [](Menu& m) {
+             m.tab(MenuHud::TAB_REWARD_POINTS);
+             RewardHistoryScreen::Show();
+         },
+         Shown<RewardHistoryScreen>},
         // A guest's social tab: the tip and the way to the social sign-in.
         {"social-guest", [](Menu& m) { m.tab(MenuHud::TAB_SOCIAL); }, Shown<SocialScreen>},
         {"settings",
