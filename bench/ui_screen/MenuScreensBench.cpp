@@ -16,6 +16,8 @@
 #include "../InTurn.h"
 #include "MenuBench.h"
 #include "data/persistent/ClientDataObject.h"
+#include "data/persistent/DiscountCodeDataObject.h"
+#include "data/staticdata/RewardStaticDataObject.h"
 #include "play/PlayPipe.h"
 #include "ui/generated/ui_GameMap.h"
 #include "ui/generated/ui_MenuHud.h"
@@ -26,7 +28,10 @@
 #include "ui/screen/WalkInDetailScreen.h"
 #include "ui/screen/WalkInScreen.h"
 #include "ui/screen/map/MapScreen.h"
+#include "ui/screen/reward/DiscountCodeScreen.h"
+#include "ui/screen/reward/FirstTimePurchase.h"
 #include "ui/screen/reward/RewardDetailScreen.h"
+#include "ui/screen/reward/RewardHistoryScreen.h"
 #include "ui/screen/reward/RewardScreen.h"
 #include "ui/screen/social/SocialScreen.h"
 
@@ -52,6 +57,9 @@ void Afresh(bench::Menu& menu, int tab) {
     ui.kill<WalkInDetailScreen>();
     ui.kill<RewardScreen>();
     ui.kill<RewardDetailScreen>();
+    ui.kill<FirstTimePurchase>();
+    ui.kill<DiscountCodeScreen>();
+    ui.kill<RewardHistoryScreen>();
     ui.kill<SocialScreen>();
     ui.kill<SettingsPopup>();
     ui.kill<DebugPopup>();
@@ -81,6 +89,15 @@ void UnlockWalkIns() {
     const auto me = UserDataObject::Me();
     for (int n = 1; n < UserDataObject::UNLOCK_WALKIN_STORY_STEP; ++n) me->completeStoryStep(n, 3);
     PlayPipe::Get().clearUnlocks();
+}
+
+// One code of the sample offer "r1", made once.
+std::shared_ptr<DiscountCodeDataObject> BoughtCode() {
+    const Value all = DiscountCodeDataObject::GetAll();
+    for (const auto& [key, value] : *all.asBag())
+        if (auto code = std::dynamic_pointer_cast<DiscountCodeDataObject>(value.asInstance()))
+            return code;
+    return DiscountCodeDataObject::CreateNew("BENCH-1", "r1");
 }
 
 const std::vector<Screen>& Screens() {
@@ -118,6 +135,17 @@ const std::vector<Screen>& Screens() {
                  *RewardScreen::Get().layout()->mc0_RewardsTopCenterGroup_mcContent_mcScrollList);
          },
          Shown<RewardDetailScreen>},
+        // The terms, a bought code and the history as the reward detail and the rewards
+        // list open them.
+        {"Terms", "ui", false, MenuHud::TAB_REWARD_POINTS, nullptr,
+         [](bench::Menu&) { FirstTimePurchase::Show(RewardStaticDataObject::Get("r1")); },
+         Shown<FirstTimePurchase>},
+        {"DiscountCode", "ui", false, MenuHud::TAB_REWARD_POINTS, nullptr,
+         [](bench::Menu&) { DiscountCodeScreen::Show(BoughtCode(), nullptr, false); },
+         Shown<DiscountCodeScreen>},
+        {"RewardHistory", "ui", false, MenuHud::TAB_REWARD_POINTS,
+         [](bench::Menu&) { BoughtCode(); }, [](bench::Menu&) { RewardHistoryScreen::Show(); },
+         Shown<RewardHistoryScreen>},
         {"Social", "ui", false, MenuHud::TAB_GAME, nullptr,
          [](bench::Menu&) { MenuHud::Get().gotoTab(MenuHud::TAB_SOCIAL); }, Shown<SocialScreen>},
         {"SettingsPopup", "ui", false, MenuHud::TAB_GAME, nullptr,
