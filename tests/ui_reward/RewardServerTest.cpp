@@ -153,7 +153,7 @@ TEST_F(RewardServerTest, ARefusalShowsTheFailureWithTheRepliesCodeAndSpendsNothi
     ASSERT_TRUE(shown<MessagePopup>());
     const auto& l = message();
     EXPECT_EQ(l.mc0_YesNoPopupCenterGroup_mcContent_mcAnimationWrapper_txtTitle->text(), "Failure");
-    const std::string code = std::to_string(gameserver::RewardActions::kUnknownReward);
+    const std::string code = gameserver::RewardActions::UNKNOWN_REWARD;
     EXPECT_EQ(
         l.mc0_YesNoPopupCenterGroup_mcContent_mcAnimationWrapper_txtContent->text(),
         PopupText("popup.messagePopup.failureReason", {Value(PopupText("errorCodes." + code))}));
