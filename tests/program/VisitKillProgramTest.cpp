@@ -5,17 +5,11 @@
 // score are on the server once or not at all, never twice.
 #include <gtest/gtest.h>
 
-#include <signal.h>
 #include <sqlite3.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <chrono>
 #include <cmath>
 #include <cstdio>
-#include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <optional>
 #include <string>
 #include <thread>
@@ -23,79 +17,10 @@
 
 #include "framework/core/datatypes/Value.h"
 #include "gameserver/ServerStore.h"
-#include "support/TempFolder.h"
+#include "program/ProgramAndServer.h"
 
+namespace tulvane::testing {
 namespace {
-
-using namespace std::chrono_literals;
-namespace fs = std::filesystem;
-
-std::string ReadAll(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-}
-
-std::string Quoted(const std::string& text) {
-    return "'" + text + "'";
-}
-
-// A program started in the background by the shell, its output in a file.
-class Process {
-public:
-    Process(const std::string& command, fs::path output) : output_(std::move(output)) {
-        const std::string line = "exec " + command + " >" + Quoted(output_.string()) + " 2>&1";
-        pid_ = ::fork();
-        if (pid_ == 0) {
-            ::execl("/bin/sh", "sh", "-c", line.c_str(), static_cast<char*>(nullptr));
-            ::_exit(127);
-        }
-    }
-    ~Process() { stop(SIGKILL); }
-    Process(const Process&) = delete;
-    Process& operator=(const Process&) = delete;
-
-    std::string output() const { return ReadAll(output_); }
-    // Waits until the output holds the text; false when the process ended first or
-    // the time ran out.
-    bool waitFor(const std::string& text, std::chrono::seconds most) {
-        const auto end = std::chrono::steady_clock::now() + most;
-        while (std::chrono::steady_clock::now() < end) {
-            if (output().find(text) != std::string::npos) return true;
-            if (exited()) return output().find(text) != std::string::npos;
-            std::this_thread::sleep_for(20ms);
-        }
-        return false;
-    }
-    // Waits for the process to end on its own; its exit code, or -1.
-    int wait(std::chrono::seconds most) {
-        const auto end = std::chrono::steady_clock::now() + most;
-        while (std::chrono::steady_clock::now() < end) {
-            if (exited()) return WIFEXITED(status_) ? WEXITSTATUS(status_) : -1;
-            std::this_thread::sleep_for(20ms);
-        }
-        return -1;
-    }
-    // Whether the signal ended it.
-    bool stop(int signal) {
-        if (pid_ <= 0 || done_) return false;
-        ::kill(pid_, signal);
-        ::waitpid(pid_, &status_, 0);
-        done_ = true;
-        return WIFSIGNALED(status_) && WTERMSIG(status_) == signal;
-    }
-
-private:
-    bool exited() {
-        if (done_) return true;
-        if (::waitpid(pid_, &status_, WNOHANG) == pid_) done_ = true;
-        return done_;
-    }
-
-    fs::path output_;
-    pid_t pid_ = -1;
-    int status_ = 0;
-    bool done_ = false;
-};
 
 // What the server holds of the player's record.
 struct Standing {
@@ -134,35 +59,8 @@ std::int32_t Number(const tulvane::Value& v) {
     return v.isNumber() ? static_cast<std::int32_t>(v.asNumber()) : 0;
 }
 
-class VisitKillProgram : public ::testing::Test {
+class VisitKillProgram : public ProgramAndServer {
 protected:
-    void SetUp() override {
-        keyFile = temp / "signing-key.txt";
-        std::ofstream(keyFile) << "visit-kill-signing-key-0123456789abcdefghijklm";
-    }
-
-    // The stand-in server on a port of the system's choice; its gateway url.
-    std::string startServer(const std::string& name) {
-        server = std::make_unique<Process>(Quoted(TULVANE_SERVER_PROGRAM) + " --db " +
-                                               Quoted(database.string()) + " --key-file " +
-                                               Quoted(keyFile.string()),
-                                           temp / (name + "-server.log"));
-        if (!server->waitFor("listening on port", 30s)) return "";
-        const std::string log = server->output();
-        const auto open = log.find("(http://");
-        const auto close = log.find(')', open);
-        return open == std::string::npos ? "" : log.substr(open + 1, close - open - 1);
-    }
-    std::unique_ptr<Process> startClient(const std::string& gateway, const std::string& more,
-                                         const std::string& name) {
-        const std::string command = "env TULVANE_SIGNING_KEY_FILE=" + Quoted(keyFile.string()) +
-                                    " " + Quoted(TULVANE_PROGRAM) + " --headless --storage " +
-                                    Quoted((temp / "storage").string()) +
-                                    " --param is_local=0 --param comm_path=" + Quoted(gateway) +
-                                    " --param reachabilityUrl=" + Quoted(gateway) +
-                                    " --param asset_path=bundle:asset/ " + more;
-        return std::make_unique<Process>(command, temp / (name + ".log"));
-    }
     // The one player the server knows, as it stands in the server's file.
     std::optional<Standing> stored() {
         std::string userId;
@@ -187,10 +85,6 @@ protected:
         s.story = Number(user["storyProgress"]["1"]);
         return s;
     }
-
-    tulvane::testing::TempFolder temp;
-    fs::path keyFile, database;
-    std::unique_ptr<Process> server;
 };
 
 // The taps of a first start up to the result of story step 1: the location popup's
@@ -255,3 +149,4 @@ TEST_F(VisitKillProgram, AVisitKilledAtItsResultIsOnTheServerOnceOrNotAtAll) {
 }
 
 }  // namespace
+}  // namespace tulvane::testing
