@@ -23,7 +23,9 @@ public:
         h_[Values] = Mix(h_[Values], static_cast<unsigned char>(marker));
     }
     void put(Lane lane, char marker, const char* text) {
-        const std::size_t length = std::strlen(text);
+        put(lane, marker, text, std::strlen(text));
+    }
+    void put(Lane lane, char marker, const char* text, std::size_t length) {
         std::uint64_t h = Mix(
             h_[lane], static_cast<std::uint64_t>(length) << 8 | static_cast<unsigned char>(marker));
         std::size_t i = 0;
@@ -86,13 +88,15 @@ void Serialise(pugi::xml_node node, PieceHash& out, SecureXML::RowFacts* facts) 
          attribute = attribute.next_attribute()) {
         const char* name = attribute.name();
         const char* value = attribute.value();
-        out.put(PieceHash::Names, '\x01', name);
+        const std::size_t nameLength = std::strlen(name);
+        out.put(PieceHash::Names, '\x01', name, nameLength);
         out.put(PieceHash::Values, '\x02', value);
         if (!facts) continue;
-        if (!idSeen && std::strcmp(name, "id") == 0) {
+        // The names' lengths are known: most are told apart from these two by it.
+        if (!idSeen && nameLength == 2 && name[0] == 'i' && name[1] == 'd') {
             facts->id = value;
             idSeen = true;
-        } else if (value[0] != '\0' && std::strcmp(name, "inherits") == 0) {
+        } else if (value[0] != '\0' && nameLength == 8 && std::memcmp(name, "inherits", 8) == 0) {
             facts->standsAlone = false;
         }
     }
