@@ -13,7 +13,7 @@ PACKAGES="
   libpng-dev libjpeg-dev zlib1g-dev libssl-dev
   libpugixml-dev nlohmann-json3-dev libpcre2-dev
   libcurl4-openssl-dev libcpp-httplib-dev libsqlite3-dev
-  pngcheck
+  pngcheck xdotool
 "
 # The fuzzer's toolchain: clang and its runtime, whose package name follows the
 # release's clang version; each group is met by any one of its names. Without them

@@ -112,6 +112,12 @@ int GameDriver::traceIndex(std::string_view text) const {
     return -1;
 }
 
+int GameDriver::traceCount(std::string_view text) const {
+    int count = 0;
+    for (const auto& line : traces()) count += line.find(text) != std::string::npos ? 1 : 0;
+    return count;
+}
+
 platform::gpu::GpuBitmap GameDriver::frame() const {
     if (!surface_ || !Singleton::Exists<GpuManager>()) return platform::gpu::GpuBitmap();
     auto* display = GpuManager::Get().current();

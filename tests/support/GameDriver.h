@@ -95,6 +95,8 @@ public:
     bool traced(std::string_view text) const { return platform_->diagnostics.contains(text); }
     // Index of the first trace line containing the text, or -1.
     int traceIndex(std::string_view text) const;
+    // How many trace lines contain the text.
+    int traceCount(std::string_view text) const;
 
 private:
     std::string root_, bundleDir_, storageDir_;
