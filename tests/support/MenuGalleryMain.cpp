@@ -9,20 +9,31 @@
 #include <functional>
 #include <iostream>
 #include <iterator>
+#include <memory>
 #include <set>
 #include <string>
 #include <vector>
 
+#include "comm/GameActionManager.h"
 #include "controller/Arbiter.h"
+#include "data/manager/GameDataManager.h"
 #include "data/persistent/ClientDataObject.h"
+#include "data/persistent/GiftDataObject.h"
 #include "data/persistent/UserDataObject.h"
+#include "framework/core/SessionData.h"
+#include "framework/core/datatypes/Lang.h"
 #include "framework/graphics/renderer/pexa/stf/StfManager.h"
+#include "gameserver/GameServer.h"
+#include "platform/runtime/SocialSignIn.h"
 #include "play/PlayPipe.h"
 #include "support/GameDriver.h"
+#include "support/TempFolder.h"
 #include "ui/GameUiManager.h"
+#include "ui/generated/ui_FirstTimePurchase.h"
 #include "ui/generated/ui_GameMap.h"
 #include "ui/generated/ui_MenuHud.h"
 #include "ui/generated/ui_Rewards.h"
+#include "ui/generated/ui_Social.h"
 #include "ui/screen/DebugPopup.h"
 #include "ui/screen/MenuHud.h"
 #include "ui/screen/PlannerScreen.h"
@@ -30,7 +41,10 @@
 #include "ui/screen/WalkInDetailScreen.h"
 #include "ui/screen/WalkInScreen.h"
 #include "ui/screen/map/MapScreen.h"
+#include "ui/screen/reward/DiscountCodeScreen.h"
+#include "ui/screen/reward/FirstTimePurchase.h"
 #include "ui/screen/reward/RewardDetailScreen.h"
+#include "ui/screen/reward/RewardHistoryScreen.h"
 #include "ui/screen/reward/RewardScreen.h"
 #include "ui/screen/social/SocialScreen.h"
 
@@ -58,15 +72,18 @@ bool Shown() {
 // One run of the program up to its main menu on the game tab.
 class Menu {
 public:
-    explicit Menu(bool testMode) : game_(Options(testMode)) {}
+    explicit Menu(const GameDriver::Options& options) : game_(options) {}
 
-    bool start(std::string& error) {
+    // `ready`: until when the start-up is done, beyond the load.
+    bool start(std::string& error, const std::function<bool()>& ready = nullptr) {
         game_.start();
         if (!game_.surface()) {
             error = "no headless OpenGL ES 2: " + game_.graphicsError();
             return false;
         }
-        if (!game_.runUntil([] { return Arbiter::Get().isLoaded(); })) {
+        if (!game_.runUntilBooted() ||
+            !game_.runUntil([&ready] { return Arbiter::Get().isLoaded() && (!ready || ready()); },
+                            4000)) {
             error = "the start-up load did not finish";
             return false;
         }
@@ -109,14 +126,14 @@ public:
         game_.frames(1);
     }
 
-private:
-    static GameDriver::Options Options(bool testMode) {
+    static GameDriver::Options Local(bool testMode) {
         GameDriver::Options options;
         options.graphics = true;
         if (testMode) options.params = Value::BagOf({{"test_mode", "1"}});
         return options;
     }
 
+private:
     GameDriver game_;
 };
 
@@ -163,6 +180,28 @@ std::vector<Shot> PlayerShots() {
              m.game().frames(1);
          },
          Shown<RewardDetailScreen>},
+        // The first purchase goes through the terms: the detail's offer, as its purchase
+        // button opens them.
+        {"terms",
+         [](Menu&) {
+             UserDataObject::Me()->addCash(5000, true, "gallery");
+             FirstTimePurchase::Show(RewardDetailScreen::Get().reward());
+         },
+         Shown<FirstTimePurchase>},
+        {"code",
+         [](Menu& m) {
+             const auto& terms = *FirstTimePurchase::Get().layout();
+             m.tap(*terms.mc0_FirstTimePurchaseTopCenterGroup_mcContent_btnAgree);
+             m.tap(*terms.mc0_FirstTimePurchaseTopCenterGroup_mcContent_btnConfirm);
+         },
+         Shown<DiscountCodeScreen>},
+        // The codes bought so far, as the rewards list's button opens them.
+        {"history",
+         [](Menu& m) {
+             m.tab(MenuHud::TAB_REWARD_POINTS);
+             RewardHistoryScreen::Show();
+         },
+         Shown<RewardHistoryScreen>},
         // A guest's social tab: the tip and the way to the social sign-in.
         {"social-guest", [](Menu& m) { m.tab(MenuHud::TAB_SOCIAL); }, Shown<SocialScreen>},
         {"settings",
@@ -186,10 +225,10 @@ std::vector<Shot> TesterShots() {
 }
 
 // Opens each screen in turn and writes its picture; how many failed.
-int Draw(bool testMode, const std::vector<Shot>& shots, const std::filesystem::path& out) {
-    Menu menu(testMode);
+int Draw(Menu& menu, const std::vector<Shot>& shots, const std::filesystem::path& out,
+         const std::function<bool()>& ready = nullptr) {
     std::string error;
-    if (!menu.start(error)) {
+    if (!menu.start(error, ready)) {
         std::cerr << error << "\n";
         return static_cast<int>(shots.size());
     }
@@ -222,6 +261,92 @@ int Draw(bool testMode, const std::vector<Shot>& shots, const std::filesystem::p
     return failed;
 }
 
+// Friends and gifts come from the game server: two players of the social sign-in on
+// the stand-in server on loopback, each on an installation of its own; the first one
+// makes itself known, the second one's social tab shows it as a friend, and a gift of
+// its in the inbox.
+constexpr const char* kServerKey = "gallery-signing-key-0123456789abcdefghijklmnop";
+
+GameDriver::Options Online(const gameserver::GameServer& server,
+                           const testing::TempFolder& storage) {
+    std::ofstream(storage / "platform.txt", std::ios::binary) << "fb";
+    GameDriver::Options options;
+    options.graphics = true;
+    options.signingKey = kServerKey;
+    options.storageDir = storage.path().string();
+    options.params = Value::BagOf({{"is_local", "0"},
+                                   {"comm_path", server.gatewayUrl()},
+                                   {"reachabilityUrl", server.gatewayUrl()},
+                                   {"asset_path", "bundle:asset/"}});
+    return options;
+}
+
+bool FriendsIn() {
+    return GameDataManager::Get().getFriendList() && !GameActionManager::Get().isBusy() &&
+           !GameActionManager::Get().hasPendingActions();
+}
+
+std::vector<Shot> SocialShots(const std::string& friendId) {
+    return {
+        {"social-friends", [](Menu& m) { m.tab(MenuHud::TAB_SOCIAL); }, Shown<SocialScreen>},
+        {"social-inbox",
+         [friendId](Menu& m) {
+             GiftDataObject::CreateOrUpdateIncoming(
+                 Value(friendId),
+                 Value::BagOf(
+                     {{"type", GiftDataObject::TYPE_REWARD_POINTS},
+                      {"timeStamp", static_cast<double>(SessionData::Get().currentTimeStamp())}}));
+             m.tap(
+                 *SocialScreen::Get().layout()->mc0_SocialTopCenterGroup_mcContent_mcTabs_btnInbox);
+         },
+         [] { return Shown<SocialScreen>() && SocialScreen::Get().showsInbox(); }},
+    };
+}
+
+struct Installation {
+    std::string name;
+    testing::TempFolder storage;
+    std::unique_ptr<platform::StandInSocialSignIn> signIn;
+};
+
+Menu* Install(std::unique_ptr<Menu>& menu, Installation& player,
+              const gameserver::GameServer& server) {
+    menu.reset();
+    player.signIn =
+        std::make_unique<platform::StandInSocialSignIn>("standin-" + player.name, kServerKey);
+    platform::SocialSignIn::Install(player.signIn.get());
+    menu = std::make_unique<Menu>(Online(server, player.storage));
+    auto& application = menu->game().platform().application;
+    application.deviceId = (player.name + "-device-0123456789abcdef").substr(0, 32);
+    application.credential = player.name + "-credential-0123456789abcdef0123456789abcdef01234567";
+    return menu.get();
+}
+
+int DrawSocial(const std::filesystem::path& out) {
+    const auto shots = SocialShots("");
+    testing::TempFolder folder;
+    gameserver::GameServer::Options options;
+    options.database = folder / "server.db";
+    options.signingKey = kServerKey;
+    options.catalogue = TULVANE_CONTENT_DATA_DIR "/xml";
+    gameserver::GameServer server(options);
+    server.start(0);
+    int failed = 0;
+    std::unique_ptr<Menu> menu;
+    Installation bride{"bride", {}, nullptr}, groom{"groom", {}, nullptr};
+    std::string brideId, error;
+    if (!Install(menu, bride, server)->start(error, FriendsIn)) {
+        std::cerr << "the first social player: " << error << "\n";
+        failed = static_cast<int>(shots.size());
+    } else {
+        brideId = Lang::ToText(SessionData::Get().myUserId());
+        failed = Draw(*Install(menu, groom, server), SocialShots(brideId), out, FriendsIn);
+    }
+    menu.reset();
+    platform::SocialSignIn::Install(nullptr);
+    return failed;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -231,9 +356,18 @@ int main(int argc, char** argv) {
     }
     const std::filesystem::path out = argv[1];
     std::filesystem::create_directories(out);
+    int failed = 0;
+    {
+        Menu player(Menu::Local(false));
+        failed += Draw(player, PlayerShots(), out);
+    }
     // The debug popup only comes up in test mode, which also shows the HUD's debug
     // button: a run of its own, so the player's screens show the player's HUD.
-    const int failed = Draw(false, PlayerShots(), out) + Draw(true, TesterShots(), out);
+    {
+        Menu tester(Menu::Local(true));
+        failed += Draw(tester, TesterShots(), out);
+    }
+    failed += DrawSocial(out);
     if (failed) std::cerr << failed << " menu screens not drawn\n";
     return failed == 0 ? 0 : 1;
 }
