@@ -193,6 +193,23 @@ TEST_F(RewardScreenTest, ACellShowsTheDiscountTheShortNameTheCostAndTheThumbnail
     }
 }
 
+TEST_F(RewardScreenTest, RowsScrolledIntoViewShowTheirOwnOffers) {
+    openList();
+    list().scrollToPosition(0, list().maxVerticalScrollPosition());
+    game.frames(2);
+    int checked = 0;
+    for (int i = 0; i < list().items()->count(); ++i) {
+        auto* cell = row(i);
+        if (!cell) continue;
+        ++checked;
+        EXPECT_EQ(cell->reward(), listed(i)) << i;
+        EXPECT_EQ(cell->asset()->mc0_btnRewards_mcContent_txtName->text(), listed(i)->nameShort());
+    }
+    EXPECT_GT(checked, 0);
+    EXPECT_TRUE(row(list().items()->count() - 1) != nullptr);
+    EXPECT_EQ(row(0), nullptr) << "the first row scrolled out of view";
+}
+
 TEST_F(RewardScreenTest, APickedOfferOpensItsDetailAndTheListComesBackWhereItStood) {
     openList();
     list().scrollToPosition(0, 150);
