@@ -580,6 +580,20 @@ TEST_F(MenuLayouts, LoadingClipsAndTheWalkInFaceLoop) {
     }
 }
 
+// The map scrolls as far as its content reaches: its paper runs the whole length of the
+// twelve steps, and the stage-wide paper is drawn, not left out.
+TEST_F(MenuLayouts, TheMapsPaperCoversTheWholeMap) {
+    auto& map = static_cast<tulvane::ui_GameMap&>(layout("GameMap"));
+    const auto& content = map.mc0_GameMapTopCenterGroup_mcContent;
+    ASSERT_NE(content, nullptr);
+    const auto box = content->bounds(content.get());
+    EXPECT_EQ(box.x, -320);
+    EXPECT_EQ(box.y, 0);
+    EXPECT_EQ(box.width, 640);
+    EXPECT_EQ(box.height, 2725);
+    EXPECT_GT(box.height, map.mc0_GameMapTopCenterGroup_mcContent_mcStage12->y());
+}
+
 TEST_F(MenuLayouts, TheMenuTabsGoFromRewardsToGame) {
     auto& hud = static_cast<tulvane::ui_MenuHud&>(layout("MenuHud"));
     ASSERT_NE(hud.mc0_MenuHudBottomCenterGroup_mcTabs, nullptr);

@@ -10,9 +10,12 @@
 #include "framework/core/SessionData.h"
 #include "framework/graphics/renderer/pexa/stf/StfManager.h"
 #include "framework/sound/SoundManager.h"
+#include "platform/runtime/PositionSensor.h"
+#include "ui/generated/newUserFlow_SelectLocation.h"
 #include "ui/generated/ui_MenuHud.h"
 #include "ui/generated/ui_SettingPopup.h"
 #include "ui/generated/ui_YesNoPopup.h"
+#include "ui/nuf/SelectLocationPopup.h"
 #include "ui/nuf/TutorialGettingStartedPopup.h"
 #include "ui/popup/YesNoPopup.h"
 #include "ui/screen/PlannerScreen.h"
@@ -125,6 +128,36 @@ TEST_F(SettingsPopupTest, DecliningTheLocationChangeLeavesThePopupOpen) {
              ->mc0_YesNoPopupCenterGroup_mcContent_mcAnimationWrapper_btnNo);
     game.frames(30);
     EXPECT_FALSE(shown<YesNoPopup>());
+    EXPECT_TRUE(shown<SettingsPopup>());
+}
+
+TEST_F(SettingsPopupTest, AConfirmedLocationChangeStoresTheDevicePositionAndReturnsToTheMap) {
+    auto source = platform::FixedPositionSource::At(52.37, 4.89);
+    platform::PositionSensor::InstallSource(&source);
+    me()->setPromoBit(UserDataObject::BIT_TUTORIAL_GETTING_STARTED, true);
+    hud().gotoTab(MenuHud::TAB_PLANNER);
+    tap(*layout().mc0_SettingPopupCenterGroup_mcContent_mcAnimationWrapper_btnChangeLocation);
+    game.frames(40);
+    ASSERT_TRUE(shown<YesNoPopup>());
+    tap(*GameUiManager::Get()
+             .cached<YesNoPopup>()
+             ->layout()
+             ->mc0_YesNoPopupCenterGroup_mcContent_mcAnimationWrapper_btnYes);
+    ASSERT_TRUE(game.runUntil([] { return shown<SelectLocationPopup>(); }, 120));
+    game.frames(40);
+    tap(*GameUiManager::Get()
+             .cached<SelectLocationPopup>()
+             ->layout()
+             ->mc0_SelectLocationPopupCenterGroup_mcContent_mcAnimationWrapper_btnMyLocation);
+    const bool back = game.runUntil([] { return !shown<SelectLocationPopup>(); }, 600);
+    platform::PositionSensor::InstallSource(nullptr);
+    ASSERT_TRUE(back);
+    EXPECT_DOUBLE_EQ(me()->location().lat(), 52.37);
+    EXPECT_DOUBLE_EQ(me()->location().long_(), 4.89);
+    // The main menu again, on the map, with the settings popup still open above it.
+    EXPECT_TRUE(shown<MapScreen>());
+    EXPECT_EQ(hud().layout()->mc0_MenuHudBottomCenterGroup_mcTabs->selectedIndex(),
+              MenuHud::TAB_GAME);
     EXPECT_TRUE(shown<SettingsPopup>());
 }
 

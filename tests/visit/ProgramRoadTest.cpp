@@ -78,23 +78,25 @@ playui_StoryCutScene& Cutscene() {
     return *CutsceneScreen::Get().layout();
 }
 
-// Outside a real device the new player is put at 1,1 and no location popup stands
-// between the start-up load and the menu; local mode, a new player at every start.
+// A phone: the location popup asks the new player after the start-up load, and its
+// skip puts them at 1,1; local mode, a new player at every start.
 class ProgramRoadTest : public ::testing::Test {
 protected:
-    static GameDriver::Options Simulator(int width = 640, int height = 960) {
+    static GameDriver::Options Phone(int width = 640, int height = 960) {
         GameDriver::Options options;
-        options.profile = platform::DeviceProfile::Simulator;
         options.stageWidth = width;
         options.stageHeight = height;
         return options;
     }
-    ProgramRoadTest() : ProgramRoadTest(Simulator()) {}
+    ProgramRoadTest() : ProgramRoadTest(Phone()) {}
     explicit ProgramRoadTest(const GameDriver::Options& options) : game(options) {}
 
     void SetUp() override {
         game.start();
         ASSERT_TRUE(game.runUntilBooted());
+        ASSERT_TRUE(game.runUntil([&] { return game.shows(LOCATION_SKIP); }, 4000));
+        game.frames(30);
+        ASSERT_TRUE(game.tapOn(LOCATION_SKIP));
         ASSERT_TRUE(game.runUntil([&] { return game.traced("Arbiter: main menu"); }, 4000));
         // The getting-started tip over the new player's map: three pages.
         ASSERT_TRUE(game.runUntil([] { return Shown<TutorialGettingStartedPopup>(); }));
@@ -110,6 +112,8 @@ protected:
         Me()->setPromoBit(UserDataObject::BIT_TUTORIAL_PROPOSAL_GAME, true);
         Me()->setPromoBit(UserDataObject::BIT_TUTORIAL_SPEED_GAME, true);
     }
+
+    static constexpr const char* LOCATION_SKIP = "mcAnimationWrapper/btnSkip";
 
     // Taps the middle of a display object on the stage, then lets a frame run.
     void tap(const GpuNode& node) {
@@ -410,7 +414,7 @@ struct StageSize {
 // visit) opens from under it.
 class ResultOverHudTest : public ProgramRoadTest, public ::testing::WithParamInterface<StageSize> {
 protected:
-    ResultOverHudTest() : ProgramRoadTest(Simulator(GetParam().width, GetParam().height)) {}
+    ResultOverHudTest() : ProgramRoadTest(Phone(GetParam().width, GetParam().height)) {}
 };
 
 TEST_P(ResultOverHudTest, TheResultTakesTheTapsMeantForThePlayHudBeneathIt) {

@@ -8,7 +8,6 @@
 #include "framework/core/GameLoop.h"
 #include "framework/core/SessionData.h"
 #include "framework/core/debug/Debug.h"
-#include "platform/runtime/Runtime.h"
 #include "ui/GameUiManager.h"
 #include "ui/generated/ui_MenuHud.h"
 #include "ui/screen/DebugPopup.h"
@@ -16,6 +15,7 @@
 #include "ui/screen/SettingsPopup.h"
 #include "ui/screen/map/MapScreen.h"
 #include "ui/screen/reward/RewardScreen.h"
+#include "ui/screen/social/SocialScreen.h"
 
 namespace tulvane {
 
@@ -130,12 +130,12 @@ void MenuHud::showTab(int tab) {
 std::optional<GameMenuScreen::ScreenClass> MenuHud::TabScreen(int tab) {
     switch (tab) {
         case TAB_REWARD_POINTS:
-            return RewardScreenClass();
+            return GameMenuScreen::ScreenClass::Of<RewardScreen>();
         case TAB_PLANNER:
         case TAB_DIAMONDS:
             return GameMenuScreen::ScreenClass::Of<PlannerScreen>();
         case TAB_SOCIAL:
-            return SocialScreenClass();
+            return GameMenuScreen::ScreenClass::Of<SocialScreen>();
         case TAB_GAME:
             return GameMenuScreen::ScreenClass::Of<MapScreen>();
         default:
@@ -204,16 +204,6 @@ void MenuHud::onPopupClosed() {
 
 void MenuHud::onDebugClick() {
     DebugPopup::Show();
-}
-
-// Not part of this program yet: the rewards and social tabs show no screen.
-std::optional<GameMenuScreen::ScreenClass> MenuHud::RewardScreenClass() {
-    return GameMenuScreen::ScreenClass::Of<RewardScreen>();
-}
-
-std::optional<GameMenuScreen::ScreenClass> MenuHud::SocialScreenClass() {
-    platform::Runtime::diagnostics().trace("MenuHud: no social screen in this build");
-    return std::nullopt;
 }
 
 }  // namespace tulvane

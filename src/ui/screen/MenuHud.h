@@ -65,10 +65,6 @@ private:
     void onPopupClosed();
     void disconnectBack();
 
-    // Screens that are not part of this program yet.
-    static std::optional<GameMenuScreen::ScreenClass> RewardScreenClass();
-    static std::optional<GameMenuScreen::ScreenClass> SocialScreenClass();
-
     std::shared_ptr<ui_MenuHud> mAsset;
     Callback mBackButtonCallback;
     platform::Signal<>::Id mBackHook = 0;
