@@ -20,10 +20,13 @@
 #include "play/ui/VendorDetailPopup.h"
 #include "ui/generated/loadingScreen_MessagePopup.h"
 #include "ui/generated/ui_FirstTimePurchase.h"
+#include "ui/generated/ui_MenuHud.h"
 #include "ui/generated/ui_PromoCode.h"
 #include "ui/generated/ui_PurchasedRewards.h"
 #include "ui/generated/ui_RewardSelection.h"
+#include "ui/generated/ui_SettingPopup.h"
 #include "ui/popup/MessagePopup.h"
+#include "ui/screen/SettingsPopup.h"
 #include "ui/screen/reward/DiscountCodeItemRenderer.h"
 #include "ui/screen/reward/DiscountCodeScreen.h"
 #include "ui/screen/reward/FirstTimePurchase.h"
@@ -227,6 +230,22 @@ TEST_F(CodeScreensTest, TheCodeScreenShowsTheCodeTheVendorAndTheReward) {
 
     DiscountCodeScreen::Hide();
     EXPECT_FALSE(hud().hasBackButtonCallback());
+}
+
+TEST_F(CodeScreensTest, TheHudsSettingsPopupFadesTheDescriptionOutAndBackIn) {
+    DiscountCodeScreen::Show(newCode(kReward, DiscountCodeDataObject::STATUS_AVAILABLE),
+                             Callback([] {}));
+    game.frames(2);
+    tap(*hud().layout()->mc0_MenuHudTopRightGroup_btnSettings);
+    game.frames(60);
+    ASSERT_TRUE(shown<SettingsPopup>());
+    EXPECT_EQ(description().alpha(), 0);
+    tap(*GameUiManager::Get()
+             .cached<SettingsPopup>()
+             ->layout()
+             ->mc0_SettingPopupCenterGroup_mcContent_mcAnimationWrapper_btnClose);
+    game.frames(60);
+    EXPECT_EQ(description().alpha(), 1);
 }
 
 TEST_F(CodeScreensTest, ACodeWhoseRewardIsGoneShowsItsCodeAndNothingElse) {
