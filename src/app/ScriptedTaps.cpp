@@ -38,6 +38,8 @@ void ScriptedTaps::onFrame() {
         stage_.pointer.emit(platform::PointerEvent{0, Phase::Began, x, y});
         stage_.pointer.emit(platform::PointerEvent{0, Phase::Ended, x, y});
         std::printf("Tapped %s at %.0f,%.0f\n", paths_[i].c_str(), x, y);
+        // Whoever drives the run reads this as it happens, also when stdout is a file.
+        std::fflush(stdout);
         next_ = i + 1;
         waiting_ = paths_.size();
         shownFor_ = 0;

@@ -10,7 +10,6 @@
 #include <iterator>
 #include <map>
 #include <memory>
-#include <regex>
 #include <set>
 #include <string>
 #include <vector>
@@ -33,6 +32,7 @@
 #include "platform/gpu/GpuGroup.h"
 #include "platform/gpu/GpuTextLabel.h"
 #include "support/ProcessState.h"
+#include "support/QuotedCalls.h"
 #include "ui/generated/ui_DailyBonusPopup.h"
 #include "ui/generated/ui_DebugMenu.h"
 #include "ui/generated/ui_FirstTimePurchase.h"
@@ -613,19 +613,20 @@ TEST_F(MenuLayouts, TheMenuTabsGoFromRewardsToGame) {
 // The bitmap fonts the build drew: face and size of each, with the characters it has.
 std::map<std::pair<std::string, int>, std::set<char32_t>> BitmapFonts() {
     std::map<std::pair<std::string, int>, std::set<char32_t>> fonts;
-    const std::regex info(R"re(<info face="([^"]*)" size="(\d+)")re");
-    const std::regex glyph(R"re(<char id="(\d+)")re");
+    using tulvane::testing::QuotedAfter;
     for (const auto& entry : std::filesystem::directory_iterator(TULVANE_BMPFONT_DIR)) {
         if (entry.path().extension() != ".fnt") continue;
         std::ifstream in(entry.path());
         const std::string text((std::istreambuf_iterator<char>(in)),
                                std::istreambuf_iterator<char>());
-        std::smatch m;
-        if (!std::regex_search(text, m, info)) continue;
-        auto& glyphs = fonts[{m[1].str(), std::stoi(m[2].str())}];
-        for (auto it = std::sregex_iterator(text.begin(), text.end(), glyph);
-             it != std::sregex_iterator(); ++it)
-            glyphs.insert(static_cast<char32_t>(std::stoul((*it)[1].str())));
+        const auto info = text.find("<info ");
+        if (info == std::string::npos) continue;
+        const std::string head = text.substr(info, text.find('>', info) - info);
+        const auto face = QuotedAfter(head, "face="), size = QuotedAfter(head, " size=");
+        if (face.empty() || size.empty()) continue;
+        auto& glyphs = fonts[{face.front(), std::stoi(size.front())}];
+        for (const auto& id : QuotedAfter(text, "<char id="))
+            glyphs.insert(static_cast<char32_t>(std::stoul(id)));
     }
     return fonts;
 }

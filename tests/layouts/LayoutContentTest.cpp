@@ -11,7 +11,6 @@
 #include <iostream>
 #include <iterator>
 #include <map>
-#include <regex>
 #include <set>
 #include <string>
 #include <utility>
@@ -23,6 +22,7 @@
 #include "platform/gpu/GpuGroup.h"
 #include "support/LayoutSamples.h"
 #include "support/LayoutWorld.h"
+#include "support/QuotedCalls.h"
 
 using tulvane::testing::LayoutSamples;
 using tulvane::testing::LayoutWorld;
@@ -278,9 +278,6 @@ TEST_F(LayoutContent, EveryLabelTheScreensPlayIsInItsClipAndSeekedSegmentsStop) 
 // labels belong to the character packages, not to a layout.
 std::map<std::string, std::set<std::string>> LabelsNamedInTheCode() {
     namespace fs = std::filesystem;
-    const std::regex call(
-        R"re((playAnim|seekAndStop|seekAndPlay|gotoAndStop|gotoAndPlay)\(\s*"([A-Za-z0-9_]+)")re");
-    const std::regex constant(R"re(ANIM_[A-Z_]+ = "([A-Za-z0-9_]+)")re");
     std::map<std::string, std::set<std::string>> named;
     for (const char* folder : {"ui", "play/ui"}) {
         for (const auto& entry :
@@ -292,12 +289,10 @@ std::map<std::string, std::set<std::string>> LabelsNamedInTheCode() {
             const std::string text((std::istreambuf_iterator<char>(in)),
                                    std::istreambuf_iterator<char>());
             const std::string file = entry.path().filename().string();
-            for (auto it = std::sregex_iterator(text.begin(), text.end(), call);
-                 it != std::sregex_iterator(); ++it)
-                named[(*it)[2].str()].insert(file);
-            for (auto it = std::sregex_iterator(text.begin(), text.end(), constant);
-                 it != std::sregex_iterator(); ++it)
-                named[(*it)[1].str()].insert(file);
+            for (const char* lead : {"playAnim(", "seekAndStop(", "seekAndPlay(", "gotoAndStop(",
+                                     "gotoAndPlay(", "ANIM_"})
+                for (const auto& label : tulvane::testing::QuotedAfter(text, lead))
+                    named[label].insert(file);
         }
     }
     return named;

@@ -61,8 +61,8 @@ TEST_F(ProgramTest, HeadlessRunReachesTheBootHandOverWithItsStepsInOrder) {
     // The boot waits for work done on other threads (the images of its built-in package,
     // the device cache's manifests): paced frames leave them real time, however busy the
     // machine is.
-    const RunResult run = RunProgram("--headless --frames 120 --storage '" +
-                                     (temp / "storage").string() + "'");
+    const RunResult run =
+        RunProgram("--headless --frames 120 --storage '" + (temp / "storage").string() + "'");
     ASSERT_EQ(run.exitCode, 0) << run.output;
     std::size_t at = 0;
     for (const char* step : {"Device id: ", "Start-up done", "GPU stage ready",

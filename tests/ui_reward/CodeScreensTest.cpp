@@ -23,7 +23,9 @@
 #include "ui/screen/reward/DiscountCodeItemRenderer.h"
 #include "ui/screen/reward/DiscountCodeScreen.h"
 #include "ui/screen/reward/FirstTimePurchase.h"
+#include "ui/screen/reward/RewardDetailScreen.h"
 #include "ui/screen/reward/RewardHistoryScreen.h"
+#include "ui/screen/reward/RewardScreen.h"
 #include "ui_screen/MenuWorld.h"
 
 namespace tulvane::testing {
@@ -143,6 +145,32 @@ TEST_F(CodeScreensTest, AConfirmedPurchaseOpensTheCodeWithoutARefund) {
     EXPECT_EQ(codeLayout().mc0_PromoCodeTopCenterGroup_mcContent_txtPromoCodeValue->text(),
               "inffwews359");
     EXPECT_TRUE(hud().hasBackButtonCallback());
+}
+
+TEST_F(CodeScreensTest, BackFromTheTermsReopensTheOfferAndFromANewCodeTheList) {
+    RewardDetailScreen::Show(reward());
+    game.frames(2);
+    RewardDetailScreen::Show(RewardStaticDataObject::Get("r2"));
+    game.frames(2);
+    FirstTimePurchase::Show(reward());
+    game.frames(2);
+    ASSERT_TRUE(game.tapOn("btnBack"));
+    game.frames(2);
+    ASSERT_TRUE(shown<RewardDetailScreen>());
+    EXPECT_EQ(GameUiManager::Get().cached<RewardDetailScreen>()->reward()->id(), "r2")
+        << "the offer the detail screen showed last";
+
+    me()->addCash(kPrice, true, "test");
+    FirstTimePurchase::Show(reward());
+    game.frames(2);
+    tap(agreeButton());
+    tap(confirmButton());
+    game.frames(2);
+    ASSERT_TRUE(shown<DiscountCodeScreen>());
+    ASSERT_TRUE(game.tapOn("btnBack"));
+    game.frames(2);
+    EXPECT_TRUE(shown<RewardScreen>());
+    EXPECT_FALSE(shown<DiscountCodeScreen>());
 }
 
 TEST_F(CodeScreensTest, AFailedRequestKeepsTheTermsAcceptedAndTheScreenAsItWas) {

@@ -132,5 +132,27 @@ TEST_F(RefundServerTest, TheServerTakesThePointsOnceAndGivesThemBackOnce) {
     EXPECT_TRUE(handled.empty());
 }
 
+// A code whose answer finds nobody to pay it (the screen gone, a client that never
+// pays): the server's price stands against every write of the record after it.
+TEST_F(RefundServerTest, ACodeNobodyPaidForOnTheDeviceIsStillPaid) {
+    player()->setLocation(1, 1);
+    queue().getItems(1, 1);
+    passNow();
+    const auto reward = RewardStaticDataObject::Get("r1");
+    ASSERT_TRUE(reward);
+    player()->addCash(reward->price() + 10, true, "test");
+    passNow();
+    bool answered = false;
+    queue().getDiscountCode(Value("r1"), Callback([&answered] { answered = true; }));
+    frame();
+    settle();
+    ASSERT_TRUE(answered);
+    EXPECT_EQ(player()->cash(), reward->price() + 10) << "nothing paid on the device";
+    EXPECT_EQ(storedPoints(), 10);
+    player()->addCash(5, true, "test");
+    passNow();
+    EXPECT_EQ(storedPoints(), 15) << "the 5 earned since, less the code";
+}
+
 }  // namespace
 }  // namespace tulvane::testing

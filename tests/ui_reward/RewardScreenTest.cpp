@@ -21,12 +21,17 @@
 #include "platform/runtime/UrlOpener.h"
 #include "ui/generated/loadingScreen_MessagePopup.h"
 #include "ui/generated/ui_MenuHud.h"
+#include "ui/generated/ui_PromoCode.h"
 #include "ui/generated/ui_RewardDetail.h"
 #include "ui/generated/ui_RewardSelection.h"
 #include "ui/generated/ui_Rewards.h"
 #include "ui/nuf/TutorialRewardPointsPopup.h"
 #include "ui/popup/MessagePopup.h"
+#include "ui/popup/Spinner.h"
+#include "ui/screen/reward/DiscountCodeScreen.h"
+#include "ui/screen/reward/FirstTimePurchase.h"
 #include "ui/screen/reward/RewardDetailScreen.h"
+#include "ui/screen/reward/RewardHistoryScreen.h"
 #include "ui/screen/reward/RewardItemRenderer.h"
 #include "ui/screen/reward/RewardScreen.h"
 #include "ui_screen/MenuWorld.h"
@@ -278,7 +283,7 @@ TEST_F(RewardScreenTest, OnePointTooFewAsksForMoreAndSendsNothing) {
     ASSERT_TRUE(shown<MessagePopup>());
     EXPECT_EQ(messageTitle(), "Not Enough Reward Points");
     EXPECT_EQ(messageText(), "Play the game to earn more Reward Points!");
-    EXPECT_FALSE(detail().waiting());
+    EXPECT_FALSE(shown<Spinner>());
     EXPECT_EQ(DiscountCodeDataObject::GetAll().size(), 0u);
     EXPECT_EQ(me()->cash(), 59);
     game.frames(60);
@@ -293,23 +298,50 @@ TEST_F(RewardScreenTest, TheFirstPurchaseGoesToTheTermsAndAsksForNoCode) {
     setPoints(60);
     ASSERT_FALSE(me()->getPromoBit(UserDataObject::BIT_ACCEPTED_REWARD_TERMS));
     tapPurchase();
+    ASSERT_TRUE(shown<FirstTimePurchase>());
+    EXPECT_FALSE(shown<RewardDetailScreen>());
+    EXPECT_EQ(GameUiManager::Get().cached<FirstTimePurchase>()->reward(),
+              RewardStaticDataObject::Get("9"));
     EXPECT_FALSE(shown<MessagePopup>());
-    EXPECT_FALSE(detail().waiting());
+    EXPECT_FALSE(shown<Spinner>());
     EXPECT_EQ(DiscountCodeDataObject::GetAll().size(), 0u);
     EXPECT_EQ(me()->cash(), 60);
 }
 
-TEST_F(RewardScreenTest, WithTheTermsAcceptedThePriceBuysACode) {
+TEST_F(RewardScreenTest, WithTheTermsAcceptedThePriceBuysACodeShownWithoutRefund) {
     me()->setPromoBit(UserDataObject::BIT_ACCEPTED_REWARD_TERMS, true);
     openDetail("9");
     setPoints(60);
     tapPurchase();
     game.frames(2);
     EXPECT_FALSE(shown<MessagePopup>());
+    EXPECT_FALSE(shown<Spinner>());
     EXPECT_EQ(me()->cash(), 0);
     const Value codes = DiscountCodeDataObject::GetAll();
     ASSERT_EQ(codes.size(), 1u);
-    EXPECT_FALSE(detail().waiting());
+    ASSERT_TRUE(shown<DiscountCodeScreen>());
+    auto& code = *GameUiManager::Get().cached<DiscountCodeScreen>();
+    ASSERT_NE(code.discountCode(), nullptr);
+    EXPECT_EQ(code.discountCode()->rewardId(), "9");
+    EXPECT_FALSE(code.layout()->mc0_PromoCodeTopCenterGroup_mcContent_btnRefund->visible());
+    // The description went at once with the request; any next opening shows it.
+    EXPECT_DOUBLE_EQ(descriptionAlpha(), 0);
+    // Back leads to the rewards list.
+    ASSERT_TRUE(hud().hasBackButtonCallback());
+    tap(*hud().layout()->mc0_MenuHudTopLeftGroup_btnBack);
+    game.frames(2);
+    EXPECT_TRUE(shown<RewardScreen>());
+    openDetail("r1");
+    EXPECT_DOUBLE_EQ(descriptionAlpha(), 1);
+}
+
+TEST_F(RewardScreenTest, TheHistoryButtonOpensTheCodesBought) {
+    openList();
+    tap(*screen().layout()->mc0_RewardsTopCenterGroup_mcContent_btnPurchased);
+    game.frames(2);
+    EXPECT_FALSE(shown<Spinner>());
+    EXPECT_TRUE(shown<RewardHistoryScreen>());
+    EXPECT_FALSE(shown<RewardScreen>());
 }
 
 TEST_F(RewardScreenTest, TheDescriptionFadesWhileTheHudsSettingsCoverIt) {

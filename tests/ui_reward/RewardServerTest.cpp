@@ -19,14 +19,25 @@
 #include "framework/core/debug/ErrorManager.h"
 #include "framework/data/DataManager.h"
 #include "gameserver/GameServer.h"
-#include "gameserver/RewardActions.h"
 #include "support/TempFolder.h"
 #include "support/loopback/ContentServer.h"
 #include "ui/generated/loadingScreen_MessagePopup.h"
+#include "ui/generated/ui_FirstTimePurchase.h"
+#include "ui/generated/ui_MenuHud.h"
+#include "ui/generated/ui_PromoCode.h"
+#include "ui/generated/ui_PurchasedRewards.h"
 #include "ui/generated/ui_RewardDetail.h"
+#include "ui/generated/ui_RewardSelection.h"
+#include "ui/generated/ui_Rewards.h"
 #include "ui/popup/MessagePopup.h"
-#include "ui/popup/PopupText.h"
+#include "ui/popup/Spinner.h"
+#include "ui/screen/reward/DiscountCodeItemRenderer.h"
+#include "ui/screen/reward/DiscountCodeScreen.h"
+#include "ui/screen/reward/FirstTimePurchase.h"
 #include "ui/screen/reward/RewardDetailScreen.h"
+#include "ui/screen/reward/RewardHistoryScreen.h"
+#include "ui/screen/reward/RewardItemRenderer.h"
+#include "ui/screen/reward/RewardScreen.h"
 #include "ui_screen/MenuWorld.h"
 
 namespace tulvane::testing {
@@ -110,17 +121,20 @@ TEST_F(RewardServerTest, ThePriceBuysACodeTheServerIssuesAndOnePointFewerSendsNo
     ASSERT_TRUE(shown<MessagePopup>());
     EXPECT_EQ(message().mc0_YesNoPopupCenterGroup_mcContent_mcAnimationWrapper_txtTitle->text(),
               "Not Enough Reward Points");
-    EXPECT_FALSE(detail().waiting());
+    EXPECT_FALSE(shown<Spinner>());
     tap(*message().mc0_YesNoPopupCenterGroup_mcContent_mcAnimationWrapper_btnClose);
     game.frames(120, 100);  // past a save pass
     EXPECT_EQ(serverCodes().size(), 0u);
 
     setPoints(reward->price());
     buy("r1");
-    EXPECT_TRUE(detail().waiting());
-    ASSERT_TRUE(game.runUntil([] { return !detail().waiting(); }));
+    EXPECT_TRUE(shown<Spinner>());
+    // The busy indicator takes a second tap while the answer is out.
+    tap(*detail().layout()->mc0_RewardDetailBottomCenterGroup_mcContent_btnPurchase);
+    ASSERT_TRUE(game.runUntil([this] { return !shown<Spinner>(); }));
     EXPECT_FALSE(shown<MessagePopup>());
     EXPECT_EQ(me()->cash(), 0);
+    EXPECT_TRUE(shown<DiscountCodeScreen>());
     const Value codes = serverCodes();
     ASSERT_EQ(codes.size(), 1u);
     const std::string codeId = codes.asBag()->keys().at(0);
@@ -131,6 +145,10 @@ TEST_F(RewardServerTest, ThePriceBuysACodeTheServerIssuesAndOnePointFewerSendsNo
     EXPECT_EQ(code->status(), DiscountCodeDataObject::STATUS_AVAILABLE);
     // The spent points reach the server's record with the next save pass.
     EXPECT_TRUE(game.runUntil([this] { return serverPoints() == 0; }, 2000, 100));
+    game.frames(100, 100);
+    EXPECT_FALSE(shown<MessagePopup>()) << "a second request was refused";
+    EXPECT_EQ(serverCodes().size(), 1u);
+    EXPECT_EQ(me()->cash(), 0);
     EXPECT_FALSE(ErrorManager::Get().errorOccured());
 }
 
@@ -149,17 +167,70 @@ TEST_F(RewardServerTest, ARefusalShowsTheFailureWithTheRepliesCodeAndSpendsNothi
     ASSERT_NE(RewardStaticDataObject::Get("r404"), nullptr);
     setPoints(100);
     buy("r404");
-    ASSERT_TRUE(game.runUntil([] { return !detail().waiting(); }));
+    ASSERT_TRUE(game.runUntil([this] { return !shown<Spinner>(); }));
     ASSERT_TRUE(shown<MessagePopup>());
     const auto& l = message();
     EXPECT_EQ(l.mc0_YesNoPopupCenterGroup_mcContent_mcAnimationWrapper_txtTitle->text(), "Failure");
-    const std::string code = gameserver::RewardActions::UNKNOWN_REWARD;
-    EXPECT_EQ(
-        l.mc0_YesNoPopupCenterGroup_mcContent_mcAnimationWrapper_txtContent->text(),
-        PopupText("popup.messagePopup.failureReason", {Value(PopupText("errorCodes." + code))}));
+    // The server's code "unknownReward" keys the reason in the strings file.
+    EXPECT_EQ(l.mc0_YesNoPopupCenterGroup_mcContent_mcAnimationWrapper_txtContent->text(),
+              "Reason: This reward is no longer offered.");
     EXPECT_EQ(me()->cash(), 100);
     EXPECT_EQ(serverCodes().size(), 0u);
     EXPECT_EQ(detail().reward()->id(), "r404");
+}
+
+// The whole road by taps alone, as a player goes it: the HUD's rewards tab, an offer, the
+// terms on the first purchase, the code, the history and a refund through the server.
+TEST_F(RewardServerTest, FromTheTabThroughTheTermsToTheCodeAndARefundByTaps) {
+    me()->setPromoBit(UserDataObject::BIT_ACCEPTED_REWARD_TERMS, false);
+    setPoints(400);
+    ASSERT_TRUE(game.tapOn("mcTabs/btnRewards"));
+    game.frames(2);
+    ASSERT_TRUE(shown<RewardScreen>());
+    auto& rewards = *RewardScreen::Get().layout()->mc0_RewardsTopCenterGroup_mcContent_mcScrollList;
+    auto first = std::dynamic_pointer_cast<RewardItemRenderer>(rewards.cellAt(0));
+    ASSERT_TRUE(first);
+    const auto reward = first->reward();
+    ASSERT_EQ(reward->id(), "r1");
+    tap(*first->asset());
+    game.frames(2);
+    ASSERT_TRUE(shown<RewardDetailScreen>());
+    tap(*detail().layout()->mc0_RewardDetailBottomCenterGroup_mcContent_btnPurchase);
+    game.frames(2);
+    ASSERT_TRUE(shown<FirstTimePurchase>());
+    const auto& terms = *FirstTimePurchase::Get().layout();
+    tap(*terms.mc0_FirstTimePurchaseTopCenterGroup_mcContent_btnAgree);
+    tap(*terms.mc0_FirstTimePurchaseTopCenterGroup_mcContent_btnConfirm);
+    ASSERT_TRUE(game.runUntil([] { return shown<DiscountCodeScreen>(); }));
+    EXPECT_EQ(me()->cash(), 400 - reward->price());
+    EXPECT_TRUE(game.runUntil([this, reward] { return serverPoints() == 400 - reward->price(); },
+                              2000, 100));
+
+    // Back to the list, then the history with the code just bought.
+    tap(*hud().layout()->mc0_MenuHudTopLeftGroup_btnBack);
+    game.frames(2);
+    ASSERT_TRUE(shown<RewardScreen>());
+    tap(*RewardScreen::Get().layout()->mc0_RewardsTopCenterGroup_mcContent_btnPurchased);
+    ASSERT_TRUE(game.runUntil([] { return shown<RewardHistoryScreen>(); }));
+    auto& codes = *RewardHistoryScreen::Get()
+                       .layout()
+                       ->mc0_PurchasedRewardsTopCenterGroup_mcContent_mcScrollList;
+    game.frames(2);
+    auto bought = std::dynamic_pointer_cast<DiscountCodeItemRenderer>(codes.cellAt(0));
+    ASSERT_TRUE(bought);
+    tap(*bought->asset());
+    game.frames(2);
+    ASSERT_TRUE(shown<DiscountCodeScreen>());
+    tap(*DiscountCodeScreen::Get().layout()->mc0_PromoCodeTopCenterGroup_mcContent_btnRefund);
+    ASSERT_TRUE(game.runUntil([] { return shown<MessagePopup>(); }));
+    EXPECT_EQ(message().mc0_YesNoPopupCenterGroup_mcContent_mcAnimationWrapper_txtTitle->text(),
+              "Success");
+    EXPECT_EQ(me()->cash(), 400);
+    EXPECT_TRUE(game.runUntil([this] { return serverPoints() == 400; }, 2000, 100));
+    const Value stored = serverCodes();
+    ASSERT_EQ(stored.size(), 1u);
+    EXPECT_EQ(stored[stored.asBag()->keys().at(0)]["status"], Value("refunded"));
+    EXPECT_FALSE(ErrorManager::Get().errorOccured());
 }
 
 }  // namespace

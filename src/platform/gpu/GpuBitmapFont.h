@@ -44,9 +44,7 @@ public:
     double lineHeight() const { return lineHeight_; }
     double baseline() const { return baseline_; }
     const std::shared_ptr<GpuTexture>& texture() const { return texture_; }
-    const Glyph* glyph(std::uint32_t id) const {
-        return id < DIRECT ? direct_[id] : farGlyph(id);
-    }
+    const Glyph* glyph(std::uint32_t id) const { return id < DIRECT ? direct_[id] : farGlyph(id); }
     // The advance adjustment between two characters (0 for no pair).
     double kerning(std::uint32_t first, std::uint32_t second) const {
         return kernings_.empty() ? 0 : pairKerning(first, second);

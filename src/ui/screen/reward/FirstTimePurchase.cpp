@@ -16,6 +16,8 @@
 #include "ui/screen/MenuHud.h"
 #include "ui/screen/reward/DiscountCodeAnswer.h"
 #include "ui/screen/reward/DiscountCodeScreen.h"
+#include "ui/screen/reward/RewardDetailScreen.h"
+#include "ui/screen/reward/RewardScreen.h"
 
 namespace tulvane {
 
@@ -57,7 +59,7 @@ void FirstTimePurchase::setup(const std::shared_ptr<RewardStaticDataObject>& rew
 
 void FirstTimePurchase::onShow() {
     GameMenuScreen::onShow();
-    MenuHud::Get().setBackButtonCallback(Callback::Keyed(this, [] { OpenSameOffer(); }));
+    MenuHud::Get().setBackButtonCallback(Callback::Keyed(this, [] { RewardDetailScreen::Show(); }));
 }
 
 void FirstTimePurchase::onHide() {
@@ -114,15 +116,7 @@ void FirstTimePurchase::onDiscountCode(const Value& answer) {
         MessagePopup::ShowError(DiscountCodeAnswer::MISSING_CODE);
         return;
     }
-    DiscountCodeScreen::Show(code, Callback([] { OpenRewards(); }), false);
-}
-
-void FirstTimePurchase::OpenSameOffer() {
-    MenuHud::Get().gotoTab(MenuHud::TAB_REWARD_POINTS);
-}
-
-void FirstTimePurchase::OpenRewards() {
-    MenuHud::Get().gotoTab(MenuHud::TAB_REWARD_POINTS);
+    DiscountCodeScreen::Show(code, Callback([] { RewardScreen::Show(); }), false);
 }
 
 }  // namespace tulvane

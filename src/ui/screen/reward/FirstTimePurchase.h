@@ -43,9 +43,6 @@ private:
     void onConfirmClick();
     void onViewTermsClick();
     void onDiscountCode(const Value& answer);
-    // Where Back and a bought code lead.
-    static void OpenSameOffer();
-    static void OpenRewards();
 
     std::shared_ptr<RewardStaticDataObject> mReward;
     bool mAgree = false;

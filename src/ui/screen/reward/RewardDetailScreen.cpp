@@ -6,19 +6,20 @@
 #include "data/persistent/UserDataObject.h"
 #include "data/staticdata/RewardStaticDataObject.h"
 #include "data/staticdata/VendorStaticDataObject.h"
-#include "framework/core/datatypes/Lang.h"
 #include "framework/data/DataManager.h"
 #include "framework/graphics/renderer/pexa/GpuManager.h"
 #include "framework/graphics/ui_mobile/HTMLTextField.h"
 #include "platform/gpu/GpuDisplay.h"
 #include "platform/gpu/GpuTween.h"
-#include "platform/runtime/Runtime.h"
 #include "play/ui/VendorLinks.h"
 #include "ui/GameUiManager.h"
 #include "ui/generated/ui_RewardDetail.h"
 #include "ui/popup/MessagePopup.h"
 #include "ui/popup/Spinner.h"
 #include "ui/screen/MenuHud.h"
+#include "ui/screen/reward/DiscountCodeAnswer.h"
+#include "ui/screen/reward/DiscountCodeScreen.h"
+#include "ui/screen/reward/FirstTimePurchase.h"
 #include "ui/screen/reward/RewardScreen.h"
 
 namespace tulvane {
@@ -131,8 +132,7 @@ void RewardDetailScreen::onEmailClick(const Point&, const std::string& title) {
 
 void RewardDetailScreen::onPurchase() {
     const auto me = UserDataObject::Me();
-    // The busy indicator lets taps through: a second tap must not ask for a second code.
-    if (!mReward || !me || mWaiting) return;
+    if (!mReward || !me) return;
     if (me->cash() < mReward->price()) {
         onPopupShow();
         MessagePopup::Show(NOT_ENOUGH_TITLE, NOT_ENOUGH_TEXT,
@@ -140,13 +140,12 @@ void RewardDetailScreen::onPurchase() {
         return;
     }
     if (!me->getPromoBit(UserDataObject::BIT_ACCEPTED_REWARD_TERMS)) {
-        ShowTerms(mReward);
+        FirstTimePurchase::Show(mReward);
         return;
     }
     fadeDescription(-1);
     setDescriptionAlpha(0);
     Spinner::Show();
-    mWaiting = true;
     const Reward reward = mReward;
     GameActionManager::Get().getDiscountCode(
         Value(reward->id()),
@@ -154,17 +153,24 @@ void RewardDetailScreen::onPurchase() {
 }
 
 void RewardDetailScreen::onDiscountCode(const Reward& reward, const Value& answer) {
-    mWaiting = false;
     Spinner::Hide();
-    if (answer["success"] != Value(true)) {
-        MessagePopup::ShowError(Lang::ToText(answer["errorCode"]),
+    const DiscountCodeAnswer reply(answer);
+    if (!reply.success()) {
+        MessagePopup::ShowError(reply.errorCode(),
                                 Callback::Member(this, &RewardDetailScreen::onPopupHide));
         return;
     }
+    // What the server took, which its catalogue prices.
     if (const auto me = UserDataObject::Me())
-        me->spendCash(reward->price(), reward->id(), "reward");
+        me->spendCash(reply.price(reward->price()), reward->id(), Value("reward"));
     DataManager::Get().triggerSaveNow();
-    ShowCode(DiscountCodeDataObject::Get(Lang::ToText(answer["codeId"])));
+    const auto code = DiscountCodeDataObject::Get(reply.codeId());
+    if (!code) {
+        MessagePopup::ShowError(DiscountCodeAnswer::MISSING_CODE,
+                                Callback::Member(this, &RewardDetailScreen::onPopupHide));
+        return;
+    }
+    DiscountCodeScreen::Show(code, Callback([] { RewardScreen::Show(); }), false);
 }
 
 void RewardDetailScreen::onPopupShow() {
@@ -200,15 +206,6 @@ void RewardDetailScreen::fadeDescription(double to) {
 
 void RewardDetailScreen::setDescriptionAlpha(double alpha) {
     mAsset->mc0_RewardDetailTopCenterGroup_mcContent_mcRewardDetailScrollText->setAlpha(alpha);
-}
-
-void RewardDetailScreen::ShowTerms(const Reward&) {
-    platform::Runtime::diagnostics().trace("RewardDetailScreen: no terms screen in this build");
-}
-
-void RewardDetailScreen::ShowCode(const std::shared_ptr<DiscountCodeDataObject>&) {
-    platform::Runtime::diagnostics().trace(
-        "RewardDetailScreen: no discount code screen in this build");
 }
 
 }  // namespace tulvane

@@ -9,7 +9,6 @@
 
 namespace tulvane {
 
-class DiscountCodeDataObject;
 class HTMLTextField;
 class RewardStaticDataObject;
 class ui_RewardDetail;
@@ -55,8 +54,6 @@ public:
     const std::shared_ptr<HTMLTextField>& websiteField() const { return mWebsiteHtml; }
     const std::shared_ptr<HTMLTextField>& phoneField() const { return mPhoneHtml; }
     const std::shared_ptr<HTMLTextField>& emailField() const { return mEmailHtml; }
-    // Whether a code request of this screen awaits its answer.
-    bool waiting() const { return mWaiting; }
 
 protected:
     std::optional<ScreenClass> screenClass() const override {
@@ -72,14 +69,10 @@ private:
     void fadeDescription(double to);
     void setDescriptionAlpha(double alpha);
 
-    static void ShowTerms(const Reward& reward);
-    static void ShowCode(const std::shared_ptr<DiscountCodeDataObject>& code);
-
     Reward mReward;
     std::shared_ptr<ui_RewardDetail> mAsset;
     std::shared_ptr<HTMLTextField> mWebsiteHtml, mPhoneHtml, mEmailHtml;
     std::shared_ptr<platform::gpu::GpuTween> mFade;
-    bool mWaiting = false;
 };
 
 }  // namespace tulvane

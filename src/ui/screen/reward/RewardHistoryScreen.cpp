@@ -8,6 +8,7 @@
 #include "ui/screen/MenuHud.h"
 #include "ui/screen/reward/DiscountCodeItemRenderer.h"
 #include "ui/screen/reward/DiscountCodeScreen.h"
+#include "ui/screen/reward/RewardScreen.h"
 
 namespace tulvane {
 
@@ -48,7 +49,7 @@ RewardHistoryScreen& RewardHistoryScreen::Get() {
 
 void RewardHistoryScreen::onShow() {
     GameMenuScreen::onShow();
-    MenuHud::Get().setBackButtonCallback(Callback::Keyed(this, [] { OpenRewards(); }));
+    MenuHud::Get().setBackButtonCallback(Callback::Keyed(this, [] { RewardScreen::Show(); }));
     unhookList();
     mChangeHook = mAsset->mc0_PurchasedRewardsTopCenterGroup_mcContent_mcScrollList->change.connect(
         [this] { onCodeSelected(); });
@@ -108,10 +109,6 @@ void RewardHistoryScreen::onCodeSelected() {
     const Code picked = code ? *code : nullptr;
     list.setSelectedIndex(-1);
     if (picked) DiscountCodeScreen::Show(picked, Callback([] { RewardHistoryScreen::Show(); }));
-}
-
-void RewardHistoryScreen::OpenRewards() {
-    MenuHud::Get().gotoTab(MenuHud::TAB_REWARD_POINTS);
 }
 
 }  // namespace tulvane

@@ -53,7 +53,6 @@ private:
     void fillList();
     void onCodeSelected();
     void unhookList();
-    static void OpenRewards();
 
     std::string mMode = MODE_AVAILABLE;
     std::shared_ptr<ui_PurchasedRewards> mAsset;

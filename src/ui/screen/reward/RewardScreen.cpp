@@ -5,12 +5,12 @@
 
 #include "comm/GameActionManager.h"
 #include "data/staticdata/RewardStaticDataObject.h"
-#include "platform/runtime/Runtime.h"
 #include "ui/GameUiManager.h"
 #include "ui/generated/ui_Rewards.h"
 #include "ui/nuf/TutorialRewardPointsPopup.h"
 #include "ui/popup/Spinner.h"
 #include "ui/screen/reward/RewardDetailScreen.h"
+#include "ui/screen/reward/RewardHistoryScreen.h"
 #include "ui/screen/reward/RewardItemRenderer.h"
 
 namespace tulvane {
@@ -106,11 +106,7 @@ void RewardScreen::onHistoryClick() {
 void RewardScreen::OnHistoryReloaded() {
     // Replies with an error never come here: the server-error handling takes them.
     Spinner::Hide();
-    ShowHistory();
-}
-
-void RewardScreen::ShowHistory() {
-    platform::Runtime::diagnostics().trace("RewardScreen: no reward history screen in this build");
+    RewardHistoryScreen::Show();
 }
 
 }  // namespace tulvane

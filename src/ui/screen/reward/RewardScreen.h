@@ -41,7 +41,6 @@ private:
     void onRendererAdd(platform::controls::ListCell& cell);
     void onHistoryClick();
     static void OnHistoryReloaded();
-    static void ShowHistory();
 
     std::shared_ptr<ui_Rewards> mAsset;
     double mLastPosition = 0;

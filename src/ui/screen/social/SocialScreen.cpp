@@ -61,10 +61,7 @@ SocialScreen::SocialScreen(std::shared_ptr<ui_Social> layout)
 }
 
 SocialScreen::~SocialScreen() {
-    if (mSecondHook && Singleton::Exists<GameLoop>())
-        GameLoop::Get().unregisterUpdate(mSecondHook, Value(), true);
-    if (mFriendsLoadedHook && Singleton::Exists<GameDataManager>())
-        GameDataManager::Get().removeFriendsLoadedCallback(mFriendsLoadedHook);
+    unhook();
 }
 
 SocialScreen& SocialScreen::Show() {
@@ -82,6 +79,7 @@ SocialScreen& SocialScreen::Get() {
 void SocialScreen::onShow() {
     GameMenuScreen::onShow();
     setupPage();
+    unhook();
     mFriendsLoadedHook = GameDataManager::Get().addFriendsLoadedCallback(
         Callback::Member(this, &SocialScreen::setupPage));
     mSecondHook = GameLoop::Get().registerUpdate(Callback::Member(this, &SocialScreen::updateInbox),
@@ -90,9 +88,15 @@ void SocialScreen::onShow() {
 
 void SocialScreen::onHide() {
     GameMenuScreen::onHide();
-    if (mFriendsLoadedHook) GameDataManager::Get().removeFriendsLoadedCallback(mFriendsLoadedHook);
+    unhook();
+}
+
+void SocialScreen::unhook() {
+    if (mFriendsLoadedHook && Singleton::Exists<GameDataManager>())
+        GameDataManager::Get().removeFriendsLoadedCallback(mFriendsLoadedHook);
     mFriendsLoadedHook = nullptr;
-    if (mSecondHook) GameLoop::Get().unregisterUpdate(mSecondHook, Value(), true);
+    if (mSecondHook && Singleton::Exists<GameLoop>())
+        GameLoop::Get().unregisterUpdate(mSecondHook, Value(), true);
     mSecondHook = nullptr;
 }
 

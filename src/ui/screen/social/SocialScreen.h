@@ -57,6 +57,7 @@ private:
     void onInboxTab();
     void onFriendsTab();
     void onConnect();
+    void unhook();
 
     std::shared_ptr<ui_Social> mAsset;
     bool mShowInbox = false;
