@@ -51,10 +51,12 @@ bench: build
 
 # Every layout class drawn on a 640x960 stage into $(BUILD_DIR)/gallery/<class>.png and on
 # a 920x1380 one into $(BUILD_DIR)/gallery/920x1380/<class>.png, and each size's layouts
-# side by side in all.png of its folder.
+# side by side in all.png of its folder; and every menu screen as the running game draws
+# it, into $(BUILD_DIR)/gallery/menu/<screen>.png.
 gallery: build
-	@cmake --build $(BUILD_DIR) --target tulvane-gallery -j $(JOBS)
+	@cmake --build $(BUILD_DIR) --target tulvane-gallery tulvane-menu-gallery -j $(JOBS)
 	@$(BUILD_DIR)/bin/tulvane-gallery $(BUILD_DIR)/gallery
+	@$(BUILD_DIR)/bin/tulvane-menu-gallery $(BUILD_DIR)/gallery/menu
 
 format:
 	@git ls-files '*.h' '*.cpp' | xargs clang-format -i

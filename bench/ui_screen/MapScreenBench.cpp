@@ -14,21 +14,13 @@
 
 #include <algorithm>
 #include <chrono>
-#include <fstream>
 #include <functional>
-#include <iterator>
-#include <stdexcept>
-#include <string>
 #include <vector>
 
 #include "../InTurn.h"
-#include "controller/Arbiter.h"
-#include "framework/graphics/renderer/pexa/stf/StfFileParser.h"
-#include "framework/graphics/renderer/pexa/stf/StfManager.h"
+#include "MenuBench.h"
 #include "platform/gpu/GpuGroup.h"
-#include "platform/runtime/PngCodec.h"
 #include "platform/runtime/PointerEvent.h"
-#include "support/GameDriver.h"
 #include "ui/GameUiManager.h"
 #include "ui/generated/ui_GameMap.h"
 #include "ui/screen/MenuHud.h"
@@ -36,7 +28,6 @@
 #include "ui/screen/map/MapScreen.h"
 
 using namespace tulvane;
-using tulvane::testing::GameDriver;
 
 namespace {
 
@@ -44,86 +35,32 @@ constexpr double kFrameBudgetMs = 1000.0 / 60;
 constexpr int kDragFrames = 60;
 constexpr double kDragStep = 10;
 
-std::string PackagePath() {
-    return std::string(TULVANE_PACKAGE_DIR) + "/ui.stf";
+// The map's menu as the in-app restart leaves it: no screen built, the package read
+// again (screens built once release their clip data), the HUD on another tab.
+void Afresh(bench::Menu& menu) {
+    GameUiManager& ui = GameUiManager::Get();
+    ui.kill<MapScreen>();
+    ui.kill<PlannerScreen>();
+    ui.kill<MenuHud>();
+    menu.reload({"ui"});
+    MenuHud::Show();
+    MenuHud::Get().gotoTab(MenuHud::TAB_PLANNER);
+    menu.game.frames(1);
 }
 
-std::string Read(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) throw std::runtime_error("no package at " + path);
-    return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-}
-
-// The program up to its menu, on the game tab, drawing into a headless surface or not.
-struct Menu {
-    GameDriver game;
-
-    static GameDriver::Options Options(bool graphics) {
-        GameDriver::Options options;
-        options.graphics = graphics;
-        return options;
-    }
-    explicit Menu(bool graphics) : game(Options(graphics)) {
-        game.start();
-        if (!game.runUntil([] { return Arbiter::Get().isLoaded(); }))
-            throw std::runtime_error("the start-up load did not finish");
-        // Read again from the built file, as the tests of the menu do: the start-up
-        // load's read of it can come with images that fail to decode.
-        StfManager::Get().unload("ui_stf");
-        loadPackage();
-        MenuHud::Show();
-        MenuHud::Get().gotoTab(MenuHud::TAB_GAME);
-        game.frames(2);
-    }
-    void loadPackage() {
-        bool loaded = false;
-        StfManager::Get().loadEmbeddedStf("ui_stf", Read(PackagePath()),
-                                          Callback([&loaded](std::string) { loaded = true; }));
-        if (!game.runUntil([&loaded] { return loaded; }))
-            throw std::runtime_error("the menu package did not load");
-    }
-    // The menu as the in-app restart leaves it: no screen built, the package read again
-    // (screens built once release their clip data), the HUD on another tab.
-    void afresh() {
-        GameUiManager& ui = GameUiManager::Get();
-        ui.kill<MapScreen>();
-        ui.kill<PlannerScreen>();
-        ui.kill<MenuHud>();
-        StfManager::Get().unload("ui_stf");
-        loadPackage();
-        MenuHud::Show();
-        MenuHud::Get().gotoTab(MenuHud::TAB_PLANNER);
-        game.frames(1);
-    }
-    static MapScreen& map() { return *GameUiManager::Get().cached<MapScreen>(); }
-};
-
-// Reading the package file, splitting it (the description block inflated) and decoding
-// each of its images.
-void BarePackage(const std::string& path) {
-    const std::string bytes = Read(path);
-    StfFileParser::Progress progress;
-    const StfFileContents contents = StfFileParser::Parse(bytes, progress);
-    for (const auto& image : contents.images) {
-        platform::PngCodec::Image decoded;
-        std::string error;
-        if (!platform::PngCodec::Decode(
-                reinterpret_cast<const std::uint8_t*>(bytes.data()) + image.offset, image.length,
-                decoded, error))
-            throw std::runtime_error(error);
-        benchmark::DoNotOptimize(decoded.rgba.data());
-    }
+MapScreen& Map() {
+    return *GameUiManager::Get().cached<MapScreen>();
 }
 
 void BM_OpenMapFromTheMenuHud(benchmark::State& state) {
-    Menu menu(true);
-    const std::string path = PackagePath();
-    bench::InTurn(state).run([&] { menu.afresh(); },
+    bench::Menu menu(true);
+    const std::string path = bench::PackagePath("ui");
+    bench::InTurn(state).run([&] { Afresh(menu); },
                              [&] {
                                  MenuHud::Get().gotoTab(MenuHud::TAB_GAME);
                                  menu.game.frames(1);
                              },
-                             [&] { BarePackage(path); });
+                             [&] { bench::BarePackage(path); });
     state.counters["drawn"] = menu.game.surface() ? 1 : 0;
 }
 BENCHMARK(BM_OpenMapFromTheMenuHud)->UseManualTime()->Unit(benchmark::kMillisecond);
@@ -139,10 +76,10 @@ double BarePass(const platform::gpu::GpuNode& node, const platform::gpu::GpuMatr
 
 void BM_DragTheMapSixtyFrames(benchmark::State& state) {
     // The program's own work of each frame: without a surface nothing is drawn.
-    Menu menu(false);
+    bench::Menu menu(false);
     auto& pointer = menu.game.platform().stage.pointer;
     using Phase = platform::PointerEvent::Phase;
-    const auto& content = Menu::map().layout()->mc0_GameMapTopCenterGroup_mcContent;
+    const auto& content = Map().layout()->mc0_GameMapTopCenterGroup_mcContent;
     std::vector<double> longestPerDrag;
     double worst = 0, total = 0;
     int frames = 0;
@@ -178,7 +115,7 @@ void BM_DragTheMapSixtyFrames(benchmark::State& state) {
                 sum += BarePass(*content, platform::gpu::GpuMatrix::Identity());
             benchmark::DoNotOptimize(sum);
         });
-    if (!Menu::map().visible() || Menu::map().desiredY() > 0)
+    if (!Map().visible() || Map().desiredY() > 0)
         state.SkipWithError("the drag did not scroll the map");
     // The longest frame of a drag, as the median over the drags: a burst of other work
     // on the machine spoils one drag, not the figure; the worst frame of all beside it.

@@ -1,8 +1,11 @@
 #include "comm/GameActionManager.h"
 
 #include "data/manager/GameDataManager.h"
+#include "data/persistent/UserDataObject.h"
+#include "data/staticdata/RewardStaticDataObject.h"
 #include "framework/core/SessionData.h"
 #include "framework/core/config/Config.h"
+#include "framework/core/datatypes/Lang.h"
 #include "framework/core/debug/Debug.h"
 #include "framework/core/utils/functionUtil/FunctionUtil.h"
 #include "framework/data/DataHash.h"
@@ -14,8 +17,25 @@ namespace {
 
 const std::string kDiscountCodeKey = "discountCode";
 
+const std::string kNotEnoughPoints = "notEnoughCash";
+const std::string kNotRefundable = "notRefundable";
+
 Value Succeeded() {
     return Value::BagOf({{"success", true}});
+}
+
+Value Failed(const std::string& errorCode) {
+    return Value::BagOf({{"success", false}, {"errorCode", errorCode}});
+}
+
+// Why the player cannot have a code for the reward now; empty when they can. Without
+// the reward's row or the player's record there is nothing to hold the request to.
+std::string RefusalOfCode(const Value& rewardId) {
+    const auto reward =
+        rewardId.isNone() ? nullptr : RewardStaticDataObject::Get(Lang::ToText(rewardId));
+    const auto me = UserDataObject::Me();
+    if (reward && me && me->cash() < reward->price()) return kNotEnoughPoints;
+    return {};
 }
 
 }  // namespace
@@ -44,27 +64,29 @@ void GameActionManager::getCategoryTree(const Callback& callback) {
 
 void GameActionManager::getDiscountCode(const Value& rewardId, const Callback& callback) {
     if (Config::IsLocal) {
+        // Nobody would learn of a code made without a callback.
         if (!callback) return;
-        const Value answer = Succeeded();
-        answer.set("codeId", MakeLocalDiscountCode(rewardId));
+        const std::string refusal = RefusalOfCode(rewardId);
+        Value answer = refusal.empty() ? Succeeded() : Failed(refusal);
+        if (refusal.empty()) answer.set("codeId", MakeLocalDiscountCode(rewardId));
         FunctionUtil::CallWithOptionalArgs(callback, answer);
         return;
     }
-    queueAction("GetDiscountCode", Value::BagOf({{"rewardId", rewardId}}), callback);
+    queueAction("GetDiscountCode", Value::BagOf({{"rewardId", rewardId}}), Settling(callback));
     SaveSoon();
 }
 
 void GameActionManager::refundDiscountCode(const std::shared_ptr<DataObject>& discountCode,
                                            const Callback& callback) {
     if (Config::IsLocal) {
-        if (discountCode) discountCode->data().set("status", "refunded");
-        AnswerLocally(callback);
+        const Value answer = LocalRefund(discountCode);
+        if (callback) FunctionUtil::CallWithOptionalArgs(callback, answer);
         return;
     }
     queueAction(
         "RefundDiscountCode",
         Value::BagOf({{"discountCodeId", discountCode ? discountCode->fieldKey() : Value::Null()}}),
-        callback);
+        Settling(callback));
     SaveSoon();
 }
 
@@ -72,6 +94,28 @@ void GameActionManager::reloadRewardHistory(const Callback& callback) {
     if (AnswerLocally(callback)) return;
     queueAction("ReloadRewardHistory", Value::NewBag(), callback);
     SaveSoon();
+}
+
+Value GameActionManager::LocalRefund(const std::shared_ptr<DataObject>& discountCode) {
+    // A code is refunded once, and only while it can still be used.
+    if (!discountCode || discountCode->data()["status"] != Value("available"))
+        return Failed(kNotRefundable);
+    discountCode->data().set("status", "refunded");
+    return Succeeded();
+}
+
+Callback GameActionManager::Settling(Callback callback) {
+    return Callback([callback](Value answer) {
+        const auto me = UserDataObject::Me();
+        const std::int32_t before = me ? me->cash() : 0;
+        if (callback) FunctionUtil::CallWithOptionalArgs(callback, answer);
+        // A callback that no longer runs, or did not move the points, leaves the entry to
+        // the server, which makes it again on every record written without it.
+        const Value entry = answer.isBag() ? answer["ledger"] : Value();
+        if (!me || !entry.isNumber() || me != UserDataObject::Me() || me->cash() == before) return;
+        if (entry.asNumber() > me->serverLedger())
+            me->setServerLedger(static_cast<std::int32_t>(entry.asNumber()));
+    });
 }
 
 Value GameActionManager::MakeLocalDiscountCode(const Value& rewardId) {

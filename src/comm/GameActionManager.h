@@ -11,8 +11,9 @@ class DataObject;
 
 // The game's own actions: the catalogue for a location, the category tree, discount
 // codes and their refunds, and the reward history. In local mode nothing is queued:
-// each answers its callback at once. Outside it, the discount and reward actions ask
-// the data store for a save pass on the next frame, so that they leave at once.
+// each answers its callback at once, a code only while the points cover its reward and
+// a refund only of an available code, as the server does. Outside it, the discount and reward
+// actions ask the data store for a save pass on the next frame, so that they leave at once.
 class GameActionManager : public ActionManager {
     TULVANE_SINGLETON(GameActionManager, ActionManager)
 
@@ -33,6 +34,10 @@ public:
 
 private:
     static bool AnswerLocally(const Callback& callback);
+    // Runs the callback of a code request or refund; when it changed the player's
+    // reward points as the server did, the record takes the server's ledger entry.
+    static Callback Settling(Callback callback);
+    static Value LocalRefund(const std::shared_ptr<DataObject>& discountCode);
     static void SaveSoon();
     // A code record for the reward in the player's "discountCode" collection; its
     // field key, or none.

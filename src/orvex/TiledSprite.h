@@ -10,15 +10,17 @@ namespace tulvane::orvex {
 
 // A converted sprite that shows one image repeated over an area. Its scale is not
 // applied to itself: it becomes the repeat factors, so that a larger scale covers a
-// larger area with more repeats at the image's own size. The render texture goes with
-// the last sprite or picture that shows it.
+// larger area with more repeats at the image's own size. The tiles go with the last
+// sprite or picture that shows them.
 class TiledSprite : public ConvertedSprite {
 public:
     // The child must be a picture (else std::invalid_argument). Every child is taken
     // off; the picture, as it shows itself (its own scale included), is drawn at the
     // origin into a repeating render texture, and a new picture on that texture takes
     // its place at its position times the repeat factors. Returns the new picture. The
-    // drawing needs the GPU renderer; without one the texture stays empty.
+    // drawing needs the GPU renderer; without one the texture stays empty. A picture
+    // that shows its texture's pixels one for one is repeated from its texture itself,
+    // which holds the same pixels.
     NodePtr addChild(NodePtr child) override;
 
     // Applies the matrix, then takes its scales as the repeat factors and sets the
@@ -41,7 +43,8 @@ public:
 private:
     void resetRepeat();
 
-    std::shared_ptr<platform::gpu::GpuRenderTarget> mRenderTexture;
+    // A repeating view of the picture's own texture, or a render texture drawn from it.
+    std::shared_ptr<platform::gpu::GpuTexture> mTiles;
     double mScaleX = 1;
     double mScaleY = 1;
     std::shared_ptr<platform::gpu::GpuPicture> mImg;

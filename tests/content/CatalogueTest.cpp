@@ -14,12 +14,12 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
-#include <regex>
 #include <set>
 
 #include "CatalogueMaker.h"
 #include "ContentError.h"
 #include "FontMaker.h"
+#include "support/QuotedCalls.h"
 #include "support/TempFolder.h"
 
 using namespace tulvane;
@@ -186,12 +186,11 @@ TEST(SampleBundle, EveryProductHasBothPicturesAndEveryVendorItsLogo) {
 // is a row of the sounds file whose file the build made: a short RIFF wave.
 TEST(SampleBundle, EverySoundTheCodePlaysIsListedAndMade) {
     std::set<std::string> played = {"sfxClick", "music"};
-    const std::regex call(R"re((?:playSoundById|startMusic)\(\s*"([^"]+)")re");
     for (const auto& entry : fs::recursive_directory_iterator(TULVANE_SOURCE_DIR "/src")) {
         if (entry.path().extension() != ".cpp" && entry.path().extension() != ".h") continue;
         const std::string text = Read(entry.path());
-        for (std::sregex_iterator m(text.begin(), text.end(), call), end; m != end; ++m)
-            played.insert((*m)[1]);
+        for (const char* lead : {"playSoundById(", "startMusic("})
+            for (const auto& id : tulvane::testing::QuotedAfter(text, lead)) played.insert(id);
     }
     pugi::xml_document sounds;
     ASSERT_TRUE(sounds.load_file((fs::path(TULVANE_CONTENT_DATA_DIR) / "xml/sounds.xml").c_str()));

@@ -144,6 +144,8 @@ TEST(ContentTool, EachFaultGivesOneErrorWithItsPlaceAndNoPackage) {
          "bad.clips:22: symbol Popup: part \"bg\" twice on one frame"},
         {"a picture's path out of its folder", With("ship", "ship ../../x.png"),
          "bad.clips:2: \"..\" is no name: letters, digits, \"_\", \".\" and \"-\" only"},
+        {"a picture too large for an atlas", With("rect 0 0 100 80", "rect 0 0 100 2100"),
+         "bad.clips:11: symbol Popup: Bitmap is too large: mc0_bg is 104x2104 pixels"},
         {"a tile of two",
          With("part bg shape",
               "part bg tile\n    part - shape\n    part - shape\n  part bg2 shape"),

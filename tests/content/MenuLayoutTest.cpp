@@ -10,7 +10,6 @@
 #include <iterator>
 #include <map>
 #include <memory>
-#include <regex>
 #include <set>
 #include <string>
 #include <vector>
@@ -33,6 +32,7 @@
 #include "platform/gpu/GpuGroup.h"
 #include "platform/gpu/GpuTextLabel.h"
 #include "support/ProcessState.h"
+#include "support/QuotedCalls.h"
 #include "ui/generated/ui_DailyBonusPopup.h"
 #include "ui/generated/ui_DebugMenu.h"
 #include "ui/generated/ui_FirstTimePurchase.h"
@@ -277,6 +277,7 @@ const Part PARTS[] = {
      Kind::Text},
     {"SettingPopup", "mc0_SettingPopupCenterGroup_mcContent_mcAnimationWrapper_txtPlayerId",
      Kind::Text},
+    {"DebugMenu", "mc0_DebugPopupCenterGroup", Kind::Group},
     {"DebugMenu", "mc0_DebugPopupCenterGroup_mcContent", Kind::Clip},
     {"DebugMenu", "mc0_DebugPopupCenterGroup_mcContent_mcAnimationWrapper_btnClearWalkIns",
      Kind::Button},
@@ -315,6 +316,7 @@ const Part PARTS[] = {
      Kind::Text},
     {"DebugMenu", "mc0_DebugPopupCenterGroup_mcContent_mcAnimationWrapper_txtDebugMenu",
      Kind::Text},
+    {"Rewards", "mc0_BottomHudTopLocatorGroup", Kind::Group},
     {"Rewards", "mc0_BottomHudTopLocatorGroup_mcBottomHudTop", Kind::Sprite},
     {"Rewards", "mc0_RewardsTopCenterGroup_mcContent_btnPurchased", Kind::Button},
     {"Rewards", "mc0_RewardsTopCenterGroup_mcContent_mcScrollList", Kind::List},
@@ -362,6 +364,7 @@ const Part PARTS[] = {
     {"PromoCode", "mc0_PromoCodeTopCenterGroup_mcContent_txtPromoCodeValue", Kind::Text},
     {"PromoCode", "mc0_PromoCodeTopCenterGroup_mcContent_txtRewardsPointsValue", Kind::Text},
     {"PromoCode", "mc0_PromoCodeTopCenterGroup_mcContent_txtVendorName", Kind::Text},
+    {"PurchasedRewards", "mc0_BottomHudTopLocatorGroup", Kind::Group},
     {"PurchasedRewards", "mc0_BottomHudTopLocatorGroup_mcBottomHudTop", Kind::Sprite},
     {"PurchasedRewards", "mc0_PurchasedRewardsTopCenterGroup_mcContent_mcScrollList", Kind::List},
     {"PurchasedRewards", "mc0_PurchasedRewardsTopCenterGroup_mcContent_mcTabs", Kind::Tabs},
@@ -372,6 +375,7 @@ const Part PARTS[] = {
     {"PurchasedRewards", "mc0_PurchasedRewardsTopCenterGroup_mcContent_mcTabs_btnTabRedeemed",
      Kind::Button},
     {"PurchasedRewards", "mc0_PurchasedRewardsTopCenterGroup_mcContent_txtEmptyTip", Kind::Text},
+    {"Social", "mc0_BottomHudTopLocatorGroup", Kind::Group},
     {"Social", "mc0_BottomHudTopLocatorGroup_mcBottomHudTop", Kind::Sprite},
     {"Social", "mc0_SocialTopCenterGroup_mcContent_mcFriendListPage", Kind::Sprite},
     {"Social", "mc0_SocialTopCenterGroup_mcContent_mcFriendListPage_mcScrollList", Kind::List},
@@ -576,6 +580,20 @@ TEST_F(MenuLayouts, LoadingClipsAndTheWalkInFaceLoop) {
     }
 }
 
+// The map scrolls as far as its content reaches: its paper runs the whole length of the
+// twelve steps, and the stage-wide paper is drawn, not left out.
+TEST_F(MenuLayouts, TheMapsPaperCoversTheWholeMap) {
+    auto& map = static_cast<tulvane::ui_GameMap&>(layout("GameMap"));
+    const auto& content = map.mc0_GameMapTopCenterGroup_mcContent;
+    ASSERT_NE(content, nullptr);
+    const auto box = content->bounds(content.get());
+    EXPECT_EQ(box.x, -320);
+    EXPECT_EQ(box.y, 0);
+    EXPECT_EQ(box.width, 640);
+    EXPECT_EQ(box.height, 2725);
+    EXPECT_GT(box.height, map.mc0_GameMapTopCenterGroup_mcContent_mcStage12->y());
+}
+
 TEST_F(MenuLayouts, TheMenuTabsGoFromRewardsToGame) {
     auto& hud = static_cast<tulvane::ui_MenuHud&>(layout("MenuHud"));
     ASSERT_NE(hud.mc0_MenuHudBottomCenterGroup_mcTabs, nullptr);
@@ -595,19 +613,20 @@ TEST_F(MenuLayouts, TheMenuTabsGoFromRewardsToGame) {
 // The bitmap fonts the build drew: face and size of each, with the characters it has.
 std::map<std::pair<std::string, int>, std::set<char32_t>> BitmapFonts() {
     std::map<std::pair<std::string, int>, std::set<char32_t>> fonts;
-    const std::regex info(R"re(<info face="([^"]*)" size="(\d+)")re");
-    const std::regex glyph(R"re(<char id="(\d+)")re");
+    using tulvane::testing::QuotedAfter;
     for (const auto& entry : std::filesystem::directory_iterator(TULVANE_BMPFONT_DIR)) {
         if (entry.path().extension() != ".fnt") continue;
         std::ifstream in(entry.path());
         const std::string text((std::istreambuf_iterator<char>(in)),
                                std::istreambuf_iterator<char>());
-        std::smatch m;
-        if (!std::regex_search(text, m, info)) continue;
-        auto& glyphs = fonts[{m[1].str(), std::stoi(m[2].str())}];
-        for (auto it = std::sregex_iterator(text.begin(), text.end(), glyph);
-             it != std::sregex_iterator(); ++it)
-            glyphs.insert(static_cast<char32_t>(std::stoul((*it)[1].str())));
+        const auto info = text.find("<info ");
+        if (info == std::string::npos) continue;
+        const std::string head = text.substr(info, text.find('>', info) - info);
+        const auto face = QuotedAfter(head, "face="), size = QuotedAfter(head, " size=");
+        if (face.empty() || size.empty()) continue;
+        auto& glyphs = fonts[{face.front(), std::stoi(size.front())}];
+        for (const auto& id : QuotedAfter(text, "<char id="))
+            glyphs.insert(static_cast<char32_t>(std::stoul(id)));
     }
     return fonts;
 }

@@ -239,9 +239,13 @@ INSTANTIATE_TEST_SUITE_P(
                         [](const Callback& cb) { DataTest::queue().getCategoryTree(cb); }},
         LocalAnswerCase{"GetDiscountCode",
                         [](const Callback& cb) { DataTest::queue().getDiscountCode("r1", cb); }},
-        LocalAnswerCase{
-            "RefundDiscountCode",
-            [](const Callback& cb) { DataTest::queue().refundDiscountCode(nullptr, cb); }},
+        LocalAnswerCase{"RefundDiscountCode",
+                        [](const Callback& cb) {
+                            auto code = std::make_shared<DataObject>();
+                            code->setupFromData(Value("u1"), "discountCode", Value("4"),
+                                                Value::BagOf({{"status", "available"}}));
+                            DataTest::queue().refundDiscountCode(code, cb);
+                        }},
         LocalAnswerCase{"ReloadRewardHistory",
                         [](const Callback& cb) { DataTest::queue().reloadRewardHistory(cb); }}),
     [](const auto& info) { return info.param.name; });
@@ -260,6 +264,10 @@ TEST_F(PlayerLoadTest, ALocalDiscountCodeIsARecordOfTheCollection) {
 
     queue().refundDiscountCode(code);
     EXPECT_EQ(code->data()["status"], Value("refunded"));
+    // A code is refunded once, as the server refunds it.
+    queue().refundDiscountCode(code, Callback([&](Value v) { answer = v; }));
+    EXPECT_EQ(answer["success"], Value(false));
+    EXPECT_EQ(answer["errorCode"], Value("notRefundable"));
 
     // Without a callback no code is made.
     queue().getDiscountCode("r9");

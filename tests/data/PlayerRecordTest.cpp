@@ -156,14 +156,17 @@ TEST_F(PlayerRecordTest, AGiftIsCollectedOnce) {
     EXPECT_TRUE(reported("trying to collect a gift that has already been received"));
     EXPECT_EQ(player()->cash(), GiftDataObject::GIFT_AMOUNT) << "no second credit";
 
-    // An older gift of the same friend leaves it collected; a newer one reopens it.
+    // An older gift of the same friend and the same gift delivered again leave it
+    // collected; a newer one reopens it.
+    for (const std::int64_t stamp : {kNewYear - 1, kNewYear}) {
+        GiftDataObject::CreateOrUpdateIncoming(
+            Value("u2"), Value::BagOf({{"type", GiftDataObject::TYPE_REWARD_POINTS},
+                                       {"timeStamp", static_cast<double>(stamp)}}));
+        EXPECT_TRUE(gift->received()) << stamp;
+    }
     GiftDataObject::CreateOrUpdateIncoming(
         Value("u2"), Value::BagOf({{"type", GiftDataObject::TYPE_REWARD_POINTS},
-                                   {"timeStamp", static_cast<double>(kNewYear - 1)}}));
-    EXPECT_TRUE(gift->received());
-    GiftDataObject::CreateOrUpdateIncoming(
-        Value("u2"), Value::BagOf({{"type", GiftDataObject::TYPE_REWARD_POINTS},
-                                   {"timeStamp", static_cast<double>(kNewYear)}}));
+                                   {"timeStamp", static_cast<double>(kNewYear + 1)}}));
     EXPECT_FALSE(gift->received());
 }
 

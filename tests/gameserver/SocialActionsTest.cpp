@@ -1,11 +1,13 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
 #include "framework/core/datatypes/Lang.h"
 #include "gameserver/SocialActions.h"
 #include "gameserver/StorageFixture.h"
+#include "platform/runtime/SocialSignIn.h"
 
 namespace tulvane::testing {
 namespace {
@@ -30,6 +32,22 @@ protected:
     void points(double amount) {
         server->storeRecord(kPlayer, "user", Value::BagOf({{"freeCash", amount}}));
     }
+    // One action of a player in its session, signed in to the stand-in social account
+    // (none: as a guest).
+    Value runAs(const std::string& userId, const std::string& session, const std::string& account,
+                const std::string& type, const Value& members = Value::NewBag()) {
+        const std::string id = actions.add(type, members);
+        Value block = GatewayTestClient::Block(userId, session, actions.take());
+        if (!account.empty())
+            block.set("fbAccessToken", platform::StandInSocialToken::Make(account, kKey));
+        return client->call("Comm.processActions", block).body["actionReturnList"][id];
+    }
+    static std::vector<std::string> FriendIds(const Value& entry) {
+        std::vector<std::string> ids;
+        for (const std::string& key : entry["data"].asBag()->keys()) ids.push_back(key.substr(3));
+        std::sort(ids.begin(), ids.end());
+        return ids;
+    }
     Value buyCode(const std::string& rewardId) {
         return run("GetDiscountCode", Value::BagOf({{"rewardId", rewardId}}));
     }
@@ -47,7 +65,8 @@ TEST_F(SocialActionsTest, AGiftGoesToAFriendOncePerIntervalAsTheSessionsUser) {
     const Value gift = stored[stored.asBag()->keys().front()];
     EXPECT_EQ(gift["fromUid"], Value(kPlayer));
     EXPECT_EQ(gift["toUid"], Value(kOther));
-    EXPECT_EQ(gift["extraData"]["timeStamp"], Value(5));
+    EXPECT_EQ(gift["extraData"]["timeStamp"], Value(static_cast<double>(now)))
+        << "dated by the server, not by the sender";
 
     EXPECT_EQ(CodeOf(sendGift(kOther)), 200) << "inside the interval";
     // The clients' clock stays within the server's window, so the last gift is dated
@@ -70,6 +89,53 @@ TEST_F(SocialActionsTest, FriendsComeWithThePlayersOwnEntry) {
     EXPECT_EQ(data.asBag()->size(), 2u);
     EXPECT_EQ(data[std::string("fnd") + kOther]["level"], Value(4));
     EXPECT_EQ(data[std::string("fnd") + kPlayer]["id"], Value(kPlayer));
+}
+
+// The stand-in's social network: players signed in to it with different accounts are
+// friends of each other, as long as they stay signed in; a guest or a token the server
+// did not make is no one there.
+TEST_F(SocialActionsTest, PlayersOfTheStandInSignInAreFriendsOfEachOther) {
+    const std::string otherSession = client->openSession(kOther);
+    using Ids = std::vector<std::string>;
+    EXPECT_EQ(FriendIds(runAs(kOther, otherSession, "standin-b", "GetFriendsInfo")), (Ids{kOther}));
+    EXPECT_EQ(FriendIds(runAs(kPlayer, code, "", "GetFriendsInfo")), (Ids{kPlayer}))
+        << "a guest has no stand-in friends";
+    EXPECT_EQ(CodeOf(sendGift(kOther)), 200);
+
+    EXPECT_EQ(FriendIds(runAs(kPlayer, code, "standin-a", "GetFriendsInfo")),
+              (Ids{kPlayer, kOther}));
+    EXPECT_EQ(FriendIds(runAs(kOther, otherSession, "standin-b", "GetFriendsInfo")),
+              (Ids{kPlayer, kOther}));
+    const Value gift = Value::BagOf({{"toUid", kOther}, {"value", Gift()}});
+    EXPECT_TRUE(IsDone(runAs(kPlayer, code, "standin-a", "AddInteraction", gift)));
+    EXPECT_EQ(server->storedFields(kOther, "interaction").asBag()->size(), 1u);
+
+    // Back as a guest, the player leaves the network for everyone.
+    runAs(kPlayer, code, "", "GetFriendsInfo");
+    EXPECT_EQ(FriendIds(runAs(kOther, otherSession, "standin-b", "GetFriendsInfo")), (Ids{kOther}));
+    // One account on two installations is one person, not two friends.
+    runAs(kPlayer, code, "standin-b", "GetFriendsInfo");
+    EXPECT_EQ(FriendIds(runAs(kOther, otherSession, "standin-b", "GetFriendsInfo")), (Ids{kOther}));
+
+    const std::string id = actions.add("GetFriendsInfo", Value::NewBag());
+    Value forged = GatewayTestClient::Block(kPlayer, code, actions.take());
+    forged.set("fbAccessToken", platform::StandInSocialToken::Make("standin-a", "not-the-key"));
+    const Value answer = client->call("Comm.processActions", forged).body["actionReturnList"][id];
+    EXPECT_EQ(FriendIds(answer), (Ids{kPlayer}));
+}
+
+TEST_F(SocialActionsTest, ANotificationIsTakenFromASignedInPlayerToAFriendOnly) {
+    server->addFriends(kPlayer, kOther);
+    const auto notify = [this](const std::string& account, const std::string& to) {
+        return runAs(kPlayer, code, account, "PostOpenGraph",
+                     Value::BagOf({{"graphType", "notification"},
+                                   {"message", "a gift"},
+                                   {"recipient", to},
+                                   {"href", ""}}));
+    };
+    EXPECT_EQ(CodeOf(notify("", kOther)), 200) << "no verified sign-in";
+    EXPECT_EQ(CodeOf(notify("standin-a", "player-9")), 200) << "not a friend";
+    EXPECT_TRUE(IsDone(notify("standin-a", kOther)));
 }
 
 TEST_F(SocialActionsTest, OnlyTheListedPendingBuysAreCleared) {

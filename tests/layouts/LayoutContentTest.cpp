@@ -6,7 +6,10 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <filesystem>
+#include <fstream>
 #include <iostream>
+#include <iterator>
 #include <map>
 #include <set>
 #include <string>
@@ -19,6 +22,7 @@
 #include "platform/gpu/GpuGroup.h"
 #include "support/LayoutSamples.h"
 #include "support/LayoutWorld.h"
+#include "support/QuotedCalls.h"
 
 using tulvane::testing::LayoutSamples;
 using tulvane::testing::LayoutWorld;
@@ -267,6 +271,52 @@ TEST_F(LayoutContent, EveryLabelTheScreensPlayIsInItsClipAndSeekedSegmentsStop) 
         layout->dispose();
     }
     for (const auto& name : absent) std::cout << "not built here: " << name << "\n";
+}
+
+// Label names written out in the screens' code: the labels they play or seek by name,
+// and the named constants of labels, by the file that names them. The client rig's
+// labels belong to the character packages, not to a layout.
+std::map<std::string, std::set<std::string>> LabelsNamedInTheCode() {
+    namespace fs = std::filesystem;
+    std::map<std::string, std::set<std::string>> named;
+    for (const char* folder : {"ui", "play/ui"}) {
+        for (const auto& entry :
+             fs::recursive_directory_iterator(fs::path(TULVANE_SOURCE_DIR) / folder)) {
+            const auto ext = entry.path().extension();
+            if (ext != ".cpp" && ext != ".h") continue;
+            if (entry.path().stem() == "ClientRig") continue;
+            std::ifstream in(entry.path());
+            const std::string text((std::istreambuf_iterator<char>(in)),
+                                   std::istreambuf_iterator<char>());
+            const std::string file = entry.path().filename().string();
+            for (const char* lead : {"playAnim(", "seekAndStop(", "seekAndPlay(", "gotoAndStop(",
+                                     "gotoAndPlay(", "ANIM_"})
+                for (const auto& label : tulvane::testing::QuotedAfter(text, lead))
+                    named[label].insert(file);
+        }
+    }
+    return named;
+}
+
+// A net under the table above: a label that a screen names and no clip of any layout
+// carries would only ever land on frame 1.
+TEST_F(LayoutContent, EveryLabelTheScreenCodeNamesIsInSomeLayoutsClip) {
+    std::set<std::string> carried;
+    for (const auto& [name, make] : layouts) {
+        auto layout = make();
+        for (const auto& [field, node] : layout->instanceMap())
+            if (auto clip = std::dynamic_pointer_cast<tulvane::orvex::ConvertedClip>(node))
+                for (const auto& scene : clip->scenes())
+                    for (const auto& label : scene.labels) carried.insert(label.name);
+        layout->dispose();
+    }
+    const auto named = LabelsNamedInTheCode();
+    EXPECT_GT(named.size(), 30u) << "the code was not found";
+    for (const auto& [label, files] : named) {
+        std::string where;
+        for (const auto& file : files) where += " " + file;
+        EXPECT_EQ(carried.count(label), 1u) << "\"" << label << "\" named in" << where;
+    }
 }
 
 // Each UTF-8 character of the text, as a code point.

@@ -111,4 +111,36 @@ TEST(ClipSprites, ATiledSpriteTurnsItsScaleIntoRepeats) {
     EXPECT_FALSE(copied->texture()->isReleased()) << "the copy still shows the tiles";
 }
 
+// A picture that shows its pixels one for one repeats from its own texture (no render
+// texture of its own, so it batches with its atlas); any other way of showing them goes
+// through a render texture.
+TEST(ClipSprites, ATiledSpriteRepeatsPixelsShownOneForOneFromTheirOwnTexture) {
+    const auto atlas = Texture(64, 64);
+    struct Case {
+        const char* what;
+        double scaleX, alpha;
+        bool fromAtlas;
+    };
+    for (const Case& c : {Case{"one for one", 1, 1, true}, Case{"scaled", 2, 1, false},
+                          Case{"half seen", 1, 0.5, false}}) {
+        TiledSprite tiles;
+        auto image =
+            std::make_shared<GpuPicture>(GpuTexture::Region(atlas, GpuRect{16, 8, 16, 16}));
+        image->setPosition(3, 4);
+        image->setScaleX(c.scaleX);
+        image->setAlpha(c.alpha);
+        tiles.setScaleX(2.5);
+        const auto shown = std::dynamic_pointer_cast<GpuPicture>(tiles.addChild(image));
+        ASSERT_NE(shown, nullptr) << c.what;
+        EXPECT_TRUE(shown->texture()->repeat()) << c.what;
+        EXPECT_EQ(shown->texture()->source() == atlas->source(), c.fromAtlas) << c.what;
+        EXPECT_DOUBLE_EQ(shown->width(), 16 * c.scaleX * 2.5) << c.what;
+        EXPECT_DOUBLE_EQ(shown->x(), 3 * 2.5) << c.what;
+        if (c.fromAtlas) {
+            EXPECT_EQ(shown->texture()->region().x, 16);
+            EXPECT_EQ(shown->texture()->region().y, 8);
+        }
+    }
+}
+
 }  // namespace

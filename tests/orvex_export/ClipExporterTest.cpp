@@ -204,6 +204,83 @@ TEST_F(ExporterTest, TileNeedsExactlyOnePictureChild) {
     }
 }
 
+// A group's own drawing lies under its children: it becomes an unnamed image that is
+// the group's first child, placed at the corner of the drawing.
+TEST_F(ExporterTest, AGroupsOwnDrawingIsAnImageUnderItsChildren) {
+    auto box = std::make_shared<DisplaySprite>();
+    box->setName("mcBox");
+    box->setPosition(30, 40);
+    box->graphics().beginFill(0xE9B44C);
+    box->graphics().drawRect(-5, -4, 20, 10);
+    box->addChild(Square("mcMark", 2, 2, 4));
+    auto tile = std::make_shared<DisplaySprite>();
+    tile->setName("mcTile");
+    tile->setProperty("tile", true);
+    tile->graphics().beginFill(0x336699);
+    tile->graphics().drawRect(0, 0, 8, 8);
+    auto plain = std::make_shared<DisplaySprite>();
+    plain->setName("mcPlain");
+    auto root = Root("instance1", {box, tile, plain});
+    const auto doc = run(*root);
+    ASSERT_EQ(doc->objects.size(), 7u);
+    const ClipObjectDef& group = doc->objects[1];
+    ASSERT_EQ(group.children.size(), 2u);
+    const ClipObjectDef& drawing = doc->objects[static_cast<std::size_t>(group.children[0].object)];
+    EXPECT_EQ(drawing.type, ClipObjectType::Image);
+    EXPECT_EQ(drawing.name, "img0");
+    EXPECT_EQ(drawing.mappedName, "mc0_mcBox_img0");
+    EXPECT_FALSE(drawing.useMap);
+    EXPECT_EQ(group.children[0].name, "");
+    ASSERT_TRUE(drawing.position);
+    EXPECT_EQ(drawing.position->x, -5);
+    EXPECT_EQ(drawing.position->y, -4);
+    EXPECT_EQ(doc->objects[static_cast<std::size_t>(group.children[1].object)].name, "mcMark");
+    EXPECT_EQ(doc->objects[4].type, ClipObjectType::TiledSprite) << "its drawing is its one child";
+    EXPECT_EQ(doc->objects[4].children.size(), 1u);
+    EXPECT_TRUE(doc->objects[6].children.empty()) << "a group that draws nothing";
+    EXPECT_EQ(kinds.count(box.get()), 1u);
+    EXPECT_EQ(names.size(), 5u) << "the drawings are not mapped";
+
+    std::vector<std::shared_ptr<PixelData>> bitmaps;
+    std::vector<std::string> xmls;
+    ClipExporter::ProcessAtlases("pkg", bitmaps, xmls);
+    ASSERT_TRUE(drawing.texture);
+    EXPECT_NE(xmls[0].find("name=\"img0\" x=\""), std::string::npos);
+    EXPECT_NE(xmls[0].find("width=\"20\" height=\"10\""), std::string::npos) << xmls[0];
+
+    // A tile may hold its own drawing or one child, not both.
+    ClipExporter::ResetExport();
+    tile->addChild(Square("instance4", 0, 0, 8));
+    try {
+        run(*Root("instance1", {tile}));
+        ADD_FAILURE() << "no error";
+    } catch (const ClipExportError& e) {
+        EXPECT_EQ(std::string(e.what()), ClipExporter::ERROR_TILE);
+    }
+}
+
+TEST_F(ExporterTest, ATimelinesOwnDrawingStandsUnderItsChildrenOnEveryFrame) {
+    auto mark = std::make_shared<DisplaySprite>();
+    mark->setName("mcMark");
+    mark->addChild(Square("instance2", 0, 0, 4));
+    auto clip = std::make_shared<TimelineClip>();
+    clip->setName("instance1");
+    clip->graphics().beginFill(0xF3D3E0);
+    clip->graphics().drawRect(0, 0, 12, 12);
+    clip->setFrames({{{mark, mark->matrix(), 1}}, {{mark, mark->matrix(), 1}}});
+    const auto doc = run(*clip);
+    const auto& frames = doc->objects[0].frames;
+    ASSERT_EQ(frames.size(), 2u);
+    for (const auto& frame : frames) {
+        ASSERT_EQ(frame.size(), 2u);
+        EXPECT_EQ(doc->objects[static_cast<std::size_t>(frame[0].object)].type,
+                  ClipObjectType::Image);
+        EXPECT_EQ(frame[1].name, "mcMark");
+    }
+    EXPECT_NE(frames[0][0].object, frames[1][0].object) << "a shape is written on each frame";
+    EXPECT_EQ(frames[0][1].object, frames[1][1].object);
+}
+
 TEST_F(ExporterTest, ScenesCarryTheirLabelsAndStopFrames) {
     auto clip = std::make_shared<TimelineClip>();
     clip->setName("instance1");

@@ -60,6 +60,51 @@ TEST_F(SecureGuardTest, AnElementChangedAfterItsHashIsNoLongerValid) {
     EXPECT_TRUE(handled.empty()) << "the element guard reports nothing itself";
 }
 
+// Edits that keep every name and value but move them: each still fails the check.
+TEST_F(SecureGuardTest, AnElementWhosePiecesMovedIsNoLongerValid) {
+    using Edit = void (*)(pugi::xml_node);
+    struct Case {
+        const char* what;
+        Edit edit;
+    };
+    const Case cases[] = {
+        {"values swapped",
+         [](pugi::xml_node e) {
+             e.attribute("a").set_value("2");
+             e.attribute("b").set_value("1");
+         }},
+        {"text moved before the child",
+         [](pugi::xml_node e) {
+             e.remove_child(e.last_child());
+             e.prepend_child(pugi::node_pcdata).set_value("text");
+         }},
+        {"text moved into the child",
+         [](pugi::xml_node e) {
+             e.remove_child(e.last_child());
+             e.child("c").append_child(pugi::node_pcdata).set_value("text");
+         }},
+        {"attribute moved to the child",
+         [](pugi::xml_node e) {
+             e.remove_attribute("b");
+             e.child("c").prepend_attribute("b").set_value("2");
+         }},
+        {"value run into the one before",
+         [](pugi::xml_node e) {
+             e.attribute("a").set_value("12");
+             e.attribute("b").set_value("");
+         }},
+    };
+    for (const Case& c : cases) {
+        auto document = std::make_shared<pugi::xml_document>();
+        document->load_string(R"(<data id="r" a="1" b="2"><c x="3"/>text</data>)");
+        const pugi::xml_node element = document->first_child();
+        const SecureXML guard(document, element);
+        ASSERT_TRUE(guard.isValid()) << c.what;
+        c.edit(element);
+        EXPECT_FALSE(guard.isValid()) << c.what;
+    }
+}
+
 // Outside mobile builds a row checks its guards again on reads, at most once per one to
 // five seconds of the run timer; mobile builds check only when the row is made.
 TEST_F(SecureGuardTest, RowsCheckAgainOnReadsOnlyOutsideMobileBuildsAndAfterTheirPeriod) {

@@ -3,8 +3,10 @@
 // sample texts in its fields, on the design stage of 640x960 into OUTPUT/<class>.png and
 // on the largest stage the game lays out, 920x1380 (larger screens scale that up), into
 // OUTPUT/920x1380/<class>.png; and for each size all of them side by side, at a quarter
-// of their size, into all.png of its folder.
+// of their size, into all.png of its folder. A layout that another screen places (a list
+// row, a step of the map) is drawn in the middle of the stage.
 //   tulvane-gallery OUTPUT_DIR
+#include <cmath>
 #include <filesystem>
 #include <iostream>
 #include <memory>
@@ -12,7 +14,9 @@
 #include <vector>
 
 #include "framework/core/debug/ErrorManager.h"
+#include "orvex/controls/StageAlignSprite.h"
 #include "platform/desktop/HeadlessGlSurface.h"
+#include "platform/gpu/GpuGroup.h"
 #include "platform/gpu/GpuRenderer.h"
 #include "platform/gpu/GpuRoot.h"
 #include "platform/runtime/PngCodec.h"
@@ -48,6 +52,25 @@ void PutThumbnail(const std::vector<std::uint8_t>& from, int width, int height,
                     ((static_cast<std::size_t>(row) * h + y) * sheetWidth + column * w + x) * 4 + c;
                 sheet[at] = static_cast<std::uint8_t>(sum / (kShrink * kShrink));
             }
+}
+
+bool HasStageAlignedGroup(tulvane::platform::gpu::GpuNode& node) {
+    if (dynamic_cast<tulvane::orvex::StageAlignSprite*>(&node)) return true;
+    auto* group = dynamic_cast<tulvane::platform::gpu::GpuGroup*>(&node);
+    if (!group) return false;
+    for (const auto& child : group->children())
+        if (HasStageAlignedGroup(*child)) return true;
+    return false;
+}
+
+// A layout without stage-aligned groups is a part that another screen places (a list
+// row, a step of the map): drawn at the stage's corner, most of it would lie off the
+// picture, so it is centred instead.
+void CentreAPlacedPart(tulvane::platform::gpu::GpuNode& layout, int width, int height) {
+    if (HasStageAlignedGroup(layout)) return;
+    const auto box = layout.bounds(&layout);
+    layout.setPosition(std::round((width - box.width) / 2 - box.x),
+                       std::round((height - box.height) / 2 - box.y));
 }
 
 }  // namespace
@@ -102,6 +125,7 @@ int main(int argc, char** argv) {
                     label->setText(*text);
             testing::LayoutWorld::PoseShown(*built);
             testing::LayoutWorld::PlaceForStage(*built, size.width, size.height);
+            CentreAPlacedPart(*built, size.width, size.height);
             root->addChild(built);
             renderer->renderRoot(
                 *root, surface->framebuffer(), size.width, size.height,

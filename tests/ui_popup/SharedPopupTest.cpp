@@ -214,6 +214,10 @@ TEST_F(SharedPopupTest, TheDailyBonusIsCreditedOnceADayAndClosesAfterItsOutAnima
                   .mc0_DailyBonusPopupCenterGroup_mcContent_mcAnimationWrapper_btnContinue_txtLabel
                   ->text(),
               "OK");
+    // The authored value is what the player was just given.
+    EXPECT_EQ(
+        bonus().mc0_DailyBonusPopupCenterGroup_mcContent_mcAnimationWrapper_txtBonusValue->text(),
+        "+" + std::to_string(UserDataObject::DAILY_BONUS));
 
     EXPECT_FALSE(DailyBonusPopup::CheckShow()) << "once a day";
     at(kCreated + 12 * 3600 + kDay - 1);

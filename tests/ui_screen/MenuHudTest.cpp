@@ -17,6 +17,8 @@
 #include "ui/screen/GameMenuScreen.h"
 #include "ui/screen/PlannerScreen.h"
 #include "ui/screen/map/MapScreen.h"
+#include "ui/screen/reward/RewardScreen.h"
+#include "ui/screen/social/SocialScreen.h"
 #include "ui_screen/MenuWorld.h"
 
 namespace tulvane::testing {
@@ -148,22 +150,31 @@ TEST_F(MenuHudTest, TheFiguresFollowThePlayerEverySecondWhileShown) {
 TEST_F(MenuHudTest, EachTabShowsItsOneScreen) {
     struct Case {
         int tab;
-        bool planner;
-        bool map;
+        std::type_index screen;
     };
-    // The rewards and social screens are not in this build: their tabs show none.
-    const Case cases[] = {
-        {MenuHud::TAB_PLANNER, true, false},  {MenuHud::TAB_GAME, false, true},
-        {MenuHud::TAB_DIAMONDS, true, false}, {MenuHud::TAB_REWARD_POINTS, false, false},
-        {MenuHud::TAB_SOCIAL, false, false},  {MenuHud::TAB_GAME, false, true},
-        {MenuHud::TAB_GAME, false, true}};
+    const std::type_index planner(typeid(PlannerScreen)), map(typeid(MapScreen)),
+        rewards(typeid(RewardScreen)), social(typeid(SocialScreen));
+    const Case cases[] = {{MenuHud::TAB_PLANNER, planner},
+                          {MenuHud::TAB_GAME, map},
+                          {MenuHud::TAB_DIAMONDS, planner},
+                          {MenuHud::TAB_REWARD_POINTS, rewards},
+                          {MenuHud::TAB_SOCIAL, social},
+                          {MenuHud::TAB_GAME, map},
+                          {MenuHud::TAB_GAME, map},
+                          {MenuHud::TAB_SOCIAL, social},
+                          {MenuHud::TAB_REWARD_POINTS, rewards}};
+    // The rewards tab offers its tip on show unless it was seen.
+    UserDataObject::Me()->setPromoBit(UserDataObject::BIT_TUTORIAL_REWARD_POINTS, true);
     for (const Case& c : cases) {
         SCOPED_TRACE(c.tab);
         hud().gotoTab(c.tab);
+        game.frames(1);
         EXPECT_EQ(layout().mc0_MenuHudBottomCenterGroup_mcTabs->selectedIndex(), c.tab);
-        EXPECT_EQ(shown<PlannerScreen>(), c.planner);
-        EXPECT_EQ(shown<MapScreen>(), c.map);
-        EXPECT_EQ(current().has_value(), c.planner || c.map);
+        EXPECT_EQ(current(), c.screen);
+        EXPECT_EQ(shown<PlannerScreen>(), c.screen == planner);
+        EXPECT_EQ(shown<MapScreen>(), c.screen == map);
+        EXPECT_EQ(shown<RewardScreen>(), c.screen == rewards);
+        EXPECT_EQ(shown<SocialScreen>(), c.screen == social);
     }
     // A tap on a tab button chooses it as well.
     tap(*layout().mc0_MenuHudBottomCenterGroup_mcTabs_btnPlanner);

@@ -9,6 +9,8 @@
 #include "orvex/clipdata/ClipDataWriter.h"
 #include "orvex/export/ClipExportError.h"
 #include "orvex/export/ClipExporter.h"
+#include "orvex/export/TextureList.h"
+#include "orvex/export/TexturePacker.h"
 
 namespace tulvane::content {
 
@@ -29,6 +31,32 @@ std::string WithImagePath(const std::string& xml, const std::string& key) {
     std::ostringstream out;
     doc.save(out, "  ", pugi::format_indent | pugi::format_no_declaration, pugi::encoding_utf8);
     return out.str();
+}
+
+// A packing fault, placed at the symbol of the first picture that no atlas can take
+// (the packer itself knows only pictures).
+ContentError PackingError(const ContentPackage& package,
+                          const std::vector<std::shared_ptr<orvex::ClipDocument>>& docs,
+                          const std::string& what) {
+    const auto* list = ClipExporter::textureList();
+    if (list) {
+        for (const auto& record : list->records()) {
+            if (record->width() <= orvex::TexturePacker::MAX_SIDE &&
+                record->height() <= orvex::TexturePacker::MAX_SIDE)
+                continue;
+            for (const auto& [doc, index] : record->_xmlList) {
+                const auto at = std::find(docs.begin(), docs.end(), doc);
+                if (at == docs.end()) continue;
+                const auto& symbol = package.symbols[static_cast<std::size_t>(at - docs.begin())];
+                const auto& object = doc->objects[static_cast<std::size_t>(index)];
+                return ContentError(package.file, symbol.line, symbol.name,
+                                    what + ": " + object.mappedName + " is " +
+                                        std::to_string(record->width()) + "x" +
+                                        std::to_string(record->height()) + " pixels");
+            }
+        }
+    }
+    return ContentError(package.file, 0, "", what);
 }
 
 }  // namespace
@@ -67,7 +95,7 @@ PackageParts PackageBuilder::Build(const ContentPackage& package) {
     if (!package.symbols.empty()) try {
             keys = ClipExporter::ProcessAtlases(package.key, bitmaps, xmls);
         } catch (const std::exception& e) {
-            throw ContentError(package.file, 0, "", e.what());
+            throw PackingError(package, docs, e.what());
         }
     for (std::size_t i = 0; i < keys.size(); ++i) {
         PackageParts::Atlas atlas;

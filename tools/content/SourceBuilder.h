@@ -32,11 +32,12 @@ namespace tulvane::content {
 //   text|field|input W H, button, progressbar, tabbar, togglepanel, slider,
 //   pageindicator, scrolllist W H, scrolltext W H, imageholder W H, tile,
 //   scale9 X Y W H.
-// Inside a part: drawing lines (shape, sprite and the control kinds), parts (sprites and
-//   controls), "prop NAME VALUE", "scale SX [SY]", "rotation DEGREES", "alpha A",
-//   "key FRAME [x V] [y V] [sx V] [sy V] [rotation D] [alpha A] [tween]" on a timeline,
-//   and for texts "font NAME", "size PX", "color #RRGGBB", "align WHERE", "bold",
-//   "string TEXT", "filter KIND [NAME=NUMBER]..." (glow, dropShadow, blur...).
+// Inside a part: drawing lines (shape, sprite and the control kinds; a sprite's own
+//   drawing lies under its parts), parts (sprites and controls), "prop NAME VALUE",
+//   "scale SX [SY]", "rotation DEGREES", "alpha A", "key FRAME [x V] [y V] [sx V]
+//   [sy V] [rotation D] [alpha A] [tween]" on a timeline, and for texts "font NAME",
+//   "size PX", "color #RRGGBB", "align WHERE", "bold", "string TEXT",
+//   "filter KIND [NAME=NUMBER]..." (glow, dropShadow, blur...).
 // Drawing lines: fill #RRGGBB [ALPHA], gradient linear X0 Y0 X1 Y1 STOPS...,
 //   gradient radial X Y R STOPS... (each stop RATIO:#RRGGBB[:ALPHA]), line T #RRGGBB
 //   [ALPHA], rect X Y W H, roundrect X Y W H R, ellipse X Y W H, circle X Y R, move X Y,

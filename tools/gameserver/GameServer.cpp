@@ -39,7 +39,7 @@ GameServer::GameServer(Options options) : mOptions(std::move(options)) {
                                    : Catalogue::FromFolder(mOptions.catalogue, mOptions.log));
     CatalogueActions::AddTo(mService->actions(), catalogue);
     RewardActions::AddTo(mService->actions(), std::move(catalogue));
-    SocialActions::AddTo(mService->actions());
+    SocialActions::AddTo(mService->actions(), mOptions.signingKey);
     SocialSignInActions::AddTo(mService->actions(), mOptions.signingKey);
     mHttp = std::make_unique<GatewayHttp>(
         *mService, *mFaults, GatewayHttp::Settings{mOptions.gatewayPath, mOptions.maxRequestBytes},

@@ -1,11 +1,14 @@
 #include "gameserver/SocialActions.h"
 
 #include <cmath>
+#include <set>
 
 #include "framework/core/datatypes/Lang.h"
 #include "gameserver/ActionBatch.h"
 #include "gameserver/ErrorAnswer.h"
 #include "gameserver/ServerStore.h"
+#include "gameserver/SocialSignInActions.h"
+#include "gameserver/StoredUser.h"
 
 namespace tulvane::gameserver {
 
@@ -15,6 +18,8 @@ namespace {
 const std::string kFriends = "#friends";
 const std::string kGiftsSent = "#giftsSent";
 const std::string kPendingBuys = "#pendingBuys";
+const std::string kStandInAccount = "#standInAccount";
+const std::string kStandInAccountId = "id";
 const std::string kInteractions = "interaction";
 
 Value Refused(const std::string& text) {
@@ -40,39 +45,76 @@ Value FriendEntry(ServerStore& store, const std::string& userId) {
     return entry;
 }
 
-}  // namespace
-
-void SocialActions::AddTo(ActionBatch& batch) {
-    batch.addHandler("AddInteraction", &SocialActions::AddInteraction);
-    batch.addHandler("GetFriendsInfo", &SocialActions::GetFriendsInfo);
-    batch.addHandler("GetPendingBuyList", &SocialActions::GetPendingBuyList);
-    batch.addHandler("ClearPendingBuyList", &SocialActions::ClearPendingBuyList);
-    // No social network stands behind this server: a notification is taken and dropped.
-    batch.addHandler("PostOpenGraph",
-                     [](const CallContext&, const Value&) { return Value::NewBag(); });
+// The stand-in social account a player was last seen signed in to; "" when none.
+std::string StandInAccountOf(ServerStore& store, const std::string& userId) {
+    const Value id = store.field(userId, kStandInAccount, kStandInAccountId);
+    return id.isText() ? id.asText() : std::string();
 }
 
-Value SocialActions::AddInteraction(const CallContext& call, const Value& action) {
+// The session's stand-in social account, which the player is known by from now on; ""
+// without a token the server made, and then the player is known by none (a guest again).
+std::string SeenAccount(const CallContext& call, const std::string& signingKey) {
+    const std::string account = SocialSignInActions::SocialIdOf(call, signingKey);
+    if (StandInAccountOf(call.store, call.userId) == account) return account;
+    if (account.empty()) {
+        call.store.deleteField(call.userId, kStandInAccount, kStandInAccountId);
+    } else {
+        call.store.putField(call.userId, kStandInAccount, kStandInAccountId, Value(account),
+                            call.now);
+    }
+    return account;
+}
+
+std::set<std::string> FriendsOf(const CallContext& call, const std::string& account) {
+    std::set<std::string> friends;
+    for (const std::string& id : call.store.fields(call.userId, kFriends).asBag()->keys())
+        friends.insert(id);
+    if (account.empty()) return friends;
+    for (const StoredUser& user : call.store.users()) {
+        const std::string theirs = StandInAccountOf(call.store, user.userId);
+        if (user.userId != call.userId && !theirs.empty() && theirs != account)
+            friends.insert(user.userId);
+    }
+    return friends;
+}
+
+}  // namespace
+
+void SocialActions::AddTo(ActionBatch& batch, const std::string& signingKey) {
+    batch.addHandler("AddInteraction", [signingKey](const CallContext& call, const Value& action) {
+        return AddInteraction(call, signingKey, action);
+    });
+    batch.addHandler("GetFriendsInfo", [signingKey](const CallContext& call, const Value&) {
+        return GetFriendsInfo(call, signingKey);
+    });
+    batch.addHandler("GetPendingBuyList", &SocialActions::GetPendingBuyList);
+    batch.addHandler("ClearPendingBuyList", &SocialActions::ClearPendingBuyList);
+    batch.addHandler("PostOpenGraph", [signingKey](const CallContext& call, const Value& action) {
+        return PostOpenGraph(call, signingKey, action);
+    });
+}
+
+Value SocialActions::AddInteraction(const CallContext& call, const std::string& signingKey,
+                                    const Value& action) {
     const std::string toUid = UidOf(action["toUid"]);
     const Value& value = action["value"];
     if (toUid.empty() || !value.isBag()) return Refused("malformed action");
     if (value["type"] != Value("gift")) return Refused("only gifts are sent between players");
-    if (call.store.field(call.userId, kFriends, toUid).isUnset())
+    if (FriendsOf(call, SeenAccount(call, signingKey)).count(toUid) == 0)
         return Refused("gifts go to friends only");
     const Value last = call.store.field(call.userId, kGiftsSent, toUid);
     if (last.isBag() && call.now - Lang::ToNumber(last["time"]) <= kGiftInterval)
         return Refused("a gift to this friend was sent too recently");
 
-    const Value& extra = value["extraData"];
+    // Dated by the server: a sender's clock could otherwise date a gift past every later
+    // one, and the receiver would take none of them.
     const Value interaction = Value::BagOf({
         {"type", "gift"},
         {"toUid", toUid},
         {"fromUid", call.userId},
         {"fromName", ""},
-        {"extraData",
-         Value::BagOf({{"type", "rewardPoints"},
-                       {"timeStamp", Lang::ToInt32(Lang::ToNumber(
-                                         extra.isBag() ? extra["timeStamp"] : Value(call.now)))}})},
+        {"extraData", Value::BagOf({{"type", "rewardPoints"},
+                                    {"timeStamp", Lang::ToInt32(static_cast<double>(call.now))}})},
     });
     const std::string id = std::to_string(call.store.nextSequence(kInteractions));
     call.store.putField(toUid, kInteractions, id, interaction, call.now);
@@ -81,13 +123,22 @@ Value SocialActions::AddInteraction(const CallContext& call, const Value& action
     return Value::NewBag();
 }
 
-Value SocialActions::GetFriendsInfo(const CallContext& call, const Value&) {
+Value SocialActions::GetFriendsInfo(const CallContext& call, const std::string& signingKey) {
     const Value data = Value::NewBag();
     data.set("fnd" + call.userId, FriendEntry(call.store, call.userId));
-    const Value friends = call.store.fields(call.userId, kFriends);
-    for (const std::string& id : friends.asBag()->keys())
+    for (const std::string& id : FriendsOf(call, SeenAccount(call, signingKey)))
         data.set("fnd" + id, FriendEntry(call.store, id));
     return DataEntry(data);
+}
+
+Value SocialActions::PostOpenGraph(const CallContext& call, const std::string& signingKey,
+                                   const Value& action) {
+    const std::string account = SeenAccount(call, signingKey);
+    if (account.empty()) return ErrorAnswer::Of(200, "the social sign-in could not be verified");
+    if (action["graphType"] == Value("notification") &&
+        FriendsOf(call, account).count(UidOf(action["recipient"])) == 0)
+        return Refused("notifications go to friends only");
+    return Value::NewBag();
 }
 
 Value SocialActions::GetPendingBuyList(const CallContext& call, const Value&) {

@@ -15,12 +15,6 @@ namespace {
 const std::string kAccount = "#socialAccount";
 const std::string kAccountId = "id";
 
-std::string SocialIdOf(const CallContext& call, const std::string& signingKey) {
-    const Value& token = call.block["fbAccessToken"];
-    if (!token.isText()) return {};
-    return platform::StandInSocialToken::Verify(token.asText(), signingKey);
-}
-
 Value Refused() {
     return ErrorAnswer::Of(200, "the social sign-in could not be verified");
 }
@@ -34,6 +28,13 @@ void SocialSignInActions::AddTo(ActionBatch& batch, const std::string& signingKe
     batch.addHandler("ReplaceFacebookData", [signingKey](const CallContext& call, const Value&) {
         return ReplaceFacebookData(call, signingKey);
     });
+}
+
+std::string SocialSignInActions::SocialIdOf(const CallContext& call,
+                                            const std::string& signingKey) {
+    const Value& token = call.block["fbAccessToken"];
+    if (!token.isText()) return {};
+    return platform::StandInSocialToken::Verify(token.asText(), signingKey);
 }
 
 std::string SocialSignInActions::LinkedPlayer(ServerStore& store, const std::string& socialId) {

@@ -21,6 +21,9 @@ public:
     static Value CheckFacebookUser(const CallContext& call, const std::string& signingKey);
     static Value ReplaceFacebookData(const CallContext& call, const std::string& signingKey);
 
+    // The social account that the session block's token names, when the server's key
+    // made it; "" otherwise.
+    static std::string SocialIdOf(const CallContext& call, const std::string& signingKey);
     // The player bound to a social account; "" when none.
     static std::string LinkedPlayer(ServerStore& store, const std::string& socialId);
 };

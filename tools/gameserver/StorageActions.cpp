@@ -175,9 +175,9 @@ Value StorageActions::UpdateField(const CallContext& call, const Value& action) 
     if (carried.value.isNull()) {
         call.store.deleteRecord(call.userId, kUserRecord);
     } else {
-        call.store.putRecord(call.userId, kUserRecord, carried.value, call.now);
+        call.store.putRecord(call.userId, kUserRecord, RewardActions::Settled(call, carried.value),
+                             call.now);
     }
-    RewardActions::RecordWritten(call);
     return Done();
 }
 

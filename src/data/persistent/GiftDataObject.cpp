@@ -102,8 +102,12 @@ std::shared_ptr<GiftDataObject> GiftDataObject::CreateOrUpdateIncoming(
         gift = AddNew(kIncoming + from);
         gift->setFromId(from);
         gift->setToId(MyId());
-    } else if (Lang::ToNumber(interactionData["timeStamp"]) < gift->timestamp()) {
-        return gift;
+    } else {
+        // A gift the player collected reopens only for a later one: the same gift
+        // delivered again must not pay out twice.
+        const double stamp = Lang::ToNumber(interactionData["timeStamp"]);
+        const double held = gift->timestamp();
+        if (stamp < held || (gift->received() && !(stamp > held))) return gift;
     }
     gift->setReceived(false);
     gift->setValue("interactionData", interactionData.isBag() ? interactionData : Value::NewBag());

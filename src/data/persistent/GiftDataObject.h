@@ -36,7 +36,8 @@ public:
     static bool CanSendOutgoing(const Value& otherId);
     static std::shared_ptr<GiftDataObject> CreateOrUpdateOutgoing(const Value& targetId,
                                                                   const std::string& type);
-    // A gift older than the one held changes nothing; a later or equal one reopens it.
+    // A gift older than the one held changes nothing, nor does the same one again once
+    // collected; a later one reopens it.
     static std::shared_ptr<GiftDataObject> CreateOrUpdateIncoming(const Value& fromId,
                                                                   const Value& interactionData);
     static std::shared_ptr<GiftDataObject> CreateIncomingShare(const Value& fromId,

@@ -57,6 +57,12 @@ public:
     bool addCash(std::int32_t amount, bool earned, const std::string& name,
                  const Value& type = Value(), const Value& subtype = Value()) override;
 
+    // The last entry of the server's ledger of reward points (what it took for codes and
+    // gave back for refunds) that this record has made too; the server makes the later
+    // ones again on a record written without them.
+    std::int32_t serverLedger() const { return number("ledger"); }
+    void setServerLedger(std::int32_t entry) { setValue("ledger", entry); }
+
     // The UTC calendar date of the session clock is neither that of the last bonus nor
     // that of the player's creation.
     bool canCollectDailyBonus();

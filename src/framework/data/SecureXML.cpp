@@ -9,14 +9,25 @@ namespace {
 // The hash never leaves the process, so any form that covers every name, attribute and
 // text of the element serves; marker bytes keep "ab" + "c" apart from "a" + "bc". The
 // pieces are hashed where they lie, eight bytes a step: every row of the static data
-// is guarded as it loads.
+// is guarded as it loads. Names and the element's shape go into one lane, values and
+// texts into another: each step waits on its own lane only. Both lanes take their pieces
+// in order and both mark where elements begin and end, so the i-th name still meets the
+// i-th value and every piece keeps its element.
 class PieceHash {
 public:
-    void put(char marker) { h_ = Mix(h_, static_cast<unsigned char>(marker)); }
-    void put(char marker, const char* text) {
-        const std::size_t length = std::strlen(text);
-        std::uint64_t h =
-            Mix(h_, static_cast<std::uint64_t>(length) << 8 | static_cast<unsigned char>(marker));
+    enum Lane { Names = 0, Values = 1 };
+
+    // The element's bounds go into both lanes: a value or text keeps its place among them.
+    void put(char marker) {
+        h_[Names] = Mix(h_[Names], static_cast<unsigned char>(marker));
+        h_[Values] = Mix(h_[Values], static_cast<unsigned char>(marker));
+    }
+    void put(Lane lane, char marker, const char* text) {
+        put(lane, marker, text, std::strlen(text));
+    }
+    void put(Lane lane, char marker, const char* text, std::size_t length) {
+        std::uint64_t h = Mix(
+            h_[lane], static_cast<std::uint64_t>(length) << 8 | static_cast<unsigned char>(marker));
         std::size_t i = 0;
         // Two lanes side by side for longer texts: each step waits on its own lane only.
         if (length >= 16) {
@@ -44,10 +55,10 @@ public:
                 h = Mix(h, at(0) | at(length / 2) << 8 | at(length - 1) << 16);
             }
         }
-        h_ = h;
+        h_[lane] = h;
     }
     std::uint32_t value() const {
-        std::uint64_t h = h_;
+        std::uint64_t h = Mix(h_[Names], h_[Values]);
         h ^= h >> 33;
         h *= 0xFF51AFD7ED558CCDull;
         h ^= h >> 33;
@@ -66,23 +77,26 @@ private:
         return h ^ (h >> 29);
     }
 
-    std::uint64_t h_ = 0x243F6A8885A308D3ull;
+    std::uint64_t h_[2] = {0x243F6A8885A308D3ull, 0x13198A2E03707344ull};
 };
 
 void Serialise(pugi::xml_node node, PieceHash& out, SecureXML::RowFacts* facts) {
-    out.put('<', node.name());
+    out.put('<');
+    out.put(PieceHash::Names, '<', node.name());
     bool idSeen = false;
     for (pugi::xml_attribute attribute = node.first_attribute(); attribute;
          attribute = attribute.next_attribute()) {
         const char* name = attribute.name();
         const char* value = attribute.value();
-        out.put('\x01', name);
-        out.put('\x02', value);
+        const std::size_t nameLength = std::strlen(name);
+        out.put(PieceHash::Names, '\x01', name, nameLength);
+        out.put(PieceHash::Values, '\x02', value);
         if (!facts) continue;
-        if (!idSeen && std::strcmp(name, "id") == 0) {
+        // The names' lengths are known: most are told apart from these two by it.
+        if (!idSeen && nameLength == 2 && name[0] == 'i' && name[1] == 'd') {
             facts->id = value;
             idSeen = true;
-        } else if (value[0] != '\0' && std::strcmp(name, "inherits") == 0) {
+        } else if (value[0] != '\0' && nameLength == 8 && std::memcmp(name, "inherits", 8) == 0) {
             facts->standsAlone = false;
         }
     }
@@ -92,7 +106,7 @@ void Serialise(pugi::xml_node node, PieceHash& out, SecureXML::RowFacts* facts) 
             if (facts) facts->standsAlone = false;
             Serialise(child, out, nullptr);
         } else if (type == pugi::node_pcdata || type == pugi::node_cdata) {
-            out.put('\x03', child.value());
+            out.put(PieceHash::Values, '\x03', child.value());
         }
     }
     out.put('>');

@@ -42,7 +42,8 @@ DisplayMatrix AuthoredFrames::Placement(const DisplayNode& child) {
 }
 
 AuthoredFrames AuthoredFrames::createFromClip(TimelineClip& clip,
-                                              const ObjectCallback& objectCallback) {
+                                              const ObjectCallback& objectCallback,
+                                              DisplayNode* ownDrawing) {
     AuthoredFrames data;
     // The latest entry of each child seen so far: searching the frames from the last
     // back finds the same one.
@@ -51,17 +52,21 @@ AuthoredFrames AuthoredFrames::createFromClip(TimelineClip& clip,
     for (const auto& scene : scenes) {
         for (int f = 1; f <= scene.numFrames; ++f) {
             clip.gotoAndStop(f, scene.name);
+            std::vector<DisplayNode*> shown;
+            shown.reserve(static_cast<std::size_t>(clip.numChildren()) + 1);
+            if (ownDrawing) shown.push_back(ownDrawing);
+            for (const auto& child : clip.children()) shown.push_back(child.get());
             std::vector<Entry> entries;
-            entries.reserve(static_cast<std::size_t>(clip.numChildren()));
-            for (const auto& child : clip.children()) {
+            entries.reserve(shown.size());
+            for (DisplayNode* child : shown) {
                 Entry entry;
                 const bool shape = IsVectorShape(*child);
-                auto found = shape ? seen.end() : seen.find(child.get());
+                auto found = shape ? seen.end() : seen.find(child);
                 Written written = found != seen.end() ? found->second : objectCallback(*child);
-                if (!shape) seen[child.get()] = written;
+                if (!shape) seen[child] = written;
                 entry.name = written.name;
                 entry.xmlObject = written.xmlObject;
-                entry.authoredObject = child.get();
+                entry.authoredObject = child;
                 entry.matrix = Placement(*child);
                 entry.alpha = child->alpha();
                 entries.push_back(std::move(entry));

@@ -34,9 +34,11 @@ public:
     // Steps the clip through every frame of every scene from the first, stopped, and
     // leaves it stopped on its last frame. A child met on an earlier frame keeps that
     // entry's name and object, except a vector shape, which is handed to the callback
-    // on every frame it stands on.
+    // on every frame it stands on. `ownDrawing`, when given, is the clip's own drawing
+    // as a shape: it stands under the children on every frame.
     static AuthoredFrames createFromClip(platform::display::TimelineClip& clip,
-                                         const ObjectCallback& objectCallback);
+                                         const ObjectCallback& objectCallback,
+                                         platform::display::DisplayNode* ownDrawing = nullptr);
 
     // Where a captured picture of the child stands: a picture begins at the top-left
     // corner of the child's own bounds, a text field's box inside its gutter.

@@ -13,6 +13,7 @@
 #include "orvex/export/TextureList.h"
 #include "orvex/vell/FilterParser.h"
 #include "platform/display/DisplayGroup.h"
+#include "platform/display/DisplaySprite.h"
 #include "platform/display/PixelView.h"
 #include "platform/display/SimpleButton.h"
 #include "platform/display/TextBox.h"
@@ -47,6 +48,10 @@ struct ClipExporter::State {
     double scale = 1;
     std::map<const DisplayNode*, std::string> pathMap;
     std::map<const DisplayNode*, std::string> nameMap;
+    // The shapes that stand for groups' own drawings, by the group that draws them;
+    // they live until the maps that name them are cleared.
+    std::map<const DisplayNode*, std::shared_ptr<platform::display::VectorShape>> drawings;
+    std::map<const DisplayNode*, const DisplayNode*> drawingOwner;
 };
 
 namespace {
@@ -169,6 +174,8 @@ void ClipExporter::ResetExport() {
     s.textures.reset();
     s.pathMap.clear();
     s.nameMap.clear();
+    s.drawingOwner.clear();
+    s.drawings.clear();
     s.imageCounter = 0;
 }
 
@@ -186,6 +193,8 @@ std::shared_ptr<ClipDocument> ClipExporter::Export(DisplayNode& sourceClip,
     s.sortBitmaps = sortBitmaps;
     s.pathMap.clear();
     s.nameMap.clear();
+    s.drawingOwner.clear();
+    s.drawings.clear();
     s.doc = std::make_shared<ClipDocument>();
     s.doc->version = std::string(VERSION);
     s.doc->frameRate = frameRate;
@@ -297,8 +306,10 @@ int ClipExporter::ExportRecursive(DisplayNode& object, bool ignoreTotalFrames, b
         def().useMap = true;
     }
     std::string mapped = name;
-    if (object.parent()) {
-        auto parent = s.pathMap.find(object.parent());
+    const auto owner = s.drawingOwner.find(&object);
+    const DisplayNode* parentNode = owner != s.drawingOwner.end() ? owner->second : object.parent();
+    if (parentNode) {
+        auto parent = s.pathMap.find(parentNode);
         if (parent != s.pathMap.end()) mapped = parent->second + "_" + name;
     }
     s.pathMap[&object] = mapped;
@@ -405,8 +416,10 @@ void ClipExporter::ChooseContainerType(DisplayNode& object, int index, bool igno
         AppendChildrenAndFrameDataXML(object, index);
         return;
     } else if (has("tile")) {
-        const bool one = group.numChildren() == 1;
-        const DisplayNode* only = one ? group.childAt(0).get() : nullptr;
+        // The group's own drawing counts as its first child.
+        const DisplayNode* drawing = OwnDrawing(object);
+        const int count = group.numChildren() + (drawing ? 1 : 0);
+        const DisplayNode* only = count != 1 ? nullptr : drawing ? drawing : group.childAt(0).get();
         if (!only || !(AuthoredFrames::IsVectorShape(*only) ||
                        dynamic_cast<const platform::display::PixelView*>(only)))
             throw ClipExportError(ERROR_TILE);
@@ -470,9 +483,26 @@ void ClipExporter::ExportLeaf(DisplayNode& object, int index, bool onTimeline) {
     throw ClipExportError(ERROR_UNKNOWN_CLASS + " " + cls);
 }
 
+DisplayNode* ClipExporter::OwnDrawing(DisplayNode& group) {
+    State& s = S();
+    auto* sprite = dynamic_cast<platform::display::DisplaySprite*>(&group);
+    if (!sprite || sprite->graphics().empty()) return nullptr;
+    auto& shape = s.drawings[&group];
+    if (!shape) {
+        shape = std::make_shared<platform::display::VectorShape>();
+        shape->graphics() = sprite->graphics();
+        s.drawingOwner[shape.get()] = &group;
+    }
+    return shape.get();
+}
+
 void ClipExporter::AppendChildrenXML(DisplayNode& container, int index) {
     State& s = S();
     std::vector<ClipObjectDef::Child> children;
+    if (DisplayNode* drawing = OwnDrawing(container)) {
+        const int at = ExportRecursive(*drawing, false, false);
+        children.push_back(ClipObjectDef::Child{at, drawing->name()});
+    }
     for (const auto& child : static_cast<DisplayGroup&>(container).children()) {
         const int at = ExportRecursive(*child, false, false);
         children.push_back(ClipObjectDef::Child{at, child->name()});
@@ -483,10 +513,13 @@ void ClipExporter::AppendChildrenXML(DisplayNode& container, int index) {
 void ClipExporter::AppendChildrenAndFrameDataXML(DisplayNode& timeline, int index) {
     State& s = S();
     auto& clip = static_cast<TimelineClip&>(timeline);
-    const auto frames = AuthoredFrames::createFromClip(clip, [&](DisplayNode& child) {
-        const int at = ExportRecursive(child, false, true);
-        return AuthoredFrames::Written{s.nameMap[&child], at};
-    });
+    const auto frames = AuthoredFrames::createFromClip(
+        clip,
+        [&](DisplayNode& child) {
+            const int at = ExportRecursive(child, false, true);
+            return AuthoredFrames::Written{s.nameMap[&child], at};
+        },
+        OwnDrawing(timeline));
     std::vector<ClipObjectDef::Frame> written;
     written.reserve(frames.frames.size());
     for (const auto& frame : frames.frames) {

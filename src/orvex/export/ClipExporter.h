@@ -22,8 +22,10 @@ class TextureList;
 //
 // Authored kinds: a timeline clip, any other group, a vector shape, a bitmap (a pixel
 // view), a text box of type "static" (drawn into a picture like a shape), "input" or
-// any other, and a simple button (written as a quad of no size). Authored control flags
-// and attributes are the objects' named properties. Failures throw ClipExportError.
+// any other, and a simple button (written as a quad of no size). A group's own vector
+// drawing is drawn under its children, so it is written as an unnamed vector shape
+// that is the group's first child. Authored control flags and attributes are the
+// objects' named properties. Failures throw ClipExportError.
 class ClipExporter {
 public:
     static constexpr std::string_view VERSION = "1.4";
@@ -79,6 +81,8 @@ private:
                                     bool ignoreTotalFrames);
     static void ExportLeaf(platform::display::DisplayNode& object, int index, bool onTimeline);
     static void AppendChildrenXML(platform::display::DisplayNode& container, int index);
+    // The group's own drawing as a shape of its own, or null when it draws nothing.
+    static platform::display::DisplayNode* OwnDrawing(platform::display::DisplayNode& group);
     static void AppendChildrenAndFrameDataXML(platform::display::DisplayNode& timeline, int index);
     static void ExportSceneData(platform::display::DisplayNode& timeline, int index);
     static void SetPositionXML(double x, double y, ClipObjectDef& node);

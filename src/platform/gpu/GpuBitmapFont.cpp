@@ -91,15 +91,17 @@ std::shared_ptr<GpuBitmapFont> GpuBitmapFont::Parse(const std::string& xml,
         font->kernings_[PairKey(static_cast<std::uint32_t>(*first),
                                 static_cast<std::uint32_t>(*second))] = *amount;
     }
+    for (const auto& [id, g] : font->glyphs_)
+        if (id < DIRECT) font->direct_[id] = &g;
     return font;
 }
 
-const GpuBitmapFont::Glyph* GpuBitmapFont::glyph(std::uint32_t id) const {
+const GpuBitmapFont::Glyph* GpuBitmapFont::farGlyph(std::uint32_t id) const {
     const auto it = glyphs_.find(id);
     return it == glyphs_.end() ? nullptr : &it->second;
 }
 
-double GpuBitmapFont::kerning(std::uint32_t first, std::uint32_t second) const {
+double GpuBitmapFont::pairKerning(std::uint32_t first, std::uint32_t second) const {
     const auto it = kernings_.find(PairKey(first, second));
     return it == kernings_.end() ? 0 : it->second;
 }

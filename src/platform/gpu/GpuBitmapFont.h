@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -31,6 +32,11 @@ public:
                                                 std::shared_ptr<GpuTexture> texture,
                                                 std::string& error);
 
+    GpuBitmapFont() = default;
+    // The index points into the font's own glyphs.
+    GpuBitmapFont(const GpuBitmapFont&) = delete;
+    GpuBitmapFont& operator=(const GpuBitmapFont&) = delete;
+
     const std::string& face() const { return face_; }
     // As the info element declares it (BMFont writes a negative size for fonts
     // matched by character height).
@@ -38,12 +44,21 @@ public:
     double lineHeight() const { return lineHeight_; }
     double baseline() const { return baseline_; }
     const std::shared_ptr<GpuTexture>& texture() const { return texture_; }
-    const Glyph* glyph(std::uint32_t id) const;
+    const Glyph* glyph(std::uint32_t id) const { return id < DIRECT ? direct_[id] : farGlyph(id); }
     // The advance adjustment between two characters (0 for no pair).
-    double kerning(std::uint32_t first, std::uint32_t second) const;
+    double kerning(std::uint32_t first, std::uint32_t second) const {
+        return kernings_.empty() ? 0 : pairKerning(first, second);
+    }
+    bool hasKernings() const { return !kernings_.empty(); }
     std::size_t glyphCount() const { return glyphs_.size(); }
 
 private:
+    // Labels look up every character several times while they lay out: the commonest
+    // ones are found by index.
+    static constexpr std::uint32_t DIRECT = 256;
+
+    const Glyph* farGlyph(std::uint32_t id) const;
+    double pairKerning(std::uint32_t first, std::uint32_t second) const;
     static std::uint64_t PairKey(std::uint32_t a, std::uint32_t b) {
         return (std::uint64_t{a} << 32) | b;
     }
@@ -53,6 +68,7 @@ private:
     std::shared_ptr<GpuTexture> texture_;
     std::unordered_map<std::uint32_t, Glyph> glyphs_;
     std::unordered_map<std::uint64_t, double> kernings_;
+    std::array<const Glyph*, DIRECT> direct_{};  // into glyphs_, whose nodes stay put
 };
 
 }  // namespace tulvane::platform::gpu

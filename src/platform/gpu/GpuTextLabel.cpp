@@ -13,20 +13,23 @@ namespace {
 constexpr std::uint32_t kSpace = 0x20;
 constexpr std::uint32_t kReplacement = 0xFFFD;
 
-// UTF-8 to code points; a malformed sequence becomes one replacement character.
-std::vector<std::uint32_t> Decode(const std::string& text) {
-    std::vector<std::uint32_t> out;
+// UTF-8 to code points into `out`, carriage returns left out; a malformed sequence
+// becomes one replacement character.
+void Decode(const std::string& text, std::vector<std::uint32_t>& out) {
+    out.clear();
     out.reserve(text.size());
     const auto* s = reinterpret_cast<const unsigned char*>(text.data());
     const std::size_t n = text.size();
     for (std::size_t i = 0; i < n;) {
         const unsigned char c = s[i];
+        if (c < 0x80) {
+            if (c != '\r') out.push_back(c);
+            ++i;
+            continue;
+        }
         int extra = -1;
         std::uint32_t cp = 0;
-        if (c < 0x80) {
-            extra = 0;
-            cp = c;
-        } else if ((c >> 5) == 0x6) {
+        if ((c >> 5) == 0x6) {
             extra = 1;
             cp = c & 0x1F;
         } else if ((c >> 4) == 0xE) {
@@ -51,7 +54,12 @@ std::vector<std::uint32_t> Decode(const std::string& text) {
         out.push_back(cp);
         i += static_cast<std::size_t>(extra) + 1;
     }
-    return out;
+}
+
+// Labels are laid out one at a time, on the one thread: they share these.
+std::vector<std::uint32_t>& DecodedText() {
+    static std::vector<std::uint32_t> text;
+    return text;
 }
 
 }  // namespace
@@ -136,62 +144,59 @@ double GpuTextLabel::textWidth() const {
     return textWidth_;
 }
 
-double GpuTextLabel::lineWidth(const GpuBitmapFont& font, const std::vector<std::uint32_t>& line,
-                               double scale) const {
-    std::size_t end = line.size();
+double GpuTextLabel::lineWidth(const GpuBitmapFont& font, const std::uint32_t* line,
+                               std::size_t size, double scale) const {
+    std::size_t end = size;
     while (end > 0 && line[end - 1] == kSpace) --end;
+    const bool kerns = kerning_ && font.hasKernings();
     double w = 0;
     for (std::size_t i = 0; i < end; ++i) {
-        if (kerning_ && i > 0) w += font.kerning(line[i - 1], line[i]) * scale;
+        if (kerns && i > 0) w += font.kerning(line[i - 1], line[i]) * scale;
         if (const auto* g = font.glyph(line[i])) w += g->xAdvance * scale;
     }
     return w;
 }
 
-std::vector<std::vector<std::uint32_t>> GpuTextLabel::breakLines(const GpuBitmapFont& font,
-                                                                 double scale) const {
-    std::vector<std::vector<std::uint32_t>> lines;
-    const std::vector<std::uint32_t> text = Decode(text_);
-    std::vector<std::uint32_t> line;
-    line.reserve(text.size());
-    // The line's width with all its characters, added up in lineWidth's order: its
-    // width while it ends in one that is not a space.
+void GpuTextLabel::breakLines(const GpuBitmapFont& font, double scale,
+                              const std::vector<std::uint32_t>& text,
+                              std::vector<Line>& lines) const {
+    lines.clear();
+    const bool kerns = kerning_ && font.hasKernings();
+    // The line under way is text[begin, i]. Its width with all its characters, added up
+    // in lineWidth's order: its width while it ends in one that is not a space.
+    std::size_t begin = 0;
     double width = 0;
     const auto add = [&](std::size_t i) {
-        if (kerning_ && i > 0) width += font.kerning(line[i - 1], line[i]) * scale;
-        if (const auto* g = font.glyph(line[i])) width += g->xAdvance * scale;
+        if (kerns && i > begin) width += font.kerning(text[i - 1], text[i]) * scale;
+        if (const auto* g = font.glyph(text[i])) width += g->xAdvance * scale;
     };
-    const auto addAll = [&] {
+    const auto addAll = [&](std::size_t end) {
         width = 0;
-        for (std::size_t i = 0; i < line.size(); ++i) add(i);
+        for (std::size_t i = begin; i < end; ++i) add(i);
     };
-    for (const std::uint32_t cp : text) {
-        if (cp == '\r') continue;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const std::uint32_t cp = text[i];
         if (cp == '\n') {
-            lines.push_back(std::exchange(line, {}));
+            lines.push_back(Line{begin, i});
+            begin = i + 1;
             width = 0;
             continue;
         }
-        line.push_back(cp);
-        add(line.size() - 1);
-        if (!wrap_ || cp == kSpace || line.size() < 2 || width <= boxWidth_) continue;
+        add(i);
+        if (!wrap_ || cp == kSpace || i - begin < 1 || width <= boxWidth_) continue;
         // Break after the last space before this word, else inside the word.
-        std::size_t space = line.size() - 1;
-        while (space > 0 && line[space - 1] != kSpace) --space;
-        if (space > 1) {
-            std::vector<std::uint32_t> rest(line.begin() + static_cast<std::ptrdiff_t>(space),
-                                            line.end());
-            line.resize(space - 1);
-            lines.push_back(std::move(line));
-            line = std::move(rest);
+        std::size_t space = i;
+        while (space > begin && text[space - 1] != kSpace) --space;
+        if (space > begin + 1) {
+            lines.push_back(Line{begin, space - 1});
+            begin = space;
         } else {
-            line.pop_back();
-            lines.push_back(std::exchange(line, {cp}));
+            lines.push_back(Line{begin, i});
+            begin = i;
         }
-        addAll();
+        addAll(i + 1);
     }
-    lines.push_back(std::move(line));
-    return lines;
+    lines.push_back(Line{begin, text.size()});
 }
 
 void GpuTextLabel::relayout() const {
@@ -206,23 +211,27 @@ void GpuTextLabel::relayout() const {
     const GpuBitmapFont& font = *font_;
     const double scale = font.size() == 0 ? 1 : fontSize_ / std::abs(font.size());
     const double lineHeight = font.lineHeight() * scale;
-    const auto lines = breakLines(font, scale);
+    std::vector<std::uint32_t>& text = DecodedText();
+    Decode(text_, text);
+    static std::vector<Line> lines;
+    breakLines(font, scale, text, lines);
     lines_ = static_cast<int>(lines.size());
-    std::size_t characters = 0;
-    for (const auto& line : lines) characters += line.size();
-    layout_.reserve(characters);
+    layout_.reserve(text.size());
+    const bool kerns = kerning_ && font.hasKernings();
     const double block = lineHeight * lines_;
     double y = vAlign_ == VAlign::Top      ? 0
                : vAlign_ == VAlign::Center ? (boxHeight_ - block) / 2
                                            : boxHeight_ - block;
-    for (const auto& line : lines) {
-        const double w = lineWidth(font, line, scale);
+    for (const Line& range : lines) {
+        const std::uint32_t* line = text.data() + range.begin;
+        const std::size_t size = range.end - range.begin;
+        const double w = lineWidth(font, line, size, scale);
         textWidth_ = std::max(textWidth_, w);
         double x = hAlign_ == HAlign::Left     ? 0
                    : hAlign_ == HAlign::Center ? (boxWidth_ - w) / 2
                                                : boxWidth_ - w;
-        for (std::size_t i = 0; i < line.size(); ++i) {
-            if (kerning_ && i > 0) x += font.kerning(line[i - 1], line[i]) * scale;
+        for (std::size_t i = 0; i < size; ++i) {
+            if (kerns && i > 0) x += font.kerning(line[i - 1], line[i]) * scale;
             const auto* g = font.glyph(line[i]);
             if (!g) continue;
             if (g->texture)

@@ -74,9 +74,13 @@ private:
         contentChanged();
     }
     void relayout() const;
-    std::vector<std::vector<std::uint32_t>> breakLines(const GpuBitmapFont& font,
-                                                       double scale) const;
-    double lineWidth(const GpuBitmapFont& font, const std::vector<std::uint32_t>& line,
+    // A line of the decoded text: its characters from begin to end.
+    struct Line {
+        std::size_t begin, end;
+    };
+    void breakLines(const GpuBitmapFont& font, double scale, const std::vector<std::uint32_t>& text,
+                    std::vector<Line>& lines) const;
+    double lineWidth(const GpuBitmapFont& font, const std::uint32_t* line, std::size_t size,
                      double scale) const;
 
     std::string text_;

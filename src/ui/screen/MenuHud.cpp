@@ -8,12 +8,14 @@
 #include "framework/core/GameLoop.h"
 #include "framework/core/SessionData.h"
 #include "framework/core/debug/Debug.h"
-#include "platform/runtime/Runtime.h"
 #include "ui/GameUiManager.h"
 #include "ui/generated/ui_MenuHud.h"
+#include "ui/screen/DebugPopup.h"
 #include "ui/screen/PlannerScreen.h"
 #include "ui/screen/SettingsPopup.h"
 #include "ui/screen/map/MapScreen.h"
+#include "ui/screen/reward/RewardScreen.h"
+#include "ui/screen/social/SocialScreen.h"
 
 namespace tulvane {
 
@@ -128,12 +130,12 @@ void MenuHud::showTab(int tab) {
 std::optional<GameMenuScreen::ScreenClass> MenuHud::TabScreen(int tab) {
     switch (tab) {
         case TAB_REWARD_POINTS:
-            return RewardScreenClass();
+            return GameMenuScreen::ScreenClass::Of<RewardScreen>();
         case TAB_PLANNER:
         case TAB_DIAMONDS:
             return GameMenuScreen::ScreenClass::Of<PlannerScreen>();
         case TAB_SOCIAL:
-            return SocialScreenClass();
+            return GameMenuScreen::ScreenClass::Of<SocialScreen>();
         case TAB_GAME:
             return GameMenuScreen::ScreenClass::Of<MapScreen>();
         default:
@@ -192,7 +194,7 @@ void MenuHud::setBackButtonCallback(Callback callback) {
 }
 
 void MenuHud::onSettingsClick() {
-    if (!ShowSettingsPopup(Callback::Member(this, &MenuHud::onPopupClosed))) return;
+    SettingsPopup::Show(Callback::Member(this, &MenuHud::onPopupClosed));
     if (GameMenuScreen* screen = currentScreenInstance()) screen->onPopupShow();
 }
 
@@ -201,28 +203,7 @@ void MenuHud::onPopupClosed() {
 }
 
 void MenuHud::onDebugClick() {
-    ShowDebugPopup();
-}
-
-// Not part of this program yet: the rewards and social tabs show no screen, and the
-// debug button opens nothing.
-std::optional<GameMenuScreen::ScreenClass> MenuHud::RewardScreenClass() {
-    platform::Runtime::diagnostics().trace("MenuHud: no rewards screen in this build");
-    return std::nullopt;
-}
-
-std::optional<GameMenuScreen::ScreenClass> MenuHud::SocialScreenClass() {
-    platform::Runtime::diagnostics().trace("MenuHud: no social screen in this build");
-    return std::nullopt;
-}
-
-bool MenuHud::ShowSettingsPopup(const Callback& onClosed) {
-    SettingsPopup::Show(onClosed);
-    return true;
-}
-
-void MenuHud::ShowDebugPopup() {
-    platform::Runtime::diagnostics().trace("MenuHud: no debug popup in this build");
+    DebugPopup::Show();
 }
 
 }  // namespace tulvane

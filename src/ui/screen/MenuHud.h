@@ -65,12 +65,6 @@ private:
     void onPopupClosed();
     void disconnectBack();
 
-    // Screens and popups that are not part of this program yet.
-    static std::optional<GameMenuScreen::ScreenClass> RewardScreenClass();
-    static std::optional<GameMenuScreen::ScreenClass> SocialScreenClass();
-    static bool ShowSettingsPopup(const Callback& onClosed);
-    static void ShowDebugPopup();
-
     std::shared_ptr<ui_MenuHud> mAsset;
     Callback mBackButtonCallback;
     platform::Signal<>::Id mBackHook = 0;

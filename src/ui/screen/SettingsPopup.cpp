@@ -64,6 +64,10 @@ SettingsPopup::SettingsPopup(std::shared_ptr<ui_SettingPopup> layout)
         "Contact Support");
     a.mc0_SettingPopupCenterGroup_mcContent_mcAnimationWrapper_btnFullScreen->setVisible(
         !Config::IsMobile);
+    // One line: a long id is made smaller instead of breaking out of its box.
+    const auto& playerId = a.mc0_SettingPopupCenterGroup_mcContent_mcAnimationWrapper_txtPlayerId;
+    playerId->setWrap(false);
+    mPlayerIdFontSize = playerId->fontSize();
 }
 
 SettingsPopup::~SettingsPopup() = default;
@@ -98,9 +102,18 @@ void SettingsPopup::onShow() {
     SoundManager::Get().playSoundById("sfxClick");
     FullScreen::Get().setupGpuDisplayObject(
         mAsset->mc0_SettingPopupCenterGroup_mcContent_mcAnimationWrapper_btnFullScreen);
-    mAsset->mc0_SettingPopupCenterGroup_mcContent_mcAnimationWrapper_txtPlayerId->setText(
-        "Player ID: " + Lang::ToText(SessionData::Get().myUserId()));
+    showPlayerId();
     AnimatedGpuUiComponent::onShow();
+}
+
+void SettingsPopup::showPlayerId() {
+    const auto& label =
+        mAsset->mc0_SettingPopupCenterGroup_mcContent_mcAnimationWrapper_txtPlayerId;
+    label->setFontSize(mPlayerIdFontSize);
+    label->setText("Player ID: " + Lang::ToText(SessionData::Get().myUserId()));
+    const double width = label->textWidth();
+    if (width > label->boxWidth() && width > 0)
+        label->setFontSize(mPlayerIdFontSize * label->boxWidth() / width);
 }
 
 void SettingsPopup::onHide() {

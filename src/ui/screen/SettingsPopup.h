@@ -31,6 +31,7 @@ public:
 
 private:
     void setupLabels();
+    void showPlayerId();
     void onClose();
     void onMusic();
     void onSounds();
@@ -46,6 +47,7 @@ private:
 
     Callback mCallback;
     std::shared_ptr<ui_SettingPopup> mAsset;
+    double mPlayerIdFontSize = 0;
 };
 
 }  // namespace tulvane
