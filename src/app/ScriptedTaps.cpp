@@ -2,42 +2,91 @@
 
 #include <cstdio>
 
+#include "FrameShot.h"
 #include "framework/core/Singleton.h"
 #include "framework/graphics/renderer/pexa/GpuManager.h"
+#include "platform/gpu/GpuGroup.h"
 #include "platform/gpu/GpuPath.h"
-#include "platform/runtime/PointerEvent.h"
 
 namespace tulvane {
 
+namespace {
+
+// Not faded out: a part that its clip keeps at no opacity until its moment (a button
+// that comes in last) is not there for a player yet.
+bool Seen(const platform::gpu::GpuNode& node) {
+    for (const platform::gpu::GpuNode* up = &node; up; up = up->parent()) {
+        if (up->alpha() <= 0.01) return false;
+    }
+    return true;
+}
+
+}  // namespace
+
 ScriptedTaps::ScriptedTaps(platform::FrameLoop& loop, platform::Stage& stage,
-                           std::vector<std::string> paths)
-    : loop_(loop), stage_(stage), paths_(std::move(paths)) {
-    if (!paths_.empty()) hook_ = loop_.frame.connect([this] { onFrame(); });
+                           std::vector<std::string> paths, Options options)
+    : loop_(loop), stage_(stage), paths_(std::move(paths)), options_(std::move(options)) {
+    if (paths_.empty() && options_.shotsDir.empty()) return;
+    hook_ = loop_.frame.connect([this] { onFrame(); });
+    if (options_.announce)
+        pointerHook_ =
+            stage_.pointer.connect([this](const platform::PointerEvent& e) { onPointer(e); });
 }
 
 ScriptedTaps::~ScriptedTaps() {
     if (hook_) loop_.frame.disconnect(hook_);
+    if (pointerHook_) stage_.pointer.disconnect(pointerHook_);
+}
+
+void ScriptedTaps::shot(const std::string& path) {
+    if (options_.shotsDir.empty()) return;
+    const std::size_t slash = path.find_last_of('/');
+    const std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
+    char number[8];
+    std::snprintf(number, sizeof number, "%02d", shots_++);
+    const std::string file = options_.shotsDir + "/" + number + "-" + name + ".png";
+    std::string error;
+    if (FrameShot::Write(file, error))
+        std::printf("Shot %s\n", file.c_str());
+    else
+        std::fprintf(stderr, "tulvane: shot %s not written: %s\n", file.c_str(), error.c_str());
+}
+
+void ScriptedTaps::onPointer(const platform::PointerEvent& event) {
+    if (announced_ && event.phase == platform::PointerEvent::Phase::Ended) announced_ = false;
 }
 
 void ScriptedTaps::onFrame() {
-    if (next_ >= paths_.size() || !Singleton::Exists<GpuManager>()) return;
+    if (++frames_ == START_SHOT_FRAME) shot("start");
+    if (announced_ || next_ >= paths_.size() || !Singleton::Exists<GpuManager>()) return;
     // The first of the paths still to come that shows: a screen that does not come on
     // this start (no entrance popup once the choice is stored) is passed over.
     for (std::size_t i = next_; i < paths_.size(); ++i) {
-        const auto node =
-            platform::gpu::GpuPath::Search(GpuManager::Get().getGpuLayer(), paths_[i]);
-        if (!node) continue;
+        // "?PATH" is only pictured, a few frames after it shows: a screen with nothing
+        // to tap, such as a loading screen, that may not stay long.
+        const bool look = paths_[i].rfind(LOOK_ONLY, 0) == 0;
+        const std::string path = look ? paths_[i].substr(1) : paths_[i];
+        const auto node = platform::gpu::GpuPath::Search(GpuManager::Get().getGpuLayer(), path);
+        if (!node || !Seen(*node)) continue;
         if (i != waiting_) {
             waiting_ = i;
             shownFor_ = 0;
         }
-        if (++shownFor_ < SETTLE_FRAMES) return;
+        if (++shownFor_ < (look ? LOOK_FRAMES : SETTLE_FRAMES)) return;
         const auto box = node->bounds(nullptr);
         const double x = box.x + box.width / 2, y = box.y + box.height / 2;
-        using Phase = platform::PointerEvent::Phase;
-        stage_.pointer.emit(platform::PointerEvent{0, Phase::Began, x, y});
-        stage_.pointer.emit(platform::PointerEvent{0, Phase::Ended, x, y});
-        std::printf("Tapped %s at %.0f,%.0f\n", paths_[i].c_str(), x, y);
+        shot(path);
+        if (look) {
+            std::printf("Looked at %s\n", path.c_str());
+        } else if (options_.announce) {
+            announced_ = true;
+            std::printf("Ready %s at %.0f,%.0f\n", paths_[i].c_str(), x, y);
+        } else {
+            using Phase = platform::PointerEvent::Phase;
+            stage_.pointer.emit(platform::PointerEvent{0, Phase::Began, x, y});
+            stage_.pointer.emit(platform::PointerEvent{0, Phase::Ended, x, y});
+            std::printf("Tapped %s at %.0f,%.0f\n", paths_[i].c_str(), x, y);
+        }
         // Whoever drives the run reads this as it happens, also when stdout is a file.
         std::fflush(stdout);
         next_ = i + 1;

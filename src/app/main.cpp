@@ -112,7 +112,8 @@ int main(int argc, char** argv) {
                 Config::DeviceName.c_str(), host.windowed() ? "windowed" : "headless");
 
     if (gl) std::printf("Graphics: %s\n", gl->description().c_str());
-    ScriptedTaps taps(host.loop(), host.stage(), options.taps);
+    ScriptedTaps taps(host.loop(), host.stage(), options.taps,
+                      {options.announce, options.shotsDir});
     host.run(options.frames);
     std::printf("Ran %llu frames\n", static_cast<unsigned long long>(host.loop().turns()));
     const bool written = options.screenshot.empty() || WriteScreenshot(host, options.screenshot);

@@ -34,7 +34,13 @@ const char* CommandLine::HelpText() {
            "                              refused, or a fix at LAT,LONG degrees\n"
            "  --param KEY=VALUE           a launch parameter over the embedded ones (repeatable)\n"
            "  --tap PATH                  tap the centre of the first shown object whose path of\n"
-           "                              names ends in PATH, once it shows (repeatable: in turn)\n"
+           "                              names ends in PATH, once it shows (repeatable: in turn;\n"
+           "                              \"?PATH\" only takes its picture for --shots)\n"
+           "  --announce                  print each --tap object's stage position once it shows\n"
+           "                              (\"Ready PATH at X,Y\") and wait for a real tap on the\n"
+           "                              stage instead of making one\n"
+           "  --shots DIR                 write a PNG of the frame into DIR at the start and with\n"
+           "                              each --tap object\n"
            "  --help                      this text";
 }
 
@@ -85,6 +91,12 @@ bool CommandLine::readOption(int argc, const char* const* argv, int& i) {
         if (eq == std::string::npos || eq == 0)
             return fail("tulvane: --param takes KEY=VALUE, got '" + pair + "'");
         setParam(pair.substr(0, eq), pair.substr(eq + 1));
+    } else if (arg == "--announce") {
+        announce = true;
+    } else if (arg == "--shots") {
+        const char* v = value();
+        if (!v || !*v) return fail("tulvane: --shots takes a folder");
+        shotsDir = v;
     } else if (arg == "--tap") {
         const char* v = value();
         if (!v || !*v) return fail("tulvane: --tap takes a path of names");

@@ -39,6 +39,11 @@ public:
     std::vector<std::pair<std::string, std::string>> params;
     // Objects to tap, in turn, each once it shows.
     std::vector<std::string> taps;
+    // "--announce": the objects' positions are printed, and a real tap is waited for
+    // instead of made.
+    bool announce = false;
+    // A folder for a picture of the frame at the start and with each of those taps.
+    std::string shotsDir;
 
 private:
     // Reads the option at argv[i] (and its value, moving i past it); false on an error.

@@ -1,0 +1,134 @@
+#!/bin/sh
+# Plays the game in a real window on a virtual X display by mouse clicks alone, with a
+# picture of each step: the splash, the entrance popup, the loading screen, the
+# location popup, the getting-started tip, the story map, story step 1 played through
+# its cut-scene, the proposal game and the result popup, and the map again.
+#
+#   tools/xplay/xplay.sh BUILD_DIR [OUT_DIR]
+#
+# The program names what to click: started with --announce, it prints the stage
+# position of each object of its --tap list once that object has settled on screen
+# ("Ready PATH at X,Y") and waits for a real tap; this script clicks there with
+# xdotool. Pictures: OUT_DIR (default BUILD_DIR/xplay), written by the program. Exits
+# 77 when Xvfb or xdotool is missing.
+set -eu
+
+build_dir=$(cd "$1" && pwd)
+out_dir=${2:-$build_dir/xplay}
+program=$build_dir/bin/tulvane
+# A whole run; each step waits for its object at most this long.
+step_seconds=${XPLAY_STEP_SECONDS:-60}
+
+for tool in Xvfb xdotool; do
+  if ! command -v "$tool" >/dev/null 2>&1; then
+    echo "xplay: $tool is not installed: skipped" >&2
+    exit 77
+  fi
+done
+[ -x "$program" ] || { echo "xplay: no program at $program" >&2; exit 1; }
+
+work=$(mktemp -d "${TMPDIR:-/tmp}/tulvane-xplay-XXXXXX")
+xvfb_pid=""
+game_pid=""
+cleanup() {
+  [ -n "$game_pid" ] && kill "$game_pid" 2>/dev/null || true
+  [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null || true
+  wait 2>/dev/null || true
+  rm -rf "$work"
+}
+trap cleanup EXIT INT TERM
+
+# A display number of the server's own choice, written to a file once it listens.
+Xvfb -displayfd 3 -screen 0 720x1040x24 -nolisten tcp 3>"$work/display" 2>"$work/xvfb.log" &
+xvfb_pid=$!
+i=0
+while [ ! -s "$work/display" ]; do
+  i=$((i + 1))
+  [ $i -lt 100 ] || { echo "xplay: Xvfb did not start" >&2; cat "$work/xvfb.log" >&2; exit 1; }
+  sleep 0.1
+done
+DISPLAY=:$(cat "$work/display")
+export DISPLAY
+
+rm -rf "$out_dir"
+mkdir -p "$out_dir"
+
+# What a first start asks for, in turn; "?" marks a screen only pictured.
+set -- \
+  mcAnimationWrapper/btnGuest \
+  '?mcText/txtPercentage' \
+  mcAnimationWrapper/btnSkip \
+  mcStorySoFarContent/btnContinue \
+  mcFameAndRewardsContent/btnContinue \
+  mcStoryContent/btnContinue \
+  GameMapTopCenterGroup/mcContent/mcStage1 \
+  NarrationCenterGroup/mcContent/btnContinue \
+  StoryCutSceneBottomCenterGroupTop/mcContent/btnContinue \
+  ProposalGameTipPopupCenterGroup/mcContent/mcAnimationWrapper/btnContinue \
+  mcAllQuests/btnQuest1 \
+  mcProducts/mcScrollList \
+  ProductDetailCenterGroup/mcContent/mcAnimationWrapper/btnConfirm \
+  mcProposalResult/btnContinueShopping \
+  mcProposalBack/btnProposalBack \
+  ProposalListBottomCenterGroup/mcContent/btnSubmitProposal \
+  YesNoPopupCenterGroup/mcContent/mcAnimationWrapper/btnYes \
+  mcGiftBox/btnGiftBox \
+  GameResultCenterGroup/mcContent/btnClose \
+  '?GameMapTopCenterGroup/mcContent/mcStage2'
+last=""
+taps=""
+for path in "$@"; do
+  taps="$taps --tap $path"
+  last=$path
+done
+
+# Local mode, a new player; the stand-in social sign-in brings the entrance popup.
+# shellcheck disable=SC2086
+"$program" --storage "$work/storage" --social standin --announce --shots "$out_dir" \
+  $taps >"$work/game.log" 2>&1 &
+game_pid=$!
+
+window=""
+done_count=0
+started=$(date +%s)
+step_started=$started
+while :; do
+  if ! kill -0 "$game_pid" 2>/dev/null; then
+    echo "xplay: the program ended early" >&2
+    cat "$work/game.log" >&2
+    exit 1
+  fi
+  now=$(date +%s)
+  if [ $((now - step_started)) -gt "$step_seconds" ]; then
+    echo "xplay: nothing came to click after step $done_count" >&2
+    cat "$work/game.log" >&2
+    exit 1
+  fi
+  # The whole list is through once its last object has been pictured or clicked.
+  if grep -q "^Looked at ${last#\?}\$" "$work/game.log"; then break; fi
+  ready=$(grep '^Ready ' "$work/game.log" | sed -n "$((done_count + 1))p")
+  if [ -z "$ready" ]; then
+    sleep 0.1
+    continue
+  fi
+  # The splash covers the first screens for its first 3 seconds.
+  while [ $(($(date +%s) - started)) -lt 4 ]; do sleep 0.2; done
+  [ -n "$window" ] || window=$(xdotool search --sync --onlyvisible --name '^Tulvane$' | head -n 1)
+  at=${ready##* at }
+  x=${at%,*}
+  y=${at#*,}
+  echo "xplay: click ${ready#Ready } "
+  xdotool mousemove --window "$window" "$x" "$y"
+  sleep 0.1
+  xdotool click --window "$window" 1
+  done_count=$((done_count + 1))
+  step_started=$(date +%s)
+done
+
+# Everything is pictured: the game may go the way a closed window goes.
+kill -TERM "$game_pid" 2>/dev/null || true
+wait "$game_pid" 2>/dev/null || true
+game_pid=""
+shots=$(ls "$out_dir"/*.png 2>/dev/null | wc -l)
+echo "xplay: $done_count clicks, $shots pictures in $out_dir"
+[ "$shots" -ge $((done_count + 2)) ] || { echo "xplay: pictures missing" >&2; exit 1; }
