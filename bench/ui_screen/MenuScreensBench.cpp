@@ -39,6 +39,8 @@ using namespace tulvane;
 
 namespace {
 
+constexpr int kIterations = 15;
+
 template <class T>
 bool Shown() {
     const T* component = GameUiManager::Get().cached<T>();
@@ -165,7 +167,6 @@ const std::vector<Screen>& Screens() {
 void BM_OpenFromTheMenuHud(benchmark::State& state, const Screen& screen) {
     bench::Menu menu(true, screen.testMode);
     const std::string path = bench::PackagePath(screen.package);
-    bool opened = true;
     bench::InTurn(state).run(
         [&] {
             Afresh(menu, screen.tab);
@@ -174,10 +175,10 @@ void BM_OpenFromTheMenuHud(benchmark::State& state, const Screen& screen) {
         [&] {
             screen.open(menu);
             menu.game.frames(1);
-            opened = opened && screen.shown();
+            // Ends the run: an opening that does nothing would be timed as next to nothing.
+            if (!screen.shown()) state.SkipWithError("the screen did not open");
         },
         [&] { bench::BarePackage(path); });
-    if (!opened) state.SkipWithError("the screen did not open");
     state.counters["drawn"] = menu.game.surface() ? 1 : 0;
 }
 
@@ -187,6 +188,9 @@ const bool registered = [] {
             (std::string("BM_OpenFromTheMenuHud/") + screen.name).c_str(),
             [&screen](benchmark::State& state) { BM_OpenFromTheMenuHud(state, screen); })
             ->UseManualTime()
+            // A fixed count: each iteration's untimed start from a fresh menu takes far
+            // longer than the opening, which would otherwise set the count.
+            ->Iterations(kIterations)
             ->Unit(benchmark::kMillisecond);
     return true;
 }();
