@@ -4,8 +4,8 @@
 # location popup, the getting-started tip, the story map, story step 1 played through
 # its cut-scene, the proposal game and the result popup, the map again; the debug
 # popup (test mode) wins the story up to the walk-ins and adds reward points; a walk-in
-# visit quit from the pause menu, back on the walk-in screen; the settings with the
-# music switched.
+# visit quit from the pause menu, back on the walk-in screen; a reward bought through
+# the terms and refunded from the history; the settings with the music switched.
 #
 #   tools/xplay/xplay.sh BUILD_DIR [OUT_DIR]
 #
@@ -95,6 +95,16 @@ set -- \
   PlayHudTopRightGroup/mcContent/btnMenu \
   PlayMenuPopupCenterGroup/mcContent/mcAnimationWrapper/btnQuit \
   '?ClientTopCenterGroup/mcContent/mcTimer' \
+  mcTabs/btnRewards \
+  txtRewardPointValue \
+  RewardDetailBottomCenterGroup/mcContent/btnPurchase \
+  FirstTimePurchaseTopCenterGroup/mcContent/btnAgree \
+  FirstTimePurchaseTopCenterGroup/mcContent/btnConfirm \
+  MenuHudTopLeftGroup/btnBack \
+  RewardsTopCenterGroup/mcContent/btnPurchased \
+  txtRewardPointValue \
+  PromoCodeTopCenterGroup/mcContent/btnRefund \
+  YesNoPopupCenterGroup/mcContent/mcAnimationWrapper/btnClose \
   MenuHudTopRightGroup/btnSettings \
   SettingPopupCenterGroup/mcContent/mcAnimationWrapper/btnMusic \
   SettingPopupCenterGroup/mcContent/mcAnimationWrapper/btnClose \
