@@ -581,15 +581,15 @@ TEST_F(MenuLayouts, LoadingClipsAndTheWalkInFaceLoop) {
 }
 
 // The map scrolls as far as its content reaches: its paper runs the whole length of the
-// twelve steps, and the stage-wide paper is drawn, not left out.
+// twelve steps and across the widest stage, and it is drawn, not left out.
 TEST_F(MenuLayouts, TheMapsPaperCoversTheWholeMap) {
     auto& map = static_cast<tulvane::ui_GameMap&>(layout("GameMap"));
     const auto& content = map.mc0_GameMapTopCenterGroup_mcContent;
     ASSERT_NE(content, nullptr);
     const auto box = content->bounds(content.get());
-    EXPECT_EQ(box.x, -320);
+    EXPECT_EQ(box.x, -460) << "across a stage of 920";
     EXPECT_EQ(box.y, 0);
-    EXPECT_EQ(box.width, 640);
+    EXPECT_EQ(box.width, 920);
     EXPECT_EQ(box.height, 2725);
     EXPECT_GT(box.height, map.mc0_GameMapTopCenterGroup_mcContent_mcStage12->y());
 }

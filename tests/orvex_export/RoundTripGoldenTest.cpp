@@ -1,7 +1,8 @@
-// An authored clip with two scenes, labels, a nested clip, a tiled sprite and a bitmap
-// goes through export, packing, a ".stf" package (written and read back: clip data text,
-// atlas description, PNG bytes) and the importer; the GPU tree then draws, at chosen frames, what
-// the authored clip itself draws on the runtime display list at the same frames.
+// An authored clip with two scenes, labels, a nested clip, a tiled sprite, a bitmap and
+// a sprite with a drawing of its own goes through export, packing, a ".stf" package (written and
+// read back: clip data text, atlas description, PNG bytes) and the importer; the GPU tree then
+// draws, at chosen frames, what the authored clip itself draws on the runtime display list at the
+// same frames.
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -64,7 +65,8 @@ struct Authored {
 // Frames 1-4 form the scene "intro" (labels "start" and "stopIntro"), 5-8 the scene
 // "main" (label "loop"). A red square moves 4 px a frame, half opaque on frame 8; a
 // nested two-frame clip shows a blue then a green dot; a tiled sprite holds a striped
-// bitmap; a second bitmap comes in on the main scene.
+// bitmap; a second bitmap comes in on the main scene; a card draws its own face under a
+// mark it holds.
 Authored MakeClip() {
     Authored a;
     auto square = Rect("instance2", 16, 16, 0xE04020);
@@ -80,6 +82,13 @@ Authored MakeClip() {
     tiles->addChild(std::make_shared<PixelView>(Pattern(12, 6)));
     auto picture = std::make_shared<PixelView>(Pattern(10, 10));
     picture->setName("picLate");
+    auto card = std::make_shared<DisplaySprite>();
+    card->setName("mcCard");
+    card->graphics().beginFill(0xE9B44C);
+    card->graphics().drawRect(-2, -1, 20, 12);
+    auto mark = Rect("instance5", 4, 4, 0x6B3A4E);
+    mark->setPosition(2, 2);
+    card->addChild(mark);
 
     a.root = std::make_shared<TimelineClip>();
     a.root->setName("instance1");
@@ -89,6 +98,7 @@ Authored MakeClip() {
         frame.push_back({square, DisplayMatrix::Translation(4.0 * f, 8), f == 8 ? 0.5 : 1});
         frame.push_back({a.blink, DisplayMatrix::Translation(70, 10), 1});
         frame.push_back({tiles, DisplayMatrix::Translation(8, 48), 1});
+        frame.push_back({card, DisplayMatrix::Translation(32, 35), 1});
         if (f >= 5) frame.push_back({picture, DisplayMatrix::Translation(60, 30), 1});
         frames.push_back(frame);
     }
@@ -202,7 +212,7 @@ TEST_F(RoundTrip, ExportPackageAndImportDrawTheAuthoredFrames) {
         int drawn = 0;  // pixels the clip covers, so that a blank frame cannot pass
         for (std::size_t i = 0; i < want.size(); i += 4)
             drawn += (std::uint32_t(want[i]) << 16 | want[i + 1] << 8 | want[i + 2]) != kClear;
-        EXPECT_GE(drawn, 16 * 16 + 12 * 6 + 8 * 8);
+        EXPECT_GE(drawn, 16 * 16 + 12 * 6 + 8 * 8 + 20 * 12);
         std::string report;
         EXPECT_EQ(mismatches(surface->readPixels(), want, label, report), 0) << report;
     }

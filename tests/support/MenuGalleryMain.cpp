@@ -32,6 +32,7 @@
 #include "ui/generated/ui_FirstTimePurchase.h"
 #include "ui/generated/ui_GameMap.h"
 #include "ui/generated/ui_MenuHud.h"
+#include "ui/generated/ui_RewardDetail.h"
 #include "ui/generated/ui_Rewards.h"
 #include "ui/generated/ui_Social.h"
 #include "ui/screen/DebugPopup.h"
@@ -180,12 +181,13 @@ std::vector<Shot> PlayerShots() {
              m.game().frames(1);
          },
          Shown<RewardDetailScreen>},
-        // The first purchase goes through the terms: the detail's offer, as its purchase
-        // button opens them.
+        // The first purchase goes through the terms.
         {"terms",
-         [](Menu&) {
+         [](Menu& m) {
              UserDataObject::Me()->addCash(5000, true, "gallery");
-             FirstTimePurchase::Show(RewardDetailScreen::Get().reward());
+             m.tap(*RewardDetailScreen::Get()
+                        .layout()
+                        ->mc0_RewardDetailBottomCenterGroup_mcContent_btnPurchase);
          },
          Shown<FirstTimePurchase>},
         {"code",
@@ -195,11 +197,14 @@ std::vector<Shot> PlayerShots() {
              m.tap(*terms.mc0_FirstTimePurchaseTopCenterGroup_mcContent_btnConfirm);
          },
          Shown<DiscountCodeScreen>},
-        // The codes bought so far, as the rewards list's button opens them.
+        // The codes bought so far, behind the rewards list's button; the list asks for
+        // them again first.
         {"history",
          [](Menu& m) {
              m.tab(MenuHud::TAB_REWARD_POINTS);
-             RewardHistoryScreen::Show();
+             m.game().frames(kSettleFrames);
+             m.tap(*RewardScreen::Get().layout()->mc0_RewardsTopCenterGroup_mcContent_btnPurchased);
+             m.game().runUntil(Shown<RewardHistoryScreen>, 600);
          },
          Shown<RewardHistoryScreen>},
         // A guest's social tab: the tip and the way to the social sign-in.

@@ -3,7 +3,11 @@
 // by status, and the description fading under popups.
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <filesystem>
+#include <functional>
 #include <memory>
+#include <set>
 #include <string>
 
 #include "data/persistent/DiscountCodeDataObject.h"
@@ -16,10 +20,13 @@
 #include "play/ui/VendorDetailPopup.h"
 #include "ui/generated/loadingScreen_MessagePopup.h"
 #include "ui/generated/ui_FirstTimePurchase.h"
+#include "ui/generated/ui_MenuHud.h"
 #include "ui/generated/ui_PromoCode.h"
 #include "ui/generated/ui_PurchasedRewards.h"
 #include "ui/generated/ui_RewardSelection.h"
+#include "ui/generated/ui_SettingPopup.h"
 #include "ui/popup/MessagePopup.h"
+#include "ui/screen/SettingsPopup.h"
 #include "ui/screen/reward/DiscountCodeItemRenderer.h"
 #include "ui/screen/reward/DiscountCodeScreen.h"
 #include "ui/screen/reward/FirstTimePurchase.h"
@@ -37,6 +44,8 @@ constexpr std::int32_t kPrice = 150;
 
 class CodeScreensTest : public MenuTest {
 protected:
+    CodeScreensTest() = default;
+    explicit CodeScreensTest(GameDriver::Options options) : MenuTest(options) {}
     static std::shared_ptr<UserDataObject> me() { return UserDataObject::Me(); }
     static std::shared_ptr<RewardStaticDataObject> reward() {
         return RewardStaticDataObject::Get(kReward);
@@ -223,6 +232,22 @@ TEST_F(CodeScreensTest, TheCodeScreenShowsTheCodeTheVendorAndTheReward) {
     EXPECT_FALSE(hud().hasBackButtonCallback());
 }
 
+TEST_F(CodeScreensTest, TheHudsSettingsPopupFadesTheDescriptionOutAndBackIn) {
+    DiscountCodeScreen::Show(newCode(kReward, DiscountCodeDataObject::STATUS_AVAILABLE),
+                             Callback([] {}));
+    game.frames(2);
+    tap(*hud().layout()->mc0_MenuHudTopRightGroup_btnSettings);
+    game.frames(60);
+    ASSERT_TRUE(shown<SettingsPopup>());
+    EXPECT_EQ(description().alpha(), 0);
+    tap(*GameUiManager::Get()
+             .cached<SettingsPopup>()
+             ->layout()
+             ->mc0_SettingPopupCenterGroup_mcContent_mcAnimationWrapper_btnClose);
+    game.frames(60);
+    EXPECT_EQ(description().alpha(), 1);
+}
+
 TEST_F(CodeScreensTest, ACodeWhoseRewardIsGoneShowsItsCodeAndNothingElse) {
     const auto code = newCode("no-such-reward", DiscountCodeDataObject::STATUS_AVAILABLE);
     DiscountCodeScreen::Show(code, Callback([] {}), true);
@@ -322,6 +347,42 @@ TEST_F(CodeScreensTest, ARefundGivesThePointsBackOnceAndOpensTheHistory) {
     EXPECT_EQ(description().alpha(), 0);
     closeMessage();
     EXPECT_EQ(description().alpha(), 1) << "the popup's OK fades the description back in";
+}
+
+// The three screens drawn headless, for review.
+class CodePicturesTest : public CodeScreensTest {
+protected:
+    static GameDriver::Options WithGraphics() {
+        GameDriver::Options options;
+        options.graphics = true;
+        return options;
+    }
+    CodePicturesTest() : CodeScreensTest(WithGraphics()) {}
+};
+
+TEST_F(CodePicturesTest, TheTermsTheCodeAndTheHistoryAreDrawn) {
+    if (!game.surface()) GTEST_SKIP() << "no headless OpenGL ES 2: " << game.graphicsError();
+    const auto code = newCode(kReward, DiscountCodeDataObject::STATUS_AVAILABLE);
+    newCode("r2", DiscountCodeDataObject::STATUS_AVAILABLE);
+    const std::pair<std::string, std::function<void()>> screens[] = {
+        {"first-time-purchase", [] { FirstTimePurchase::Show(reward()); }},
+        {"discount-code", [code] { DiscountCodeScreen::Show(code, Callback([] {})); }},
+        {"reward-history", [] { RewardHistoryScreen::Show(); }},
+    };
+    std::filesystem::create_directories(TULVANE_GOLDEN_DIR);
+    for (const auto& [name, show] : screens) {
+        show();
+        game.frames(30);
+        const auto picture = game.frame();
+        ASSERT_GT(picture.width(), 0) << name;
+        std::set<std::uint32_t> colours;
+        for (int y = 0; y < picture.height(); y += 16)
+            for (int x = 0; x < picture.width(); x += 16) colours.insert(picture.pixel(x, y));
+        EXPECT_GT(colours.size(), 5u) << name;
+        std::string error;
+        EXPECT_TRUE(game.saveFrame(std::string(TULVANE_GOLDEN_DIR) + "/" + name + ".png", error))
+            << error;
+    }
 }
 
 }  // namespace

@@ -98,7 +98,13 @@ TEST_F(RefundServerTest, TheServerTakesThePointsOnceAndGivesThemBackOnce) {
     const auto& terms = *GameUiManager::Get().cached<FirstTimePurchase>()->layout();
     tap(*terms.mc0_FirstTimePurchaseTopCenterGroup_mcContent_btnAgree);
     tap(*terms.mc0_FirstTimePurchaseTopCenterGroup_mcContent_btnConfirm);
+    // A second confirm while the first is out buys nothing more.
+    GameUiManager::Get()
+        .cached<FirstTimePurchase>()
+        ->layout()
+        ->mc0_FirstTimePurchaseTopCenterGroup_mcContent_btnConfirm->triggered.emit();
     answered();
+    EXPECT_EQ(server.storedFields(me(), "discountCode").size(), 1u);
     ASSERT_TRUE(GameUiManager::Get().cached<DiscountCodeScreen>());
     const auto code = GameUiManager::Get().cached<DiscountCodeScreen>()->discountCode();
     ASSERT_TRUE(code);

@@ -6,8 +6,10 @@
 #include <gtest/gtest.h>
 #include <pugixml.hpp>
 
+#include <cstdint>
 #include <filesystem>
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -66,6 +68,8 @@ void AddRows(const std::string& key, const std::string& file, StaticRowFactory f
 
 class RewardScreenTest : public MenuTest {
 protected:
+    explicit RewardScreenTest(GameDriver::Options options = {}) : MenuTest(options) {}
+
     // Names of 24 and 25 characters.
     static inline const std::string NAME_24 = "Twenty Four Letters Here";
     static inline const std::string NAME_25 = "Twenty Five Letters Here!";
@@ -187,6 +191,23 @@ TEST_F(RewardScreenTest, ACellShowsTheDiscountTheShortNameTheCostAndTheThumbnail
         EXPECT_EQ(l.mc0_btnRewards_mcContent_mcRewardImage_mcImage->url(),
                   listed(c.index)->vendor()->thumbPath());
     }
+}
+
+TEST_F(RewardScreenTest, RowsScrolledIntoViewShowTheirOwnOffers) {
+    openList();
+    list().scrollToPosition(0, list().maxVerticalScrollPosition());
+    game.frames(2);
+    int checked = 0;
+    for (int i = 0; i < list().items()->count(); ++i) {
+        auto* cell = row(i);
+        if (!cell) continue;
+        ++checked;
+        EXPECT_EQ(cell->reward(), listed(i)) << i;
+        EXPECT_EQ(cell->asset()->mc0_btnRewards_mcContent_txtName->text(), listed(i)->nameShort());
+    }
+    EXPECT_GT(checked, 0);
+    EXPECT_TRUE(row(list().items()->count() - 1) != nullptr);
+    EXPECT_EQ(row(0), nullptr) << "the first row scrolled out of view";
 }
 
 TEST_F(RewardScreenTest, APickedOfferOpensItsDetailAndTheListComesBackWhereItStood) {
@@ -393,6 +414,39 @@ TEST_F(RewardScreenTest, TheFirstOpeningOffersTheRewardPointsTipOnce) {
     openList();
     EXPECT_TRUE(shown<TutorialRewardPointsPopup>());
     EXPECT_TRUE(shown<RewardScreen>());
+}
+
+// The list and an offer drawn headless: pictures for review.
+class RewardPictureTest : public RewardScreenTest {
+protected:
+    static GameDriver::Options WithGraphics() {
+        GameDriver::Options options;
+        options.graphics = true;
+        return options;
+    }
+    RewardPictureTest() : RewardScreenTest(WithGraphics()) {}
+
+    void save(const std::string& name) {
+        game.frames(30);
+        const auto picture = game.frame();
+        ASSERT_GT(picture.width(), 0);
+        std::set<std::uint32_t> colours;
+        for (int y = 0; y < picture.height(); y += 16)
+            for (int x = 0; x < picture.width(); x += 16) colours.insert(picture.pixel(x, y));
+        EXPECT_GT(colours.size(), 5u) << name;
+        std::filesystem::create_directories(TULVANE_GOLDEN_DIR);
+        std::string error;
+        EXPECT_TRUE(game.saveFrame(std::string(TULVANE_GOLDEN_DIR) + "/" + name + ".png", error))
+            << error;
+    }
+};
+
+TEST_F(RewardPictureTest, TheListAndAnOfferAreDrawn) {
+    if (!game.surface()) GTEST_SKIP() << "no headless OpenGL ES 2: " << game.graphicsError();
+    openList();
+    save("rewards-list");
+    openDetail("r1");
+    save("reward-detail");
 }
 
 }  // namespace

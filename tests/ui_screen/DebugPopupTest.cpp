@@ -273,5 +273,28 @@ TEST_F(DebugPopupOutsideTestModeTest, TheButtonIsHiddenAndShowingItIsAnError) {
     EXPECT_TRUE(logged);
 }
 
+// Developer mode alone shows the button as test mode does, and the popup opens without
+// an error.
+class DebugPopupInDeveloperModeTest : public MenuTest {
+protected:
+    static GameDriver::Options DevMode() {
+        GameDriver::Options options;
+        options.params = Value::BagOf({{"dev_mode", "1"}});
+        return options;
+    }
+    DebugPopupInDeveloperModeTest() : MenuTest(DevMode()) {}
+};
+
+TEST_F(DebugPopupInDeveloperModeTest, TheButtonShowsAndOpensThePopup) {
+    ASSERT_TRUE(hud().layout()->mc0_MenuHudTopRightGroup_btnDebug->visible());
+    std::vector<std::string> errors;
+    ErrorManager::Get().addLogErrorCallback(
+        Callback::Keyed(this, [&errors](std::string text) { errors.push_back(std::move(text)); }));
+    tap(*hud().layout()->mc0_MenuHudTopRightGroup_btnDebug);
+    game.frames(40);
+    EXPECT_TRUE(shown<DebugPopup>());
+    EXPECT_TRUE(errors.empty()) << errors.front();
+}
+
 }  // namespace
 }  // namespace tulvane::testing

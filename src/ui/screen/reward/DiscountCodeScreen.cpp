@@ -135,14 +135,17 @@ void DiscountCodeScreen::onVendorClick() {
 }
 
 void DiscountCodeScreen::onRefundClick() {
-    if (!mDiscountCode) return;
+    // One refund at a time.
+    if (!mDiscountCode || mWaiting) return;
     onPopupShow();
     Spinner::Show();
+    mWaiting = true;
     GameActionManager::Get().refundDiscountCode(
         mDiscountCode, Callback::Member(this, &DiscountCodeScreen::onRefund));
 }
 
 void DiscountCodeScreen::onRefund(const Value& answer) {
+    mWaiting = false;
     Spinner::Hide();
     const DiscountCodeAnswer reply(answer);
     if (!reply.success()) {

@@ -65,6 +65,7 @@ private:
     std::shared_ptr<DiscountCodeDataObject> mDiscountCode;
     std::shared_ptr<ui_PromoCode> mAsset;
     std::shared_ptr<platform::gpu::GpuTween> mFade;
+    bool mWaiting = false;
 };
 
 }  // namespace tulvane

@@ -90,16 +90,19 @@ void FirstTimePurchase::onViewTermsClick() {
 }
 
 void FirstTimePurchase::onConfirmClick() {
-    if (!mAgree || !mReward) return;
+    // One request at a time: a second tap while it is out would buy a second code.
+    if (!mAgree || !mReward || mWaiting) return;
     const auto me = UserDataObject::Me();
     if (!me) return;
     me->setPromoBit(UserDataObject::BIT_ACCEPTED_REWARD_TERMS, true);
     Spinner::Show();
+    mWaiting = true;
     GameActionManager::Get().getDiscountCode(
         Value(mReward->id()), Callback::Member(this, &FirstTimePurchase::onDiscountCode));
 }
 
 void FirstTimePurchase::onDiscountCode(const Value& answer) {
+    mWaiting = false;
     Spinner::Hide();
     const DiscountCodeAnswer reply(answer);
     if (!reply.success()) {

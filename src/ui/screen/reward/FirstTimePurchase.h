@@ -46,6 +46,7 @@ private:
 
     std::shared_ptr<RewardStaticDataObject> mReward;
     bool mAgree = false;
+    bool mWaiting = false;
     std::shared_ptr<ui_FirstTimePurchase> mAsset;
 };
 
