@@ -1,5 +1,6 @@
 #include "ScriptedTaps.h"
 
+#include <algorithm>
 #include <cstdio>
 
 #include "FrameShot.h"
@@ -60,8 +61,11 @@ void ScriptedTaps::onFrame() {
     if (++frames_ == START_SHOT_FRAME) shot("start");
     if (announced_ || next_ >= paths_.size() || !Singleton::Exists<GpuManager>()) return;
     // The first of the paths still to come that shows: a screen that does not come on
-    // this start (no entrance popup once the choice is stored) is passed over.
-    for (std::size_t i = next_; i < paths_.size(); ++i) {
+    // this start (no entrance popup once the choice is stored) is passed over, for one
+    // of the next few: an object of a much later screen that is already there (a HUD
+    // button) waits for its turn.
+    const std::size_t end = std::min(paths_.size(), next_ + 1 + LOOK_AHEAD);
+    for (std::size_t i = next_; i < end; ++i) {
         // "?PATH" is only pictured, a few frames after it shows: a screen with nothing
         // to tap, such as a loading screen, that may not stay long.
         const bool look = paths_[i].rfind(LOOK_ONLY, 0) == 0;

@@ -12,7 +12,7 @@ namespace tulvane {
 
 // Taps named display objects of the GPU stage in turn, each once it has shown for a
 // moment, so that a run without a person at the screen can go through the screens. An
-// object that never shows is passed over once a later one shows.
+// object that never shows is passed over once one of the few after it shows.
 //
 // Announced, the taps are left to whoever drives the window: each object's stage
 // position is printed ("Ready PATH at X,Y") once it has settled, and the next object
@@ -21,6 +21,8 @@ class ScriptedTaps {
 public:
     // Frames an object shows before it is tapped, so that its intro has played.
     static constexpr int SETTLE_FRAMES = 45;
+    // How many paths after the next one may be taken when they show first.
+    static constexpr std::size_t LOOK_AHEAD = 2;
     // The frame of the shot of the start (the splash), when shots are asked for.
     static constexpr std::uint64_t START_SHOT_FRAME = 20;
     // A path with this first character is pictured, not tapped, this many frames after

@@ -2,7 +2,10 @@
 # Plays the game in a real window on a virtual X display by mouse clicks alone, with a
 # picture of each step: the splash, the entrance popup, the loading screen, the
 # location popup, the getting-started tip, the story map, story step 1 played through
-# its cut-scene, the proposal game and the result popup, and the map again.
+# its cut-scene, the proposal game and the result popup, the map again; the debug
+# popup (test mode) wins the story up to the walk-ins and adds reward points; a walk-in
+# visit quit from the pause menu, back on the walk-in screen; a reward bought through
+# the terms and refunded from the history; the settings with the music switched.
 #
 #   tools/xplay/xplay.sh BUILD_DIR [OUT_DIR]
 #
@@ -53,7 +56,9 @@ export DISPLAY
 rm -rf "$out_dir"
 mkdir -p "$out_dir"
 
-# What a first start asks for, in turn; "?" marks a screen only pictured.
+# What a first start asks for, in turn; "?" marks a screen only pictured. A tip that
+# does not come (story step 1 not passed: the walk-ins open at the second win) is
+# passed over. Each debug action closes the debug popup.
 set -- \
   mcAnimationWrapper/btnGuest \
   '?mcText/txtPercentage' \
@@ -74,7 +79,36 @@ set -- \
   YesNoPopupCenterGroup/mcContent/mcAnimationWrapper/btnYes \
   mcGiftBox/btnGiftBox \
   GameResultCenterGroup/mcContent/btnClose \
-  '?GameMapTopCenterGroup/mcContent/mcStage2'
+  '?GameMapTopCenterGroup/mcContent/mcStage2' \
+  MenuHudTopRightGroup/btnDebug \
+  DebugPopupCenterGroup/mcContent/mcAnimationWrapper/btnWinStoryStep \
+  WalkInsTipPopupCenterGroup/mcContent/mcAnimationWrapper/btnContinue \
+  MenuHudTopRightGroup/btnDebug \
+  DebugPopupCenterGroup/mcContent/mcAnimationWrapper/btnWinStoryStep \
+  WalkInsTipPopupCenterGroup/mcContent/mcAnimationWrapper/btnContinue \
+  MenuHudTopRightGroup/btnDebug \
+  DebugPopupCenterGroup/mcContent/mcAnimationWrapper/btnCurrencies \
+  RewardsPointsTipPopupCenterGroup/mcContent/mcAnimationWrapper/btnContinue \
+  GameMapBottomLeftGroup/mcContent/mcAnimationWrapper/btnImpromptuClient \
+  btnClient \
+  SpeedGameTipPopupCenterGroup/mcContent/mcAnimationWrapper/btnContinue \
+  PlayHudTopRightGroup/mcContent/btnMenu \
+  PlayMenuPopupCenterGroup/mcContent/mcAnimationWrapper/btnQuit \
+  '?ClientTopCenterGroup/mcContent/mcTimer' \
+  mcTabs/btnRewards \
+  txtRewardPointValue \
+  RewardDetailBottomCenterGroup/mcContent/btnPurchase \
+  FirstTimePurchaseTopCenterGroup/mcContent/btnAgree \
+  FirstTimePurchaseTopCenterGroup/mcContent/btnConfirm \
+  MenuHudTopLeftGroup/btnBack \
+  RewardsTopCenterGroup/mcContent/btnPurchased \
+  txtRewardPointValue \
+  PromoCodeTopCenterGroup/mcContent/btnRefund \
+  YesNoPopupCenterGroup/mcContent/mcAnimationWrapper/btnClose \
+  MenuHudTopRightGroup/btnSettings \
+  SettingPopupCenterGroup/mcContent/mcAnimationWrapper/btnMusic \
+  SettingPopupCenterGroup/mcContent/mcAnimationWrapper/btnClose \
+  '?MenuHudTopLeftGroup/txtLevel'
 last=""
 taps=""
 for path in "$@"; do
@@ -84,7 +118,8 @@ done
 
 # Local mode, a new player; the stand-in social sign-in brings the entrance popup.
 # shellcheck disable=SC2086
-"$program" --storage "$work/storage" --social standin --announce --shots "$out_dir" \
+"$program" --storage "$work/storage" --social standin --param test_mode=1 \
+  --announce --shots "$out_dir" \
   $taps >"$work/game.log" 2>&1 &
 game_pid=$!
 
