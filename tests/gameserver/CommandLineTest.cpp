@@ -18,11 +18,15 @@ TEST(ServerCommandLine, ReadsItsOptionsAndRefusesEverythingElse) {
     EXPECT_EQ(line.keyFile, "k");
     EXPECT_EQ(ServerCommandLine::Parse({"--db", "s.db", "--key-file", "k"}).port, 0);
     EXPECT_TRUE(ServerCommandLine::Parse({"--help"}).help);
+    EXPECT_EQ(
+        ServerCommandLine::Parse({"--db", "s.db", "--key-file", "k", "--content", "c"}).content,
+        "c");
 
     const std::vector<std::vector<std::string>> refused = {
         {"--db", "s.db"},
         {"--key-file", "k"},
         {"--db", "s.db", "--key-file"},
+        {"--db", "s.db", "--key-file", "k", "--content"},
         {"--db", "s.db", "--key-file", "k", "--port", "65536"},
         {"--db", "s.db", "--key-file", "k", "--port", "-1"},
         {"--db", "s.db", "--key-file", "k", "--port", "80x"},

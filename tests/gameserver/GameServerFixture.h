@@ -40,6 +40,7 @@ protected:
         options.database = folder / "server.db";
         options.signingKey = kKey;
         options.catalogue = catalogue;
+        options.content = content;
         options.maxRequestBytes = kMaxRequestBytes;
         options.logsWithoutSession = logsWithoutSession;
         options.clock = [this] { return now.load(); };
@@ -52,6 +53,8 @@ protected:
 
     // The folder of the catalogue's data files; none unless a test sets one first.
     std::filesystem::path catalogue;
+    // The folder of the served content; none unless a test sets one and restarts.
+    std::filesystem::path content;
 
     std::vector<std::string> log() {
         std::lock_guard lock(logMutex);

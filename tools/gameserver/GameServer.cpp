@@ -24,6 +24,14 @@ std::int64_t SystemSeconds() {
         .count();
 }
 
+GatewayHttp::Settings GatewaySettings(const GameServer::Options& options) {
+    GatewayHttp::Settings settings;
+    settings.gatewayPath = options.gatewayPath;
+    settings.maxRequestBytes = options.maxRequestBytes;
+    settings.contentFolder = options.content;
+    return settings;
+}
+
 }  // namespace
 
 GameServer::GameServer(Options options) : mOptions(std::move(options)) {
@@ -41,9 +49,8 @@ GameServer::GameServer(Options options) : mOptions(std::move(options)) {
     RewardActions::AddTo(mService->actions(), std::move(catalogue));
     SocialActions::AddTo(mService->actions(), mOptions.signingKey);
     SocialSignInActions::AddTo(mService->actions(), mOptions.signingKey);
-    mHttp = std::make_unique<GatewayHttp>(
-        *mService, *mFaults, GatewayHttp::Settings{mOptions.gatewayPath, mOptions.maxRequestBytes},
-        mOptions.log);
+    mHttp =
+        std::make_unique<GatewayHttp>(*mService, *mFaults, GatewaySettings(mOptions), mOptions.log);
 }
 
 GameServer::~GameServer() {
@@ -64,6 +71,16 @@ int GameServer::port() const {
 
 std::string GameServer::gatewayUrl() const {
     return "http://127.0.0.1:" + std::to_string(port()) + mOptions.gatewayPath;
+}
+
+std::string GameServer::contentUrl() const {
+    if (mOptions.content.empty()) return "";
+    return "http://127.0.0.1:" + std::to_string(port()) + GatewayHttp::CONTENT_PATH;
+}
+
+std::string GameServer::storeImageUrl() const {
+    if (mOptions.content.empty()) return "";
+    return "http://127.0.0.1:" + std::to_string(port()) + GatewayHttp::STORE_IMAGE_PATH;
 }
 
 void GameServer::setMaintenance(bool on) {

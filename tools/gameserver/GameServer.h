@@ -39,6 +39,8 @@ public:
         std::string gatewayPath = "/gateway";
         // The folder of the game's catalogue data files; none: an empty catalogue.
         std::filesystem::path catalogue;
+        // The folder of the content the game downloads; none: no content is served.
+        std::filesystem::path content;
         std::size_t maxRequestBytes = std::size_t{4} << 20;
         ClientLogBounds logsWithoutSession;
         // Server time in whole seconds; the system clock when not given.
@@ -59,6 +61,9 @@ public:
     int port() const;
     // "http://127.0.0.1:<port><gateway path>".
     std::string gatewayUrl() const;
+    // Where the served content and the vendors' images are (empty without content).
+    std::string contentUrl() const;
+    std::string storeImageUrl() const;
 
     // Every call is refused with 201 while on; kept in the database.
     void setMaintenance(bool on);

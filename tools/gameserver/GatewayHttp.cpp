@@ -102,6 +102,13 @@ void GatewayHttp::stop() {
 }
 
 void GatewayHttp::route() {
+    // Files are looked up before the routes below, and the library refuses paths that
+    // climb out of the folder.
+    if (!mSettings.contentFolder.empty()) {
+        mServer->set_mount_point(CONTENT_PATH, mSettings.contentFolder.string());
+        mServer->set_mount_point(STORE_IMAGE_PATH,
+                                 (mSettings.contentFolder / "img" / "vendor").string());
+    }
     auto probe = [this](const httplib::Request& req, httplib::Response& res) {
         if (req.path != mSettings.gatewayPath) {
             res.status = 404;

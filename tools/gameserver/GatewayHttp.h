@@ -2,6 +2,7 @@
 
 #include <atomic>
 #include <cstddef>
+#include <filesystem>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -35,7 +36,12 @@ public:
         std::size_t maxRequestBytes = std::size_t{4} << 20;
         // Connections served at once; more wait for a worker.
         std::size_t workers = DefaultWorkers();
+        // The content the game downloads, served as files beside the gateway (under
+        // CONTENT_PATH, its img/vendor/ under STORE_IMAGE_PATH); empty: none.
+        std::filesystem::path contentFolder;
     };
+    static inline const std::string CONTENT_PATH = "/assets/";
+    static inline const std::string STORE_IMAGE_PATH = "/LIVE_CONTENT/store/";
     static std::size_t DefaultWorkers();
     using Log = std::function<void(const std::string&)>;
 

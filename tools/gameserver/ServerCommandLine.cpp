@@ -14,7 +14,7 @@ ServerCommandLine ServerCommandLine::Parse(const std::vector<std::string>& args)
             continue;
         }
         if (option != "--port" && option != "--db" && option != "--key-file" &&
-            option != "--catalogue") {
+            option != "--catalogue" && option != "--content") {
             throw std::invalid_argument("unknown option " + option);
         }
         if (i + 1 >= args.size()) throw std::invalid_argument(option + " needs a value");
@@ -23,6 +23,7 @@ ServerCommandLine ServerCommandLine::Parse(const std::vector<std::string>& args)
         if (option == "--db") line.database = value;
         if (option == "--key-file") line.keyFile = value;
         if (option == "--catalogue") line.catalogue = value;
+        if (option == "--content") line.content = value;
     }
     if (line.help) return line;
     if (line.database.empty()) throw std::invalid_argument("--db is required");
@@ -32,10 +33,14 @@ ServerCommandLine ServerCommandLine::Parse(const std::vector<std::string>& args)
 
 std::string ServerCommandLine::Usage() {
     return "usage: tulvane-server [--port N] --db FILE --key-file FILE [--catalogue DIR]\n"
+           "                      [--content DIR]\n"
            "  --port N          port on 127.0.0.1 (0, the default: any free port)\n"
            "  --db FILE         SQLite database of the server (made when missing)\n"
            "  --key-file FILE   text file holding the signing key\n"
-           "  --catalogue DIR   folder of the catalogue's data files (default: the sample data)\n";
+           "  --catalogue DIR   folder of the catalogue's data files (default: the sample data)\n"
+           "  --content DIR     folder of the downloaded content (the bundle's asset folder):\n"
+           "                    served under /assets/, its img/vendor/ under "
+           "/LIVE_CONTENT/store/\n";
 }
 
 int ServerCommandLine::PortOf(const std::string& text) {

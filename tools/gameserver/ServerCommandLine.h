@@ -12,6 +12,8 @@ namespace tulvane::gameserver {
 //   --key-file FILE   the signing key's text, the file the client reads too
 //   --catalogue DIR   the folder of the catalogue's data files (by default the
 //                     shipped sample data)
+//   --content DIR     the folder of the content the game downloads (the bundle's
+//                     asset folder); none: no content is served
 class ServerCommandLine {
 public:
     int port = 0;
@@ -19,6 +21,7 @@ public:
     std::filesystem::path keyFile;
     // Empty when not given.
     std::filesystem::path catalogue;
+    std::filesystem::path content;
     bool help = false;
 
     // Throws std::invalid_argument naming what is wrong.

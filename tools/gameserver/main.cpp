@@ -52,11 +52,16 @@ int main(int argc, char** argv) {
         options.database = line.database;
         options.signingKey = SigningKeyFile::Read(line.keyFile);
         options.catalogue = line.catalogue.empty() ? TULVANE_SAMPLE_CATALOGUE : line.catalogue;
+        options.content = line.content;
         options.log = LogLine;
         GameServer server(std::move(options));
         const int port = server.start(line.port);
         std::cout << "tulvane-server listening on port " << port << " (" << server.gatewayUrl()
                   << ")" << std::endl;
+        if (!line.content.empty()) {
+            std::cout << "content on " << server.contentUrl() << ", vendor images on "
+                      << server.storeImageUrl() << std::endl;
+        }
         int received = 0;
         sigwait(&signals, &received);
         LogLine("stopping");
