@@ -54,7 +54,7 @@ TiledSprite::NodePtr TiledSprite::addChild(NodePtr child) {
         // The same pixels repeated straight from where they are stored: drawn with the
         // atlas around them, in its batch, where a texture of their own would need a
         // draw of its own.
-        mTiles = platform::gpu::GpuTexture::Region(
+        mRenderTexture = platform::gpu::GpuTexture::Region(
             image->texture(),
             platform::gpu::GpuRect{0, 0, image->texture()->width(), image->texture()->height()},
             false, std::nullopt, true);
@@ -62,9 +62,9 @@ TiledSprite::NodePtr TiledSprite::addChild(NodePtr child) {
         auto target =
             GpuRenderTarget::Create(PixelsFor(image->width()), PixelsFor(image->height()), true);
         target->draw(*image);
-        mTiles = std::move(target);
+        mRenderTexture = std::move(target);
     }
-    mImg = std::make_shared<GpuPicture>(mTiles);
+    mImg = std::make_shared<GpuPicture>(mRenderTexture);
     mImg->setPosition(x * mScaleX, y * mScaleY);
     ConvertedSprite::addChild(mImg);
     resetRepeat();
@@ -91,9 +91,9 @@ void TiledSprite::setScaleY(double v) {
 }
 
 void TiledSprite::resetRepeat() {
-    if (!mImg || !mTiles) return;
-    pexa::DisplayUtil::repeatImage(mImg.get(), mTiles->width() * mScaleX,
-                                   mTiles->height() * mScaleY);
+    if (!mImg || !mRenderTexture) return;
+    pexa::DisplayUtil::repeatImage(mImg.get(), mRenderTexture->width() * mScaleX,
+                                   mRenderTexture->height() * mScaleY);
 }
 
 std::shared_ptr<TiledSprite> TiledSprite::tiledCopy() const {
@@ -104,9 +104,9 @@ std::shared_ptr<TiledSprite> TiledSprite::tiledCopy() const {
     copy->setBlend(blend());
     copy->mScaleX = mScaleX;
     copy->mScaleY = mScaleY;
-    copy->mTiles = mTiles;
+    copy->mRenderTexture = mRenderTexture;
     if (mImg) {
-        copy->mImg = std::make_shared<GpuPicture>(mTiles);
+        copy->mImg = std::make_shared<GpuPicture>(mRenderTexture);
         copy->mImg->setTransformationMatrix(mImg->transformationMatrix());
         copy->mImg->setSmoothing(mImg->smoothing());
         copy->ConvertedSprite::addChild(copy->mImg);
@@ -119,7 +119,7 @@ void TiledSprite::dispose() {
     if (disposed()) return;
     ConvertedSprite::dispose();
     mImg.reset();
-    mTiles.reset();
+    mRenderTexture.reset();
 }
 
 }  // namespace tulvane::orvex

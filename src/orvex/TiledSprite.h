@@ -43,8 +43,9 @@ public:
 private:
     void resetRepeat();
 
-    // A repeating view of the picture's own texture, or a render texture drawn from it.
-    std::shared_ptr<platform::gpu::GpuTexture> mTiles;
+    // The render texture drawn from the picture, or a repeating view of the picture's
+    // own texture where that holds the same pixels.
+    std::shared_ptr<platform::gpu::GpuTexture> mRenderTexture;
     double mScaleX = 1;
     double mScaleY = 1;
     std::shared_ptr<platform::gpu::GpuPicture> mImg;

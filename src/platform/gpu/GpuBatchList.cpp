@@ -1,5 +1,6 @@
 #include "platform/gpu/GpuBatchList.h"
 
+#include <algorithm>
 #include <bit>
 #include <cmath>
 
@@ -66,6 +67,20 @@ std::uint64_t Bit(int i) {
 
 }  // namespace
 
+bool GpuBatchList::reachesBack(const Run& open, const Area& bounds, const Area& joined) const {
+    // A few runs back: those drawn just before are the ones a row's parts lie on.
+    constexpr std::size_t kLookBack = 3;
+    const std::size_t n = runs_.size();
+    for (std::size_t k = 2; k <= kLookBack + 1 && k <= n; ++k) {
+        const Run& before = runs_[n - k];
+        if (before.kind != Kind::Colour || before.scope != open.scope) break;
+        if (Overlap(joined, before.area) && !Overlap(open.area, before.area) &&
+            !Overlap(bounds, before.area))
+            return true;
+    }
+    return false;
+}
+
 GpuBatchList::GpuBatchList() {
     static std::uint64_t made = 0;
     id_ = ++made;
@@ -119,7 +134,7 @@ GpuBatchList::Joining GpuBatchList::addWritten(const State& state, const Area& a
             const Area joined = Join(r.area, area);
             const float both = r.quadArea + quadArea;
             if (Fits(r.state, state) && r.count + count <= RUN_VERTICES &&
-                Size(joined) <= RUN_SPREAD * both) {
+                Size(joined) <= RUN_SPREAD * both && !reachesBack(r, area, joined)) {
                 r.area = joined;
                 r.quadArea = both;
                 Adopt(r.state, state);
@@ -204,7 +219,7 @@ GpuBatchList::Corners GpuBatchList::addAnew(const State& state, const Area& boun
         const Area joined = Join(r.area, bounds);
         const float quads = r.quadArea + Size(bounds);
         if (Fits(r.state, state) && r.count + 4 <= RUN_VERTICES &&
-            Size(joined) <= RUN_SPREAD * quads) {
+            Size(joined) <= RUN_SPREAD * quads && !reachesBack(r, bounds, joined)) {
             r.area = joined;
             r.quadArea = quads;
             Adopt(r.state, state);

@@ -109,7 +109,8 @@ public:
                 const float quads =
                     r.quadArea + (bounds.right - bounds.left) * (bounds.bottom - bounds.top);
                 if ((joined.right - joined.left) * (joined.bottom - joined.top) <=
-                    RUN_SPREAD * quads) {
+                        RUN_SPREAD * quads &&
+                    !reachesBack(r, bounds, joined)) {
                     r.area = joined;
                     r.quadArea = quads;
                     r.count += 4;
@@ -263,6 +264,12 @@ private:
         return Area{std::min(a.left, b.left), std::min(a.top, b.top), std::max(a.right, b.right),
                     std::max(a.bottom, b.bottom)};
     }
+    // Whether joining quads within `bounds` to the open run `open` (making it `joined`)
+    // would make it overlap a run just before it that neither overlaps alone: a run is
+    // one item to the plan, judged by its rectangle, so the whole run would then have
+    // to follow that one where its parts need not (a row's last icon joined with the
+    // next row's background would follow the first row's text).
+    bool reachesBack(const Run& open, const Area& bounds, const Area& joined) const;
     Corners moreVertices() {
         if (vertexCount_ + 4 > positions_.size()) makeRoom(vertexCount_ + 4);
         const Corners at{positions_.data() + vertexCount_, looks_.data() + vertexCount_};

@@ -99,8 +99,9 @@ public:
         }
         return *this;
     }
+    // Nothing reads the storage after, so its bytes are left as they are.
     ~Value() {
-        if (Held(tag_)) destroyHeld();
+        if (Held(tag_)) releaseHeld();
     }
 
     static Value Null() { return Value(nullptr); }
@@ -288,6 +289,11 @@ private:
     }
     // Leaves the storage without a live member; the tag is the caller's to set.
     void destroyHeld() noexcept {
+        releaseHeld();
+        held_.clearBytes();
+    }
+    // Ends the live member, leaving its bytes.
+    void releaseHeld() noexcept {
         switch (tag_) {
             case Tag::Text:
                 held_.text.~basic_string();
@@ -307,7 +313,6 @@ private:
             default:
                 break;
         }
-        held_.clearBytes();
     }
 
     Storage held_;
