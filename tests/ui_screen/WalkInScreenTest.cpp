@@ -143,9 +143,10 @@ TEST_F(WalkInScreenTest, PassingOnAClientAtTheMaximumStartsTheTenMinuteTimer) {
     EXPECT_EQ(me()->walkInTimeString().substr(0, 2), before.substr(0, 2));
 
     // Ten minutes after the first pass one walk-in is back: a new record joins the end of
-    // the list.
+    // the list (made by the screen's next once-a-second top-up, which may come a frame
+    // after the count shows).
     ASSERT_TRUE(game.runUntil([] { return countText() == "9/10"; }, 10 * 60 * 10, 100));
-    ASSERT_EQ(list().items()->count(), 9);
+    ASSERT_TRUE(game.runUntil([] { return list().items()->count() == 9; }, 20, 100));
     for (int i = 0; i < 8; ++i)
         EXPECT_LT(Lang::ToNumber(listed(i)->fieldKey()), Lang::ToNumber(listed(8)->fieldKey()));
     EXPECT_EQ(panel(), "timerIn");
