@@ -20,6 +20,7 @@
 #include "framework/graphics/renderer/pexa/stf/StfManager.h"
 #include "platform/display/NativeAlert.h"
 #include "platform/fake/ScriptedSocialSignIn.h"
+#include "platform/gpu/GpuTextLabel.h"
 #include "support/GameDriver.h"
 #include "support/TempFolder.h"
 #include "ui/GameUiManager.h"
@@ -74,6 +75,15 @@ protected:
             4000);
     }
 
+    // The id is read whole off the screen: one line, within its box.
+    static void ExpectOneLineInItsBox(GameDriver& game) {
+        const auto label = std::dynamic_pointer_cast<platform::gpu::GpuTextLabel>(
+            game.search("TopRightGroup/txtPlayerID"));
+        ASSERT_TRUE(label);
+        EXPECT_FALSE(label->wrap());
+        EXPECT_LE(label->textWidth(), label->boxWidth() + 0.5);
+    }
+
     platform::ScriptedSocialSignIn signIn;
     TempFolder storage;
 };
@@ -89,6 +99,7 @@ TEST_F(BootToMenu, GuestOnTheEntranceLoadsToTheMenuAndTheNextStartDoesNotAsk) {
         const std::string userId = Lang::ToText(SessionData::Get().myUserId());
         EXPECT_EQ(userId.size(), 32u);
         EXPECT_EQ(game.textOf("TopRightGroup/txtPlayerID"), "Player ID: " + userId);
+        ExpectOneLineInItsBox(game);
 
         game.frames(30);  // "popupIn" plays
         ASSERT_TRUE(game.tapOn("mcAnimationWrapper/btnGuest"));
@@ -99,6 +110,7 @@ TEST_F(BootToMenu, GuestOnTheEntranceLoadsToTheMenuAndTheNextStartDoesNotAsk) {
 
         ASSERT_TRUE(Showing<GameLoadingScreen>());
         EXPECT_EQ(game.textOf("TopRightGroup/txtPlayerID"), "Player ID: " + userId);
+        ExpectOneLineInItsBox(game);
         std::vector<int> shown;
         ASSERT_TRUE(LoadRecording(game, shown));
         ASSERT_FALSE(shown.empty());

@@ -5,6 +5,7 @@
 #include "framework/social/FacebookLinkUtilNative.h"
 #include "framework/social/SocialManager.h"
 #include "ui/GameUiManager.h"
+#include "ui/PlayerIdText.h"
 
 namespace tulvane {
 
@@ -33,6 +34,8 @@ EntrancePopup::EntrancePopup(std::shared_ptr<loadingScreen_Entrance> layout)
     if (l.mc0_SignInPopupCenterGroup_mcContent_mcAnimationWrapper_btnGuest_txtLabel)
         l.mc0_SignInPopupCenterGroup_mcContent_mcAnimationWrapper_btnGuest_txtLabel->setText(
             "Play As Guest");
+    if (l.mc0_TopRightGroup_txtPlayerID)
+        mPlayerIdFontSize = l.mc0_TopRightGroup_txtPlayerID->fontSize();
     registerButton(l.mc0_SignInPopupCenterGroup_mcContent_mcAnimationWrapper_btnFacebook,
                    Callback::Member(this, &EntrancePopup::onFacebook));
     registerButton(l.mc0_SignInPopupCenterGroup_mcContent_mcAnimationWrapper_btnGuest,
@@ -59,8 +62,7 @@ EntrancePopup& EntrancePopup::Get() {
 void EntrancePopup::onShow() {
     AnimatedGpuUiComponent::onShow();
     if (mLayout->mc0_TopRightGroup_txtPlayerID)
-        mLayout->mc0_TopRightGroup_txtPlayerID->setText(
-            "Player ID: " + Lang::ToText(SessionData::Get().myUserId()));
+        PlayerIdText::Show(*mLayout->mc0_TopRightGroup_txtPlayerID, mPlayerIdFontSize);
     playAnim("popupIn");
 }
 

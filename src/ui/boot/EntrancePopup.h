@@ -46,6 +46,7 @@ private:
     void onHidden();
 
     std::shared_ptr<loadingScreen_Entrance> mLayout;
+    double mPlayerIdFontSize = 0;
     Callback mFacebookConnectCallback;
     Callback mDoneCallback;
 };

@@ -4,6 +4,7 @@
 #include "framework/core/datatypes/Lang.h"
 #include "framework/social/SocialManager.h"
 #include "ui/GameUiManager.h"
+#include "ui/PlayerIdText.h"
 
 namespace tulvane {
 
@@ -38,12 +39,7 @@ void GameLoadingScreen::onShow() {
 void GameLoadingScreen::showPlayerId() {
     const auto& label = mLayout->mc0_TopRightGroup_txtPlayerID;
     if (!label) return;
-    label->setFontSize(mPlayerIdFontSize);
-    label->setText("Player ID: " + Lang::ToText(SessionData::Get().myUserId()));
-    // A long id shrinks to the box rather than running out of it.
-    const double width = label->textWidth();
-    if (width > label->boxWidth() && width > 0)
-        label->setFontSize(mPlayerIdFontSize * label->boxWidth() / width);
+    PlayerIdText::Show(*label, mPlayerIdFontSize);
 }
 
 void GameLoadingScreen::updateDisplay(int percentage, const std::string& /*status*/) {

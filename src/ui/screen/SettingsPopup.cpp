@@ -14,6 +14,7 @@
 #include "play/PlayArbiter.h"
 #include "ui/GameShell.h"
 #include "ui/GameUiManager.h"
+#include "ui/PlayerIdText.h"
 #include "ui/generated/ui_SettingPopup.h"
 #include "ui/nuf/SelectLocationPopup.h"
 #include "ui/nuf/TutorialGettingStartedPopup.h"
@@ -107,13 +108,9 @@ void SettingsPopup::onShow() {
 }
 
 void SettingsPopup::showPlayerId() {
-    const auto& label =
-        mAsset->mc0_SettingPopupCenterGroup_mcContent_mcAnimationWrapper_txtPlayerId;
-    label->setFontSize(mPlayerIdFontSize);
-    label->setText("Player ID: " + Lang::ToText(SessionData::Get().myUserId()));
-    const double width = label->textWidth();
-    if (width > label->boxWidth() && width > 0)
-        label->setFontSize(mPlayerIdFontSize * label->boxWidth() / width);
+    PlayerIdText::Show(
+        *mAsset->mc0_SettingPopupCenterGroup_mcContent_mcAnimationWrapper_txtPlayerId,
+        mPlayerIdFontSize);
 }
 
 void SettingsPopup::onHide() {
