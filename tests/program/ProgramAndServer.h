@@ -103,10 +103,10 @@ protected:
 
     // The stand-in server on a port of the system's choice; its gateway url.
     std::string startServer(const std::string& name) {
-        server = std::make_unique<Process>(Quoted(TULVANE_SERVER_PROGRAM) + " --db " +
-                                               Quoted(database.string()) + " --key-file " +
-                                               Quoted(keyFile.string()),
-                                           temp / (name + "-server.log"));
+        server = std::make_unique<Process>(
+            Quoted(TULVANE_SERVER_PROGRAM) + " --db " + Quoted(database.string()) + " --key-file " +
+                Quoted(keyFile.string()) + " --content " + Quoted(TULVANE_BUNDLE_ASSET_DIR),
+            temp / (name + "-server.log"));
         if (!server->waitFor("listening on port", 30s)) return "";
         const std::string log = server->output();
         const auto open = log.find("(http://");
@@ -120,8 +120,14 @@ protected:
                                     Quoted((temp / "storage").string()) +
                                     " --param is_local=0 --param comm_path=" + Quoted(gateway) +
                                     " --param reachabilityUrl=" + Quoted(gateway) +
-                                    " --param asset_path=bundle:asset/ " + more;
+                                    " --param asset_path=bundle:asset/ --param store_image_path=" +
+                                    Quoted(StoreImagesBeside(gateway)) + " " + more;
         return std::make_unique<Process>(command, temp / (name + ".log"));
+    }
+
+    // The server serves the vendors' images from the bundle's content beside its gateway.
+    static std::string StoreImagesBeside(const std::string& gateway) {
+        return gateway.substr(0, gateway.rfind('/')) + "/LIVE_CONTENT/store/";
     }
 
     TempFolder temp;

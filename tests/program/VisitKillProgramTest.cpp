@@ -81,7 +81,8 @@ protected:
         Standing s;
         s.level = Number(user["level"]);
         s.xp = Number(user["xp"]);
-        s.cash = Number(user["cash"]);
+        // The reward points are the bought part and the earned part ("freeCash").
+        s.cash = Number(user["cash"]) + Number(user["freeCash"]);
         s.story = Number(user["storyProgress"]["1"]);
         return s;
     }
