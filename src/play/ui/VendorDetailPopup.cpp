@@ -4,7 +4,6 @@
 #include "data/staticdata/VendorStaticDataObject.h"
 #include "framework/core/utils/StringUtil.h"
 #include "play/ui/PlaySounds.h"
-#include "play/ui/VendorLinks.h"
 #include "ui/GameUiManager.h"
 
 namespace tulvane {
@@ -16,29 +15,14 @@ VendorDetailPopup::VendorDetailPopup(std::shared_ptr<playui_VendorDetail> layout
     : AnimatedGpuUiComponent(layout, layout->mc0_VendorDetailCenterGroup_mcContent),
       mAsset(std::move(layout)) {
     const auto& l = *mAsset;
-    mWebsite =
-        linkField(l.mc0_VendorDetailCenterGroup_mcContent_mcAnimationWrapper_txtVendorWebsite,
-                  &VendorDetailPopup::onWebsiteClick);
-    mPhone = linkField(l.mc0_VendorDetailCenterGroup_mcContent_mcAnimationWrapper_txtVendorPhone,
-                       &VendorDetailPopup::onPhoneClick);
-    mEmail = linkField(l.mc0_VendorDetailCenterGroup_mcContent_mcAnimationWrapper_txtVendorEmail,
-                       &VendorDetailPopup::onEmailClick);
+    mLinks = std::make_unique<VendorLinkFields>(
+        l.mc0_VendorDetailCenterGroup_mcContent_mcAnimationWrapper_txtVendorWebsite,
+        l.mc0_VendorDetailCenterGroup_mcContent_mcAnimationWrapper_txtVendorPhone,
+        l.mc0_VendorDetailCenterGroup_mcContent_mcAnimationWrapper_txtVendorEmail);
     l.mc0_VendorDetailCenterGroup_mcContent_mcAnimationWrapper_mcVendorDescription->setBitmapFonts(
         false);
     registerButton(l.mc0_VendorDetailCenterGroup_mcContent_mcAnimationWrapper_btnClose,
                    Callback::Member(this, &VendorDetailPopup::onBack));
-}
-
-std::shared_ptr<HTMLTextField> VendorDetailPopup::linkField(
-    const std::shared_ptr<platform::gpu::GpuTextLabel>& text,
-    void (VendorDetailPopup::*onClick)(const Point&, const std::string&)) {
-    auto field = std::make_shared<HTMLTextField>(
-        [this, onClick](const Point& where, const std::string& title) {
-            (this->*onClick)(where, title);
-        },
-        text.get());
-    if (auto* parent = text->parent()) parent->addChild(field);
-    return field;
 }
 
 VendorDetailPopup& VendorDetailPopup::Show(const Vendor& vendor, Callback onClose) {
@@ -89,26 +73,20 @@ void VendorDetailPopup::setup(const Vendor& vendor, Callback onClose) {
     description.setText(mVendor ? StringUtil::EscapeHtml(mVendor->description()) : "");
     description.scrollTo(0, 0);
     description.setPadding(0, DESCRIPTION_RIGHT_PADDING, 0, 0);
-    l.mc0_VendorDetailCenterGroup_mcContent_mcAnimationWrapper_txtVendorWebsite->setText("");
-    l.mc0_VendorDetailCenterGroup_mcContent_mcAnimationWrapper_txtVendorPhone->setText("");
-    l.mc0_VendorDetailCenterGroup_mcContent_mcAnimationWrapper_txtVendorEmail->setText("");
-    // The link texts are escaped by the vendor row.
-    mWebsite->setHTMLtext(mVendor ? mVendor->websiteLink() : VendorStaticDataObject::NOT_AVAILABLE);
-    mPhone->setHTMLtext(mVendor ? mVendor->phoneLink() : VendorStaticDataObject::NOT_AVAILABLE);
-    mEmail->setHTMLtext(mVendor ? mVendor->emailLink() : VendorStaticDataObject::NOT_AVAILABLE);
+    mLinks->show(mVendor);
     playAnim("popupIn");
 }
 
 void VendorDetailPopup::onWebsiteClick(const Point&, const std::string& title) {
-    if (title == "website" && mVendor) VendorLinks::OpenWebsite(*mVendor);
+    mLinks->onWebsiteClick(title);
 }
 
 void VendorDetailPopup::onPhoneClick(const Point&, const std::string& title) {
-    if (title == "phone" && mVendor) VendorLinks::OfferCall(*mVendor);
+    mLinks->onPhoneClick(title);
 }
 
 void VendorDetailPopup::onEmailClick(const Point&, const std::string& title) {
-    if (title == "email" && mVendor) VendorLinks::ComposeEmail(*mVendor);
+    mLinks->onEmailClick(title);
 }
 
 }  // namespace tulvane

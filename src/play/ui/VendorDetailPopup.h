@@ -6,6 +6,7 @@
 #include "framework/core/datatypes/Point.h"
 #include "framework/graphics/ui_mobile/HTMLTextField.h"
 #include "framework/graphics/ui_mobile/component/AnimatedGpuUiComponent.h"
+#include "play/ui/VendorLinkFields.h"
 #include "ui/generated/playui_VendorDetail.h"
 
 namespace tulvane {
@@ -36,18 +37,14 @@ public:
     void onEmailClick(const Point& point, const std::string& title);
 
     const std::shared_ptr<playui_VendorDetail>& layout() const { return mAsset; }
-    const std::shared_ptr<HTMLTextField>& websiteField() const { return mWebsite; }
-    const std::shared_ptr<HTMLTextField>& phoneField() const { return mPhone; }
-    const std::shared_ptr<HTMLTextField>& emailField() const { return mEmail; }
+    const std::shared_ptr<HTMLTextField>& websiteField() const { return mLinks->website(); }
+    const std::shared_ptr<HTMLTextField>& phoneField() const { return mLinks->phone(); }
+    const std::shared_ptr<HTMLTextField>& emailField() const { return mLinks->email(); }
     const Vendor& vendor() const { return mVendor; }
 
 private:
-    std::shared_ptr<HTMLTextField> linkField(
-        const std::shared_ptr<platform::gpu::GpuTextLabel>& text,
-        void (VendorDetailPopup::*onClick)(const Point&, const std::string&));
-
     std::shared_ptr<playui_VendorDetail> mAsset;
-    std::shared_ptr<HTMLTextField> mWebsite, mPhone, mEmail;
+    std::unique_ptr<VendorLinkFields> mLinks;
     Vendor mVendor;
     Callback mOnClose;
 };

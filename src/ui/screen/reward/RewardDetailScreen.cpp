@@ -11,7 +11,6 @@
 #include "framework/graphics/ui_mobile/HTMLTextField.h"
 #include "platform/gpu/GpuDisplay.h"
 #include "platform/gpu/GpuTween.h"
-#include "play/ui/VendorLinks.h"
 #include "ui/GameUiManager.h"
 #include "ui/generated/ui_RewardDetail.h"
 #include "ui/popup/MessagePopup.h"
@@ -33,29 +32,14 @@ RewardDetailScreen::RewardDetailScreen(std::shared_ptr<ui_RewardDetail> layout)
     l.mc0_RewardDetailTopCenterGroup_mcContent_mcRewardDetailScrollText->setBitmapFonts(false);
     registerButton(l.mc0_RewardDetailBottomCenterGroup_mcContent_btnPurchase,
                    Callback::Member(this, &RewardDetailScreen::onPurchase));
-    mWebsiteHtml = linkField(l.mc0_RewardDetailTopCenterGroup_mcContent_txtVendorWebsite,
-                             &RewardDetailScreen::onWebsiteClick);
-    mPhoneHtml = linkField(l.mc0_RewardDetailTopCenterGroup_mcContent_txtVendorPhone,
-                           &RewardDetailScreen::onPhoneClick);
-    mEmailHtml = linkField(l.mc0_RewardDetailTopCenterGroup_mcContent_txtVendorEmail,
-                           &RewardDetailScreen::onEmailClick);
+    mLinks = std::make_unique<VendorLinkFields>(
+        l.mc0_RewardDetailTopCenterGroup_mcContent_txtVendorWebsite,
+        l.mc0_RewardDetailTopCenterGroup_mcContent_txtVendorPhone,
+        l.mc0_RewardDetailTopCenterGroup_mcContent_txtVendorEmail);
 }
 
 RewardDetailScreen::~RewardDetailScreen() {
     fadeDescription(-1);
-}
-
-std::shared_ptr<HTMLTextField> RewardDetailScreen::linkField(
-    const std::shared_ptr<platform::gpu::GpuTextLabel>& text,
-    void (RewardDetailScreen::*onClick)(const Point&, const std::string&)) {
-    // The field lives as long as the screen, which holds it.
-    auto field = std::make_shared<HTMLTextField>(
-        [this, onClick](const Point& where, const std::string& title) {
-            (this->*onClick)(where, title);
-        },
-        text.get());
-    if (auto* parent = text->parent()) parent->addChild(field);
-    return field;
 }
 
 RewardDetailScreen& RewardDetailScreen::Show(const Reward& reward) {
@@ -92,14 +76,7 @@ void RewardDetailScreen::setup(const Reward& reward) {
     l.mc0_RewardDetailTopCenterGroup_mcContent_txtVendorName->setText(vendor ? vendor->name() : "");
     l.mc0_RewardDetailTopCenterGroup_mcContent_txtVendorAddress->setText(
         vendor ? vendor->fullAddress() : "");
-    l.mc0_RewardDetailTopCenterGroup_mcContent_txtVendorWebsite->setText("");
-    l.mc0_RewardDetailTopCenterGroup_mcContent_txtVendorPhone->setText("");
-    l.mc0_RewardDetailTopCenterGroup_mcContent_txtVendorEmail->setText("");
-    // The vendor row escapes the values inside its link texts.
-    mWebsiteHtml->setHTMLtext(vendor ? vendor->websiteLink()
-                                     : VendorStaticDataObject::NOT_AVAILABLE);
-    mPhoneHtml->setHTMLtext(vendor ? vendor->phoneLink() : VendorStaticDataObject::NOT_AVAILABLE);
-    mEmailHtml->setHTMLtext(vendor ? vendor->emailLink() : VendorStaticDataObject::NOT_AVAILABLE);
+    mLinks->show(vendor);
     fadeDescription(-1);
     description.setVisible(true);
     setDescriptionAlpha(1);
@@ -116,18 +93,15 @@ void RewardDetailScreen::onHide() {
 }
 
 void RewardDetailScreen::onWebsiteClick(const Point&, const std::string& title) {
-    const auto vendor = mReward ? mReward->vendor() : nullptr;
-    if (title == "website" && vendor) VendorLinks::OpenWebsite(*vendor);
+    mLinks->onWebsiteClick(title);
 }
 
 void RewardDetailScreen::onPhoneClick(const Point&, const std::string& title) {
-    const auto vendor = mReward ? mReward->vendor() : nullptr;
-    if (title == "phone" && vendor) VendorLinks::OfferCall(*vendor);
+    mLinks->onPhoneClick(title);
 }
 
 void RewardDetailScreen::onEmailClick(const Point&, const std::string& title) {
-    const auto vendor = mReward ? mReward->vendor() : nullptr;
-    if (title == "email" && vendor) VendorLinks::ComposeEmail(*vendor);
+    mLinks->onEmailClick(title);
 }
 
 void RewardDetailScreen::onPurchase() {

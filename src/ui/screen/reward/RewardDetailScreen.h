@@ -5,6 +5,7 @@
 #include <string>
 
 #include "framework/core/datatypes/Point.h"
+#include "play/ui/VendorLinkFields.h"
 #include "ui/screen/GameMenuScreen.h"
 
 namespace tulvane {
@@ -51,9 +52,9 @@ public:
 
     const std::shared_ptr<ui_RewardDetail>& layout() const { return mAsset; }
     const Reward& reward() const { return mReward; }
-    const std::shared_ptr<HTMLTextField>& websiteField() const { return mWebsiteHtml; }
-    const std::shared_ptr<HTMLTextField>& phoneField() const { return mPhoneHtml; }
-    const std::shared_ptr<HTMLTextField>& emailField() const { return mEmailHtml; }
+    const std::shared_ptr<HTMLTextField>& websiteField() const { return mLinks->website(); }
+    const std::shared_ptr<HTMLTextField>& phoneField() const { return mLinks->phone(); }
+    const std::shared_ptr<HTMLTextField>& emailField() const { return mLinks->email(); }
 
 protected:
     std::optional<ScreenClass> screenClass() const override {
@@ -61,9 +62,6 @@ protected:
     }
 
 private:
-    std::shared_ptr<HTMLTextField> linkField(
-        const std::shared_ptr<platform::gpu::GpuTextLabel>& text,
-        void (RewardDetailScreen::*onClick)(const Point&, const std::string&));
     void onPurchase();
     void onDiscountCode(const Reward& reward, const Value& answer);
     void fadeDescription(double to);
@@ -71,7 +69,7 @@ private:
 
     Reward mReward;
     std::shared_ptr<ui_RewardDetail> mAsset;
-    std::shared_ptr<HTMLTextField> mWebsiteHtml, mPhoneHtml, mEmailHtml;
+    std::unique_ptr<VendorLinkFields> mLinks;
     std::shared_ptr<platform::gpu::GpuTween> mFade;
 };
 
