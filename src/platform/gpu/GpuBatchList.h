@@ -163,6 +163,13 @@ public:
         }
         return addWritten(state, area, quadArea, quads);
     }
+    // Passes over that many vertices, which no run takes: the room of something not
+    // drawn this time, kept so that what follows stays where it was.
+    void skip(std::size_t vertices) {
+        runOpen_ = false;
+        if (vertexCount_ + vertices > positions_.size()) makeRoom(vertexCount_ + vertices);
+        vertexCount_ += vertices;
+    }
     // The quads added between these go into the stencil: adding the mask at the current
     // depth (and raising it) or taking it out (and lowering it).
     void beginMask(bool adding);
