@@ -3,11 +3,11 @@
 // same run.
 #include <benchmark/benchmark.h>
 
-#include <chrono>
 #include <cmath>
 #include <memory>
 #include <vector>
 
+#include "../InTurn.h"
 #include "orvex/ConvertedClip.h"
 #include "platform/fake/FakePlatform.h"
 #include "platform/gpu/GpuDisplay.h"
@@ -16,6 +16,7 @@
 using namespace tulvane::orvex;
 using namespace tulvane::platform;
 using namespace tulvane::platform::gpu;
+using tulvane::bench::InTurn;
 
 namespace {
 
@@ -85,36 +86,13 @@ void BareLoop(Scene& s) {
             e.gpuObject->setTransformationMatrix(e.transformationMatrix);
 }
 
+// Both in turn in each iteration, so that the machine's state weighs on them alike: the
+// time is the clips', the ratio that over the bare loop (the goal: at most 2).
 void BM_AdvanceClips(benchmark::State& state) {
     Scene& s = TheScene();
-    for (auto _ : state) AdvanceClips(s);
-}
-BENCHMARK(BM_AdvanceClips)->Unit(benchmark::kMicrosecond);
-
-void BM_BareLoop(benchmark::State& state) {
-    Scene& s = TheScene();
-    for (auto _ : state) BareLoop(s);
-}
-BENCHMARK(BM_BareLoop)->Unit(benchmark::kMicrosecond);
-
-// Both in turn in each iteration, so that the machine's state is shared: reports the
-// clips' time over the bare loop's (the goal: at most 2).
-void BM_AdvanceOverBareLoop(benchmark::State& state) {
-    Scene& s = TheScene();
-    using Clock = std::chrono::steady_clock;
-    double clips = 0, bare = 0;
-    for (auto _ : state) {
-        const auto t0 = Clock::now();
-        AdvanceClips(s);
-        const auto t1 = Clock::now();
-        BareLoop(s);
-        const auto t2 = Clock::now();
-        clips += std::chrono::duration<double>(t1 - t0).count();
-        bare += std::chrono::duration<double>(t2 - t1).count();
-    }
+    InTurn(state).run([&] { AdvanceClips(s); }, [&] { BareLoop(s); });
     if (s.clips.front()->timelineFrame() != s.frame) state.SkipWithError("clips out of step");
-    state.counters["ratio"] = bare > 0 ? clips / bare : 0;
 }
-BENCHMARK(BM_AdvanceOverBareLoop)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_AdvanceClips)->UseManualTime()->Unit(benchmark::kMicrosecond);
 
 }  // namespace

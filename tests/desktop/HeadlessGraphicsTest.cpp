@@ -1,7 +1,11 @@
 #include <GLES2/gl2.h>
 #include <gtest/gtest.h>
 
+#include <signal.h>
+
+#include <csignal>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 
 #include "platform/desktop/DesktopHost.h"
@@ -50,6 +54,33 @@ TEST(HeadlessHost, RunsTheRequestedNumberOfTurns) {
     host.loop().frame.connect([&] { ++frames; });
     host.run(3);
     EXPECT_EQ(frames, 3);
+}
+
+TEST(HeadlessHost, AnInterruptOrATerminateEndsTheRunAsAClosedWindowDoes) {
+    for (const int signal : {SIGINT, SIGTERM}) {
+        // As a program started in the background by a script finds them.
+        struct sigaction ignored {
+        }, before{};
+        ignored.sa_handler = SIG_IGN;
+        sigaction(signal, &ignored, &before);
+        {
+            HostOptions options;
+            options.headless = true;
+            options.paced = false;
+            DesktopHost host(options);
+            int frames = 0;
+            host.loop().frame.connect([&] {
+                if (++frames == 2) ::raise(signal);
+            });
+            host.run(1000);
+            // The next turn finds it and is the last, as with the quit event of a window.
+            EXPECT_EQ(frames, 3) << strsignal(signal);
+        }
+        struct sigaction after {};
+        sigaction(signal, nullptr, &after);
+        EXPECT_EQ(after.sa_handler, SIG_IGN) << "the action before the host is back";
+        sigaction(signal, &before, nullptr);
+    }
 }
 
 TEST(PngCodec, WritesAndRefusesBadInput) {

@@ -1,6 +1,9 @@
 #include "platform/desktop/DesktopHost.h"
 
+#include <signal.h>
+
 #include <chrono>
+#include <csignal>
 #include <cstdlib>
 #include <thread>
 
@@ -13,7 +16,13 @@ namespace tulvane::platform {
 
 namespace {
 constexpr auto kTurn = std::chrono::microseconds(16667);
+
+volatile std::sig_atomic_t interrupted = 0;
+
+extern "C" void OnInterrupt(int) {
+    interrupted = 1;
 }
+}  // namespace
 
 bool DesktopHost::DisplayAvailable() {
     const char* x = std::getenv("DISPLAY");
@@ -28,6 +37,17 @@ DesktopHost::DesktopHost(const HostOptions& options)
         setenv("SDL_VIDEODRIVER", "dummy", 1);
         setenv("SDL_AUDIODRIVER", "dummy", 1);
     }
+    // SIGINT and SIGTERM end the program as a closed window does. The host takes them
+    // itself: SDL takes only a signal whose action is still the default, and a program
+    // started in the background by a script inherits SIGINT ignored.
+    SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+    interrupted = 0;
+    struct sigaction onInterrupt {};
+    onInterrupt.sa_handler = OnInterrupt;
+    sigemptyset(&onInterrupt.sa_mask);
+    onInterrupt.sa_flags = SA_RESTART;
+    sigaction(SIGINT, &onInterrupt, &previousInt_);
+    sigaction(SIGTERM, &onInterrupt, &previousTerm_);
     // SDL holds the screen saver off by default; here it follows keep-awake, off at start.
     SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");
     if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
@@ -42,6 +62,9 @@ DesktopHost::DesktopHost(const HostOptions& options)
     }
     if (window_) {
         windowStage_ = std::make_unique<SdlStage>(window_);
+        // The phone simulated is the window as it opens.
+        if (options.profile == DeviceProfile::Simulator)
+            windowStage_->setDeviceScreen(windowStage_->width(), windowStage_->height());
     } else {
         memoryStage_ = std::make_unique<MemoryStage>(options.width, options.height, options.width,
                                                      options.height);
@@ -74,6 +97,8 @@ DesktopHost::~DesktopHost() {
     windowStage_.reset();
     if (window_) SDL_DestroyWindow(window_);
     SDL_Quit();
+    sigaction(SIGINT, &previousInt_, nullptr);
+    sigaction(SIGTERM, &previousTerm_, nullptr);
 }
 
 Stage& DesktopHost::stage() {
@@ -116,6 +141,7 @@ void DesktopHost::pollEvents() {
     SDL_Event e;
     // Each event in its own boundary: a listener that throws costs only its own event.
     while (SDL_PollEvent(&e)) Dispatch::Run([&] { onEvent(e); });
+    if (interrupted) quit_ = true;
 }
 
 void DesktopHost::onEvent(const SDL_Event& e) {

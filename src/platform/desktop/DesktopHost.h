@@ -1,6 +1,7 @@
 #pragma once
 
 #include <SDL2/SDL.h>
+#include <signal.h>
 
 #include <cstdint>
 #include <memory>
@@ -25,9 +26,10 @@ struct HostOptions {
 
 // The desktop runtime: a resizable SDL window when a display is there (else headless,
 // with SDL's dummy drivers), the real clock, timers and completions, and one main
-// loop paced at 60 turns a second unless asked not to be. Installs its services
-// while it lives. Keyboard text reaches the stage's text input from SDL's text events,
-// on the main thread, as the loop's turn polls them.
+// loop paced at 60 turns a second unless asked not to be. Installs its services, and
+// takes SIGINT and SIGTERM as a request to quit, while it lives. Keyboard text reaches
+// the stage's text input from SDL's text events, on the main thread, as the loop's
+// turn polls them.
 class DesktopHost {
 public:
     explicit DesktopHost(const HostOptions& options);
@@ -45,7 +47,7 @@ public:
     // Why there is no surface; empty while there is one or none was asked for.
     const std::string& graphicsError() const { return graphicsError_; }
 
-    // Runs main-loop turns until quit is asked (window closed, interrupt) or, when
+    // Runs main-loop turns until quit is asked (window closed, SIGINT or SIGTERM) or, when
     // maxTurns is not 0, that many turns have run.
     void run(std::uint64_t maxTurns = 0);
     void requestQuit() { quit_ = true; }
@@ -71,6 +73,9 @@ private:
     TimerService timers_{clock_};
     FrameLoop loop_{completions_, timers_};
 
+    // The signal actions in place before the host took SIGINT and SIGTERM.
+    struct sigaction previousInt_ {};
+    struct sigaction previousTerm_ {};
     SDL_Window* window_ = nullptr;
     SDL_Cursor* handCursor_ = nullptr;
     std::unique_ptr<SdlStage> windowStage_;

@@ -720,6 +720,9 @@ void GpuRenderer::replayLeaf(Leaf& leaf, const Record& record, bool moved, bool 
     const GpuMatrix& m = record.world;
     const GpuQuadList::Quad* rects = leafRects(leaf);
     liveRects_ += leaf.rectRoom;
+    // Vertices went before it: where that leaves few unused, its own stay put.
+    if (leaf.whole && leaf.first > batches_->vertexCount())
+        batches_->keepPlace(leaf.first, lastVertexCount_);
     const std::size_t at = batches_->vertexCount();
     if (leaf.hidden) {
         leaf.first = at;

@@ -236,6 +236,7 @@ private:
     struct Span {
         std::size_t begin = 0, end = 0;
         void add(std::size_t first, std::size_t count) {
+            if (count == 0) return;
             if (begin == end) {
                 begin = first;
                 end = first + count;
