@@ -101,6 +101,9 @@ TEST_F(StaticDataLoadTest, ALoadAfterARestartMakesNewRows) {
     ASSERT_TRUE(load());
     const auto before = StoryStaticDataObject::Get(1);
     ASSERT_NE(before, nullptr);
+    ASSERT_FALSE(manager().getDataObjectList("location")->empty());
+    const std::weak_ptr<StaticDataObject> location =
+        manager().getDataObjectList("location")->begin()->second;
     AssetManager::Get().reset();
     arrivals.clear();
     ASSERT_TRUE(load());
@@ -108,6 +111,7 @@ TEST_F(StaticDataLoadTest, ALoadAfterARestartMakesNewRows) {
     EXPECT_NE(after, before);
     EXPECT_EQ(before->playType(), "proposal");
     EXPECT_EQ(after->playType(), "proposal");
+    EXPECT_TRUE(location.expired()) << "a replaced row that nobody holds is let go";
 }
 
 }  // namespace

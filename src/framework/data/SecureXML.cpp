@@ -69,10 +69,10 @@ inline std::uint64_t Piece(Kind kind, const char* text, std::size_t* lengthOut =
     }
 }
 
-// An attribute's name and value in one step; the value turned, so that the two are not
-// interchangeable.
+// An attribute's name and value as one step of the chain; the value turned, so that the
+// two are not interchangeable.
 inline std::uint64_t Attribute(std::uint64_t name, std::uint64_t value) {
-    return Mix(name, value << 31 | value >> 33);
+    return name ^ (value << 31 | value >> 33);
 }
 
 std::uint64_t Fold(pugi::xml_node node, std::uint64_t h, SecureXML::RowFacts* facts) {

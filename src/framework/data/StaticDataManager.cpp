@@ -173,7 +173,8 @@ void StaticDataManager::arrived(const std::string& xmlKey,
 
 void StaticDataManager::makeRows(const std::string& xmlKey,
                                  const std::shared_ptr<const pugi::xml_document>& document) {
-    const StaticRowFactory& make = mClassList[xmlKey];
+    // A copy of its own: the file's rows share room only with each other.
+    const StaticRowFactory make = mClassList[xmlKey];
     RowMap& rows = mDataObjectList[xmlKey];
     std::vector<Row>& waiting = mAwaitingInit[xmlKey];
     // The rows' elements in one walk, so that the map is sized for them before the first
@@ -184,13 +185,22 @@ void StaticDataManager::makeRows(const std::string& xmlKey,
         if (IsDataElement(child.name())) elements.push_back(child);
     }
     rows.reserve(rows.size() + elements.size());
+    // Each row is stored one row later, once the map's place for it has been fetched
+    // while the next row was made.
+    Row made;
+    std::uint32_t madeHash = 0;
     for (const pugi::xml_node element : elements) {
         Row row = make();
         // A row that inherits or has child elements waits until every row of the file is
         // in place; the others are ready as they are made.
         if (!row->setXMLDataAndInit(document, element, xmlKey)) waiting.push_back(row);
-        rows.put(std::move(row));
+        const std::uint32_t hash = RowMap::HashOf(row->id());
+        rows.prefetch(hash);
+        if (made) rows.put(std::move(made), madeHash);
+        made = std::move(row);
+        madeHash = hash;
     }
+    if (made) rows.put(std::move(made), madeHash);
 }
 
 void StaticDataManager::initRows(const std::string& xmlKey) {

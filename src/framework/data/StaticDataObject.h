@@ -13,6 +13,7 @@
 #include "framework/core/datatypes/Value.h"
 #include "framework/data/SecureObject.h"
 #include "framework/data/SecureXML.h"
+#include "framework/data/StaticRowBlock.h"
 
 namespace tulvane {
 
@@ -45,9 +46,10 @@ public:
     StaticDataObject();
     ~StaticDataObject() override;
 
+    // Rows that one copy of the factory makes share blocks of room (StaticRowBlock).
     template <class T>
     static StaticRowFactory Factory() {
-        return [] { return std::make_shared<T>(); };
+        return typename StaticRowBlock<T>::Maker();
     }
 
     // A file row: key, id (the `id` attribute) and the guarded element, checked at once.

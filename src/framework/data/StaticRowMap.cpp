@@ -45,10 +45,18 @@ StaticRowMap::const_iterator StaticRowMap::find(std::string_view id) const {
     return begin() + static_cast<std::ptrdiff_t>(static_cast<std::uint32_t>(slot) - 1);
 }
 
+void StaticRowMap::prefetch(std::uint32_t hash) const {
+    if (!mSlots.empty()) __builtin_prefetch(&mSlots[hash & (mSlots.size() - 1)]);
+}
+
 void StaticRowMap::put(Row row) {
+    const std::uint32_t hash = HashOf(row->id());
+    put(std::move(row), hash);
+}
+
+void StaticRowMap::put(Row row, std::uint32_t hash) {
     const std::string& id = row->id();
     if ((mEntries.size() + 1) * 2 > mSlots.size()) grow(SlotsFor(mEntries.size() + 1));
-    const std::uint32_t hash = HashOf(id);
     Slot& slot = mSlots[slotFor(id, hash)];
     if (slot != 0) {
         mEntries[static_cast<std::uint32_t>(slot) - 1].second = std::move(row);

@@ -35,12 +35,18 @@ public:
     std::size_t count(std::string_view id) const { return find(id) == end() ? 0 : 1; }
     // Stores the row under its id, replacing a row held under the same id.
     void put(Row row);
+    // The same, with the id's hash as HashOf gives it.
+    void put(Row row, std::uint32_t hash);
+
+    static std::uint32_t HashOf(std::string_view id);
+    // Brings the part of the table where an id of that hash goes near, for a put soon
+    // after: the rows of a file are stored while much else passes through the caches.
+    void prefetch(std::uint32_t hash) const;
 
 private:
     // A slot of the table: 0 when free, else the id's hash above the entry's index + 1.
     using Slot = std::uint64_t;
 
-    static std::uint32_t HashOf(std::string_view id);
     // The slot that holds the id, or the free slot where it belongs.
     std::size_t slotFor(std::string_view id, std::uint32_t hash) const;
     void grow(std::size_t capacity);
