@@ -112,6 +112,12 @@ TEST_F(WalkInScreenTest, TheListReachesDownToItsMarker) {
     EXPECT_NEAR(bottom, marker, 0.5);
 }
 
+// The session's clock runs on from the pass to the screen's next once-a-second refresh,
+// which may fall just after a second's turn: the countdown reads up to two seconds less.
+bool StartsAtTenMinutes(const std::string& text) {
+    return text == "10:00 until next" || text == "9:59 until next" || text == "9:58 until next";
+}
+
 TEST_F(WalkInScreenTest, PassingOnAClientAtTheMaximumStartsTheTenMinuteTimer) {
     const auto gone = listed(0);
     passOnFirst(true);
@@ -121,14 +127,13 @@ TEST_F(WalkInScreenTest, PassingOnAClientAtTheMaximumStartsTheTenMinuteTimer) {
     EXPECT_EQ(me()->numWalkIns(), 9);
     // The countdown started at the pass, a fraction of a second ago.
     const std::string started = me()->walkInTimeString();
-    EXPECT_TRUE(started == "10:00 until next" || started == "9:59 until next") << started;
+    EXPECT_TRUE(StartsAtTenMinutes(started)) << started;
 
     // The next refresh: the panel leaves "full" and the countdown starts at ten minutes.
     ASSERT_TRUE(game.runUntil([] { return panel() == "timerIn"; }, 120));
     EXPECT_EQ(countText(), "9/10");
     EXPECT_EQ(timerText(), me()->walkInTimeString());
-    EXPECT_TRUE(timerText() == "10:00 until next" || timerText() == "9:59 until next")
-        << timerText();
+    EXPECT_TRUE(StartsAtTenMinutes(timerText())) << timerText();
 
     // On the virtual clock: a minute later, nine minutes left.
     game.frames(60 * 10, 100);
