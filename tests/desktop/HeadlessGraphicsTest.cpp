@@ -59,8 +59,8 @@ TEST(HeadlessHost, RunsTheRequestedNumberOfTurns) {
 TEST(HeadlessHost, AnInterruptOrATerminateEndsTheRunAsAClosedWindowDoes) {
     for (const int signal : {SIGINT, SIGTERM}) {
         // As a program started in the background by a script finds them.
-        struct sigaction ignored {
-        }, before{};
+        struct sigaction ignored {};
+        struct sigaction before {};
         ignored.sa_handler = SIG_IGN;
         sigaction(signal, &ignored, &before);
         {

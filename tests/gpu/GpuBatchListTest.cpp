@@ -262,11 +262,11 @@ TEST_P(BatchListOrder, AKeptPlanShowsWhatPaintingInTurnShows) {
     }
 }
 
-// Quads gone from a drawing (a texture released, say), and back again: the plan is
-// kept for the runs that stay where it still shows what painting in turn shows (also
-// where runs on either side of those gone now join, and where the rest moved too),
-// the others going into batches of their state that come at the right place.
-TEST_P(BatchListOrder, APlanKeptWithoutSomeQuadsShowsWhatPaintingInTurnShows) {
+// Quads gone from a drawing (a texture released, say), and back again: whether the
+// plan is kept for the runs that stay or made afresh (where runs on either side of
+// those gone now join), the drawing shows what painting in turn shows, also where the
+// rest moved too.
+TEST_P(BatchListOrder, ADrawingWithSomeQuadsGoneShowsWhatPaintingInTurnShows) {
     const std::vector<Step> steps = RandomSteps(GetParam());
     struct Case {
         const char* what;
@@ -286,16 +286,11 @@ TEST_P(BatchListOrder, APlanKeptWithoutSomeQuadsShowsWhatPaintingInTurnShows) {
             },
             gone);
         ExpectPaintOrder(s, c.what);
-        if (c.every > 50 && c.dx == 0) {
-            EXPECT_TRUE(s.list.planKept()) << c.what;
-        }
         EXPECT_FALSE(s.list.indicesKept()) << c.what;
-        // They come back: runs the plan has no batch for.
+        // They come back: runs the plan has no batch for, planned afresh.
         Play(s, steps);
         ExpectPaintOrder(s, "back");
-        if (c.every > 50 && c.dx == 0) {
-            EXPECT_TRUE(s.list.planKept()) << c.what << ", back";
-        }
+        EXPECT_FALSE(s.list.planKept()) << c.what << ", back";
     }
 }
 

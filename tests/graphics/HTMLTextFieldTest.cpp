@@ -150,6 +150,28 @@ TEST_F(HTMLTextFieldTest, WebAndMailTitlesOpenOnlyWhenTheyAreWholeAddresses) {
     }
 }
 
+TEST(HTMLTextFieldLife, AFieldOnTheStageGoesWithTheDisplayTree) {
+    platform::FakePlatform platform;
+    std::weak_ptr<platform::gpu::GpuRoot> root;
+    std::weak_ptr<HTMLTextField> field;
+    {
+        platform::gpu::GpuDisplay display{
+            nullptr, platform.stage, {0, 0, 640, 960}, nullptr, platform.loop};
+        display.start();
+        platform.frame();
+        auto shown = std::make_shared<HTMLTextField>([](const Point&, const std::string&) {});
+        shown->setWidth(400);
+        shown->setHTMLtext("on the stage");
+        display.root()->addChild(shown);
+        platform.frame();
+        ASSERT_EQ(shown->slices().size(), 1u) << "drawn on the stage";
+        root = display.root();
+        field = shown;
+    }
+    EXPECT_TRUE(root.expired());
+    EXPECT_TRUE(field.expired());
+}
+
 TEST(UrlOpenerTest, OnlyWholeWebMailAndPhoneAddressesAreAccepted) {
     for (const char* ok :
          {"http://a.example", "HTTPS://a.example/x?y=1", "mailto:a@b.example", "tel:+15551234"})

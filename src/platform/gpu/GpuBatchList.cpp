@@ -571,14 +571,16 @@ bool GpuBatchList::planHolds(bool& sameLayout) {
 
 bool GpuBatchList::matchRuns() {
     // Each run now is taken for the next run of the plan that it can stand for, among
-    // the next few; those passed over are gone, and a run that finds none is new. Which
-    // one is taken only decides how much is checked: a run taken for another lies
-    // elsewhere than that one did.
+    // the next few; those passed over are gone. A run that finds none is new: the
+    // drawing changed in more than what went (runs on either side of a gap joined, rows
+    // scrolled in), and planning afresh may find fewer draws for it. Which one is taken
+    // only decides how much is checked: a run taken for another lies elsewhere than
+    // that one did.
     constexpr std::size_t kLookAhead = 64;
     const std::size_t n = runs_.size(), was = planRuns_.size();
+    if (n >= was) return false;
     planIndex_.assign(was, -1);
-    runIndex_.assign(n, -1);
-    std::size_t m = 0, fresh = 0;
+    std::size_t m = 0;
     for (std::size_t k = 0; k < n; ++k) {
         std::size_t f = m;
         const std::size_t end = std::min(was, m + kLookAhead);
@@ -586,42 +588,29 @@ bool GpuBatchList::matchRuns() {
         const Area judgedNow = Judge(now.area);
         while (f < end && !(Follows(now, planRuns_[f]) && SameShape(now, judgedNow, planRuns_[f])))
             ++f;
-        if (f == end) {
-            if (++fresh > kMostChanged) return false;
-            continue;
-        }
+        if (f == end) return false;
         planIndex_[f] = static_cast<int>(k);
-        runIndex_[k] = static_cast<int>(f);
         m = f + 1;
     }
     // The masks open and close in the same order, between the same runs of those taken.
     if (planEvents_.size() != events_.size()) return false;
     {
-        std::size_t e = 0, then = 0, now = 0, r = 0, k = 0;
-        for (; e < events_.size(); ++e) {
-            const Event& a = planEvents_[e];
-            const Event& b = events_[e];
-            if (a.scope != b.scope || a.open != b.open) return false;
-            for (; r < a.run && r < was; ++r) then += planIndex_[r] >= 0;
-            for (; k < b.run && k < n; ++k) now += runIndex_[k] >= 0;
-            if (then != now) return false;
+        std::size_t r = 0, taken = 0;
+        for (std::size_t e = 0; e < events_.size(); ++e) {
+            const Event& then = planEvents_[e];
+            for (; r < then.run && r < was; ++r) taken += planIndex_[r] >= 0;
+            if (!(Event{taken, then.scope, then.open} == events_[e])) return false;
         }
     }
-    // The plan, in the runs' new numbers; new runs have no batch yet and lay nowhere.
-    scratchRuns_.resize(n);
-    scratchNodes_.assign(n, -1);
-    for (std::size_t k = 0; k < n; ++k) {
-        const int f = runIndex_[k];
-        if (f < 0) {
-            scratchRuns_[k] = runs_[k];
-            scratchRuns_[k].area = Area{};
-        } else {
-            scratchRuns_[k] = planRuns_[static_cast<std::size_t>(f)];
-            scratchNodes_[k] = runNode_[static_cast<std::size_t>(f)];
-        }
+    // The plan, in the runs' new numbers (none higher than it was).
+    for (std::size_t r = 0; r < was; ++r) {
+        const int k = planIndex_[r];
+        if (k < 0) continue;
+        planRuns_[static_cast<std::size_t>(k)] = planRuns_[r];
+        runNode_[static_cast<std::size_t>(k)] = runNode_[r];
     }
-    std::swap(planRuns_, scratchRuns_);
-    std::swap(runNode_, scratchNodes_);
+    planRuns_.resize(n);
+    runNode_.resize(n);
     planEvents_ = events_;
     // Each batch keeps its runs in paint order.
     for (Node& node : nodes_) node.firstRun = node.lastRun = -1;
@@ -660,8 +649,7 @@ bool GpuBatchList::matchRuns() {
 }
 
 void GpuBatchList::checkItem(Item item, const Area& now, const Area& then, int scope) {
-    // One that shows nothing stays where it is, unless it has no batch yet.
-    if (IsEmpty(now) && ((item & MASK_ITEM) || runNode_[item] >= 0)) return;
+    if (IsEmpty(now)) return;  // shows nothing
     const auto at = static_cast<std::size_t>(scope);
     if (!IsEmpty(then)) {
         if (!offsetKnown_[at]) {
@@ -766,7 +754,7 @@ bool GpuBatchList::changedOnesHold(bool& moved) {
         }
         // A run drawn too early or too late for them goes to another batch of its state
         // that comes in between, if there is one.
-        if (!(x & MASK_ITEM) && (runNode_[x] < 0 || !(lowest <= rank(x) && rank(x) <= highest))) {
+        if (!(x & MASK_ITEM) && !(lowest <= rank(x) && rank(x) <= highest)) {
             if (!moveRun(static_cast<int>(x), lowest, highest)) return false;
             moved = true;
         }
@@ -803,8 +791,7 @@ bool GpuBatchList::moveRun(int run, int lowest, int highest) {
         (before < 0 ? n.firstRun : nextRun_[static_cast<std::size_t>(before)]) = after;
         if (n.lastRun == x) n.lastRun = before;
     };
-    if (const int from = runNode_[static_cast<std::size_t>(run)]; from >= 0)
-        unlink(nodes_[static_cast<std::size_t>(from)], run);
+    unlink(nodes_[static_cast<std::size_t>(runNode_[static_cast<std::size_t>(run)])], run);
     Node& n = nodes_[static_cast<std::size_t>(to)];
     int before = -1;
     for (int k = n.firstRun; k >= 0 && k < run; k = nextRun_[static_cast<std::size_t>(k)])

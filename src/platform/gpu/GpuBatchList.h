@@ -330,9 +330,9 @@ private:
     // Whether it could be that one moved (`judgedNow`: its area as judged).
     static bool SameShape(const Run& now, const Area& judgedNow, const Run& then);
     bool planHolds(bool& sameLayout);
-    // Where runs of the plan's drawing are gone (what drew them draws nothing now) or
-    // others came: the plan in the runs' new numbers, for those that come in the same
-    // order, the new ones in no batch yet.
+    // Where runs of the plan's drawing are gone (what drew them draws nothing now):
+    // the plan in the runs' new numbers, when each of the others stands for one of its
+    // runs, in the same order.
     bool matchRuns();
     // Notes the item as lying elsewhere unless it lies where the plan had it, moved by
     // its mask's offset.
@@ -391,9 +391,6 @@ private:
     std::vector<Item> changed_;
     std::vector<std::uint8_t> runChanged_, maskChanged_;
     std::vector<int> planIndex_;  // by run of the plan: its number now, or -1
-    std::vector<int> runIndex_;   // by run: its number in the plan, or -1
-    std::vector<Run> scratchRuns_;
-    std::vector<int> scratchNodes_;
     bool planKept_ = false;
     bool indicesKept_ = false;
 

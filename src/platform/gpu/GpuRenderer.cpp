@@ -426,8 +426,18 @@ void GpuRenderer::drawChild(const GpuNode& child, const GpuDrawState& parent) {
 
 void GpuRenderer::drawChildren(const GpuGroup& group, const GpuDrawState& state) {
     if (&state != drawing_) notReplayable();
-    for (const auto& child : group.children())
-        drawNodeAt(*child, state.matrix * child->transformationMatrix(), state.alpha, state.blend);
+    const auto& children = group.children();
+    const std::size_t n = children.size();
+    for (std::size_t i = 0; i < n; ++i) {
+        if (i + 1 < n) {
+            // Objects lie wherever they were made: the next one's fields are asked for
+            // while this one is drawn.
+            const char* next = reinterpret_cast<const char*>(children[i + 1].get());
+            for (int line = 0; line < 6; ++line) __builtin_prefetch(next + 64 * line);
+        }
+        const GpuNode& child = *children[i];
+        drawNodeAt(child, state.matrix * child.transformationMatrix(), state.alpha, state.blend);
+    }
 }
 
 void GpuRenderer::drawNodeAt(const GpuNode& node, const GpuMatrix& world, double parentAlpha,

@@ -87,8 +87,7 @@ HTMLTextField::HTMLTextField(DefinitionCallback onClickDefinitionCB,
 HTMLTextField::~HTMLTextField() {
     listenToStageTouches(false);
     if (frameHook_ != 0)
-        if (GpuDisplay* display = GpuDisplay::Current(); display && display->root())
-            display->root()->frameEntered.disconnect(frameHook_);
+        if (const auto root = stageRoot_.lock()) root->frameEntered.disconnect(frameHook_);
 }
 
 void HTMLTextField::watchStage() {
@@ -99,17 +98,19 @@ void HTMLTextField::watchStage() {
 }
 
 void HTMLTextField::checkStage() {
-    const bool on = stageRoot_ && top() == stageRoot_.get();
+    const auto root = stageRoot_.lock();
+    const bool on = root && top() == root.get();
     if (on && !onStage_) addedToStage();
     if (!on && onStage_) removedFromStage();
 }
 
 void HTMLTextField::listenToStageTouches(bool on) {
-    if (on && touchHook_ == 0 && stageRoot_) {
-        touchHook_ = stageRoot_->touched.connect(
+    const auto root = stageRoot_.lock();
+    if (on && touchHook_ == 0 && root) {
+        touchHook_ = root->touched.connect(
             [this](const platform::gpu::GpuTouchEvent& e) { onStageTouch(e); });
-    } else if (!on && touchHook_ != 0 && stageRoot_) {
-        stageRoot_->touched.disconnect(touchHook_);
+    } else if (!on && touchHook_ != 0) {
+        if (root) root->touched.disconnect(touchHook_);
         touchHook_ = 0;
     }
 }
@@ -117,7 +118,7 @@ void HTMLTextField::listenToStageTouches(bool on) {
 void HTMLTextField::addedToStage() {
     onStage_ = true;
     _isAddedToStage = true;
-    if (!stageRoot_)
+    if (stageRoot_.expired())
         if (GpuDisplay* display = GpuDisplay::Current()) stageRoot_ = display->root();
     listenToStageTouches(true);
     drawnCurrent_ = false;  // joining again draws once more

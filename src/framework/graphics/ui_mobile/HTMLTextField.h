@@ -11,6 +11,7 @@
 #include "platform/display/TextBox.h"
 #include "platform/gpu/GpuGroup.h"
 #include "platform/gpu/GpuPicture.h"
+#include "platform/gpu/GpuRoot.h"
 #include "platform/gpu/GpuTextLabel.h"
 #include "platform/runtime/Signal.h"
 
@@ -130,7 +131,8 @@ private:
     bool drawnCurrent_ = false;
     int drawCount_ = 0;
     std::vector<std::shared_ptr<platform::gpu::GpuPicture>> pending_;
-    std::shared_ptr<platform::gpu::GpuNode> stageRoot_;
+    // Weak: the root holds the field while it is on the stage.
+    std::weak_ptr<platform::gpu::GpuRoot> stageRoot_;
     platform::Signal<double>::Id frameHook_ = 0;
     platform::Signal<const platform::gpu::GpuTouchEvent&>::Id touchHook_ = 0;
 };
