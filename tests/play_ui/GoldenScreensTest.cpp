@@ -1,10 +1,12 @@
 // Frames of the proposal and speed screens mid-visit, with the client and the HUD over
 // the panels, drawn headless and saved for review under the build folder
 // (golden/play_ui/play-*.png). Each is checked only for drawing
-// its panels: the pictures are for a person to look at.
+// its panels: the pictures are for a person to look at. On the same screens, what lies
+// over the client's line.
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <map>
 #include <optional>
 #include <string>
 #include <vector>
@@ -20,6 +22,8 @@
 #include "play/ui/PlayControllers.h"
 #include "play/ui/PlayHud.h"
 #include "play_ui/PanelWorld.h"
+#include "ui/GameUiManager.h"
+#include "ui/generated/playui_ClientContainer.h"
 
 namespace tulvane::testing {
 namespace {
@@ -90,6 +94,49 @@ protected:
             coloured += pixels[i] != 255 || pixels[i + 1] != 255 || pixels[i + 2] != 255;
         return static_cast<double>(coloured) / (kW * kH);
     }
+    // The drawn pieces of everything over the client's line (the components after the
+    // client on its layer, and the layers above) that meet the box of the line's text,
+    // by layer. Empty groups are only position markers and draw nothing.
+    std::map<int, std::vector<std::string>> overTheLine() {
+        const auto* stage = display.root().get();
+        const auto text =
+            ClientUI::Get()
+                .layout()
+                ->mc0_ClientContainerCenterCenterGroup_mcContent_mcTalkingBubble_mcBubble_txtTalkContent
+                ->bounds(stage);
+        std::map<int, std::vector<std::string>> over;
+        auto& ui = GameUiManager::Get();
+        bool aboveClient = false;
+        for (int layer = 0; layer <= ui.topLayer(); ++layer) {
+            for (const auto& component : ui.getLayer(layer)->children()) {
+                if (component == ClientUI::Get().asset()) {
+                    aboveClient = true;
+                    continue;
+                }
+                if (aboveClient) collectOver(*component, text, over[layer]);
+            }
+        }
+        return over;
+    }
+    static void collectOver(const platform::gpu::GpuNode& node, const platform::gpu::GpuRect& text,
+                            std::vector<std::string>& over) {
+        if (!node.visible() || node.alpha() <= 0) return;
+        if (const auto* group = dynamic_cast<const platform::gpu::GpuGroup*>(&node)) {
+            for (const auto& child : group->children()) collectOver(*child, text, over);
+            return;
+        }
+        const auto box = node.bounds(nullptr);
+        if (box.empty()) return;
+        if (box.x < text.right() && text.x < box.right() && box.y < text.bottom() &&
+            text.y < box.bottom())
+            over.push_back(node.name().empty() ? "(unnamed)" : node.name());
+    }
+    static std::string Names(const std::vector<std::string>& names) {
+        std::string all;
+        for (const auto& name : names) all += name + " ";
+        return all;
+    }
+
     ~GoldenScreens() override {
         QuoteStaticDataObject::ResetForTests();
         if (surface) surface->makeCurrent();
@@ -133,6 +180,57 @@ TEST_F(GoldenScreens, SpeedScreensMidVisit) {
     game->selectItem(game->roundProducts().front());
     frames(12);
     EXPECT_GT(drawAndSave("play-speed-result"), 0.05);
+}
+
+}  // namespace
+}  // namespace tulvane::testing
+
+namespace tulvane::testing {
+namespace {
+
+// The client's line is never under the HUD or another layer over the play widgets. The
+// panels share the client's layer and come after it: the reactions to a proposal and to
+// a speed pick, under the result panels, are clear of them. The category list, the shop
+// and a speed round's list fill the screen from the HUD down, and no place over the
+// client's head stays clear of them there.
+TEST_F(GoldenScreens, TheClientsLineIsClearOfTheHudAlwaysAndOfTheResultPanels) {
+    struct Step {
+        std::string name;
+        bool clearOfPanels;
+    };
+    const auto check = [&](const Step& step) {
+        SCOPED_TRACE(step.name);
+        ASSERT_TRUE(ClientUI::Get().currentLine().has_value());
+        const auto over = overTheLine();
+        for (const auto& [layer, names] : over) {
+            if (layer == GameUiManager::LAYER_HUD_BOTTOM && !step.clearOfPanels) continue;
+            EXPECT_TRUE(names.empty()) << "layer " << layer << ": " << Names(names);
+        }
+    };
+
+    begin(chloe("proposal", {"cake", "dress", "flower"}));
+    frames(12);
+    check({"proposal list", false});
+    ProposalController* proposal = PlayControllers::Proposal();
+    ASSERT_NE(proposal, nullptr);
+    proposal->gotoCategory("cake");
+    frames(12);
+    check({"proposal shop", false});
+    proposal->selectItem(proposal->offeredProducts("cake").front());
+    frames(60);
+    check({"proposal result", true});
+    PlayArbiter::Get().exit();
+    seconds(1);
+
+    begin(chloe("speed", {"cake", "dress"}));
+    seconds(7.6);
+    SpeedController* speed = PlayControllers::Speed();
+    ASSERT_NE(speed, nullptr);
+    frames(13);
+    check({"speed round", false});
+    speed->selectItem(speed->roundProducts().front());
+    frames(12);
+    check({"speed pick", true});
 }
 
 }  // namespace

@@ -35,6 +35,11 @@ protected:
             if (label.name == "heart" + std::to_string(score) + "InEnd") return label.frame;
         return -1;
     }
+    // Drawn at all: the layout fades the gift in and out through the stages.
+    bool giftShown() {
+        const auto& gift = *l().mc0_GameResultCenterGroup_mcContent_mcGiftBox;
+        return gift.visible() && gift.alpha() > 0;
+    }
     void tapGift() { tapOn(*l().mc0_GameResultCenterGroup_mcContent_mcGiftBox_btnGiftBox); }
     void tapClose() { tapOn(*l().mc0_GameResultCenterGroup_mcContent_btnClose); }
     // Frames until the content clip stands still at the end of the stage.
@@ -65,6 +70,8 @@ TEST_F(PlayResultTest, ASuccessFillsTheHeartsWaitsForTheGiftAndCountsTheXpOverTw
     untilStill();
     EXPECT_EQ(stage(), "giftIn");
     EXPECT_TRUE(popup().giftWaiting());
+    EXPECT_TRUE(giftShown());
+    EXPECT_DOUBLE_EQ(l().mc0_GameResultCenterGroup_mcContent_mcGiftBox->alpha(), 1);
     saveGolden("result-gift-waiting");
     seconds(5);
     EXPECT_EQ(stage(), "giftIn");
@@ -74,6 +81,8 @@ TEST_F(PlayResultTest, ASuccessFillsTheHeartsWaitsForTheGiftAndCountsTheXpOverTw
     EXPECT_FALSE(popup().giftWaiting());
     EXPECT_EQ(stage(), "rewardsIn");
     untilStill();
+    // Opened, the gift gives way to the rewards.
+    EXPECT_FALSE(giftShown());
     // The bar's two seconds, eased: under way half-way, the whole gain at the end.
     seconds(1);
     const int halfWay = std::stoi(xpText().substr(1));
@@ -98,10 +107,18 @@ TEST_F(PlayResultTest, AFailureSkipsHeartsAndGift) {
     EXPECT_EQ(stage(), "failRewardsIn");
     EXPECT_EQ(hearts().currentFrame(), 1);
     EXPECT_FALSE(popup().giftWaiting());
-    untilStill();
-    seconds(2.1);
+    // Through every frame up to the popup's rest after "buttonIn", the gift never shows.
+    int giftFrames = 0;
+    for (int i = 0; i < 400 && (stage() != "buttonIn" || content().isPlaying()); ++i) {
+        frames(1);
+        giftFrames += giftShown();
+    }
     EXPECT_EQ(xpText(), "+5");
     EXPECT_EQ(stage(), "buttonIn");
+    EXPECT_FALSE(content().isPlaying());
+    EXPECT_EQ(giftFrames, 0);
+    EXPECT_FALSE(giftShown());
+    saveGolden("result-failed");
 }
 
 TEST_F(PlayResultTest, ALevelCrossedPlaysTheLevelClipAndHoldsTheBarMeanwhile) {

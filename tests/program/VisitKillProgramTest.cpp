@@ -90,8 +90,9 @@ protected:
 
 // The taps of a first start up to the result of story step 1: the location popup's
 // skip, the getting-started tip, the step, its narration and scene, the proposal
-// game's tip, one cake proposed, "I'm Done" and its question, and last the gift of the
-// result, whose tap the program reports.
+// game's tip, one cake proposed, "I'm Done" and its question, and last a look at the
+// result's title, which the program reports (a result without hearts has no gift to
+// tap).
 const char* const kFirstVisit[] = {
     "mcAnimationWrapper/btnSkip",
     "mcStorySoFarContent/btnContinue",
@@ -108,7 +109,7 @@ const char* const kFirstVisit[] = {
     "mcProposalBack/btnProposalBack",
     "ProposalListBottomCenterGroup/mcContent/btnSubmitProposal",
     "YesNoPopupCenterGroup/mcContent/mcAnimationWrapper/btnYes",
-    "mcGiftBox/btnGiftBox",
+    "?GameResultCenterGroup/mcContent/mcResultTItle1",
 };
 
 TEST_F(VisitKillProgram, AVisitKilledAtItsResultIsOnTheServerOnceOrNotAtAll) {
@@ -128,7 +129,9 @@ TEST_F(VisitKillProgram, AVisitKilledAtItsResultIsOnTheServerOnceOrNotAtAll) {
         std::string taps;
         for (const char* path : kFirstVisit) taps += std::string(" --tap ") + Quoted(path);
         auto first = startClient(gateway, taps, std::string(c.name) + "-first");
-        ASSERT_TRUE(first->waitFor("Tapped mcGiftBox/btnGiftBox", 180s)) << first->output();
+        ASSERT_TRUE(
+            first->waitFor("Looked at GameResultCenterGroup/mcContent/mcResultTItle1", 180s))
+            << first->output();
         std::this_thread::sleep_for(c.after);
         ASSERT_TRUE(first->stop(SIGKILL));
         const std::optional<Standing> killed = stored();
