@@ -175,6 +175,7 @@ void Main::connectLifeCycle() {
     device.exiting.connect([] {
         GpuManager::Get().stop();
         WriteCacheManifest();
+        if (Singleton::Exists<DataManager>()) DataManager::Get().saveBeforeExit();
     });
 }
 

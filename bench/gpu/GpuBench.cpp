@@ -7,10 +7,13 @@
 // colour as given; in the renderer's two streams, positions and looks) into one pair
 // of buffers per texture-and-state combination and draws each with one call: the
 // least work that makes those vertices, with the fewest calls.
-// Six frames are timed against it: the screen standing still; the screen in use,
+// Every row times a frame and the bare loop in turn and gives the frame's time as a
+// ratio to the loop's (with the loop's own time, and both draw call counts, beside
+// it). Seven frames are timed against it: the screen standing still; the screen in use,
 // where the grid scrolls and a count on the HUD goes up every frame; the screen
 // fading; the frame after the release of a texture nothing on it shows, and of one
-// that the photos of a row show; and the screen's first frame, drawn from nothing.
+// that the photos of a row show; the frame after those photos are hidden; and the
+// screen's first frame, drawn from nothing.
 #include <GLES2/gl2.h>
 #include <benchmark/benchmark.h>
 
@@ -128,24 +131,8 @@ void Figures(benchmark::State& state, const Bench& b) {
     state.counters["calls_per_state"] = static_cast<double>(calls) / b.states;
     state.counters["paint_order_runs"] = b.paintOrderRuns;
     state.counters["quads"] = static_cast<double>(b.bare.quads());
+    state.counters["bare_draw_calls"] = static_cast<double>(b.bare.calls());
 }
-
-void BM_DisplayListFrame(benchmark::State& state) {
-    Bench& b = TheBench();
-    if (!Ready(state, b)) return;
-    for (auto _ : state) DisplayListFrame(b);
-    Figures(state, b);
-}
-BENCHMARK(BM_DisplayListFrame)->Unit(benchmark::kMicrosecond);
-
-void BM_BareVertexLoop(benchmark::State& state) {
-    Bench& b = TheBench();
-    if (!Ready(state, b)) return;
-    for (auto _ : state) BareLoopFrame(b);
-    state.counters["draw_calls"] = static_cast<double>(b.bare.calls());
-    state.counters["quads"] = static_cast<double>(b.bare.quads());
-}
-BENCHMARK(BM_BareVertexLoop)->Unit(benchmark::kMicrosecond);
 
 // A frame and the bare loop in turn in each iteration (see InTurn): the frame's
 // time, and its ratio to the bare loop's (the goal: at most 1.3). `prepare` runs
@@ -179,19 +166,6 @@ BENCHMARK(BM_StillFrameOverBareLoop)
     ->UseManualTime()
     ->Iterations(20000)
     ->Unit(benchmark::kMicrosecond);
-
-void BM_ChangingFrame(benchmark::State& state) {
-    Bench& b = TheBench();
-    if (!Ready(state, b)) return;
-    int most = 0;
-    for (auto _ : state) {
-        ChangingFrame(b);
-        most = std::max(most, b.renderer->drawCalls());
-    }
-    Figures(state, b);
-    state.counters["draw_calls_most"] = most;
-}
-BENCHMARK(BM_ChangingFrame)->Unit(benchmark::kMicrosecond);
 
 void BM_ChangingFrameOverBareLoop(benchmark::State& state) {
     OverBareLoop<ChangingFrame>(state);

@@ -1,7 +1,11 @@
 #include "ScriptedTaps.h"
 
 #include <algorithm>
+#include <cstddef>
 #include <cstdio>
+#include <memory>
+#include <string>
+#include <vector>
 
 #include "FrameShot.h"
 #include "framework/core/Singleton.h"
@@ -20,6 +24,26 @@ bool Seen(const platform::gpu::GpuNode& node) {
         if (up->alpha() <= 0.01) return false;
     }
     return true;
+}
+
+// N of an entry marked "N:" for the Nth alternative of the entry that branches; 0 for
+// an entry without a mark.
+std::size_t BranchOf(const std::string& entry) {
+    std::size_t n = 0, i = 0;
+    for (; i < entry.size() && entry[i] >= '0' && entry[i] <= '9' && n < 1000; ++i)
+        n = n * 10 + static_cast<std::size_t>(entry[i] - '0');
+    return i > 0 && i < entry.size() && entry[i] == ScriptedTaps::BRANCH_MARK ? n : 0;
+}
+
+std::vector<std::string> AlternativesOf(const std::string& path) {
+    std::vector<std::string> alternatives;
+    std::size_t from = 0;
+    for (;;) {
+        const std::size_t bar = path.find(ScriptedTaps::ALTERNATIVE, from);
+        alternatives.push_back(path.substr(from, bar - from));
+        if (bar == std::string::npos) return alternatives;
+        from = bar + 1;
+    }
 }
 
 }  // namespace
@@ -57,6 +81,20 @@ void ScriptedTaps::onPointer(const platform::PointerEvent& event) {
     if (announced_ && event.phase == platform::PointerEvent::Phase::Ended) announced_ = false;
 }
 
+void ScriptedTaps::takeBranch(std::size_t taken, std::size_t chosen) {
+    std::size_t i = taken + 1;
+    while (i < paths_.size()) {
+        const std::size_t branch = BranchOf(paths_[i]);
+        if (branch == 0) return;
+        if (branch == chosen) {
+            paths_[i].erase(0, paths_[i].find(BRANCH_MARK) + 1);
+            ++i;
+        } else {
+            paths_.erase(paths_.begin() + static_cast<std::ptrdiff_t>(i));
+        }
+    }
+}
+
 void ScriptedTaps::onFrame() {
     if (++frames_ == START_SHOT_FRAME) shot("start");
     if (announced_ || next_ >= paths_.size() || !Singleton::Exists<GpuManager>()) return;
@@ -66,17 +104,28 @@ void ScriptedTaps::onFrame() {
     // button) waits for its turn.
     const std::size_t end = std::min(paths_.size(), next_ + 1 + LOOK_AHEAD);
     for (std::size_t i = next_; i < end; ++i) {
+        // A branch's entries wait until the entry that branches has been taken.
+        if (BranchOf(paths_[i]) > 0) continue;
         // "?PATH" is only pictured, a few frames after it shows: a screen with nothing
         // to tap, such as a loading screen, that may not stay long.
         const bool look = paths_[i].rfind(LOOK_ONLY, 0) == 0;
-        const std::string path = look ? paths_[i].substr(1) : paths_[i];
-        const auto node = platform::gpu::GpuPath::Search(GpuManager::Get().getGpuLayer(), path);
-        if (!node || !Seen(*node)) continue;
-        if (i != waiting_) {
+        const std::vector<std::string> alternatives =
+            AlternativesOf(look ? paths_[i].substr(1) : paths_[i]);
+        std::shared_ptr<platform::gpu::GpuNode> node;
+        std::size_t alternative = 0;
+        for (; alternative < alternatives.size(); ++alternative) {
+            node = platform::gpu::GpuPath::Search(GpuManager::Get().getGpuLayer(),
+                                                  alternatives[alternative]);
+            if (node && Seen(*node)) break;
+        }
+        if (alternative == alternatives.size()) continue;
+        if (i != waiting_ || alternative != waitingAlternative_) {
             waiting_ = i;
+            waitingAlternative_ = alternative;
             shownFor_ = 0;
         }
         if (++shownFor_ < (look ? LOOK_FRAMES : SETTLE_FRAMES)) return;
+        const std::string& path = alternatives[alternative];
         const auto box = node->bounds(nullptr);
         const double x = box.x + box.width / 2, y = box.y + box.height / 2;
         shot(path);
@@ -84,15 +133,16 @@ void ScriptedTaps::onFrame() {
             std::printf("Looked at %s\n", path.c_str());
         } else if (options_.announce) {
             announced_ = true;
-            std::printf("Ready %s at %.0f,%.0f\n", paths_[i].c_str(), x, y);
+            std::printf("Ready %s at %.0f,%.0f\n", path.c_str(), x, y);
         } else {
             using Phase = platform::PointerEvent::Phase;
             stage_.pointer.emit(platform::PointerEvent{0, Phase::Began, x, y});
             stage_.pointer.emit(platform::PointerEvent{0, Phase::Ended, x, y});
-            std::printf("Tapped %s at %.0f,%.0f\n", paths_[i].c_str(), x, y);
+            std::printf("Tapped %s at %.0f,%.0f\n", path.c_str(), x, y);
         }
         // Whoever drives the run reads this as it happens, also when stdout is a file.
         std::fflush(stdout);
+        if (alternatives.size() > 1) takeBranch(i, alternative + 1);
         next_ = i + 1;
         waiting_ = paths_.size();
         shownFor_ = 0;

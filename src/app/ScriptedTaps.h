@@ -17,6 +17,11 @@ namespace tulvane {
 // Announced, the taps are left to whoever drives the window: each object's stage
 // position is printed ("Ready PATH at X,Y") once it has settled, and the next object
 // is looked for after a real tap has come. A path marked "?" is only pictured.
+//
+// A screen that comes in one of several forms (a visit drawn as either mini-game) is
+// met by alternatives, "PATH|PATH...": the first of them in their order that shows is
+// taken once it has settled, and named alone in what is printed. The entries right after it that
+// carry a branch mark, "N:", go on only when the Nth alternative came; the others are dropped.
 class ScriptedTaps {
 public:
     // Frames an object shows before it is tapped, so that its intro has played.
@@ -29,6 +34,8 @@ public:
     // it shows.
     static constexpr char LOOK_ONLY = '?';
     static constexpr int LOOK_FRAMES = 4;
+    static constexpr char ALTERNATIVE = '|';
+    static constexpr char BRANCH_MARK = ':';
 
     struct Options {
         bool announce = false;
@@ -47,6 +54,9 @@ private:
     void onFrame();
     void onPointer(const platform::PointerEvent& event);
     void shot(const std::string& path);
+    // Keeps, of the marked entries after `taken`, those of its alternative `chosen`
+    // (1-based), unmarked.
+    void takeBranch(std::size_t taken, std::size_t chosen);
 
     platform::FrameLoop& loop_;
     platform::Stage& stage_;
@@ -55,6 +65,8 @@ private:
     std::size_t next_ = 0;
     // The path that is showing and waits for its tap; the count of paths when none.
     std::size_t waiting_ = static_cast<std::size_t>(-1);
+    // Which of the waiting path's alternatives is showing.
+    std::size_t waitingAlternative_ = 0;
     int shownFor_ = 0;
     // The announced path whose real tap is awaited, or none.
     bool announced_ = false;

@@ -1,3 +1,4 @@
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
@@ -8,8 +9,10 @@
 #include "framework/core/Singleton.h"
 #include "framework/core/config/Config.h"
 #include "framework/core/device/DeviceManager.h"
+#include "framework/data/DataManager.h"
 #include "platform/desktop/CommandLine.h"
 #include "platform/desktop/DesktopHost.h"
+#include "platform/net/HttpClient.h"
 #include "platform/runtime/Dispatch.h"
 #include "platform/runtime/Md5.h"
 #include "platform/runtime/PngCodec.h"
@@ -53,6 +56,20 @@ std::unique_ptr<platform::StandInSocialSignIn> StandInSignIn(platform::Applicati
         "standin-" + platform::Md5::Hex(application.deviceIdentifier()).substr(0, 12);
     return std::make_unique<platform::StandInSocialSignIn>(
         socialId, Main::ReadSigningKey(application.bundleDirectory()));
+}
+
+// The player's records live on the server alone: the changes that the exit's save pass
+// sent are waited for, a few seconds at most, before the process goes.
+void FinishLastSave(platform::DesktopHost& host) {
+    constexpr auto kMostWait = std::chrono::seconds(5);
+    const auto until = std::chrono::steady_clock::now() + kMostWait;
+    const auto saving = [] {
+        return Singleton::Exists<DataManager>() && DataManager::Get().savingBeforeExit();
+    };
+    while (saving() && std::chrono::steady_clock::now() < until) {
+        host.loop().turn();
+        platform::HttpClient::Default().waitForActivity(std::chrono::milliseconds(10));
+    }
 }
 
 bool WriteScreenshot(platform::DesktopHost& host, const std::string& path) {
@@ -119,6 +136,7 @@ int main(int argc, char** argv) {
     const bool written = options.screenshot.empty() || WriteScreenshot(host, options.screenshot);
     // The program ends here: what it keeps for the next start goes to disk first.
     platform::Dispatch::Run([] { DeviceManager::Get().onExiting(); });
+    FinishLastSave(host);
     // The managers hook into the host's stage, loop and surface: they go first.
     Singleton::DestroyAll();
     platform::SocialSignIn::Install(nullptr);

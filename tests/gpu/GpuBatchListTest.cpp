@@ -156,14 +156,23 @@ Area Stay(std::size_t, const Area& a, const std::vector<int>&) {
     return a;
 }
 
+// Which quads a drawing leaves out (by step), as if what drew them drew nothing.
+using Gone = std::function<bool(std::size_t)>;
+
+bool NoneGone(std::size_t) {
+    return false;
+}
+
 // Draws the steps into the scene's list, as a drawing of its own.
-void Play(Scene& s, const std::vector<Step>& steps, const Move& move = Stay) {
+void Play(Scene& s, const std::vector<Step>& steps, const Move& move = Stay,
+          const Gone& gone = NoneGone) {
     s.quads.clear();
     s.shapes.clear();
     s.list.clear();
     for (std::size_t i = 0; i < steps.size(); ++i) {
         const Step& step = steps[i];
         const Area area = move(i, step.area, step.open);
+        if (!step.mask && gone(i)) continue;
         if (!step.mask) {
             s.quad(step.states[0], area, step.open);
             continue;
@@ -253,6 +262,38 @@ TEST_P(BatchListOrder, AKeptPlanShowsWhatPaintingInTurnShows) {
     }
 }
 
+// Quads gone from a drawing (a texture released, say), and back again: whether the
+// plan is kept for the runs that stay or made afresh (where runs on either side of
+// those gone now join), the drawing shows what painting in turn shows, also where the
+// rest moved too.
+TEST_P(BatchListOrder, ADrawingWithSomeQuadsGoneShowsWhatPaintingInTurnShows) {
+    const std::vector<Step> steps = RandomSteps(GetParam());
+    struct Case {
+        const char* what;
+        unsigned every;
+        float dx;
+    };
+    for (const Case& c : {Case{"a few gone", 97, 0}, Case{"many gone", 5, 0},
+                          Case{"a few gone, the rest moved", 89, 0.03f}, Case{"half gone", 2, 0}}) {
+        Scene s;
+        Play(s, steps);
+        ExpectPaintOrder(s, "first");
+        const auto gone = [&](std::size_t i) { return i % c.every == c.every / 2; };
+        Play(
+            s, steps,
+            [&](std::size_t, const Area& a, const std::vector<int>&) {
+                return Area{a.left + c.dx, a.top, a.right + c.dx, a.bottom};
+            },
+            gone);
+        ExpectPaintOrder(s, c.what);
+        EXPECT_FALSE(s.list.indicesKept()) << c.what;
+        // They come back: runs the plan has no batch for, planned afresh.
+        Play(s, steps);
+        ExpectPaintOrder(s, "back");
+        EXPECT_FALSE(s.list.planKept()) << c.what << ", back";
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(Seeds, BatchListOrder, testing::Range(1u, 25u));
 
 // The texture each draw uses, in order.
@@ -296,6 +337,103 @@ TEST(BatchList, ARunIsJudgedByAllItCovers) {
         const auto expected = reaches ? std::vector{kTextures[0], kTextures[1], kTextures[0]}
                                       : std::vector{kTextures[0], kTextures[1]};
         EXPECT_EQ(Textures(list), expected) << (reaches ? "reaches" : "clear");
+    }
+}
+
+// A quad gone between two quads of one state that overlap a third's in between: the
+// plan kept without it must not draw the two together past the third.
+TEST(BatchList, AKeptPlanWithoutAQuadKeepsTheOverlapsAroundIt) {
+    const GpuBatchList::State a{kTextures[0], true, GpuBlend::Normal};
+    const GpuBatchList::State b{kTextures[1], true, GpuBlend::Normal};
+    const GpuBatchList::State c{kTextures[2], true, GpuBlend::Normal};
+    struct Case {
+        const char* what;
+        Area third;  // b's quad, painted between the two of a
+        std::vector<GpuTextureSource*> textures;
+    };
+    for (const Case& k :
+         {Case{"over both", Area{-0.2f, 0, 0.2f, 0.1f}, {kTextures[0], kTextures[1], kTextures[0]}},
+          Case{"clear of both", Area{0.5f, 0.5f, 0.6f, 0.6f}, {kTextures[0], kTextures[1]}}}) {
+        Scene s;
+        const auto draw = [&](bool withC) {
+            s.quads.clear();
+            s.list.clear();
+            s.quad(a, Area{-0.3f, 0, -0.1f, 0.1f}, {});
+            s.quad(b, k.third, {});
+            if (withC) s.quad(c, Area{0.7f, -0.9f, 0.8f, -0.8f}, {});
+            s.quad(a, Area{0.1f, 0, 0.3f, 0.1f}, {});
+        };
+        draw(true);
+        ExpectPaintOrder(s, k.what);
+        draw(false);
+        ExpectPaintOrder(s, k.what);
+        EXPECT_TRUE(s.list.planKept()) << k.what;
+        std::vector<GpuTextureSource*> textures;
+        for (const auto& d : s.list.draws()) textures.push_back(d.state.texture);
+        EXPECT_EQ(textures, k.textures) << k.what;
+    }
+}
+
+// A kept plan's batch draws with the texture of the runs it has now: the textured
+// quads it took its texture from may be gone (their texture released), leaving quads
+// of plain colour that must not wait on it.
+TEST(BatchList, AKeptBatchDrawsWithTheTextureOfItsRunsNow) {
+    const GpuBatchList::State plain{nullptr, true, GpuBlend::Normal};
+    const GpuBatchList::State a{kTextures[0], true, GpuBlend::Normal};
+    const GpuBatchList::State b{kTextures[1], true, GpuBlend::Normal};
+    struct Case {
+        const char* what;
+        bool withA;
+        std::vector<GpuTextureSource*> textures;
+    };
+    for (const Case& c : {Case{"with the textured quad", true, {kTextures[0], kTextures[1]}},
+                          Case{"without it", false, {nullptr, kTextures[1]}}}) {
+        GpuBatchList list;
+        const auto draw = [&](bool withA) {
+            list.clear();
+            list.add(plain, Area{-1, -1, -0.5f, -0.5f});
+            if (withA) list.add(a, Area{-1, -1, -0.5f, -0.75f});
+            list.add(b, Area{0.5f, 0.5f, 0.6f, 0.6f});
+            return Textures(list);
+        };
+        draw(true);
+        EXPECT_EQ(draw(c.withA), c.textures) << c.what;
+        EXPECT_TRUE(list.planKept()) << c.what;
+    }
+}
+
+// Vertices the drawing before wrote stay where they are when only a few would be
+// left unused before them.
+TEST(BatchList, KeepsThePlaceOfVerticesWhenLittleIsLeftUnused) {
+    const GpuBatchList::State a{kTextures[0], true, GpuBlend::Normal};
+    struct Case {
+        const char* what;
+        std::size_t first, end;
+        bool kept;
+    };
+    for (const Case& c :
+         {Case{"a few left unused", 8, 40, true}, Case{"fewer unused than kept", 20, 40, true},
+          Case{"more unused than kept", 28, 40, false},
+          Case{"where the next one goes", 4, 40, false}, Case{"behind it", 0, 40, false},
+          Case{"beyond what was written", 8, 1 << 20, false}}) {
+        GpuBatchList list;
+        for (int i = 0; i < 10; ++i) list.add(a, Area{0, 0, 0.1f, 0.1f});
+        list.finish();
+        list.clear();
+        list.add(a, Area{0, 0, 0.1f, 0.1f});
+        EXPECT_EQ(list.keepPlace(c.first, c.end), c.kept) << c.what;
+        EXPECT_EQ(list.vertexCount(), c.kept ? c.first : 4) << c.what;
+        list.add(a, Area{0, 0, 0.1f, 0.1f});
+        list.finish();
+        // Only the vertices of the quads are drawn.
+        std::set<std::size_t> drawn;
+        for (const auto& d : list.draws())
+            for (std::size_t i = 0; i < d.indexCount; ++i)
+                drawn.insert(d.base + list.indices()[d.firstIndex + i]);
+        const std::size_t second = c.kept ? c.first : 4;
+        EXPECT_EQ(drawn,
+                  (std::set<std::size_t>{0, 1, 2, 3, second, second + 1, second + 2, second + 3}))
+            << c.what;
     }
 }
 

@@ -264,6 +264,14 @@ INSTANTIATE_TEST_SUITE_P(
                }},
         Change{"a badge hides", [](Scene& s) { s.badges[0]->setVisible(false); }},
         Change{"a hidden picture shows", [](Scene& s) { s.hidden->setVisible(true); }},
+        Change{"a card hides", [](Scene& s) { s.cards[0]->setVisible(false); }},
+        Change{"a card fades out", [](Scene& s) { s.cards[1]->setAlpha(0); }},
+        Change{"the masked content hides", [](Scene& s) { s.maskedContent->setVisible(false); }},
+        Change{"a card hides and one after it moves",
+               [](Scene& s) {
+                   s.cards[0]->setVisible(false);
+                   s.cards[2]->setX(5);
+               }},
         Change{"a card goes to the top",
                [](Scene& s) { s.rows->setChildIndex(s.cards[0].get(), 2); }},
         Change{"two cards swap",
@@ -318,11 +326,18 @@ TEST(RendererKeep, FrameAfterFrameOfChangesShowsWhatFreshDrawingsShow) {
         [](Scene& s, int k) { s.cards[k % 3]->setAlpha(k % 3 ? 1.0 : 0.6); },
         [](Scene&, int) {},
         [](Scene& s, int k) { s.root->setAlpha(1 - k % 4 * 0.2); },
+        // Objects hidden and shown again, changed while hidden, moved between groups.
+        [](Scene& s, int k) { s.cards[k % 3]->setVisible(k % 2 == 0); },
+        [](Scene& s, int k) { s.cards[k % 3]->setAlpha(k % 2 ? 0.0 : 1.0); },
+        [](Scene& s, int k) { s.badges[k % 3]->setTexture(Region(s.atlasA, k % 4)); },
+        [](Scene& s, int k) { s.cards[(k + 1) % 3]->addChild(s.badges[k % 3]); },
+        [](Scene& s, int k) { s.labels[k % 3]->setVisible(k % 3 != 0); },
+        [](Scene& s, int k) { s.maskedContent->setVisible(k % 2 == 0); },
     };
     std::mt19937 rng(5);
     std::string error;
     int keptAny = 0;
-    for (int frame = 0; frame < 40; ++frame) {
+    for (int frame = 0; frame < 120; ++frame) {
         const std::size_t step = rng() % steps.size();
         steps[step](kept, frame);
         steps[step](fresh, frame);
@@ -334,7 +349,7 @@ TEST(RendererKeep, FrameAfterFrameOfChangesShowsWhatFreshDrawingsShow) {
         ASSERT_EQ(got, want) << "frame " << frame << ", step " << step << ": "
                              << FirstDifference(got, want);
     }
-    EXPECT_GT(keptAny, 20);
+    EXPECT_GT(keptAny, 60);
     GpuFontRegistry::Clear();
 }
 
@@ -420,6 +435,65 @@ TEST_P(RendererRelease, VisitsOnlyWhatDrawsWithTheTexture) {
 std::shared_ptr<GpuTexture> LastPicturesTexture(Scene& s) {
     const auto& children = s.cards[1]->children();
     return static_cast<GpuPicture&>(*children.back()).texture();
+}
+
+// How many objects an object holds that are drawn, all the way down.
+int Inside(const GpuNode& node) {
+    const auto* group = dynamic_cast<const GpuGroup*>(&node);
+    if (!group) return 0;
+    int n = 0;
+    for (const auto& child : group->children())
+        if (child->visible()) n += 1 + Inside(*child);
+    return n;
+}
+
+// An object going from the picture leaves what is drawn after it to be drawn again
+// from the record: those around it are visited as for a move of it, and the frame
+// after keeps every object; when it shows again only it and what it holds are drawn
+// afresh besides.
+TEST(RendererKeep, AnObjectHiddenKeepsWhatFollowsItDrawnFromTheRecord) {
+    HeadlessGl gl;
+    REQUIRE_GL(gl, kW, kH);
+    struct Going {
+        const char* what;
+        std::function<GpuNode&(Scene&)> object;
+        std::function<void(GpuNode&)> hide, show;
+    };
+    const auto hide = [](GpuNode& n) { n.setVisible(false); };
+    const auto show = [](GpuNode& n) { n.setVisible(true); };
+    const std::vector<Going> cases = {
+        {"a badge hides", [](Scene& s) -> GpuNode& { return *s.badges[0]; }, hide, show},
+        {"a card hides", [](Scene& s) -> GpuNode& { return *s.cards[0]; }, hide, show},
+        {"a card fades out", [](Scene& s) -> GpuNode& { return *s.cards[1]; },
+         [](GpuNode& n) { n.setAlpha(0); }, [](GpuNode& n) { n.setAlpha(1); }},
+        {"the masked content hides", [](Scene& s) -> GpuNode& { return *s.maskedContent; }, hide,
+         show},
+    };
+    for (const Going& c : cases) {
+        Scene moved = Build("moved");
+        const Visits move = VisitedAfter(gl, moved, [&](Scene& s) {
+            GpuNode& n = c.object(s);
+            n.setX(n.x() + 1);
+        });
+        Scene hidden = Build("hidden");
+        const Visits hiding = VisitedAfter(gl, hidden, [&](Scene& s) { c.hide(c.object(s)); });
+        // Itself no longer drawn, it is not visited either.
+        EXPECT_EQ(hiding.visited, move.visited - 1) << c.what;
+        Frame(*gl.renderer, gl, *hidden.root);
+        EXPECT_EQ(gl.renderer->keptObjects(), hiding.all) << c.what << ": the frame after";
+        c.show(c.object(hidden));
+        const auto shown = Frame(*gl.renderer, gl, *hidden.root);
+        // It is drawn afresh, with all it holds.
+        EXPECT_EQ(hiding.all - gl.renderer->keptObjects(), move.visited + Inside(c.object(hidden)))
+            << c.what << ": showing again";
+        Scene fresh = Build("fresh");
+        std::string error;
+        auto renderer = GpuRenderer::Create(error);
+        ASSERT_NE(renderer, nullptr) << error;
+        const auto want = Frame(*renderer, gl, *fresh.root);
+        EXPECT_EQ(shown, want) << c.what << ": " << FirstDifference(shown, want);
+    }
+    GpuFontRegistry::Clear();
 }
 
 INSTANTIATE_TEST_SUITE_P(Releases, RendererRelease,

@@ -97,8 +97,8 @@ TEST_F(FullScreenTest, InitSetsTheScaleMode) {
     EXPECT_EQ(platform.stage.scaleMode(), "showAll");
     FullScreen::Get().init(platform.stage, true);
     EXPECT_EQ(platform.stage.scaleMode(), "noScale");
-    EXPECT_EQ(FullScreen::Get().width(), 1920);
-    EXPECT_EQ(FullScreen::Get().height(), 1080);
+    EXPECT_EQ(FullScreen::Get().width(), 640);
+    EXPECT_EQ(FullScreen::Get().height(), 960);
 }
 
 TEST_F(FullScreenTest, OffTheDeviceTheStateChangesAndOnlyChangesCallBack) {

@@ -273,6 +273,33 @@ TEST_F(ClientScreen, TheBubblePopsInForEachNewLineOnlyAndOutWhenTheLineGoes) {
     EXPECT_EQ(client.currentLine(), std::nullopt);
 }
 
+TEST_F(ClientScreen, TheBubbleLiesClearOfTheHudOverItInBothGames) {
+    for (const char* type : {"proposal", "speed"}) {
+        SCOPED_TRACE(type);
+        begin(visitor(type, {"cake"}));
+        frame(24);
+        auto& client = ClientUI::Get();
+        client.talk(std::string("What do you think of this one?"));
+        frame(12);
+        const auto* stage = display->root().get();
+        const auto bubble =
+            client.layout()
+                ->mc0_ClientContainerCenterCenterGroup_mcContent_mcTalkingBubble_mcBubble->bounds(
+                    stage);
+        // Every part of the HUD, also those that only show now and then (out of
+        // proposals, the time won or lost).
+        const auto hud = PlayHud::Get().asset()->bounds(stage);
+        ASSERT_FALSE(hud.empty());
+        const bool apart = bubble.y >= hud.bottom() || hud.y >= bubble.bottom() ||
+                           bubble.x >= hud.right() || hud.x >= bubble.right();
+        EXPECT_TRUE(apart) << "bubble " << bubble.x << "," << bubble.y << " " << bubble.width << "x"
+                           << bubble.height << "; HUD " << hud.x << "," << hud.y << " " << hud.width
+                           << "x" << hud.height;
+        PlayArbiter::Get().exit();
+        seconds(1);
+    }
+}
+
 TEST_F(ClientScreen, HidingPlaysOutAndThenStopsTheRig) {
     auto& client = ClientUI::Show("clientChloe");
     const auto& content = client.layout()->mc0_ClientContainerCenterCenterGroup_mcContent;

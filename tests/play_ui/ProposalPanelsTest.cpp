@@ -53,8 +53,11 @@ protected:
         const auto& rows = ProductListWidget::Get().itemList().listData();
         for (std::size_t i = 0; i < rows.size(); ++i) {
             if (rows[i]->id() != product) continue;
+            // As far down as the row is down the list: the whole row is then in view,
+            // whatever the rows' height.
             list.scrollToPosition(
-                0, std::min(list.maxVerticalScrollPosition(), static_cast<double>(i) * 150));
+                0, list.maxVerticalScrollPosition() * static_cast<double>(i) /
+                       static_cast<double>(std::max<std::size_t>(1, rows.size() - 1)));
             frames(1);
             return std::dynamic_pointer_cast<ItemListRenderer>(list.cellAt(static_cast<int>(i)));
         }

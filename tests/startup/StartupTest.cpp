@@ -334,6 +334,20 @@ TEST(Startup, SimulatorProfileClassifiesTheFullScreen) {
     EXPECT_EQ(SessionData::Get().platformToken(), "d3d");
 }
 
+TEST(Startup, TheSimulatedPhonesScreenFitsTheStageAtItsDesignSize) {
+    // The simulator stands for a portrait phone: its screen is classified and sets the UI
+    // scale, so the 640 x 960 stage must be drawn at scale 1, not blown up to a desktop.
+    GameDriver::Options options;
+    options.profile = platform::DeviceProfile::Simulator;
+    GameDriver game(options);
+    game.start();
+    ASSERT_TRUE(Config::IsSimulator);
+    EXPECT_EQ(StageManager::Get().width(), 640);
+    EXPECT_EQ(StageManager::Get().height(), 960);
+    EXPECT_EQ(StageManager::getScreenSize(), "high");
+    EXPECT_DOUBLE_EQ(GpuManager::Get().scaleFactor(), 1);
+}
+
 TEST(LaunchParameters, DocumentRowsBecomeOneFlatBag) {
     const Value params = GameBootControllerMobile::ReadLaunchParameters(
         R"(<datalist><data id="a" value="1" comment="x"/><data id="b"/><other id="c" value="3"/>)"

@@ -1,6 +1,10 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <sys/mman.h>
+#include <unistd.h>
+
+#include <cstring>
 #include <memory>
 #include <string>
 
@@ -93,16 +97,80 @@ TEST_F(SecureGuardTest, AnElementWhosePiecesMovedIsNoLongerValid) {
              e.attribute("a").set_value("12");
              e.attribute("b").set_value("");
          }},
+        {"names swapped",
+         [](pugi::xml_node e) {
+             pugi::xml_attribute a = e.attribute("a");
+             pugi::xml_attribute b = e.attribute("b");
+             a.set_name("b");
+             b.set_name("a");
+         }},
+        {"attributes in the other order",
+         [](pugi::xml_node e) {
+             e.remove_attribute("a");
+             e.insert_attribute_after("a", e.attribute("b")).set_value("1");
+         }},
+        {"name run into its value",
+         [](pugi::xml_node e) {
+             e.attribute("a").set_name("a1");
+             e.attribute("a1").set_value("");
+         }},
+        {"name and value swapped",
+         [](pugi::xml_node e) {
+             e.attribute("a").set_value("a");
+             e.attribute("a").set_name("1");
+         }},
+        {"text split in two",
+         [](pugi::xml_node e) {
+             e.last_child().set_value("te");
+             e.append_child(pugi::node_pcdata).set_value("xt");
+         }},
+        {"last byte of a long value changed",
+         [](pugi::xml_node e) {
+             e.attribute("long").set_value("a value of more than sixteen letterZ");
+         }},
     };
     for (const Case& c : cases) {
         auto document = std::make_shared<pugi::xml_document>();
-        document->load_string(R"(<data id="r" a="1" b="2"><c x="3"/>text</data>)");
+        document->load_string(
+            R"(<data id="r" a="1" b="2" long="a value of more than sixteen letters"><c x="3"/>text</data>)");
         const pugi::xml_node element = document->first_child();
         const SecureXML guard(document, element);
         ASSERT_TRUE(guard.isValid()) << c.what;
         c.edit(element);
         EXPECT_FALSE(guard.isValid()) << c.what;
     }
+}
+
+// The hash reads a text eight bytes at a time: a text that ends just before memory that
+// may not be read is read up to its end and no further, and still guards its element.
+TEST_F(SecureGuardTest, AnElementEndingWhereReadableMemoryEndsIsGuardedWithoutReadingPastIt) {
+    const std::string xml = R"(<d a="1" value="abcdefghijk" text="x"/>)";
+    const long page = sysconf(_SC_PAGESIZE);
+    void* mapped =
+        mmap(nullptr, 2 * page, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    ASSERT_NE(mapped, MAP_FAILED);
+    char* const edge = static_cast<char*>(mapped) + page;
+    ASSERT_EQ(mprotect(edge, page, PROT_NONE), 0);
+    // Parsed where they lie, the last texts end a few bytes before the unreadable page.
+    for (std::size_t shift = 0; shift < 8; ++shift) {
+        char* const start = edge - xml.size() - shift;
+        std::memcpy(start, xml.data(), xml.size());
+        std::memset(start + xml.size(), ' ', shift);
+        auto inPlace = std::make_shared<pugi::xml_document>();
+        ASSERT_TRUE(inPlace->load_buffer_inplace(start, xml.size() + shift)) << shift;
+        auto elsewhere = std::make_shared<pugi::xml_document>();
+        elsewhere->load_string(xml.c_str());
+        const SecureXML edgeGuard(inPlace, inPlace->first_child());
+        const SecureXML guard(elsewhere, elsewhere->first_child());
+        EXPECT_TRUE(edgeGuard.isValid()) << shift;
+        elsewhere->first_child().attribute("text").set_value("y");
+        EXPECT_FALSE(guard.isValid()) << shift;
+        elsewhere->first_child().attribute("text").set_value("x");
+        EXPECT_TRUE(guard.isValid()) << shift;
+        inPlace->first_child().attribute("text").set_value("y");
+        EXPECT_FALSE(edgeGuard.isValid()) << shift;
+    }
+    munmap(mapped, 2 * page);
 }
 
 // Outside mobile builds a row checks its guards again on reads, at most once per one to

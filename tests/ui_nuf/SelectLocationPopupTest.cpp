@@ -7,6 +7,7 @@
 #include "framework/comm/Action.h"
 #include "framework/native/GeoLocationUtilNative.h"
 #include "platform/display/NativeAlert.h"
+#include "platform/fake/ScriptedPositionSource.h"
 #include "platform/runtime/PositionSensor.h"
 #include "support/ShellUiFixture.h"
 #include "ui/generated/loadingScreen_Spinner.h"
@@ -118,6 +119,31 @@ TEST_F(SelectLocationPopupTest, ARefusedOrMissingPositionShowsTheAlertAndKeepsTh
     frames(12);
     EXPECT_TRUE(at(1, 1));
     EXPECT_EQ(done, 1);
+}
+
+TEST_F(SelectLocationPopupTest, ASensorThatNeverAnswersStillLetsThePlayerOn) {
+    platform::ScriptedPositionSource silent;  // allowed, but no fix ever comes
+    platform::PositionSensor::InstallSource(&silent);
+    open();
+    tapMyLocation();
+    EXPECT_TRUE(spinnerUp());
+    platform.frames(5);
+    EXPECT_TRUE(spinnerUp()) << "a fix may still come";
+    platform.frames(2, GeoLocationUtilNative::FIRST_FIX_LIMIT_MS);
+    EXPECT_FALSE(spinnerUp());
+    NativeAlert* alert = NativeAlert::Showing();
+    ASSERT_NE(alert, nullptr);
+    EXPECT_EQ(alert->title(), "Location Detection Failed");
+    alert->press(0);
+    tapSkip();
+    frames(12);
+    EXPECT_TRUE(at(1, 1));
+    EXPECT_EQ(done, 1);
+
+    // A fix that comes after all is the last position from then on.
+    silent.sensor->emitFix(52.37, 4.89);
+    ASSERT_TRUE(GeoLocationUtilNative::Get().latLong());
+    EXPECT_DOUBLE_EQ(GeoLocationUtilNative::Get().latLong()->lat(), 52.37);
 }
 
 TEST_F(SelectLocationPopupTest, SkipSetsTheDefaultLocationAndAsksForItsCatalogue) {

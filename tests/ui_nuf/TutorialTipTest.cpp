@@ -247,6 +247,36 @@ TEST_F(TutorialTipTest, TheRewardPointsTipOpensWhenAGainLeavesAThousandOrMore) {
     EXPECT_FALSE(tipShown()) << "seen once";
 }
 
+TEST_F(TutorialTipTest, AnAdditionThatFailedOffersNoTipEvenAtAThousand) {
+    struct Case {
+        const char* name;
+        // Leaves the player at 1000 or more without having offered the tip.
+        std::function<void()> reachAThousand;
+        std::int32_t amount;
+    };
+    const Case cases[] = {
+        {"refused write after tampering", [] { me()->data().set("freeCash", 1200); }, 5},
+        {"negative amount",
+         [] {
+             UserDataObject::SetRewardPointsTip(nullptr);
+             me()->addCash(1200, true, "test");
+             UserDataObject::SetRewardPointsTip(
+                 [] { return TutorialRewardPointsPopup::CheckShow(); });
+         },
+         -5},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ui().hideAll();
+        newPlayer(kCreated);
+        c.reachAThousand();
+        ASSERT_GE(me()->cash(), UserDataObject::REWARD_TUTORIAL_THRESHOLD);
+        EXPECT_FALSE(me()->addCash(c.amount, true, "test"));
+        const auto* tip = ui().cached<TutorialRewardPointsPopup>();
+        EXPECT_FALSE(tip && onLayer(Layer::LAYER_POPUP_OVER, *tip));
+    }
+}
+
 TEST_F(TutorialTipTest, TheDailyBonusThatReachesAThousandOpensTheTipUnderTheBonusPopup) {
     ASSERT_TRUE(me()->addCash(960, true, "test"));
     at(kCreated + kDay);

@@ -4,10 +4,11 @@
 # location popup, the getting-started tip, the story map, story step 1 played through
 # its cut-scene, the proposal game and the result popup, the map again; the debug
 # popup (test mode) wins the story up to the walk-ins and adds reward points; a walk-in
-# visit quit from the pause menu, back on the walk-in screen; a reward bought through
-# the terms and refunded from the history; the settings with the music switched.
+# visit played to its result in whichever mini-game it came as, back on the walk-in
+# screen; a reward bought through the terms and refunded from the history; the
+# settings with the music switched.
 #
-#   tools/xplay/xplay.sh BUILD_DIR [OUT_DIR]
+#   [XPLAY_WALKIN=proposal|speed] tools/xplay/xplay.sh BUILD_DIR [OUT_DIR]
 #
 # The program names what to click: started with --announce, it prints the stage
 # position of each object of its --tap list once that object has settled on screen
@@ -56,9 +57,27 @@ export DISPLAY
 rm -rf "$out_dir"
 mkdir -p "$out_dir"
 
+# The walk-in visit comes as either mini-game, drawn with the client: the first client
+# of the list is taken, or with XPLAY_WALKIN=proposal or speed the first whose row
+# shows that game's icon, so that each game can be played at will. The program names
+# which game came by the first object it announces: the proposal game's first wish
+# (its tip came with story step 1), or the speed game's tip.
+proposal_start=mcAllQuests/btnQuest1
+speed_start=SpeedGameTipPopupCenterGroup/mcContent/mcAnimationWrapper/btnContinue
+case ${XPLAY_WALKIN:-} in
+  "") walk_in=btnClient ;;
+  proposal) walk_in=btnClient/mcContent/mcGameTypeIcon/iconProposal ;;
+  speed) walk_in=btnClient/mcContent/mcGameTypeIcon/iconSpeed ;;
+  *) echo "xplay: XPLAY_WALKIN takes proposal or speed" >&2; exit 2 ;;
+esac
+
 # What a first start asks for, in turn; "?" marks a screen only pictured. A tip that
 # does not come (story step 1 not passed: the walk-ins open at the second win) is
-# passed over. Each debug action closes the debug popup.
+# passed over. Each debug action closes the debug popup. The walk-in's game branches:
+# "A|B" is whichever of the two comes, and of the entries marked "1:" and "2:" after
+# it the program keeps those of the one that came. The proposal game proposes one
+# product and is done; the speed game picks one product, and its clock runs out. A
+# result without hearts has no gift to open.
 set -- \
   mcAnimationWrapper/btnGuest \
   '?mcText/txtPercentage' \
@@ -90,10 +109,18 @@ set -- \
   DebugPopupCenterGroup/mcContent/mcAnimationWrapper/btnCurrencies \
   RewardsPointsTipPopupCenterGroup/mcContent/mcAnimationWrapper/btnContinue \
   GameMapBottomLeftGroup/mcContent/mcAnimationWrapper/btnImpromptuClient \
-  btnClient \
-  SpeedGameTipPopupCenterGroup/mcContent/mcAnimationWrapper/btnContinue \
-  PlayHudTopRightGroup/mcContent/btnMenu \
-  PlayMenuPopupCenterGroup/mcContent/mcAnimationWrapper/btnQuit \
+  "$walk_in" \
+  "$proposal_start|$speed_start" \
+  1:mcProducts/mcScrollList \
+  1:ProductDetailCenterGroup/mcContent/mcAnimationWrapper/btnConfirm \
+  1:mcProposalResult/btnContinueShopping \
+  1:mcProposalBack/btnProposalBack \
+  1:ProposalListBottomCenterGroup/mcContent/btnSubmitProposal \
+  1:YesNoPopupCenterGroup/mcContent/mcAnimationWrapper/btnYes \
+  2:mcProducts/mcScrollList \
+  2:SpeedGameResultBottomCenterGroup/mcContent/mcSpeedGameResult/btnContinue \
+  mcGiftBox/btnGiftBox \
+  GameResultCenterGroup/mcContent/btnClose \
   '?ClientTopCenterGroup/mcContent/mcTimer' \
   mcTabs/btnRewards \
   txtRewardPointValue \
@@ -124,6 +151,8 @@ done
 game_pid=$!
 
 window=""
+game=""
+phase=""
 done_count=0
 started=$(date +%s)
 step_started=$started
@@ -153,6 +182,22 @@ while :; do
   x=${at%,*}
   y=${at#*,}
   echo "xplay: click ${ready#Ready } "
+  path=${ready#Ready }
+  path=${path% at *}
+  # The first object after the walk-in's start says which game came.
+  if [ "$phase" = walk-in ]; then
+    case $path in
+      "$proposal_start") game=proposal ;;
+      "$speed_start")
+        game=speed
+        # Its rounds run on the clock, which may run out in full before the result.
+        step_seconds=$((step_seconds * 2))
+        ;;
+    esac
+    echo "xplay: the walk-in plays the ${game:-unknown} game"
+    phase=""
+  fi
+  [ "$path" != "$walk_in" ] || phase=walk-in
   xdotool mousemove --window "$window" "$x" "$y"
   sleep 0.1
   xdotool click --window "$window" 1
@@ -165,5 +210,6 @@ kill -TERM "$game_pid" 2>/dev/null || true
 wait "$game_pid" 2>/dev/null || true
 game_pid=""
 shots=$(ls "$out_dir"/*.png 2>/dev/null | wc -l)
-echo "xplay: $done_count clicks, $shots pictures in $out_dir"
+echo "xplay: $done_count clicks, $shots pictures in $out_dir; the walk-in played the ${game:-no} game"
 [ "$shots" -ge $((done_count + 2)) ] || { echo "xplay: pictures missing" >&2; exit 1; }
+[ -n "$game" ] || { echo "xplay: the walk-in's game never came" >&2; exit 1; }

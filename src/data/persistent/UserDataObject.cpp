@@ -48,7 +48,8 @@ void UserDataObject::generateNew(const Value& uid) {
 bool UserDataObject::addCash(std::int32_t amount, bool earned, const std::string& name,
                              const Value& type, const Value& subtype) {
     const bool done = SecureUserDataObject::addCash(amount, earned, name, type, subtype);
-    if (cash() >= REWARD_TUTORIAL_THRESHOLD && sRewardPointsTip) sRewardPointsTip();
+    // A refused addition gained nothing: the tip would tell of points that did not come.
+    if (done && cash() >= REWARD_TUTORIAL_THRESHOLD && sRewardPointsTip) sRewardPointsTip();
     return done;
 }
 

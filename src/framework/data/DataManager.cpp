@@ -137,6 +137,8 @@ void DataManager::reset() {
     mStalledSaveCount = 0;
     mCurrentSaveCountdown = 0;
     mFirstSaveComplete = false;
+    mExitPassDue = false;
+    mExitPassRan = false;
     mNetworkDownCallbackList.clear();
     mNetworkCheckFunctionList.clear();
     mFriendList.reset();
@@ -177,6 +179,7 @@ std::int32_t DataManager::myLevel() const {
 
 void DataManager::update(double dt, const Value&) {
     if (!mSaveStarted || mSavePaused) return;
+    if (mExitPassDue) exitPass();
     // Whole milliseconds of the clamped tick; the small allowance keeps a tick of
     // exactly n ms from counting as n + 1 through rounding of the seconds.
     mCurrentSaveCountdown -= static_cast<std::int32_t>(std::ceil(dt * 1000.0 - 1e-6));
@@ -194,6 +197,25 @@ void DataManager::startAutoSave(std::int32_t saveCooldown, std::int32_t pollDela
 
 void DataManager::stopAutoSave(const Value&) {
     mSavePaused = true;
+}
+
+void DataManager::saveBeforeExit() {
+    if (!mSaveStarted || mSavePaused || Config::IsLocal) return;
+    mExitPassDue = true;
+    exitPass();
+}
+
+void DataManager::exitPass() {
+    // A pass behind a batch in flight would only count as a stall.
+    if (mStorageInterface->isBusy()) return;
+    mExitPassDue = false;
+    mExitPassRan = true;
+    ErrorManager::Get().tryFunction("DataManager.save error:", [this] { save(); });
+}
+
+bool DataManager::savingBeforeExit() const {
+    if (!mSaveStarted || mSavePaused) return false;
+    return mExitPassDue || (mExitPassRan && mStorageInterface->isBusy());
 }
 
 // ---- The save pass ----

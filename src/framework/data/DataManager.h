@@ -72,6 +72,12 @@ public:
     void triggerSaveNow() { mCurrentSaveCountdown = 0; }
     // One save pass.
     void save();
+    // The program is ending, and the records live only on the server: a pass now, so
+    // that what changed since the last one leaves; behind a batch still in flight, the
+    // pass follows at the first frame after its answer. Nothing while saving is off.
+    void saveBeforeExit();
+    // That pass has yet to run, or its batch is unanswered (false once saving pauses).
+    bool savingBeforeExit() const;
 
     std::shared_ptr<DataContainer> get(const Value& uid, const std::string& key) const;
     // None when the container is a record.
@@ -281,6 +287,8 @@ private:
     bool readyToCompare(const Value& mine);
     bool networkReachable();
     void reportStall();
+    // The pass of the exit, once no batch is in flight.
+    void exitPass();
     void sendSave();
     // Applies one interaction through the hooks.
     void applyInteraction(const Value& interaction);
@@ -316,6 +324,8 @@ private:
     std::int32_t mSaveCooldown = DEFAULT_SAVE_COOLDOWN;
     std::int32_t mPollDelay = DEFAULT_POLL_DELAY;
     bool mFirstSaveComplete = false;
+    bool mExitPassDue = false;
+    bool mExitPassRan = false;
     std::vector<Callback> mNetworkCheckFunctionList;
     CallbackList mNetworkDownCallbackList;
     // Raised by every reset: an acknowledgement of a batch from before it is dropped.

@@ -1,5 +1,6 @@
 #include "framework/data/SecureXML.h"
 
+#include <cstdint>
 #include <cstring>
 
 namespace tulvane {
@@ -7,90 +8,83 @@ namespace tulvane {
 namespace {
 
 // The hash never leaves the process, so any form that covers every name, attribute and
-// text of the element serves; marker bytes keep "ab" + "c" apart from "a" + "bc". The
-// pieces are hashed where they lie, eight bytes a step: every row of the static data
-// is guarded as it loads. Names and the element's shape go into one lane, values and
-// texts into another: each step waits on its own lane only. Both lanes take their pieces
-// in order and both mark where elements begin and end, so the i-th name still meets the
-// i-th value and every piece keeps its element.
-class PieceHash {
-public:
-    enum Lane { Names = 0, Values = 1 };
+// text of the element serves. Every row of the static data is guarded as it loads, so
+// each piece (a name, a value, a text) is hashed on its own, eight bytes a step where it
+// lies, with its kind first and the count of its last bytes in its last step: the pieces
+// of one element do not wait on each other. Only folding the pieces into the element's
+// hash is a chain, one step a piece (an attribute's name and value make one), in
+// document order with the element's bounds among them: a piece that moves, or swaps
+// with another, changes the hash, and the counts keep "ab" + "c" apart from "a" + "bc".
+constexpr std::uint64_t kFactor = 0x9E3779B97F4A7C15ull;
+constexpr std::uint64_t kSeed = 0x243F6A8885A308D3ull;
 
-    // The element's bounds go into both lanes: a value or text keeps its place among them.
-    void put(char marker) {
-        h_[Names] = Mix(h_[Names], static_cast<unsigned char>(marker));
-        h_[Values] = Mix(h_[Values], static_cast<unsigned char>(marker));
-    }
-    void put(Lane lane, char marker, const char* text) {
-        put(lane, marker, text, std::strlen(text));
-    }
-    void put(Lane lane, char marker, const char* text, std::size_t length) {
-        std::uint64_t h = Mix(
-            h_[lane], static_cast<std::uint64_t>(length) << 8 | static_cast<unsigned char>(marker));
-        std::size_t i = 0;
-        // Two lanes side by side for longer texts: each step waits on its own lane only.
-        if (length >= 16) {
-            std::uint64_t other = h ^ 0x452821E638D01377ull;
-            for (; i + 16 <= length; i += 16) {
-                h = Mix(h, Load<std::uint64_t>(text + i));
-                other = Mix(other, Load<std::uint64_t>(text + i + 8));
-            }
-            h = Mix(h, other);
-        }
-        for (; i + 8 <= length; i += 8) h = Mix(h, Load<std::uint64_t>(text + i));
-        // The last bytes in loads that overlap what came before, never past the text:
-        // the length went in first, so no two texts end alike by accident.
-        if (i < length) {
-            if (length >= 8) {
-                h = Mix(h, Load<std::uint64_t>(text + length - 8));
-            } else if (length >= 4) {
-                h = Mix(h, Load<std::uint32_t>(text) |
-                               static_cast<std::uint64_t>(Load<std::uint32_t>(text + length - 4))
-                                   << 32);
-            } else {
-                const auto at = [text](std::size_t k) {
-                    return static_cast<std::uint64_t>(static_cast<unsigned char>(text[k]));
-                };
-                h = Mix(h, at(0) | at(length / 2) << 8 | at(length - 1) << 16);
-            }
-        }
-        h_[lane] = h;
-    }
-    std::uint32_t value() const {
-        std::uint64_t h = Mix(h_[Names], h_[Values]);
-        h ^= h >> 33;
-        h *= 0xFF51AFD7ED558CCDull;
-        h ^= h >> 33;
-        return static_cast<std::uint32_t>(h);
-    }
+enum Kind : unsigned char { ElementStart = 1, Name, Value, Text, ElementEnd };
 
-private:
-    template <class Word>
-    static std::uint64_t Load(const char* p) {
-        Word word;
-        std::memcpy(&word, p, sizeof word);
+inline std::uint64_t Mix(std::uint64_t h, std::uint64_t word) {
+    h = (h ^ word) * kFactor;
+    return h ^ (h >> 29);
+}
+
+constexpr std::uint64_t kLowBits = 0x0101010101010101ull;
+constexpr std::uint64_t kHighBits = 0x8080808080808080ull;
+constexpr std::uintptr_t kPage = 4096;
+
+// The index of the lowest zero byte of the word, 8 when it has none (above the lowest
+// zero byte the mask may be wrong, never below it).
+inline unsigned ZeroByte(std::uint64_t word) {
+    const std::uint64_t zeros = (word - kLowBits) & ~word & kHighBits;
+    return zeros ? static_cast<unsigned>(__builtin_ctzll(zeros)) / 8 : 8;
+}
+
+// Eight bytes of a text ended by a zero, from the address on, in one load: the bytes
+// after the end that it may take lie on the page of the text, which is there to read,
+// and never reach a result. Where the eight bytes would reach into the next page, only
+// those up to the end are read, one at a time, and zeros stand for the rest.
+__attribute__((no_sanitize("address"))) inline std::uint64_t WordAt(const char* at) {
+    if ((reinterpret_cast<std::uintptr_t>(at) & (kPage - 1)) <= kPage - 8) {
+        std::uint64_t word;
+        __builtin_memcpy(&word, at, sizeof word);
         return word;
     }
-    static std::uint64_t Mix(std::uint64_t h, std::uint64_t word) {
-        h = (h ^ word) * 0x9E3779B97F4A7C15ull;
-        return h ^ (h >> 29);
+    std::uint64_t word = 0;
+    for (unsigned k = 0; k < 8 && at[k] != '\0'; ++k)
+        word |= static_cast<std::uint64_t>(static_cast<unsigned char>(at[k])) << (8 * k);
+    return word;
+}
+
+// A text ended by a zero, eight bytes a step, found to its end in the same loads that
+// hash it; the last step takes the last bytes with their count. The length, when asked
+// for, is told on the way.
+inline std::uint64_t Piece(Kind kind, const char* text, std::size_t* lengthOut = nullptr) {
+    std::uint64_t h = kSeed + kind * 0x13198A2E03707344ull;
+    for (std::size_t i = 0;; i += 8) {
+        const std::uint64_t word = WordAt(text + i);
+        const unsigned last = ZeroByte(word);
+        if (last < 8) {
+            if (lengthOut) *lengthOut = i + last;
+            const std::uint64_t bytes = last ? word & (~0ull >> (64 - 8 * last)) : 0;
+            return Mix(h, bytes | static_cast<std::uint64_t>(last) << 56);
+        }
+        h = Mix(h, word);
     }
+}
 
-    std::uint64_t h_[2] = {0x243F6A8885A308D3ull, 0x13198A2E03707344ull};
-};
+// An attribute's name and value in one step; the value turned, so that the two are not
+// interchangeable.
+inline std::uint64_t Attribute(std::uint64_t name, std::uint64_t value) {
+    return Mix(name, value << 31 | value >> 33);
+}
 
-void Serialise(pugi::xml_node node, PieceHash& out, SecureXML::RowFacts* facts) {
-    out.put('<');
-    out.put(PieceHash::Names, '<', node.name());
+std::uint64_t Fold(pugi::xml_node node, std::uint64_t h, SecureXML::RowFacts* facts) {
+    h = Mix(h, Piece(ElementStart, node.name()));
     bool idSeen = false;
     for (pugi::xml_attribute attribute = node.first_attribute(); attribute;
          attribute = attribute.next_attribute()) {
         const char* name = attribute.name();
         const char* value = attribute.value();
-        const std::size_t nameLength = std::strlen(name);
-        out.put(PieceHash::Names, '\x01', name, nameLength);
-        out.put(PieceHash::Values, '\x02', value);
+        std::size_t nameLength = 0;
+        const std::uint64_t namePiece = Piece(Name, name, &nameLength);
+        h = Mix(h, Attribute(namePiece, Piece(Value, value)));
         if (!facts) continue;
         // The names' lengths are known: most are told apart from these two by it.
         if (!idSeen && nameLength == 2 && name[0] == 'i' && name[1] == 'd') {
@@ -104,12 +98,12 @@ void Serialise(pugi::xml_node node, PieceHash& out, SecureXML::RowFacts* facts) 
         const pugi::xml_node_type type = child.type();
         if (type == pugi::node_element) {
             if (facts) facts->standsAlone = false;
-            Serialise(child, out, nullptr);
+            h = Fold(child, h, nullptr);
         } else if (type == pugi::node_pcdata || type == pugi::node_cdata) {
-            out.put(PieceHash::Values, '\x03', child.value());
+            h = Mix(h, Piece(Text, child.value()));
         }
     }
-    out.put('>');
+    return Mix(h, ElementEnd);
 }
 
 }  // namespace
@@ -126,9 +120,11 @@ bool SecureXML::isValid() const {
 }
 
 std::uint32_t SecureXML::Hash(pugi::xml_node xml, RowFacts* facts) {
-    PieceHash hash;
-    Serialise(xml, hash, facts);
-    return hash.value();
+    std::uint64_t h = Fold(xml, kSeed, facts);
+    h ^= h >> 33;
+    h *= 0xFF51AFD7ED558CCDull;
+    h ^= h >> 33;
+    return static_cast<std::uint32_t>(h);
 }
 
 }  // namespace tulvane

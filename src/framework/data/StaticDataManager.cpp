@@ -20,6 +20,11 @@ namespace tulvane {
 
 namespace {
 
+// The element's name is "data".
+bool IsDataElement(const char* name) {
+    return name[0] == 'd' && name[1] == 'a' && name[2] == 't' && name[3] == 'a' && name[4] == '\0';
+}
+
 std::vector<pugi::xml_node> DataElements(const pugi::xml_document& document) {
     std::vector<pugi::xml_node> rows;
     for (pugi::xml_node row : document.document_element().children("data")) rows.push_back(row);
@@ -171,16 +176,20 @@ void StaticDataManager::makeRows(const std::string& xmlKey,
     const StaticRowFactory& make = mClassList[xmlKey];
     RowMap& rows = mDataObjectList[xmlKey];
     std::vector<Row>& waiting = mAwaitingInit[xmlKey];
-    const auto elements = document->document_element().children("data");
-    rows.reserve(rows.size() +
-                 static_cast<std::size_t>(std::distance(elements.begin(), elements.end())));
-    for (pugi::xml_node element : elements) {
+    // The rows' elements in one walk, so that the map is sized for them before the first
+    // is stored.
+    std::vector<pugi::xml_node> elements;
+    for (pugi::xml_node child = document->document_element().first_child(); child;
+         child = child.next_sibling()) {
+        if (IsDataElement(child.name())) elements.push_back(child);
+    }
+    rows.reserve(rows.size() + elements.size());
+    for (const pugi::xml_node element : elements) {
         Row row = make();
         // A row that inherits or has child elements waits until every row of the file is
         // in place; the others are ready as they are made.
         if (!row->setXMLDataAndInit(document, element, xmlKey)) waiting.push_back(row);
-        Row& slot = rows[row->id()];
-        slot = std::move(row);
+        rows.put(std::move(row));
     }
 }
 
@@ -239,7 +248,7 @@ void StaticDataManager::actionStaticDataObjectsLoaded(const Value& reply) {
         auto take = [&](const Value& object) {
             Row row = make();
             row->setObjectData(object, xmlKey);
-            rows[row->id()] = std::move(row);
+            rows.put(std::move(row));
         };
         if (collection.isBag()) {
             for (const auto& [ignored, object] : *collection.asBag()) take(object);

@@ -15,6 +15,7 @@
 #include "framework/core/datatypes/WeightedArray.h"
 #include "framework/core/utils/functionUtil/Callback.h"
 #include "framework/data/StaticDataObject.h"
+#include "framework/data/StaticRowMap.h"
 #include "framework/data/StaticXmlEntry.h"
 
 namespace tulvane {
@@ -35,7 +36,7 @@ class StaticDataManager : public Singleton {
 
 public:
     using Row = std::shared_ptr<StaticDataObject>;
-    using RowMap = std::unordered_map<std::string, Row>;
+    using RowMap = StaticRowMap;
     using RowCondition = std::function<bool(const StaticDataObject&)>;
 
     static inline const std::string STRING = "strings";

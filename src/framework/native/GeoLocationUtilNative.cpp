@@ -1,6 +1,7 @@
 #include "framework/native/GeoLocationUtilNative.h"
 
 #include "framework/core/utils/functionUtil/FunctionUtil.h"
+#include "platform/runtime/Runtime.h"
 
 namespace tulvane {
 
@@ -32,6 +33,18 @@ void GeoLocationUtilNative::requestPosition(const Callback& callback) {
         return;
     }
     listenToPositions();
+    mFirstFixLimit = std::make_unique<platform::RepeatingTimer>(
+        platform::Runtime::timers(), FIRST_FIX_LIMIT_MS, [this] { onFirstFixLate(); });
+    mFirstFixLimit->start();
+}
+
+void GeoLocationUtilNative::onFirstFixLate() {
+    stopFirstFixLimit();
+    if (mLatLong.isNone()) answerAll();
+}
+
+void GeoLocationUtilNative::stopFirstFixLimit() {
+    if (mFirstFixLimit) mFirstFixLimit->stop();
 }
 
 void GeoLocationUtilNative::listenToPositions() {
@@ -42,6 +55,7 @@ void GeoLocationUtilNative::listenToPositions() {
 
 void GeoLocationUtilNative::onStatus() {
     if (mGeo->denied()) {
+        stopFirstFixLimit();
         mGeo->positionUpdated.disconnect(mPositionHook);
         mPositionHook = 0;
         answerAll();
@@ -51,6 +65,7 @@ void GeoLocationUtilNative::onStatus() {
 }
 
 void GeoLocationUtilNative::onPosition(double lat, double lon) {
+    stopFirstFixLimit();
     if (mLatLong.isNone()) mLatLong = Value::NewBag();
     mLatLong.set("lat", lat);
     mLatLong.set("long", lon);

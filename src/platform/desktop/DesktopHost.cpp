@@ -62,6 +62,9 @@ DesktopHost::DesktopHost(const HostOptions& options)
     }
     if (window_) {
         windowStage_ = std::make_unique<SdlStage>(window_);
+        // The phone simulated is the window as it opens.
+        if (options.profile == DeviceProfile::Simulator)
+            windowStage_->setDeviceScreen(windowStage_->width(), windowStage_->height());
     } else {
         memoryStage_ = std::make_unique<MemoryStage>(options.width, options.height, options.width,
                                                      options.height);

@@ -10,13 +10,20 @@ void SdlStage::readSize() {
     SDL_GL_GetDrawableSize(window_, &width_, &height_);
 }
 
+void SdlStage::setDeviceScreen(int width, int height) {
+    deviceWidth_ = width;
+    deviceHeight_ = height;
+}
+
 int SdlStage::fullScreenWidth() const {
+    if (deviceWidth_ > 0) return deviceWidth_;
     SDL_DisplayMode mode;
     return SDL_GetDesktopDisplayMode(SDL_GetWindowDisplayIndex(window_), &mode) == 0 ? mode.w
                                                                                      : width_;
 }
 
 int SdlStage::fullScreenHeight() const {
+    if (deviceHeight_ > 0) return deviceHeight_;
     SDL_DisplayMode mode;
     return SDL_GetDesktopDisplayMode(SDL_GetWindowDisplayIndex(window_), &mode) == 0 ? mode.h
                                                                                      : height_;

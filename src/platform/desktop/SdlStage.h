@@ -7,10 +7,14 @@
 namespace tulvane::platform {
 
 // The stage of a window: its drawable size, the desktop's size as the full-screen
-// size, and full screen through the window.
+// size (or the screen of the device the window stands for), and full screen through
+// the window.
 class SdlStage final : public Stage {
 public:
     explicit SdlStage(SDL_Window* window);
+    // A simulator shows a phone in the window: its screen, not the desktop's, is the
+    // full-screen size.
+    void setDeviceScreen(int width, int height);
     int width() const override { return width_; }
     int height() const override { return height_; }
     int fullScreenWidth() const override;
@@ -27,6 +31,7 @@ private:
     void readSize();
     SDL_Window* window_;
     int width_ = 0, height_ = 0;
+    int deviceWidth_ = 0, deviceHeight_ = 0;
 };
 
 }  // namespace tulvane::platform

@@ -28,7 +28,8 @@ public:
     FakeClock clock;
     CapturedDiagnostics diagnostics;
     ScriptedRandom random;
-    MemoryStage stage{640, 960, 1920, 1080};
+    // A portrait phone: the full screen is the phone's own, which the stage fills.
+    MemoryStage stage{640, 960, 640, 960};
     FakeApplication application;
     CompletionQueue completions;
     TimerService timers{clock};

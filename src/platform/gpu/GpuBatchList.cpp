@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <bit>
 #include <cmath>
+#include <limits>
 
 namespace tulvane::platform::gpu {
 
@@ -247,6 +248,22 @@ void GpuBatchList::finish() {
     }
 }
 
+bool GpuBatchList::Follows(const Run& now, const Run& then) {
+    // Plain colour now where a texture was: the batch draws it as well.
+    return now.kind == then.kind && now.scope == then.scope &&
+           (now.state == then.state || (!now.state.texture && now.state.blend == then.state.blend));
+}
+
+bool GpuBatchList::SameShape(const Run& now, const Area& judgedNow, const Run& then) {
+    // Moved perhaps, but as many quads over as wide and high an area.
+    if (now.count != then.count) return false;
+    if (IsEmpty(judgedNow) || IsEmpty(then.area)) return IsEmpty(judgedNow) && IsEmpty(then.area);
+    return std::abs((judgedNow.right - judgedNow.left) - (then.area.right - then.area.left)) <=
+               2 * kSlack &&
+           std::abs((judgedNow.bottom - judgedNow.top) - (then.area.bottom - then.area.top)) <=
+               2 * kSlack;
+}
+
 // Items.
 
 int GpuBatchList::scopeOf(Item item) const {
@@ -274,17 +291,18 @@ int GpuBatchList::rank(Item item) const {
     return nodes_[static_cast<std::size_t>(node)].rank;
 }
 
+std::uint64_t GpuBatchList::paintPlace(Item item) const {
+    // A run at its place, a mask (the whole of it) where it begins, before the run that
+    // begins there, in the order masks begin.
+    if (item & MASK_ITEM) {
+        const std::uint64_t scope = item & ~MASK_ITEM;
+        return (std::uint64_t{scopes_[scope].addFirst} * 2) << 24 | scope;
+    }
+    return (std::uint64_t{item} * 2 + 1) << 24;
+}
+
 bool GpuBatchList::keepsOrder(Item a, Item b) const {
-    // Where each comes in paint order: a run at its place, a mask (the whole of it)
-    // where it begins, before the run that begins there, in the order masks begin.
-    const auto at = [this](Item item) {
-        if (item & MASK_ITEM) {
-            const std::uint64_t scope = item & ~MASK_ITEM;
-            return (std::uint64_t{scopes_[scope].addFirst} * 2) << 24 | scope;
-        }
-        return (std::uint64_t{item} * 2 + 1) << 24;
-    };
-    const bool aFirst = at(a) < at(b);
+    const bool aFirst = paintPlace(a) < paintPlace(b);
     const int ra = rank(a), rb = rank(b);
     // One rank is one batch, which keeps the paint order of its runs.
     return aFirst ? ra <= rb : rb <= ra;
@@ -503,9 +521,10 @@ void GpuBatchList::seal(Group& g) {
 // Keeping a plan.
 
 bool GpuBatchList::planHolds(bool& sameLayout) {
-    if (!planned_ || runs_.size() != planRuns_.size() || scopeCount_ != planClips_.size() ||
-        events_ != planEvents_)
-        return false;
+    if (!planned_ || scopeCount_ != planClips_.size()) return false;
+    // Runs gone or come since: the plan is taken over for those that stay.
+    const bool matched = runs_.size() != planRuns_.size() || events_ != planEvents_;
+    if (matched && !matchRuns()) return false;
     offsets_.assign(scopeCount_, {0, 0});
     offsetKnown_.assign(scopeCount_, 0);
     changed_.clear();
@@ -516,8 +535,7 @@ bool GpuBatchList::planHolds(bool& sameLayout) {
     sameLayout = true;
     for (std::size_t r = 0; r < runs_.size(); ++r) {
         const Run &now = runs_[r], &then = planRuns_[r];
-        if (now.kind != then.kind || now.scope != then.scope || !(now.state == then.state))
-            return false;
+        if (!Follows(now, then)) return false;
         if (now.first != then.first || now.count != then.count) sameLayout = false;
         if (now.kind == Kind::Colour)
             checkItem(static_cast<Item>(r), Judge(now.area), then.area, now.scope);
@@ -542,7 +560,92 @@ bool GpuBatchList::planHolds(bool& sameLayout) {
                       planClips_[s], scopes_[s].parent);
         if (changed_.size() > kMostChanged) return false;
     }
-    return changedOnesHold();
+    // The draws lose the runs that went and take those that came, wherever the
+    // others lie.
+    if (matched) sameLayout = false;
+    bool moved = false;
+    const bool holds = changedOnesHold(moved);
+    if (moved) sameLayout = false;
+    return holds;
+}
+
+bool GpuBatchList::matchRuns() {
+    // Each run now is taken for the next run of the plan that it can stand for, among
+    // the next few; those passed over are gone. A run that finds none is new: the
+    // drawing changed in more than what went (runs on either side of a gap joined, rows
+    // scrolled in), and planning afresh may find fewer draws for it. Which one is taken
+    // only decides how much is checked: a run taken for another lies elsewhere than
+    // that one did.
+    constexpr std::size_t kLookAhead = 64;
+    const std::size_t n = runs_.size(), was = planRuns_.size();
+    if (n >= was) return false;
+    planIndex_.assign(was, -1);
+    std::size_t m = 0;
+    for (std::size_t k = 0; k < n; ++k) {
+        std::size_t f = m;
+        const std::size_t end = std::min(was, m + kLookAhead);
+        const Run& now = runs_[k];
+        const Area judgedNow = Judge(now.area);
+        while (f < end && !(Follows(now, planRuns_[f]) && SameShape(now, judgedNow, planRuns_[f])))
+            ++f;
+        if (f == end) return false;
+        planIndex_[f] = static_cast<int>(k);
+        m = f + 1;
+    }
+    // The masks open and close in the same order, between the same runs of those taken.
+    if (planEvents_.size() != events_.size()) return false;
+    {
+        std::size_t r = 0, taken = 0;
+        for (std::size_t e = 0; e < events_.size(); ++e) {
+            const Event& then = planEvents_[e];
+            for (; r < then.run && r < was; ++r) taken += planIndex_[r] >= 0;
+            if (!(Event{taken, then.scope, then.open} == events_[e])) return false;
+        }
+    }
+    // The plan, in the runs' new numbers (none higher than it was).
+    for (std::size_t r = 0; r < was; ++r) {
+        const int k = planIndex_[r];
+        if (k < 0) continue;
+        planRuns_[static_cast<std::size_t>(k)] = planRuns_[r];
+        runNode_[static_cast<std::size_t>(k)] = runNode_[r];
+    }
+    planRuns_.resize(n);
+    runNode_.resize(n);
+    planEvents_ = events_;
+    // Each batch keeps its runs in paint order.
+    for (Node& node : nodes_) node.firstRun = node.lastRun = -1;
+    nextRun_.assign(n, -1);
+    for (std::size_t k = 0; k < n; ++k) {
+        const int id = runNode_[k];
+        if (id < 0) continue;
+        Node& node = nodes_[static_cast<std::size_t>(id)];
+        if (node.lastRun >= 0)
+            nextRun_[static_cast<std::size_t>(node.lastRun)] = static_cast<int>(k);
+        else
+            node.firstRun = static_cast<int>(k);
+        node.lastRun = static_cast<int>(k);
+    }
+    // The cells are only read for checking from here on: the entries of runs gone are
+    // marked, not taken out.
+    for (std::size_t s = 0; s < scopeCount_; ++s) {
+        for (auto& cell : grids_[s].cells) {
+            for (Entry& en : cell) {
+                if (en.item & MASK_ITEM) continue;
+                const int k = en.item == GONE ? -1 : planIndex_[en.item];
+                en.item = k < 0 ? GONE : static_cast<Item>(k);
+            }
+        }
+    }
+    const auto index = [this](Item item) {
+        return (item & MASK_ITEM) ? static_cast<std::int64_t>(item) : planIndex_[item];
+    };
+    std::erase_if(near_, [&](std::pair<Item, Item>& pair) {
+        const std::int64_t a = index(pair.first), b = index(pair.second);
+        if (a < 0 || b < 0) return true;
+        pair = {static_cast<Item>(a), static_cast<Item>(b)};
+        return false;
+    });
+    return true;
 }
 
 void GpuBatchList::checkItem(Item item, const Area& now, const Area& then, int scope) {
@@ -599,7 +702,7 @@ void GpuBatchList::findOffsets() {
     }
 }
 
-bool GpuBatchList::changedOnesHold() {
+bool GpuBatchList::changedOnesHold(bool& moved) {
     const auto isChanged = [this](Item item) {
         return (item & MASK_ITEM) ? maskChanged_[item & ~MASK_ITEM] != 0 : runChanged_[item] != 0;
     };
@@ -608,12 +711,22 @@ bool GpuBatchList::changedOnesHold() {
         const Area x = judged(a), y = judged(b);
         if (!IsEmpty(x) && !IsEmpty(y) && Overlap(x, y)) return false;
     }
-    // The ones lying elsewhere, against all they overlap now: those that lie where the
-    // plan has them are found in its cells, and the others among themselves.
-    for (const Item x : changed_) {
+    // The ones lying elsewhere, in paint order, against all they overlap now: those
+    // that lie where the plan has them are found in its cells, and the others among
+    // themselves.
+    std::sort(changed_.begin(), changed_.end(),
+              [this](Item a, Item b) { return paintPlace(a) < paintPlace(b); });
+    for (std::size_t i = 0; i < changed_.size(); ++i) {
+        const Item x = changed_[i];
         const int scope = scopeOf(x);
         const Grid& grid = grids_[static_cast<std::size_t>(scope)];
+        // The ranks of what it overlaps and is painted over, and under.
+        int lowest = std::numeric_limits<int>::min(), highest = std::numeric_limits<int>::max();
         const Area now = judged(x);
+        for (std::size_t k = 0; k < i && !(x & MASK_ITEM); ++k) {
+            const Item y = changed_[k];
+            if (scopeOf(y) == scope && Overlap(now, judged(y))) lowest = std::max(lowest, rank(y));
+        }
         const auto [dx, dy] = offsets_[static_cast<std::size_t>(scope)];
         const Area there =
             Widen(Area{static_cast<float>(now.left - dx), static_cast<float>(now.top - dy),
@@ -626,12 +739,24 @@ bool GpuBatchList::changedOnesHold() {
                 const auto& cell = grid.cells[static_cast<std::size_t>(cy * GRID + cx)];
                 if (cell.size() > 4 * kCellReads) return false;
                 for (const Entry& en : cell) {
-                    if (en.item == x || isChanged(en.item)) continue;
+                    if (en.item == x || en.item == GONE || isChanged(en.item)) continue;
                     const Area other = judged(en.item);
-                    if (!IsEmpty(other) && Overlap(now, other) && !keepsOrder(x, en.item))
-                        return false;
+                    if (IsEmpty(other) || !Overlap(now, other)) continue;
+                    if (x & MASK_ITEM) {
+                        if (!keepsOrder(x, en.item)) return false;
+                    } else if (paintPlace(en.item) < paintPlace(x)) {
+                        lowest = std::max(lowest, rank(en.item));
+                    } else {
+                        highest = std::min(highest, rank(en.item));
+                    }
                 }
             }
+        }
+        // A run drawn too early or too late for them goes to another batch of its state
+        // that comes in between, if there is one.
+        if (!(x & MASK_ITEM) && !(lowest <= rank(x) && rank(x) <= highest)) {
+            if (!moveRun(static_cast<int>(x), lowest, highest)) return false;
+            moved = true;
         }
     }
     for (std::size_t i = 0; i < changed_.size(); ++i) {
@@ -642,6 +767,41 @@ bool GpuBatchList::changedOnesHold() {
                 return false;
         }
     }
+    return true;
+}
+
+bool GpuBatchList::moveRun(int run, int lowest, int highest) {
+    const Run& r = runs_[static_cast<std::size_t>(run)];
+    int to = -1;
+    for (const int id : orders_[static_cast<std::size_t>(r.scope)]) {
+        const Node& n = nodes_[static_cast<std::size_t>(id)];
+        if (n.rank > highest) break;
+        if (n.mask < 0 && n.rank >= lowest && Fits(n.state, r.state)) {
+            to = id;
+            break;
+        }
+    }
+    // None: a new batch might make more draws than planning afresh.
+    if (to < 0) return false;
+    // Out of its batch's runs, and into the other's at its place in paint order.
+    const auto unlink = [this](Node& n, int x) {
+        int before = -1;
+        for (int k = n.firstRun; k != x; k = nextRun_[static_cast<std::size_t>(k)]) before = k;
+        const int after = nextRun_[static_cast<std::size_t>(x)];
+        (before < 0 ? n.firstRun : nextRun_[static_cast<std::size_t>(before)]) = after;
+        if (n.lastRun == x) n.lastRun = before;
+    };
+    unlink(nodes_[static_cast<std::size_t>(runNode_[static_cast<std::size_t>(run)])], run);
+    Node& n = nodes_[static_cast<std::size_t>(to)];
+    int before = -1;
+    for (int k = n.firstRun; k >= 0 && k < run; k = nextRun_[static_cast<std::size_t>(k)])
+        before = k;
+    int& link = before < 0 ? n.firstRun : nextRun_[static_cast<std::size_t>(before)];
+    nextRun_[static_cast<std::size_t>(run)] = link;
+    link = run;
+    if (n.lastRun == before) n.lastRun = run;
+    Adopt(n.state, r.state);
+    runNode_[static_cast<std::size_t>(run)] = to;
     return true;
 }
 
@@ -672,9 +832,14 @@ void GpuBatchList::emitScope(int scope) {
 }
 
 void GpuBatchList::emitBatch(const Node& node, int stencil) {
-    Draw d{Kind::Colour, node.state, stencil, 0, indexCount_, 0};
-    for (int r = node.firstRun; r >= 0; r = nextRun_[static_cast<std::size_t>(r)])
-        appendRun(d, runs_[static_cast<std::size_t>(r)]);
+    // The texture of its runs now: a kept plan's batch may have lost those it took
+    // its own from.
+    Draw d{Kind::Colour, State{nullptr, true, node.state.blend}, stencil, 0, indexCount_, 0};
+    for (int r = node.firstRun; r >= 0; r = nextRun_[static_cast<std::size_t>(r)]) {
+        const Run& run = runs_[static_cast<std::size_t>(r)];
+        Adopt(d.state, run.state);
+        appendRun(d, run);
+    }
     endDraw(d);
 }
 

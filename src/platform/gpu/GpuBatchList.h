@@ -126,6 +126,18 @@ public:
         if (vertexCount_ + 4 * quads > positions_.size()) makeRoom(vertexCount_ + 4 * quads);
         return Corners{positions_.data() + vertexCount_, looks_.data() + vertexCount_};
     }
+    // Vertices written by the drawing before from `first` on (up to `end`), which are
+    // still there, stay where they are: the ones from here up to `first` are left
+    // unused, when they are fewer than those that stay. Whether that is so (then the
+    // next quads go at `first`, in a run of their own).
+    bool keepPlace(std::size_t first, std::size_t end) {
+        if (first <= vertexCount_ || end > positions_.size() || first > end ||
+            first - vertexCount_ > end - first)
+            return false;
+        vertexCount_ = first;
+        runOpen_ = false;
+        return true;
+    }
     // How written quads went into runs.
     enum class Joining : std::uint8_t { Joined, Started, OneByOne };
     // Adds the quads whose vertices were written at room(), all in one state: `area`
@@ -162,6 +174,13 @@ public:
             return Joining::Started;
         }
         return addWritten(state, area, quadArea, quads);
+    }
+    // Passes over that many vertices, which no run takes: the room of something not
+    // drawn this time, kept so that what follows stays where it was.
+    void skip(std::size_t vertices) {
+        runOpen_ = false;
+        if (vertexCount_ + vertices > positions_.size()) makeRoom(vertexCount_ + vertices);
+        vertexCount_ += vertices;
     }
     // The quads added between these go into the stencil: adding the mask at the current
     // depth (and raising it) or taking it out (and lowering it).
@@ -235,6 +254,8 @@ private:
     // What is judged: a run (its index), or a whole mask in the content around it.
     using Item = std::uint32_t;
     static constexpr Item MASK_ITEM = Item{1} << 31;
+    // An entry of a run no longer drawn, left in the cells of a kept plan.
+    static constexpr Item GONE = MASK_ITEM - 1;
     // An item as the plan placed it, listed in a cell it touches.
     struct Entry {
         Area area;
@@ -288,6 +309,8 @@ private:
     int rank(Item item) const;
     // Whether the plan draws the two in their paint order.
     bool keepsOrder(Item a, Item b) const;
+    // Its place in paint order, to be compared.
+    std::uint64_t paintPlace(Item item) const;
     void cells(const Grid& grid, const Area& area, int& x0, int& x1, int& y0, int& y1) const;
 
     // Making a plan.
@@ -302,12 +325,23 @@ private:
     void openGroup(int scope);
     void closeGroup();
     // Keeping one.
+    // Whether a run now can be drawn where the plan drew that one.
+    static bool Follows(const Run& now, const Run& then);
+    // Whether it could be that one moved (`judgedNow`: its area as judged).
+    static bool SameShape(const Run& now, const Area& judgedNow, const Run& then);
     bool planHolds(bool& sameLayout);
+    // Where runs of the plan's drawing are gone (what drew them draws nothing now):
+    // the plan in the runs' new numbers, when each of the others stands for one of its
+    // runs, in the same order.
+    bool matchRuns();
     // Notes the item as lying elsewhere unless it lies where the plan had it, moved by
     // its mask's offset.
     void checkItem(Item item, const Area& now, const Area& then, int scope);
     void findOffsets();
-    bool changedOnesHold();
+    // `moved`: runs went to other batches.
+    bool changedOnesHold(bool& moved);
+    // Into the first batch of its state whose rank lies between those, if any.
+    bool moveRun(int run, int lowest, int highest);
     // The draws of the plan.
     void emit();
     void emitScope(int scope);
@@ -356,6 +390,7 @@ private:
     std::vector<std::uint8_t> offsetKnown_;
     std::vector<Item> changed_;
     std::vector<std::uint8_t> runChanged_, maskChanged_;
+    std::vector<int> planIndex_;  // by run of the plan: its number now, or -1
     bool planKept_ = false;
     bool indicesKept_ = false;
 

@@ -1,6 +1,9 @@
 #include "platform/gpu/GpuQuadList.h"
 
 #include <algorithm>
+#include <cstring>
+#include <new>
+#include <type_traits>
 
 #include "platform/gpu/GpuTexture.h"
 #include "platform/gpu/GpuTextureSource.h"
@@ -20,8 +23,6 @@ void GpuQuadList::keepOverReleases(std::uint64_t version) {
 void GpuQuadList::restart(std::uint64_t version, std::uint32_t rgb, bool smoothing,
                           bool withoutReleased) {
     count_ = 0;
-    quads_.clear();
-    looks_.clear();
     extent_ = Extent{0, 0, 0, 0, 0};
     source_ = nullptr;
     sources_.clear();
@@ -35,6 +36,20 @@ void GpuQuadList::restart(std::uint64_t version, std::uint32_t rgb, bool smoothi
     for (Placement& p : placements_) p.whole = false;
 }
 
+void GpuQuadList::grow(std::size_t quads) {
+    static_assert(alignof(Look) <= alignof(Quad) && sizeof(Quad) % alignof(Look) == 0);
+    static_assert(std::is_trivially_copyable_v<Quad> && std::is_trivially_copyable_v<Look>);
+    const std::size_t capacity = std::max({quads, 2 * capacity_, std::size_t{4}});
+    auto store =
+        std::make_unique_for_overwrite<std::byte[]>(capacity * (sizeof(Quad) + sizeof(Look)));
+    if (count_ >= 2) {
+        std::memcpy(store.get(), manyQuads(), count_ * sizeof(Quad));
+        std::memcpy(store.get() + capacity * sizeof(Quad), manyLooks(), count_ * sizeof(Look));
+    }
+    store_ = std::move(store);
+    capacity_ = capacity;
+}
+
 GpuQuadList::Look& GpuQuadList::place(const Quad& q) {
     if (count_ == 0) {
         ++count_;
@@ -42,13 +57,15 @@ GpuQuadList::Look& GpuQuadList::place(const Quad& q) {
         oneLook_ = Look{};
         return oneLook_;
     }
+    if (count_ + 1 > capacity_) grow(count_ + 1);
     if (count_ == 1) {
-        quads_.push_back(oneQuad_);
-        looks_.push_back(oneLook_);
+        new (manyQuads()) Quad(oneQuad_);
+        new (manyLooks()) Look(oneLook_);
     }
+    new (manyQuads() + count_) Quad(q);
+    Look* look = new (manyLooks() + count_) Look();
     ++count_;
-    quads_.push_back(q);
-    return looks_.emplace_back();
+    return *look;
 }
 
 void GpuQuadList::add(const GpuRect& rect, const GpuTexture* texture, const GpuPoint* uv) {

@@ -3,6 +3,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <span>
 #include <vector>
 
@@ -50,9 +51,7 @@ public:
 
     // Room for that many quads, added next.
     void reserve(std::size_t quads) {
-        if (quads < 2) return;
-        quads_.reserve(quads);
-        looks_.reserve(quads);
+        if (quads >= 2 && quads > capacity_) grow(quads);
     }
     // A quad over `rect`, in plain colour without a texture. `uv` holds the texture
     // coordinates of the corners top left, top right, bottom left, bottom right (null:
@@ -60,14 +59,14 @@ public:
     void add(const GpuRect& rect, const GpuTexture* texture = nullptr,
              const GpuPoint* uv = nullptr);
 
-    std::span<const Quad> quads() const { return {count_ < 2 ? &oneQuad_ : quads_.data(), count_}; }
+    std::span<const Quad> quads() const { return {count_ < 2 ? &oneQuad_ : manyQuads(), count_}; }
     // Around all the quads, and the sum of their areas, in the object's coordinates.
     struct Extent {
         double left, top, right, bottom;
         double area;
     };
     const Extent& extent() const { return extent_; }
-    std::span<const Look> looks() const { return {count_ < 2 ? &oneLook_ : looks_.data(), count_}; }
+    std::span<const Look> looks() const { return {count_ < 2 ? &oneLook_ : manyLooks(), count_}; }
     // The texture source of a quad (null: plain colour); mostly one for all.
     GpuTextureSource* source(std::size_t quad) const {
         return sources_.empty() ? source_ : sources_[quad];
@@ -98,13 +97,20 @@ public:
 private:
     // Stores a quad added; its look is filled in there.
     Look& place(const Quad& q);
+    // Room for that many quads in the store, what it holds kept.
+    void grow(std::size_t quads);
+    Quad* manyQuads() const { return reinterpret_cast<Quad*>(store_.get()); }
+    Look* manyLooks() const {
+        return reinterpret_cast<Look*>(store_.get() + capacity_ * sizeof(Quad));
+    }
 
-    // Most objects draw one quad: it is kept here, the vectors holding two and more.
+    // Most objects draw one quad: it is kept here, the store holding two and more (their
+    // places, then their looks, in one block: one allocation a list).
     Quad oneQuad_;
     Look oneLook_;
     std::size_t count_ = 0;
-    std::vector<Quad> quads_;
-    std::vector<Look> looks_;
+    std::unique_ptr<std::byte[]> store_;
+    std::size_t capacity_ = 0;
     Extent extent_{0, 0, 0, 0, 0};
     GpuTextureSource* source_ = nullptr;
     std::vector<GpuTextureSource*> sources_;  // by quad, once they differ

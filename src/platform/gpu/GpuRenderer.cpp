@@ -426,15 +426,27 @@ void GpuRenderer::drawChild(const GpuNode& child, const GpuDrawState& parent) {
 
 void GpuRenderer::drawChildren(const GpuGroup& group, const GpuDrawState& state) {
     if (&state != drawing_) notReplayable();
-    for (const auto& child : group.children())
-        drawNodeAt(*child, state.matrix * child->transformationMatrix(), state.alpha, state.blend);
+    const auto& children = group.children();
+    const std::size_t n = children.size();
+    for (std::size_t i = 0; i < n; ++i) {
+        if (i + 1 < n) {
+            // Objects lie wherever they were made: the next one's fields are asked for
+            // while this one is drawn.
+            const char* next = reinterpret_cast<const char*>(children[i + 1].get());
+            for (int line = 0; line < 6; ++line) __builtin_prefetch(next + 64 * line);
+        }
+        const GpuNode& child = *children[i];
+        drawNodeAt(child, state.matrix * child.transformationMatrix(), state.alpha, state.blend);
+    }
 }
 
 void GpuRenderer::drawNodeAt(const GpuNode& node, const GpuMatrix& world, double parentAlpha,
                              GpuBlend parentBlend) {
-    if (!node.visible()) return;
     const double alpha = parentAlpha * node.alpha();
-    if (alpha <= 0) return;
+    if (!node.visible() || alpha <= 0) {
+        if (recording_ && !writingMask_) keepHidden(node, world);
+        return;
+    }
     const GpuBlend blend = node.blend() == GpuBlend::Inherit ? parentBlend : node.blend();
     const GpuDrawState state{world, alpha, blend};
     const GpuDrawState* outer = drawing_;
@@ -465,6 +477,46 @@ void GpuRenderer::drawNodeAt(const GpuNode& node, const GpuMatrix& world, double
     }
     drawing_ = outer;
     endRecord(index);
+}
+
+void GpuRenderer::keepHidden(const GpuNode& node, const GpuMatrix& world) {
+    const std::int32_t at = recordCount_;
+    const auto index = static_cast<std::size_t>(at);
+    // Fewer leaves before it than the frame before drew leave its own to be moved down;
+    // more would have taken their places.
+    if (replayAllowed_ && at < lastRecordCount_ && node.recordedBy_ == contextId_ &&
+        node.record_ == at && records_[index].node == &node &&
+        records_[index].leafBegin >= leafCount_) {
+        if (records_[index].leafBegin != leafCount_) moveLeavesDown(at);
+        Record& top = records_[index];
+        for (std::int32_t i = top.leafBegin; i < top.leafEnd; ++i) {
+            Leaf& leaf = leaves_[static_cast<std::size_t>(i)];
+            leaf.hidden = true;
+            leaf.first = batches_->vertexCount();
+            batches_->skip(4 * std::size_t{leaf.count});
+            liveRects_ += leaf.rectRoom;
+        }
+        // Never drawn again from the record: what shows again is drawn afresh.
+        for (std::int32_t i = at; i < top.end; ++i)
+            records_[static_cast<std::size_t>(i)].stale = true;
+        top.parent = openRecords_.empty() ? -1 : openRecords_.back();
+        keptObjects_ += top.end - at;
+        recordCount_ = top.end;
+        leafCount_ = top.leafEnd;
+        return;
+    }
+    // A place of its own, empty, so that what follows keeps its index.
+    const std::int32_t kept = beginRecord(node, GpuDrawState{world, 0, GpuBlend::Normal});
+    records_[static_cast<std::size_t>(kept)].stale = true;
+    openRecords_.pop_back();
+}
+
+bool GpuRenderer::intoHiddenRoom(std::size_t quads) const {
+    // The leaf in this frame's next place, as the frame before left it: hidden there,
+    // its room was passed over.
+    if (!replayAllowed_ || leafCount_ >= lastLeafCount_) return false;
+    const Leaf& leaf = leaves_[static_cast<std::size_t>(leafCount_)];
+    return leaf.hidden && leaf.first == batches_->vertexCount() && quads <= leaf.count;
 }
 
 std::int32_t GpuRenderer::beginRecord(const GpuNode& node, const GpuDrawState& state) {
@@ -542,6 +594,7 @@ void GpuRenderer::recordLeaf(const GpuDrawState& state, const GpuQuadList& quads
     l.extent = quads.extent();
     l.first = placed.first;
     l.whole = placed.whole && quads.oneSource();
+    l.hidden = false;
     l.smoothing = quads.smoothing();
     l.blend = placed.blend;
     l.area = placed.area;
@@ -667,7 +720,15 @@ void GpuRenderer::replayLeaf(Leaf& leaf, const Record& record, bool moved, bool 
     const GpuMatrix& m = record.world;
     const GpuQuadList::Quad* rects = leafRects(leaf);
     liveRects_ += leaf.rectRoom;
+    // Vertices went before it: where that leaves few unused, its own stay put.
+    if (leaf.whole && leaf.first > batches_->vertexCount())
+        batches_->keepPlace(leaf.first, lastVertexCount_);
     const std::size_t at = batches_->vertexCount();
+    if (leaf.hidden) {
+        leaf.first = at;
+        batches_->skip(4 * std::size_t{leaf.count});
+        return;
+    }
     if (leaf.whole && leaf.first != at) {
         // Vertices came or went before it: its own are taken from where they were.
         keepOldVertices();
@@ -859,7 +920,8 @@ const GpuQuadList::Placement& GpuRenderer::placeQuads(const GpuMatrix& m, const 
     }
     // Within its own vertices of the frame before, or over others'.
     if (!(placed.drawing == batches_->id() && placed.number + 1 == batches_->number() &&
-          placed.first == batches_->vertexCount() && 4 * quads.quads().size() <= placed.vertices))
+          placed.first == batches_->vertexCount() && 4 * quads.quads().size() <= placed.vertices) &&
+        !intoHiddenRoom(quads.quads().size()))
         keepOldVertices();
     joining = writeQuads(m, quads, blend, &placed);
     return placed;

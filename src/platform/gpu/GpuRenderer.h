@@ -127,6 +127,8 @@ private:
         std::uint32_t count = 0;         // quads
         std::size_t first = 0;           // vertex
         bool whole = false;              // every quad went in
+        // Its object, or one around it, is not drawn: its vertices' room is passed over.
+        bool hidden = false;
         bool smoothing = true;
         GpuBlend blend = GpuBlend::Normal;
         GpuBatchList::Area area;                                          // around its quads
@@ -138,6 +140,13 @@ private:
     // A group's own drawing: its children in turn.
     void drawChildren(const GpuGroup& group, const GpuDrawState& state);
     bool replay(const GpuNode& node, const GpuMatrix& world, double alpha, GpuBlend blend);
+    // An object not drawn this frame keeps the place of its records, leaves and vertices
+    // (when they still lie where this frame has come to), so that what is drawn after it
+    // is drawn again from the record, and it is drawn afresh into that place when it
+    // shows again.
+    void keepHidden(const GpuNode& node, const GpuMatrix& world);
+    // Whether that many quads written next fill only room the frame before passed over.
+    bool intoHiddenRoom(std::size_t quads) const;
     // `first`: the first leaf of what is drawn again (which weighs joining the run
     // before it afresh).
     // `recolour`: its alpha changed, so its colour is written again.
@@ -227,6 +236,7 @@ private:
     struct Span {
         std::size_t begin = 0, end = 0;
         void add(std::size_t first, std::size_t count) {
+            if (count == 0) return;
             if (begin == end) {
                 begin = first;
                 end = first + count;

@@ -12,7 +12,8 @@ struct Builtin {
     SystemClock clock;
     ConsoleDiagnostics diagnostics;
     SystemRandom random;
-    MemoryStage stage{640, 960, 1920, 1080};
+    // A portrait phone: the full screen is the phone's own, which the stage fills.
+    MemoryStage stage{640, 960, 640, 960};
     DesktopApplication application;
     CompletionQueue completions;
     TimerService timers{clock};
