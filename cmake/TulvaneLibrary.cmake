@@ -59,11 +59,21 @@ function(tulvane_write_area_rules file)
   configure_file(${file}.in ${file} COPYONLY)
 endfunction()
 
+# GL marks test programs that open an OpenGL context. The driver, unloaded at exit,
+# leaves allocations behind that the leak checker of a sanitized build can neither name
+# nor tell from ours. Preloaded (after the sanitizer's runtime, which must come first)
+# the software driver stays loaded to the end, what it holds stays reachable, and the
+# check covers ours; where it is not found, the leaks of these programs are not checked.
+if(TULVANE_SANITIZE)
+  execute_process(COMMAND ${CMAKE_CXX_COMPILER} -print-file-name=libasan.so
+                  OUTPUT_VARIABLE TULVANE_ASAN_RUNTIME OUTPUT_STRIP_TRAILING_WHITESPACE)
+  find_file(TULVANE_GL_DRIVER swrast_dri.so
+            PATHS /usr/lib/${CMAKE_LIBRARY_ARCHITECTURE}/dri /usr/lib/dri NO_DEFAULT_PATH)
+endif()
+
 # tulvane_test(<name> DIRS <dir>... DEPS <target>... [FILTER <gtest filter>] [GL])
 # One test program per area from tests/<dir>/*.cpp, each test case a CTest test (those
-# the filter lets through, when one is given). GL marks programs that open an OpenGL
-# context: the driver, unloaded at exit, leaves allocations behind that the leak
-# checker of a sanitized build cannot tell from ours, so their leaks are not checked.
+# the filter lets through, when one is given).
 function(tulvane_test name)
   cmake_parse_arguments(ARG "GL" "FILTER" "DIRS;DEPS" ${ARGN})
   set(sources)
@@ -79,7 +89,12 @@ function(tulvane_test name)
   endif()
   set(properties TIMEOUT 300)
   if(ARG_GL AND TULVANE_SANITIZE)
-    list(APPEND properties ENVIRONMENT "ASAN_OPTIONS=detect_leaks=0:abort_on_error=1")
+    if(TULVANE_GL_DRIVER AND IS_ABSOLUTE "${TULVANE_ASAN_RUNTIME}"
+       AND EXISTS "${TULVANE_ASAN_RUNTIME}")
+      list(APPEND properties ENVIRONMENT "LD_PRELOAD=${TULVANE_ASAN_RUNTIME}:${TULVANE_GL_DRIVER}")
+    else()
+      list(APPEND properties ENVIRONMENT "ASAN_OPTIONS=detect_leaks=0:abort_on_error=1")
+    endif()
   endif()
   gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 TEST_FILTER ${ARG_FILTER}
                        PROPERTIES ${properties})
