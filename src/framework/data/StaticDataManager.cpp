@@ -25,9 +25,13 @@ bool IsDataElement(const char* name) {
     return name[0] == 'd' && name[1] == 'a' && name[2] == 't' && name[3] == 'a' && name[4] == '\0';
 }
 
+// The rows' elements of a file, in one walk.
 std::vector<pugi::xml_node> DataElements(const pugi::xml_document& document) {
     std::vector<pugi::xml_node> rows;
-    for (pugi::xml_node row : document.document_element().children("data")) rows.push_back(row);
+    for (pugi::xml_node child = document.document_element().first_child(); child;
+         child = child.next_sibling()) {
+        if (IsDataElement(child.name())) rows.push_back(child);
+    }
     return rows;
 }
 
@@ -177,13 +181,8 @@ void StaticDataManager::makeRows(const std::string& xmlKey,
     const StaticRowFactory make = mClassList[xmlKey];
     RowMap& rows = mDataObjectList[xmlKey];
     std::vector<Row>& waiting = mAwaitingInit[xmlKey];
-    // The rows' elements in one walk, so that the map is sized for them before the first
-    // is stored.
-    std::vector<pugi::xml_node> elements;
-    for (pugi::xml_node child = document->document_element().first_child(); child;
-         child = child.next_sibling()) {
-        if (IsDataElement(child.name())) elements.push_back(child);
-    }
+    // All of them first, so that the map is sized for them before the first is stored.
+    const std::vector<pugi::xml_node> elements = DataElements(*document);
     rows.reserve(rows.size() + elements.size());
     // Each row is stored one row later, once the map's place for it has been fetched
     // while the next row was made.
