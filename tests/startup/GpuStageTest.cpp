@@ -23,17 +23,11 @@ using tulvane::testing::GameDriver;
 
 namespace {
 
-GameDriver::Options WithGraphics() {
-    GameDriver::Options options;
-    options.graphics = true;
-    return options;
-}
-
 #define REQUIRE_SURFACE(game) \
     if (!(game).surface()) GTEST_SKIP() << "no headless OpenGL ES 2: " << (game).graphicsError()
 
 TEST(GpuStage, TheFirstFramesShowTheWhiteStageAsAPicture) {
-    GameDriver game(WithGraphics());
+    GameDriver game(GameDriver::WithGraphics());
     REQUIRE_SURFACE(game);
     game.start();
     std::string error;
@@ -111,7 +105,7 @@ TEST(GpuStage, TapsAndDragsReachTheStageThroughThePointer) {
 }  // namespace
 
 TEST(GpuStage, AnAtlasFromTheBundleArrivesThroughTheAssetManager) {
-    GameDriver game(WithGraphics());
+    GameDriver game(GameDriver::WithGraphics());
     REQUIRE_SURFACE(game);
     game.start();
     ASSERT_TRUE(game.runUntilBooted());  // local mode: content from the bundle's "asset/"

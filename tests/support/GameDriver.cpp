@@ -21,6 +21,12 @@
 
 namespace tulvane::testing {
 
+GameDriver::Options GameDriver::WithGraphics() {
+    Options options;
+    options.graphics = true;
+    return options;
+}
+
 GameDriver::GameDriver() : GameDriver(Options()) {}
 
 namespace {

@@ -40,6 +40,9 @@ public:
         std::string storageDir;
     };
 
+    // The options of a driver that draws: its frames can be read as pictures.
+    static Options WithGraphics();
+
     GameDriver();
     explicit GameDriver(const Options& options);
     ~GameDriver();

@@ -4,10 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
-#include <filesystem>
 #include <functional>
 #include <memory>
-#include <set>
 #include <string>
 
 #include "data/persistent/DiscountCodeDataObject.h"
@@ -18,6 +16,7 @@
 #include "framework/data/DataHash.h"
 #include "platform/controls/ScrollingText.h"
 #include "play/ui/VendorDetailPopup.h"
+#include "support/ReviewPicture.h"
 #include "ui/generated/loadingScreen_MessagePopup.h"
 #include "ui/generated/ui_FirstTimePurchase.h"
 #include "ui/generated/ui_MenuHud.h"
@@ -352,12 +351,7 @@ TEST_F(CodeScreensTest, ARefundGivesThePointsBackOnceAndOpensTheHistory) {
 // The three screens drawn headless, for review.
 class CodePicturesTest : public CodeScreensTest {
 protected:
-    static GameDriver::Options WithGraphics() {
-        GameDriver::Options options;
-        options.graphics = true;
-        return options;
-    }
-    CodePicturesTest() : CodeScreensTest(WithGraphics()) {}
+    CodePicturesTest() : CodeScreensTest(GameDriver::WithGraphics()) {}
 };
 
 TEST_F(CodePicturesTest, TheTermsTheCodeAndTheHistoryAreDrawn) {
@@ -369,19 +363,9 @@ TEST_F(CodePicturesTest, TheTermsTheCodeAndTheHistoryAreDrawn) {
         {"discount-code", [code] { DiscountCodeScreen::Show(code, Callback([] {})); }},
         {"reward-history", [] { RewardHistoryScreen::Show(); }},
     };
-    std::filesystem::create_directories(TULVANE_GOLDEN_DIR);
     for (const auto& [name, show] : screens) {
         show();
-        game.frames(30);
-        const auto picture = game.frame();
-        ASSERT_GT(picture.width(), 0) << name;
-        std::set<std::uint32_t> colours;
-        for (int y = 0; y < picture.height(); y += 16)
-            for (int x = 0; x < picture.width(); x += 16) colours.insert(picture.pixel(x, y));
-        EXPECT_GT(colours.size(), 5u) << name;
-        std::string error;
-        EXPECT_TRUE(game.saveFrame(std::string(TULVANE_GOLDEN_DIR) + "/" + name + ".png", error))
-            << error;
+        ASSERT_NO_FATAL_FAILURE(SaveForReview(game, name, 5));
     }
 }
 

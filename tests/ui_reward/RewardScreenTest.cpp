@@ -9,7 +9,6 @@
 #include <cstdint>
 #include <filesystem>
 #include <memory>
-#include <set>
 #include <string>
 #include <vector>
 
@@ -21,6 +20,7 @@
 #include "framework/graphics/ui_mobile/HTMLTextField.h"
 #include "platform/display/NativeAlert.h"
 #include "platform/runtime/UrlOpener.h"
+#include "support/ReviewPicture.h"
 #include "ui/generated/loadingScreen_MessagePopup.h"
 #include "ui/generated/ui_MenuHud.h"
 #include "ui/generated/ui_PromoCode.h"
@@ -419,26 +419,9 @@ TEST_F(RewardScreenTest, TheFirstOpeningOffersTheRewardPointsTipOnce) {
 // The list and an offer drawn headless: pictures for review.
 class RewardPictureTest : public RewardScreenTest {
 protected:
-    static GameDriver::Options WithGraphics() {
-        GameDriver::Options options;
-        options.graphics = true;
-        return options;
-    }
-    RewardPictureTest() : RewardScreenTest(WithGraphics()) {}
+    RewardPictureTest() : RewardScreenTest(GameDriver::WithGraphics()) {}
 
-    void save(const std::string& name) {
-        game.frames(30);
-        const auto picture = game.frame();
-        ASSERT_GT(picture.width(), 0);
-        std::set<std::uint32_t> colours;
-        for (int y = 0; y < picture.height(); y += 16)
-            for (int x = 0; x < picture.width(); x += 16) colours.insert(picture.pixel(x, y));
-        EXPECT_GT(colours.size(), 5u) << name;
-        std::filesystem::create_directories(TULVANE_GOLDEN_DIR);
-        std::string error;
-        EXPECT_TRUE(game.saveFrame(std::string(TULVANE_GOLDEN_DIR) + "/" + name + ".png", error))
-            << error;
-    }
+    void save(const std::string& name) { SaveForReview(game, name, 5); }
 };
 
 TEST_F(RewardPictureTest, TheListAndAnOfferAreDrawn) {

@@ -6,7 +6,6 @@
 #include <cmath>
 #include <cstdint>
 #include <filesystem>
-#include <set>
 #include <string>
 
 #include "data/persistent/ClientDataObject.h"
@@ -16,6 +15,7 @@
 #include "play/PlayPipe.h"
 #include "play/ui/CutsceneScreen.h"
 #include "play/ui/PlayLoadingScreen.h"
+#include "support/ReviewPicture.h"
 #include "ui/generated/newUserFlow_WalkInsTip.h"
 #include "ui/generated/ui_GameMap.h"
 #include "ui/generated/ui_Stage.h"
@@ -256,28 +256,13 @@ TEST_F(MapScreenTest, ALockedStepOpensNothingAndTheMapReopensWhereItWasLeft) {
 // The menu as the player first sees it, drawn headless: a picture for review.
 class MapPictureTest : public MapScreenTest {
 protected:
-    static GameDriver::Options WithGraphics() {
-        GameDriver::Options options;
-        options.graphics = true;
-        return options;
-    }
-    MapPictureTest() : MapScreenTest(WithGraphics()) {}
+    MapPictureTest() : MapScreenTest(GameDriver::WithGraphics()) {}
 };
 
 TEST_F(MapPictureTest, TheHudOverTheMapIsDrawn) {
     if (!game.surface()) GTEST_SKIP() << "no headless OpenGL ES 2: " << game.graphicsError();
-    game.frames(30);
-    const auto picture = game.frame();
-    ASSERT_GT(picture.width(), 0);
     // Not all one colour: the HUD's and the map's art are there.
-    std::set<std::uint32_t> colours;
-    for (int y = 0; y < picture.height(); y += 16)
-        for (int x = 0; x < picture.width(); x += 16) colours.insert(picture.pixel(x, y));
-    EXPECT_GT(colours.size(), 5u);
-    std::filesystem::create_directories(TULVANE_GOLDEN_DIR);
-    std::string error;
-    EXPECT_TRUE(game.saveFrame(std::string(TULVANE_GOLDEN_DIR) + "/menu-hud-map.png", error))
-        << error;
+    SaveForReview(game, "menu-hud-map", 5);
 }
 
 }  // namespace

@@ -3,11 +3,10 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
-#include <filesystem>
-#include <set>
 #include <string>
 
 #include "data/persistent/GiftDataObject.h"
+#include "support/ReviewPicture.h"
 #include "ui_social/SocialWorld.h"
 
 namespace tulvane::testing {
@@ -17,20 +16,7 @@ class SocialPictureTest : public SocialWorld {
 protected:
     SocialPictureTest() { graphics = true; }
 
-    // Saves the stage as drawn now; not all one colour: the screen's art is there.
-    void picture(const std::string& name) {
-        game->frames(30);
-        const auto frame = game->frame();
-        ASSERT_GT(frame.width(), 0);
-        std::set<std::uint32_t> colours;
-        for (int y = 0; y < frame.height(); y += 16)
-            for (int x = 0; x < frame.width(); x += 16) colours.insert(frame.pixel(x, y));
-        EXPECT_GT(colours.size(), 3u) << name;
-        std::filesystem::create_directories(TULVANE_GOLDEN_DIR);
-        std::string error;
-        EXPECT_TRUE(game->saveFrame(std::string(TULVANE_GOLDEN_DIR) + "/" + name + ".png", error))
-            << error;
-    }
+    void picture(const std::string& name) { SaveForReview(*game, name, 3); }
 };
 
 TEST_F(SocialPictureTest, TheGuestPageTheFriendsPageAndTheInboxAreDrawn) {
