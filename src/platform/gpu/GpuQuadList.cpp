@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cstring>
-#include <new>
 #include <type_traits>
 
 #include "platform/gpu/GpuTexture.h"
@@ -51,22 +50,23 @@ void GpuQuadList::grow(std::size_t quads) {
     capacity_ = capacity;
 }
 
-GpuQuadList::Look& GpuQuadList::place(const Quad& q) {
+void GpuQuadList::place(const Quad& q, const Look& look) {
     if (count_ == 0) {
-        ++count_;
+        count_ = 1;
         oneQuad_ = q;
-        oneLook_ = Look{};
-        return oneLook_;
+        oneLook_ = look;
+        return;
     }
     if (count_ + 1 > capacity_) grow(count_ + 1);
+    Quad* quads = manyQuads();
+    Look* looks = manyLooks();
     if (count_ == 1) {
-        new (manyQuads()) Quad(oneQuad_);
-        new (manyLooks()) Look(oneLook_);
+        quads[0] = oneQuad_;
+        looks[0] = oneLook_;
     }
-    new (manyQuads() + count_) Quad(q);
-    Look* look = new (manyLooks() + count_) Look();
+    quads[count_] = q;
+    looks[count_] = look;
     ++count_;
-    return *look;
 }
 
 void GpuQuadList::add(const GpuRect& rect, const GpuTexture* texture, const GpuPoint* uv) {
@@ -87,24 +87,28 @@ void GpuQuadList::add(const GpuRect& rect, const GpuTexture* texture, const GpuP
         extent_.bottom = std::max(extent_.bottom, q.bottom);
     }
     extent_.area += (q.right - q.left) * (q.bottom - q.top);
-    Look& look = place(q);
+    Look look;
     if (!texture) {
         look.mode = GpuVertex::MODE_COLOR;
+        place(q, look);
         return;
     }
     look.mode = texture->repeat() ? GpuVertex::MODE_REPEAT : GpuVertex::MODE_CLAMP;
     const auto& r = texture->regionInSource();
     for (int i = 0; i < 4; ++i) look.region[i] = r[static_cast<std::size_t>(i)];
-    if (!uv && !texture->rotated()) return;
-    static const GpuPoint kWhole[4] = {{0, 0}, {1, 0}, {0, 1}, {1, 1}};
-    const GpuPoint* t = uv ? uv : kWhole;
-    for (int i = 0; i < 4; ++i) {
-        // A rotated region is stored turned anticlockwise: the view's (s, t) lies at
-        // (t, 1 - s) of the stored rectangle.
-        const GpuPoint st = texture->rotated() ? GpuPoint{t[i].y, 1 - t[i].x} : t[i];
-        look.u[i] = static_cast<float>(st.x);
-        look.v[i] = static_cast<float>(st.y);
+    if (uv || texture->rotated()) {
+        static const GpuPoint kWhole[4] = {{0, 0}, {1, 0}, {0, 1}, {1, 1}};
+        const GpuPoint* t = uv ? uv : kWhole;
+        const bool rotated = texture->rotated();
+        for (int i = 0; i < 4; ++i) {
+            // A rotated region is stored turned anticlockwise: the view's (s, t) lies at
+            // (t, 1 - s) of the stored rectangle.
+            const GpuPoint st = rotated ? GpuPoint{t[i].y, 1 - t[i].x} : t[i];
+            look.u[i] = static_cast<float>(st.x);
+            look.v[i] = static_cast<float>(st.y);
+        }
     }
+    place(q, look);
 }
 
 }  // namespace tulvane::platform::gpu

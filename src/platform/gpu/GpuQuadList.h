@@ -112,8 +112,8 @@ public:
     Placement& placement(int which) const { return placements_[static_cast<std::size_t>(which)]; }
 
 private:
-    // Stores a quad added; its look is filled in there.
-    Look& place(const Quad& q);
+    // Stores a quad added.
+    void place(const Quad& q, const Look& look);
     // Room for that many quads in the store, what it holds kept.
     void grow(std::size_t quads);
     Quad* manyQuads() const { return reinterpret_cast<Quad*>(data_); }

@@ -981,31 +981,40 @@ GpuBatchList::Joining GpuRenderer::writeQuads(const GpuMatrix& m, const GpuQuadL
     GpuVertex::Look* looks = out.look;
     Cover cover;
     const bool upright = m.b == 0 && m.c == 0;
+    const GpuQuadList::Look* const lookOf = quads.looks().data();
+    const std::uint8_t r = colour_[0], g = colour_[1], b = colour_[2], a = colour_[3];
     for (std::size_t i = 0; i < n; ++i, position += 4, looks += 4) {
-        float x[4], y[4];
         if (upright) {
+            // Each corner shares its x with one neighbour and its y with another.
             const GpuQuadList::Quad& q = all[i];
-            x[0] = x[2] = static_cast<float>(m.a * q.left + m.tx);
-            x[1] = x[3] = static_cast<float>(m.a * q.right + m.tx);
-            y[0] = y[1] = static_cast<float>(m.d * q.top + m.ty);
-            y[2] = y[3] = static_cast<float>(m.d * q.bottom + m.ty);
+            const float left = static_cast<float>(m.a * q.left + m.tx);
+            const float right = static_cast<float>(m.a * q.right + m.tx);
+            const float top = static_cast<float>(m.d * q.top + m.ty);
+            const float bottom = static_cast<float>(m.d * q.bottom + m.ty);
+            position[0] = GpuVertex::Position{left, top};
+            position[1] = GpuVertex::Position{right, top};
+            position[2] = GpuVertex::Position{left, bottom};
+            position[3] = GpuVertex::Position{right, bottom};
         } else {
+            float x[4], y[4];
             Place(m, all[i], x, y);
+            const GpuBatchList::Area bounds = Bounds(x, y);
+            cover.add(bounds.left, bounds.top, bounds.right, bounds.bottom);
+            for (int k = 0; k < 4; ++k) position[k] = GpuVertex::Position{x[k], y[k]};
         }
-        if (!upright) {
-            const GpuBatchList::Area b = Bounds(x, y);
-            cover.add(b.left, b.top, b.right, b.bottom);
-        }
-        const GpuQuadList::Look& look = quads.looks()[i];
-        GpuVertex::Look corner{
-            0,          0,          look.region[0], look.region[1], look.region[2], look.region[3],
-            colour_[0], colour_[1], colour_[2],     colour_[3],     look.mode};
-        for (int k = 0; k < 4; ++k) {
-            position[k] = GpuVertex::Position{x[k], y[k]};
-            corner.u = look.u[k];
-            corner.v = look.v[k];
-            looks[k] = corner;
-        }
+        const GpuQuadList::Look& look = lookOf[i];
+        for (int k = 0; k < 4; ++k)
+            looks[k] = GpuVertex::Look{look.u[k],
+                                       look.v[k],
+                                       look.region[0],
+                                       look.region[1],
+                                       look.region[2],
+                                       look.region[3],
+                                       r,
+                                       g,
+                                       b,
+                                       a,
+                                       look.mode};
     }
     if (upright) cover = UprightCover(m, quads.extent());
     const GpuBatchList::Joining joining = batches_->addWritten(

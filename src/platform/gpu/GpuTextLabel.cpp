@@ -161,6 +161,17 @@ void GpuTextLabel::breakLines(const GpuBitmapFont& font, double scale,
                               const std::vector<std::uint32_t>& text,
                               std::vector<Line>& lines) const {
     lines.clear();
+    if (!wrap_) {
+        // Lines end only at line breaks: no widths needed.
+        std::size_t begin = 0;
+        for (std::size_t i = 0; i < text.size(); ++i) {
+            if (text[i] != '\n') continue;
+            lines.push_back(Line{begin, i});
+            begin = i + 1;
+        }
+        lines.push_back(Line{begin, text.size()});
+        return;
+    }
     const bool kerns = kerning_ && font.hasKernings();
     // The line under way is text[begin, i]. Its width with all its characters, added up
     // in lineWidth's order: its width while it ends in one that is not a space.
@@ -200,7 +211,7 @@ void GpuTextLabel::breakLines(const GpuBitmapFont& font, double scale,
 }
 
 template <class Emit>
-void GpuTextLabel::placeGlyphs(const GpuBitmapFont& font, Emit&& emit, int& lines,
+void GpuTextLabel::placeGlyphs(const GpuBitmapFont& font, Emit&& emit, bool measure, int& lines,
                                double& width) const {
     const double scale = font.size() == 0 ? 1 : fontSize_ / std::abs(font.size());
     const double lineHeight = font.lineHeight() * scale;
@@ -218,7 +229,9 @@ void GpuTextLabel::placeGlyphs(const GpuBitmapFont& font, Emit&& emit, int& line
     for (const Line& range : ranges) {
         const std::uint32_t* line = text.data() + range.begin;
         const std::size_t size = range.end - range.begin;
-        const double w = lineWidth(font, line, size, scale);
+        // A line aligned left is placed without its width, which only measuring needs.
+        const double w =
+            measure || hAlign_ != HAlign::Left ? lineWidth(font, line, size, scale) : 0;
         width = std::max(width, w);
         double x = hAlign_ == HAlign::Left     ? 0
                    : hAlign_ == HAlign::Center ? (boxWidth_ - w) / 2
@@ -251,7 +264,7 @@ void GpuTextLabel::relayout() const {
         [this](const GpuBitmapFont::Glyph& g, const GpuRect& rect) {
             layout_.push_back(Placement{&g, rect});
         },
-        lines_, textWidth_);
+        true, lines_, textWidth_);
 }
 
 void GpuTextLabel::makeQuads() const {
@@ -270,7 +283,7 @@ void GpuTextLabel::makeQuads() const {
         [this](const GpuBitmapFont::Glyph& g, const GpuRect& rect) {
             if (!g.texture->isReleased()) quads_.add(rect, g.texture.get());
         },
-        lines, width);
+        false, lines, width);
 }
 
 GpuRect GpuTextLabel::boundsIn(const GpuMatrix& toSpace) const {
