@@ -1,8 +1,10 @@
 #include "platform/gpu/GpuQuadList.h"
 
 #include <algorithm>
+#include <array>
 #include <cstring>
 #include <type_traits>
+#include <vector>
 
 #include "platform/gpu/GpuTexture.h"
 #include "platform/gpu/GpuTextureSource.h"
@@ -35,18 +37,73 @@ void GpuQuadList::restart(std::uint64_t version, std::uint32_t rgb, bool smoothi
     for (Placement& p : placements_) p.whole = false;
 }
 
+namespace {
+
+// Stores of lists, kept by class when their lists go: a screen's objects go with it,
+// and the next screen's take their places, so that a screen's first frame does not
+// wait on the allocator object by object. Class k holds 4 << k quads; larger lists
+// have stores of their own. Lists are made and dropped on the one thread that draws.
+class Stores {
+public:
+    static constexpr int CLASSES = 12;
+    // A free list may hold this many stores: past it, they go back to the allocator.
+    static constexpr std::size_t KEPT = 4096;
+
+    static std::size_t Quads(int storeClass) { return std::size_t{4} << storeClass; }
+    static int ClassFor(std::size_t quads) {
+        int k = 0;
+        while (k < CLASSES && Quads(k) < quads) ++k;
+        return k;
+    }
+    static std::size_t Bytes(std::size_t quads) {
+        return quads * (sizeof(GpuQuadList::Quad) + sizeof(GpuQuadList::Look));
+    }
+    std::byte* take(int storeClass, std::size_t quads) {
+        if (storeClass < CLASSES && !free_[storeClass].empty()) {
+            std::byte* store = free_[storeClass].back();
+            free_[storeClass].pop_back();
+            return store;
+        }
+        return new std::byte[Bytes(quads)];
+    }
+    void give(std::byte* store, int storeClass) {
+        if (storeClass < CLASSES && free_[storeClass].size() < KEPT)
+            free_[storeClass].push_back(store);
+        else
+            delete[] store;
+    }
+
+private:
+    std::array<std::vector<std::byte*>, CLASSES> free_;
+};
+
+// Never destroyed: lists held by static objects may go after anything else.
+Stores& TheStores() {
+    static Stores* stores = new Stores();
+    return *stores;
+}
+
+}  // namespace
+
+GpuQuadList::~GpuQuadList() {
+    if (store_) TheStores().give(store_, storeClass_);
+}
+
 void GpuQuadList::grow(std::size_t quads) {
     static_assert(alignof(Look) <= alignof(Quad) && sizeof(Quad) % alignof(Look) == 0);
     static_assert(std::is_trivially_copyable_v<Quad> && std::is_trivially_copyable_v<Look>);
-    const std::size_t capacity = std::max({quads, 2 * capacity_, std::size_t{4}});
-    auto store =
-        std::make_unique_for_overwrite<std::byte[]>(capacity * (sizeof(Quad) + sizeof(Look)));
+    const std::size_t wanted = std::max({quads, 2 * capacity_, std::size_t{4}});
+    const int storeClass = Stores::ClassFor(wanted);
+    const std::size_t capacity = storeClass < Stores::CLASSES ? Stores::Quads(storeClass) : wanted;
+    std::byte* store = TheStores().take(storeClass, capacity);
     if (count_ >= 2) {
-        std::memcpy(store.get(), manyQuads(), count_ * sizeof(Quad));
-        std::memcpy(store.get() + capacity * sizeof(Quad), manyLooks(), count_ * sizeof(Look));
+        std::memcpy(store, manyQuads(), count_ * sizeof(Quad));
+        std::memcpy(store + capacity * sizeof(Quad), manyLooks(), count_ * sizeof(Look));
     }
-    store_ = std::move(store);
-    data_ = store_.get();
+    if (store_) TheStores().give(store_, storeClass_);
+    store_ = store;
+    storeClass_ = storeClass;
+    data_ = store_;
     capacity_ = capacity;
 }
 

@@ -24,6 +24,11 @@ class GpuTextureSource;
 // GpuRenderer::addQuads).
 class GpuQuadList {
 public:
+    GpuQuadList() = default;
+    ~GpuQuadList();
+    GpuQuadList(const GpuQuadList&) = delete;
+    GpuQuadList& operator=(const GpuQuadList&) = delete;
+
     // Where a quad lies: what placing it reads.
     struct Quad {
         double left = 0, top = 0, right = 0, bottom = 0;
@@ -61,7 +66,7 @@ public:
     // the list (they are members of one object).
     template <std::size_t N>
     void useRoom(Room<N>& room) {
-        if (count_ >= 2 || store_) return;
+        if (count_ >= 2 || store_ != nullptr) return;
         data_ = room.bytes;
         capacity_ = N;
     }
@@ -124,7 +129,9 @@ private:
     Quad oneQuad_;
     Look oneLook_;
     std::size_t count_ = 0;
-    std::unique_ptr<std::byte[]> store_;
+    // Its own store (see grow), of `storeClass_`.
+    std::byte* store_ = nullptr;
+    int storeClass_ = 0;
     std::byte* data_ = nullptr;  // the store, or the owner's room
     std::size_t capacity_ = 0;
     Extent extent_{0, 0, 0, 0, 0};

@@ -62,6 +62,20 @@ std::vector<std::uint32_t>& DecodedText() {
     return text;
 }
 
+// The labels of a screen mostly share a font: the one found last is asked for first.
+// The registry holds it while its version stays.
+const GpuBitmapFont* FontFor(const std::string& name, std::uint64_t version) {
+    static std::uint64_t lastVersion = 0;
+    static std::string lastName;
+    static const GpuBitmapFont* last = nullptr;
+    if (version != lastVersion || name != lastName) {
+        last = GpuFontRegistry::Find(name).get();
+        lastName = name;
+        lastVersion = version;
+    }
+    return last;
+}
+
 }  // namespace
 
 GpuTextLabel::GpuTextLabel(double width, double height, std::string text, std::string fontName,
@@ -271,8 +285,7 @@ void GpuTextLabel::makeQuads() const {
     const std::uint64_t fonts = GpuFontRegistry::Version();
     quads_.restart(contentVersion(), rgb_, smoothing_, true);
     quadsFonts_ = fonts;
-    const std::shared_ptr<GpuBitmapFont> found =
-        layoutVersion_ == fonts ? font_ : GpuFontRegistry::Find(fontName_);
+    const GpuBitmapFont* found = layoutVersion_ == fonts ? font_.get() : FontFor(fontName_, fonts);
     if (!found) return;
     // No more glyphs than bytes of text.
     quads_.reserve(text_.size());
