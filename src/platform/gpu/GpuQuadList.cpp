@@ -47,6 +47,7 @@ void GpuQuadList::grow(std::size_t quads) {
         std::memcpy(store.get() + capacity * sizeof(Quad), manyLooks(), count_ * sizeof(Look));
     }
     store_ = std::move(store);
+    data_ = store_.get();
     capacity_ = capacity;
 }
 
