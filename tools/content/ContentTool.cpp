@@ -21,11 +21,12 @@ std::string KeyOf(const std::string& text) {
 }  // namespace
 
 bool ContentTool::BuildSource(const std::string& text, const std::string& file,
-                              const std::string& outFolder, std::string& error) {
+                              const std::string& outFolder, std::string& error,
+                              const PagePlan* plan) {
     const std::string key = KeyOf(text);
     try {
         const ContentPackage package = SourceBuilder::Build(text, file);
-        const PackageParts parts = PackageBuilder::Build(package);
+        const PackageParts parts = PackageBuilder::Build(package, plan);
         if (PackageWriter::WritePackage(parts, outFolder, error)) return true;
         error = file + ": " + error;
     } catch (const ContentError& e) {

@@ -61,7 +61,7 @@ ContentError PackingError(const ContentPackage& package,
 
 }  // namespace
 
-PackageParts PackageBuilder::Build(const ContentPackage& package) {
+PackageParts PackageBuilder::Build(const ContentPackage& package, const PagePlan* plan) {
     const ExportEnd end;
     ClipExporter::ResetExport();
     ClipExporter::Init();
@@ -91,9 +91,21 @@ PackageParts PackageBuilder::Build(const ContentPackage& package) {
     std::vector<std::shared_ptr<platform::display::PixelData>> bitmaps;
     std::vector<std::string> xmls;
     std::vector<std::string> keys;
+    orvex::TexturePacker::ScreenNames screens;
+    if (plan) {
+        for (const auto& screen : plan->screens)
+            for (const auto& name : screen.symbols)
+                if (std::none_of(package.symbols.begin(), package.symbols.end(),
+                                 [&](const auto& symbol) { return symbol.name == name; }))
+                    throw ContentError(plan->file, screen.line, "",
+                                       "screen \"" + screen.name + "\" shows \"" + name +
+                                           "\", which " + package.key + " has no symbol of");
+        for (const auto& page : plan->fontPages) ClipExporter::AddPicture(*page.pixels, page.file);
+        screens = plan->screenNames();
+    }
     // A package of pictures alone has no atlas.
     if (!package.symbols.empty()) try {
-            keys = ClipExporter::ProcessAtlases(package.key, bitmaps, xmls);
+            keys = ClipExporter::ProcessAtlases(package.key, bitmaps, xmls, screens);
         } catch (const std::exception& e) {
             throw PackingError(package, docs, e.what());
         }
