@@ -32,6 +32,7 @@ Bands Cut(double textureSize, double gridStart, double gridSize, double boxSize)
 
 GpuNineSlice::GpuNineSlice(std::shared_ptr<GpuTexture> texture, const GpuRect& grid)
     : texture_(std::move(texture)) {
+    quads_.useRoom(room_);
     if (texture_) {
         boxWidth_ = texture_->width();
         boxHeight_ = texture_->height();
