@@ -225,6 +225,44 @@ TEST(ContentTool, APagePlanKeepsAScreenAndItsFontPagesOnOnePage) {
     EXPECT_FALSE(std::filesystem::exists(none / "pages_stf"));
 }
 
+// A package whose art goes onto another's pages: it carries no atlas of its own and its
+// documents name the other's atlases.
+const char* const kSharing = R"(package guest_stf
+symbol Guest
+  part - shape
+    fill #FF00FF
+    rect 0 0 200 300
+)";
+
+TEST(ContentTool, ASharingPackageDrawsFromTheFirstPackagesPages) {
+    tulvane::testing::TempFolder fonts, out;
+    const PagePlan plan =
+        PagePlan::Read("screen shop Small Guest\n", "test.pages", fonts.path().string());
+    std::string error;
+    ASSERT_TRUE(ContentTool::BuildSharing({{kTwoPages, "pages.clips"}, {kSharing, "guest.clips"}},
+                                          out.path().string(), error, &plan))
+        << error;
+    const auto guest = out / "guest_stf";
+    const auto doc = orvex::ClipDataReader::Parse(Read(guest / "Guest.xml"));
+    EXPECT_EQ(doc.atlases, (std::vector<std::string>{"pages_stf-atlas0", "pages_stf-atlas1"}));
+    EXPECT_EQ(AtlasesOf(guest / "Guest.xml"), AtlasesOf(out / "pages_stf" / "Small.xml"));
+    EXPECT_FALSE(std::filesystem::exists(guest / "guest_stf-atlas0.xml"));
+    StfFileParser::Progress progress;
+    const StfFileContents contents = StfFileParser::Parse(Read(out / "guest.stf"), progress);
+    EXPECT_EQ(contents.symbols.size(), 1u);
+    EXPECT_TRUE(contents.atlases.empty());
+    EXPECT_TRUE(contents.images.empty());
+
+    // A fault in the sharing source leaves neither package.
+    EXPECT_FALSE(ContentTool::BuildSharing(
+        {{kTwoPages, "pages.clips"},
+         {"package guest_stf\nsymbol Guest\n  part - nothing\n", "guest.clips"}},
+        out.path().string(), error, &plan));
+    EXPECT_NE(error.find("guest.clips:3"), std::string::npos) << error;
+    EXPECT_FALSE(std::filesystem::exists(out / "pages_stf"));
+    EXPECT_FALSE(std::filesystem::exists(guest));
+}
+
 TEST(ContentTool, APagePlanNamesOnlyPagesOfTheFontFolder) {
     tulvane::testing::TempFolder fonts;
     for (const char* plan :

@@ -1,14 +1,15 @@
 // Builds the packages of the sample content from their text sources:
 //   tulvane-content OUT_FOLDER SOURCE...
-//   tulvane-content --pages PAGE_PLAN FONT_FOLDER OUT_FOLDER SOURCE...
+//   tulvane-content --pages PAGE_PLAN FONT_FOLDER OUT_FOLDER SOURCE [SHARING_SOURCE...]
 //   tulvane-content --fonts OUT_FOLDER FONT_LIST [TEXT_FILE...]
 //   tulvane-content --sounds OUT_FOLDER SOUND_LIST
 //   tulvane-content --catalogue OUT_FOLDER PICTURE_SOURCE ITEMS_XML VENDORS_XML
 // Each source becomes one package folder under OUT_FOLDER. A source with a fault is
 // reported with its file, line and symbol, and leaves no package. The bitmap fonts get
 // every character beyond ASCII that the text files (data files, the string table,
-// package sources) hold. A page plan says which pictures of the sources share atlas
-// pages, with the pages of the bitmap fonts (drawn before, into FONT_FOLDER) among them.
+// package sources) hold. A page plan says which pictures of a source share atlas pages,
+// with the pages of the bitmap fonts (drawn before, into FONT_FOLDER) among them; the
+// sharing sources' packages draw from the first one's pages and carry none of their own.
 #include <fstream>
 #include <iostream>
 #include <optional>
@@ -98,6 +99,21 @@ int main(int argc, char** argv) {
         out = argv[4];
         first = 5;
     }
+    if (plan) {
+        // The first source owns the pages; the others' pictures go onto them.
+        std::vector<tulvane::content::ContentTool::Source> sources;
+        for (int i = first; i < argc; ++i) {
+            sources.push_back({{}, argv[i]});
+            if (!ReadFile(argv[i], sources.back().text)) {
+                std::cerr << argv[i] << ": cannot read\n";
+                return 1;
+            }
+        }
+        std::string error;
+        const bool ok = tulvane::content::ContentTool::BuildSharing(sources, out, error, &*plan);
+        if (!ok) std::cerr << error << "\n";
+        return ok ? 0 : 1;
+    }
     int failures = 0;
     for (int i = first; i < argc; ++i) {
         std::string text, error;
@@ -106,8 +122,7 @@ int main(int argc, char** argv) {
             ++failures;
             continue;
         }
-        if (!tulvane::content::ContentTool::BuildSource(text, argv[i], out, error,
-                                                        plan ? &*plan : nullptr)) {
+        if (!tulvane::content::ContentTool::BuildSource(text, argv[i], out, error)) {
             std::cerr << error << "\n";
             ++failures;
         }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "ContentPackage.h"
 #include "PackageParts.h"
@@ -23,6 +24,12 @@ public:
     // cannot be exported or an atlas description outgrows MAX_ATLAS_XML bytes, and (for
     // the plan's file) when the plan names a symbol the package lacks.
     static PackageParts Build(const ContentPackage& package, const PagePlan* plan = nullptr);
+    // Several packages whose pictures share the atlases of the first: packed together,
+    // the atlases belong to the first package, and the documents of all of them draw
+    // from those atlases by their keys (the others carry none of their own, so they
+    // draw only while the first is loaded). The parts come in the packages' order.
+    static std::vector<PackageParts> BuildSharing(
+        const std::vector<const ContentPackage*>& packages, const PagePlan* plan = nullptr);
 };
 
 }  // namespace tulvane::content
