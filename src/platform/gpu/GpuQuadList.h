@@ -24,6 +24,11 @@ class GpuTextureSource;
 // GpuRenderer::addQuads).
 class GpuQuadList {
 public:
+    GpuQuadList() = default;
+    ~GpuQuadList();
+    GpuQuadList(const GpuQuadList&) = delete;
+    GpuQuadList& operator=(const GpuQuadList&) = delete;
+
     // Where a quad lies: what placing it reads.
     struct Quad {
         double left = 0, top = 0, right = 0, bottom = 0;
@@ -61,7 +66,7 @@ public:
     // the list (they are members of one object).
     template <std::size_t N>
     void useRoom(Room<N>& room) {
-        if (count_ >= 2 || store_) return;
+        if (count_ >= 2 || store_ != nullptr) return;
         data_ = room.bytes;
         capacity_ = N;
     }
@@ -75,6 +80,18 @@ public:
     // the whole texture), as the view shows them (a rotated region is turned here).
     void add(const GpuRect& rect, const GpuTexture* texture = nullptr,
              const GpuPoint* uv = nullptr);
+    // What a quad takes of its texture (null: plain colour), worked out once for the
+    // quads of one texture.
+    struct Face {
+        GpuTextureSource* source = nullptr;
+        float region[4] = {0, 0, 1, 1};
+        float mode = 0;
+        bool textured = false;
+        bool rotated = false;
+    };
+    static Face FaceOf(const GpuTexture* texture);
+    // The same as add() with the face's texture.
+    void add(const GpuRect& rect, const Face& face, const GpuPoint* uv);
 
     std::span<const Quad> quads() const { return {count_ < 2 ? &oneQuad_ : manyQuads(), count_}; }
     // Around all the quads, and the sum of their areas, in the object's coordinates.
@@ -113,8 +130,8 @@ public:
     Placement& placement(int which) const { return placements_[static_cast<std::size_t>(which)]; }
 
 private:
-    // Stores a quad added; its look is filled in there.
-    Look& place(const Quad& q);
+    // Stores a quad added.
+    void place(const Quad& q, const Look& look);
     // Room for that many quads in the store, what it holds kept.
     void grow(std::size_t quads);
     Quad* manyQuads() const { return reinterpret_cast<Quad*>(data_); }
@@ -125,7 +142,9 @@ private:
     Quad oneQuad_;
     Look oneLook_;
     std::size_t count_ = 0;
-    std::unique_ptr<std::byte[]> store_;
+    // Its own store (see grow), of `storeClass_`.
+    std::byte* store_ = nullptr;
+    int storeClass_ = 0;
     std::byte* data_ = nullptr;  // the store, or the owner's room
     std::size_t capacity_ = 0;
     Extent extent_{0, 0, 0, 0, 0};

@@ -464,6 +464,18 @@ void GpuRenderer::drawNodeAt(const GpuNode& node, const GpuMatrix& world, double
         drawing_ = outer;
         return;
     }
+    // The room of its leaves in the frame before, kept if it draws nothing now.
+    const std::int32_t at = recordCount_;
+    const bool drewHere = replayAllowed_ && at < lastRecordCount_ &&
+                          node.recordedBy_ == contextId_ && node.record_ == at &&
+                          records_[static_cast<std::size_t>(at)].node == &node;
+    struct Drew {
+        std::int32_t end = 0, leafBegin = 0, leafEnd = 0, leaf = -1;
+    } drew;
+    if (drewHere) {
+        const Record& r = records_[static_cast<std::size_t>(at)];
+        drew = Drew{r.end, r.leafBegin, r.leafEnd, r.leaf};
+    }
     const std::int32_t index = beginRecord(node, state);
     if (node.mask()) {
         // Drawn afresh each frame, mask and all; the frame is shown again as it was
@@ -478,6 +490,19 @@ void GpuRenderer::drawNodeAt(const GpuNode& node, const GpuMatrix& world, double
     }
     drawing_ = outer;
     endRecord(index);
+    Record& r = records_[static_cast<std::size_t>(index)];
+    if (drewHere && drew.leafEnd > drew.leafBegin && drew.leafBegin >= leafCount_ &&
+        drew.end == index + 1 && r.replayable && r.end == index + 1 && r.leafEnd == r.leafBegin) {
+        // It draws nothing now (its texture released): it keeps the place of its
+        // leaves and vertices as a hidden object does, so that what is drawn after it
+        // stays where it was; drawing again, it is drawn into that room.
+        r.leafBegin = drew.leafBegin;
+        r.leafEnd = drew.leafEnd;
+        r.leaf = drew.leaf;
+        recordCount_ = index;
+        keepHidden(node, state.matrix);
+        --keptObjects_;  // it was visited
+    }
 }
 
 void GpuRenderer::keepHidden(const GpuNode& node, const GpuMatrix& world) {
@@ -1079,31 +1104,40 @@ GpuBatchList::Joining GpuRenderer::writeQuads(const GpuMatrix& m, const GpuQuadL
     GpuVertex::Look* looks = out.look;
     Cover cover;
     const bool upright = m.b == 0 && m.c == 0;
+    const GpuQuadList::Look* const lookOf = quads.looks().data();
+    const std::uint8_t r = colour_[0], g = colour_[1], b = colour_[2], a = colour_[3];
     for (std::size_t i = 0; i < n; ++i, position += 4, looks += 4) {
-        float x[4], y[4];
         if (upright) {
+            // Each corner shares its x with one neighbour and its y with another.
             const GpuQuadList::Quad& q = all[i];
-            x[0] = x[2] = static_cast<float>(m.a * q.left + m.tx);
-            x[1] = x[3] = static_cast<float>(m.a * q.right + m.tx);
-            y[0] = y[1] = static_cast<float>(m.d * q.top + m.ty);
-            y[2] = y[3] = static_cast<float>(m.d * q.bottom + m.ty);
+            const float left = static_cast<float>(m.a * q.left + m.tx);
+            const float right = static_cast<float>(m.a * q.right + m.tx);
+            const float top = static_cast<float>(m.d * q.top + m.ty);
+            const float bottom = static_cast<float>(m.d * q.bottom + m.ty);
+            position[0] = GpuVertex::Position{left, top};
+            position[1] = GpuVertex::Position{right, top};
+            position[2] = GpuVertex::Position{left, bottom};
+            position[3] = GpuVertex::Position{right, bottom};
         } else {
+            float x[4], y[4];
             Place(m, all[i], x, y);
+            const GpuBatchList::Area bounds = Bounds(x, y);
+            cover.add(bounds.left, bounds.top, bounds.right, bounds.bottom);
+            for (int k = 0; k < 4; ++k) position[k] = GpuVertex::Position{x[k], y[k]};
         }
-        if (!upright) {
-            const GpuBatchList::Area b = Bounds(x, y);
-            cover.add(b.left, b.top, b.right, b.bottom);
-        }
-        const GpuQuadList::Look& look = quads.looks()[i];
-        GpuVertex::Look corner{
-            0,          0,          look.region[0], look.region[1], look.region[2], look.region[3],
-            colour_[0], colour_[1], colour_[2],     colour_[3],     look.mode};
-        for (int k = 0; k < 4; ++k) {
-            position[k] = GpuVertex::Position{x[k], y[k]};
-            corner.u = look.u[k];
-            corner.v = look.v[k];
-            looks[k] = corner;
-        }
+        const GpuQuadList::Look& look = lookOf[i];
+        for (int k = 0; k < 4; ++k)
+            looks[k] = GpuVertex::Look{look.u[k],
+                                       look.v[k],
+                                       look.region[0],
+                                       look.region[1],
+                                       look.region[2],
+                                       look.region[3],
+                                       r,
+                                       g,
+                                       b,
+                                       a,
+                                       look.mode};
     }
     if (upright) cover = UprightCover(m, quads.extent());
     const bool cut =

@@ -62,6 +62,20 @@ std::vector<std::uint32_t>& DecodedText() {
     return text;
 }
 
+// The labels of a screen mostly share a font: the one found last is asked for first.
+// The registry holds it while its version stays.
+const GpuBitmapFont* FontFor(const std::string& name, std::uint64_t version) {
+    static std::uint64_t lastVersion = 0;
+    static std::string lastName;
+    static const GpuBitmapFont* last = nullptr;
+    if (version != lastVersion || name != lastName) {
+        last = GpuFontRegistry::Find(name).get();
+        lastName = name;
+        lastVersion = version;
+    }
+    return last;
+}
+
 }  // namespace
 
 GpuTextLabel::GpuTextLabel(double width, double height, std::string text, std::string fontName,
@@ -161,6 +175,17 @@ void GpuTextLabel::breakLines(const GpuBitmapFont& font, double scale,
                               const std::vector<std::uint32_t>& text,
                               std::vector<Line>& lines) const {
     lines.clear();
+    if (!wrap_) {
+        // Lines end only at line breaks: no widths needed.
+        std::size_t begin = 0;
+        for (std::size_t i = 0; i < text.size(); ++i) {
+            if (text[i] != '\n') continue;
+            lines.push_back(Line{begin, i});
+            begin = i + 1;
+        }
+        lines.push_back(Line{begin, text.size()});
+        return;
+    }
     const bool kerns = kerning_ && font.hasKernings();
     // The line under way is text[begin, i]. Its width with all its characters, added up
     // in lineWidth's order: its width while it ends in one that is not a space.
@@ -200,7 +225,7 @@ void GpuTextLabel::breakLines(const GpuBitmapFont& font, double scale,
 }
 
 template <class Emit>
-void GpuTextLabel::placeGlyphs(const GpuBitmapFont& font, Emit&& emit, int& lines,
+void GpuTextLabel::placeGlyphs(const GpuBitmapFont& font, Emit&& emit, bool measure, int& lines,
                                double& width) const {
     const double scale = font.size() == 0 ? 1 : fontSize_ / std::abs(font.size());
     const double lineHeight = font.lineHeight() * scale;
@@ -218,7 +243,9 @@ void GpuTextLabel::placeGlyphs(const GpuBitmapFont& font, Emit&& emit, int& line
     for (const Line& range : ranges) {
         const std::uint32_t* line = text.data() + range.begin;
         const std::size_t size = range.end - range.begin;
-        const double w = lineWidth(font, line, size, scale);
+        // A line aligned left is placed without its width, which only measuring needs.
+        const double w =
+            measure || hAlign_ != HAlign::Left ? lineWidth(font, line, size, scale) : 0;
         width = std::max(width, w);
         double x = hAlign_ == HAlign::Left     ? 0
                    : hAlign_ == HAlign::Center ? (boxWidth_ - w) / 2
@@ -251,15 +278,14 @@ void GpuTextLabel::relayout() const {
         [this](const GpuBitmapFont::Glyph& g, const GpuRect& rect) {
             layout_.push_back(Placement{&g, rect});
         },
-        lines_, textWidth_);
+        true, lines_, textWidth_);
 }
 
 void GpuTextLabel::makeQuads() const {
     const std::uint64_t fonts = GpuFontRegistry::Version();
     quads_.restart(contentVersion(), rgb_, smoothing_, true);
     quadsFonts_ = fonts;
-    const std::shared_ptr<GpuBitmapFont> found =
-        layoutVersion_ == fonts ? font_ : GpuFontRegistry::Find(fontName_);
+    const GpuBitmapFont* found = layoutVersion_ == fonts ? font_.get() : FontFor(fontName_, fonts);
     if (!found) return;
     // No more glyphs than bytes of text.
     quads_.reserve(text_.size());
@@ -270,7 +296,7 @@ void GpuTextLabel::makeQuads() const {
         [this](const GpuBitmapFont::Glyph& g, const GpuRect& rect) {
             if (!g.texture->isReleased()) quads_.add(rect, g.texture.get());
         },
-        lines, width);
+        false, lines, width);
 }
 
 GpuRect GpuTextLabel::boundsIn(const GpuMatrix& toSpace) const {

@@ -76,9 +76,10 @@ private:
     }
     void relayout() const;
     // Lays the text out in the font, giving each glyph drawn and its place to `emit`;
-    // counts the lines and the widest of them.
+    // counts the lines and, when `measure`, finds the widest of them.
     template <class Emit>
-    void placeGlyphs(const GpuBitmapFont& font, Emit&& emit, int& lines, double& width) const;
+    void placeGlyphs(const GpuBitmapFont& font, Emit&& emit, bool measure, int& lines,
+                     double& width) const;
     // The quads of the glyphs, laid out straight into them.
     void makeQuads() const;
     // A line of the decoded text: its characters from begin to end.
