@@ -9,6 +9,7 @@
 
 #include "data/DataFixture.h"
 #include "framework/core/AsyncManager.h"
+#include "framework/data/FriendDataObject.h"
 
 namespace tulvane::testing {
 namespace {
@@ -105,6 +106,23 @@ TEST_F(DataObjectTest, SetupKeepsTheBagItIsGiven) {
     EXPECT_EQ(record.key(), "client");
     EXPECT_EQ(record.fieldKey(), Value("3"));
     EXPECT_EQ(record.uid(), Value("u1"));
+}
+
+// A friend entry that the server sent without a name, or with an empty one, still
+// shows someone.
+TEST_F(DataObjectTest, AFriendWithoutANameIsSomeone) {
+    struct Case {
+        Value name;
+        std::string shown;
+    };
+    for (const Case& c : {Case{Value(), "Someone"}, Case{Value(""), "Someone"},
+                          Case{Value("Amelia Hart"), "Amelia Hart"}}) {
+        FriendDataObject entry;
+        Value bag = Value::BagOf({{"id", "f1"}});
+        if (!c.name.isNone()) bag.set("name", c.name);
+        ASSERT_TRUE(entry.setupFromData(Value(""), "", Value("f1"), bag));
+        EXPECT_EQ(entry.name(), c.shown);
+    }
 }
 
 TEST_F(DataObjectTest, SerializedFormRestoresTheRecord) {

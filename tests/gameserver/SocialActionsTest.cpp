@@ -6,6 +6,7 @@
 
 #include "framework/core/datatypes/Lang.h"
 #include "gameserver/SocialActions.h"
+#include "gameserver/StandInNames.h"
 #include "gameserver/StorageFixture.h"
 #include "platform/runtime/SocialSignIn.h"
 
@@ -65,6 +66,7 @@ TEST_F(SocialActionsTest, AGiftGoesToAFriendOncePerIntervalAsTheSessionsUser) {
     const Value gift = stored[stored.asBag()->keys().front()];
     EXPECT_EQ(gift["fromUid"], Value(kPlayer));
     EXPECT_EQ(gift["toUid"], Value(kOther));
+    EXPECT_EQ(gift["fromName"], Value(gameserver::StandInNames::Of(kPlayer)));
     EXPECT_EQ(gift["extraData"]["timeStamp"], Value(static_cast<double>(now)))
         << "dated by the server, not by the sender";
 
@@ -89,6 +91,15 @@ TEST_F(SocialActionsTest, FriendsComeWithThePlayersOwnEntry) {
     EXPECT_EQ(data.asBag()->size(), 2u);
     EXPECT_EQ(data[std::string("fnd") + kOther]["level"], Value(4));
     EXPECT_EQ(data[std::string("fnd") + kPlayer]["id"], Value(kPlayer));
+    // Everyone has a name, the same one on every answer.
+    for (const char* id : {kPlayer, kOther}) {
+        const Value name = data[std::string("fnd") + id]["name"];
+        ASSERT_TRUE(name.isText()) << id;
+        EXPECT_FALSE(name.asText().empty()) << id;
+        EXPECT_EQ(name, Value(gameserver::StandInNames::Of(id)));
+    }
+    EXPECT_EQ(run("GetFriendsInfo", Value::NewBag())["data"][std::string("fnd") + kOther]["name"],
+              data[std::string("fnd") + kOther]["name"]);
 }
 
 // The stand-in's social network: players signed in to it with different accounts are

@@ -318,3 +318,52 @@ TEST_F(ClientScreen, HidingPlaysOutAndThenStopsTheRig) {
 
 }  // namespace
 }  // namespace tulvane::testing
+
+namespace tulvane::testing {
+namespace {
+
+// The places above the bottom panels keep to the stage's bottom, as those panels do: on
+// a taller stage the bubble goes down with them, and back when the stage shrinks again.
+// Hidden, the client no longer follows.
+TEST_F(ClientScreen, TheBubbleAboveTheBottomPanelsFollowsTheStagesBottom) {
+    auto& client = ClientUI::Show("clientChloe");
+    frame(12);
+    const auto& l = *client.layout();
+    const auto& bubble = *l.mc0_ClientContainerCenterCenterGroup_mcContent_mcTalkingBubble;
+    const double underCategories = bubble.y();
+    client.placeBubble(ClientUI::BubblePlace::ABOVE_ROUND);
+    const double aboveRound = bubble.y();
+    EXPECT_NE(aboveRound, underCategories);
+    // The bottom group moves by the whole growth, the client's centre group by half.
+    l.mc0_ClientContainerBottomCenterGroup->forceResize(640, 1136);
+    l.mc0_ClientContainerCenterCenterGroup->forceResize(640, 1136);
+    platform.stage.resize(640, 1136);
+    EXPECT_NEAR(bubble.y(), aboveRound + 88, 0.5);
+    l.mc0_ClientContainerBottomCenterGroup->forceResize(640, 960);
+    l.mc0_ClientContainerCenterCenterGroup->forceResize(640, 960);
+    platform.stage.resize(640, 960);
+    EXPECT_NEAR(bubble.y(), aboveRound, 0.5);
+    // Back under the category cells, the layout's own place; the next visit starts there.
+    client.placeBubble(ClientUI::BubblePlace::ABOVE_SHOP);
+    client.placeBubble(ClientUI::BubblePlace::UNDER_CATEGORIES);
+    EXPECT_EQ(bubble.y(), underCategories);
+    client.placeBubble(ClientUI::BubblePlace::OVER_HEAD);
+    ClientUI::Hide();
+    frame(12);
+    const double hidden = bubble.y();
+    l.mc0_ClientContainerBottomCenterGroup->forceResize(640, 1136);
+    platform.stage.resize(640, 1136);
+    EXPECT_EQ(bubble.y(), hidden);
+    l.mc0_ClientContainerBottomCenterGroup->forceResize(640, 960);
+    platform.stage.resize(640, 960);
+    // A new visit starts under the cells. A place taken while "in" still plays, whose
+    // frames set the layout's place, holds once "in" is over.
+    ClientUI::Show("clientChloe");
+    EXPECT_EQ(client.bubblePlace(), ClientUI::BubblePlace::UNDER_CATEGORIES);
+    client.placeBubble(ClientUI::BubblePlace::ABOVE_ROUND);
+    frame(12);
+    EXPECT_NEAR(bubble.y(), aboveRound, 0.5);
+}
+
+}  // namespace
+}  // namespace tulvane::testing

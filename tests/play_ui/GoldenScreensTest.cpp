@@ -5,6 +5,7 @@
 // over the client's line.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <map>
 #include <optional>
@@ -21,9 +22,11 @@
 #include "play/ui/ClientUI.h"
 #include "play/ui/PlayControllers.h"
 #include "play/ui/PlayHud.h"
+#include "play/ui/SpeedProductResults.h"
 #include "play_ui/PanelWorld.h"
 #include "ui/GameUiManager.h"
 #include "ui/generated/playui_ClientContainer.h"
+#include "ui/generated/playui_SpeedGameResult.h"
 
 namespace tulvane::testing {
 namespace {
@@ -188,49 +191,85 @@ TEST_F(GoldenScreens, SpeedScreensMidVisit) {
 namespace tulvane::testing {
 namespace {
 
-// The client's line is never under the HUD or another layer over the play widgets. The
-// panels share the client's layer and come after it: the reactions to a proposal and to
-// a speed pick, under the result panels, are clear of them. The category list, the shop
-// and a speed round's list fill the screen from the HUD down, and no place over the
-// client's head stays clear of them there.
-TEST_F(GoldenScreens, TheClientsLineIsClearOfTheHudAlwaysAndOfTheResultPanels) {
-    struct Step {
-        std::string name;
-        bool clearOfPanels;
-    };
-    const auto check = [&](const Step& step) {
-        SCOPED_TRACE(step.name);
+// What the client says is never under anything: not under the HUD or a layer over the
+// play widgets, and not under the panels that share the client's layer and come after
+// it. Checked at every line of both games, and again after each change of screen while a
+// line stays; each step is saved for review (golden/play_ui/line-*.png).
+class ClientsLine : public GoldenScreens {
+protected:
+    void check(const std::string& step) {
+        SCOPED_TRACE(step);
+        frames(12);
         ASSERT_TRUE(ClientUI::Get().currentLine().has_value());
-        const auto over = overTheLine();
-        for (const auto& [layer, names] : over) {
-            if (layer == GameUiManager::LAYER_HUD_BOTTOM && !step.clearOfPanels) continue;
+        for (const auto& [layer, names] : overTheLine())
             EXPECT_TRUE(names.empty()) << "layer " << layer << ": " << Names(names);
+        if (drawAndSave("line-" + step) < 0) noGraphics = true;
+    }
+    std::string carrying(bool wanted) {
+        SpeedController& game = *PlayControllers::Speed();
+        for (const auto& id : game.roundProducts()) {
+            const auto tags = catalogue.tagsOf(id);
+            if ((std::find(tags.begin(), tags.end(), game.wantedTag()) != tags.end()) == wanted)
+                return id;
         }
-    };
+        return {};
+    }
+    bool noGraphics = false;
+};
 
+TEST_F(ClientsLine, IsClearOfEverythingInEveryStateOfTheProposalGame) {
     begin(chloe("proposal", {"cake", "dress", "flower"}));
-    frames(12);
-    check({"proposal list", false});
-    ProposalController* proposal = PlayControllers::Proposal();
-    ASSERT_NE(proposal, nullptr);
-    proposal->gotoCategory("cake");
-    frames(12);
-    check({"proposal shop", false});
-    proposal->selectItem(proposal->offeredProducts("cake").front());
-    frames(60);
-    check({"proposal result", true});
-    PlayArbiter::Get().exit();
-    seconds(1);
+    check("proposal-list");
+    ProposalController* game = PlayControllers::Proposal();
+    ASSERT_NE(game, nullptr);
+    game->gotoCategory("cake");
+    check("proposal-shop");
+    const auto& cakes = game->offeredProducts("cake");
+    game->selectItem(cakes.front());
+    check("proposal-result");
+    game->productConfirmed(false);
+    check("proposal-shop-again");
+    game->selectItem(cakes.back());
+    check("proposal-result-again");
+    game->returnToList();
+    check("proposal-list-again");
+}
 
+TEST_F(ClientsLine, IsClearOfEverythingInEveryStateOfTheSpeedGame) {
     begin(chloe("speed", {"cake", "dress"}));
-    seconds(7.6);
-    SpeedController* speed = PlayControllers::Speed();
-    ASSERT_NE(speed, nullptr);
-    frames(13);
-    check({"speed round", false});
-    speed->selectItem(speed->roundProducts().front());
-    frames(12);
-    check({"speed pick", true});
+    SpeedController* game = PlayControllers::Speed();
+    ASSERT_NE(game, nullptr);
+    check("speed-start");
+    seconds(5);
+    ASSERT_EQ(game->state(), SpeedController::STATE_ANNOUNCE);
+    check("speed-announce");
+    seconds(1.6);
+    check("speed-ready");
+    seconds(0.6);
+    ASSERT_EQ(game->state(), SpeedController::STATE_PLAY);
+    check("speed-round");
+    const std::string wrong = carrying(false);
+    ASSERT_FALSE(wrong.empty());
+    game->selectItem(wrong);
+    check("speed-wrong-pick");
+    tapNode(*SpeedProductResults::Get()
+                 .layout()
+                 ->mc0_SpeedGameResultBottomCenterGroup_mcContent_mcSpeedGameResult_btnContinue);
+    check("speed-round-again");
+    const std::string right = carrying(true);
+    ASSERT_FALSE(right.empty());
+    game->selectItem(right);
+    check("speed-right-pick");
+    tapNode(*SpeedProductResults::Get()
+                 .layout()
+                 ->mc0_SpeedGameResultBottomCenterGroup_mcContent_mcSpeedGameResult_btnContinue);
+    seconds(2.6);
+    ASSERT_EQ(game->state(), SpeedController::STATE_PLAY);
+    check("speed-second-round");
+    seconds(40);
+    ASSERT_EQ(game->state(), SpeedController::STATE_RESULT);
+    check("speed-out-of-time");
+    if (noGraphics) GTEST_SKIP() << "checked, but no headless OpenGL ES 2 to draw the steps";
 }
 
 }  // namespace

@@ -11,6 +11,7 @@
 #include "data/persistent/GiftDataObject.h"
 #include "data/persistent/UserDataObject.h"
 #include "framework/data/FriendDataObject.h"
+#include "gameserver/StandInNames.h"
 #include "ui/generated/ui_FriendSelection.h"
 #include "ui/generated/ui_InboxSelection.h"
 #include "ui/generated/ui_YesNoPopup.h"
@@ -169,7 +170,9 @@ TEST_F(SocialScreenTest, FriendsAreOrderedByLevelThenXpAndTheOwnRowSendsNothing)
     ASSERT_TRUE(first);
     EXPECT_EQ(first->asset()->mc0_mcContent->currentLabel(), "friend");
     EXPECT_EQ(first->asset()->mc0_mcContent_txtLevel->text(), "1");
-    EXPECT_EQ(first->asset()->mc0_mcContent_txtName->text(), "Someone");
+    // The name the stand-in's social network knows the friend by.
+    EXPECT_EQ(first->asset()->mc0_mcContent_txtName->text(),
+              gameserver::StandInNames::Of("f-less-xp"));
     EXPECT_TRUE(first->asset()->mc0_mcContent_btnSendPoints->visible());
     EXPECT_TRUE(first->asset()->mc0_mcContent_btnSendPoints->enabled());
     EXPECT_FALSE(first->asset()->mc0_mcContent_btnInviteFriends->visible());
@@ -244,7 +247,7 @@ TEST_F(SocialScreenTest, TheInboxListsOldestFirstWithTheBadgeCappedAt99) {
     const auto row = inboxRow(0);
     ASSERT_TRUE(row);
     EXPECT_EQ(row->asset()->mc0_txtDescription->text(), "Sent you 25 reward points");
-    EXPECT_EQ(row->asset()->mc0_txtName->text(), "Someone");
+    EXPECT_EQ(row->asset()->mc0_txtName->text(), gameserver::StandInNames::Of("s-119"));
     EXPECT_FALSE(emptyTipShown());
 }
 

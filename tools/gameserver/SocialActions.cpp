@@ -8,6 +8,7 @@
 #include "gameserver/ErrorAnswer.h"
 #include "gameserver/ServerStore.h"
 #include "gameserver/SocialSignInActions.h"
+#include "gameserver/StandInNames.h"
 #include "gameserver/StoredUser.h"
 
 namespace tulvane::gameserver {
@@ -37,7 +38,7 @@ std::string UidOf(const Value& uid) {
 
 Value FriendEntry(ServerStore& store, const std::string& userId) {
     const Value record = store.record(userId, "user");
-    const Value entry = Value::BagOf({{"id", userId}});
+    const Value entry = Value::BagOf({{"id", userId}, {"name", StandInNames::Of(userId)}});
     if (record.isBag()) {
         entry.set("level", record["level"].isNumber() ? record["level"] : Value(1));
         entry.set("xp", record["xp"].isNumber() ? record["xp"] : Value(0));
@@ -112,7 +113,7 @@ Value SocialActions::AddInteraction(const CallContext& call, const std::string& 
         {"type", "gift"},
         {"toUid", toUid},
         {"fromUid", call.userId},
-        {"fromName", ""},
+        {"fromName", StandInNames::Of(call.userId)},
         {"extraData", Value::BagOf({{"type", "rewardPoints"},
                                     {"timeStamp", Lang::ToInt32(static_cast<double>(call.now))}})},
     });

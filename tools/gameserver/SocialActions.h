@@ -12,15 +12,16 @@ class ServerStore;
 
 // What players send each other and what they bought. "AddInteraction" {toUid, value}
 // stores a gift in the receiver's "interaction" collection under a new id: the sender
-// is the session's user and the gift's time stamp the server's clock, whatever the value
-// says; the receiver must be a friend, and one sender gives one receiver at most one
-// gift per gift interval; used share links ("link") are refused, as the game has no
-// share kinds. "GetFriendsInfo" answers the player's friends and the player, each under
-// "fnd" + the user id with {id, level, xp} from their stored records. "GetPendingBuyList"
-// answers the player's pending buys by id; "ClearPendingBuyList" {ids} removes those of
-// them and answers what is left. "PostOpenGraph" (a notification to a friend on the
-// social network) is taken from a player of the stand-in sign-in only, and dropped, as
-// no social network stands behind this server.
+// (and the sender's name) is the session's user and the gift's time stamp the server's
+// clock, whatever the value says; the receiver must be a friend, and one sender gives
+// one receiver at most one gift per gift interval; used share links ("link") are
+// refused, as the game has no share kinds. "GetFriendsInfo" answers the player's friends
+// and the player, each under "fnd" + the user id with {id, name, level, xp}: level and
+// xp from their stored records, the name the stand-in's social network knows them by.
+// "GetPendingBuyList" answers the player's pending buys by id; "ClearPendingBuyList"
+// {ids} removes those of them and answers what is left. "PostOpenGraph" (a notification
+// to a friend on the social network) is taken from a player of the stand-in sign-in
+// only, and dropped, as no social network stands behind this server.
 //
 // Friends are those the server's own hook made, and, in the stand-in's social network,
 // every two players signed in to it with different accounts: a player is known there

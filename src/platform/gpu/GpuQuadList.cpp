@@ -126,8 +126,27 @@ void GpuQuadList::place(const Quad& q, const Look& look) {
     ++count_;
 }
 
+GpuQuadList::Face GpuQuadList::FaceOf(const GpuTexture* texture) {
+    Face face;
+    if (!texture) {
+        face.mode = GpuVertex::MODE_COLOR;
+        return face;
+    }
+    face.source = texture->source().get();
+    face.textured = true;
+    face.mode = texture->repeat() ? GpuVertex::MODE_REPEAT : GpuVertex::MODE_CLAMP;
+    const auto& r = texture->regionInSource();
+    for (int i = 0; i < 4; ++i) face.region[i] = r[static_cast<std::size_t>(i)];
+    face.rotated = texture->rotated();
+    return face;
+}
+
 void GpuQuadList::add(const GpuRect& rect, const GpuTexture* texture, const GpuPoint* uv) {
-    GpuTextureSource* source = texture ? texture->source().get() : nullptr;
+    add(rect, FaceOf(texture), uv);
+}
+
+void GpuQuadList::add(const GpuRect& rect, const Face& face, const GpuPoint* uv) {
+    GpuTextureSource* source = face.source;
     if (count_ == 0) {
         source_ = source;
     } else if (sources_.empty() && source != source_) {
@@ -145,24 +164,19 @@ void GpuQuadList::add(const GpuRect& rect, const GpuTexture* texture, const GpuP
     }
     extent_.area += (q.right - q.left) * (q.bottom - q.top);
     Look look;
-    if (!texture) {
-        look.mode = GpuVertex::MODE_COLOR;
-        place(q, look);
-        return;
-    }
-    look.mode = texture->repeat() ? GpuVertex::MODE_REPEAT : GpuVertex::MODE_CLAMP;
-    const auto& r = texture->regionInSource();
-    for (int i = 0; i < 4; ++i) look.region[i] = r[static_cast<std::size_t>(i)];
-    if (uv || texture->rotated()) {
-        static const GpuPoint kWhole[4] = {{0, 0}, {1, 0}, {0, 1}, {1, 1}};
-        const GpuPoint* t = uv ? uv : kWhole;
-        const bool rotated = texture->rotated();
-        for (int i = 0; i < 4; ++i) {
-            // A rotated region is stored turned anticlockwise: the view's (s, t) lies at
-            // (t, 1 - s) of the stored rectangle.
-            const GpuPoint st = rotated ? GpuPoint{t[i].y, 1 - t[i].x} : t[i];
-            look.u[i] = static_cast<float>(st.x);
-            look.v[i] = static_cast<float>(st.y);
+    look.mode = face.mode;
+    if (face.textured) {
+        for (int i = 0; i < 4; ++i) look.region[i] = face.region[i];
+        if (uv || face.rotated) {
+            static const GpuPoint kWhole[4] = {{0, 0}, {1, 0}, {0, 1}, {1, 1}};
+            const GpuPoint* t = uv ? uv : kWhole;
+            for (int i = 0; i < 4; ++i) {
+                // A rotated region is stored turned anticlockwise: the view's (s, t) lies
+                // at (t, 1 - s) of the stored rectangle.
+                const GpuPoint st = face.rotated ? GpuPoint{t[i].y, 1 - t[i].x} : t[i];
+                look.u[i] = static_cast<float>(st.x);
+                look.v[i] = static_cast<float>(st.y);
+            }
         }
     }
     place(q, look);

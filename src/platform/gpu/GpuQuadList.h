@@ -80,6 +80,18 @@ public:
     // the whole texture), as the view shows them (a rotated region is turned here).
     void add(const GpuRect& rect, const GpuTexture* texture = nullptr,
              const GpuPoint* uv = nullptr);
+    // What a quad takes of its texture (null: plain colour), worked out once for the
+    // quads of one texture.
+    struct Face {
+        GpuTextureSource* source = nullptr;
+        float region[4] = {0, 0, 1, 1};
+        float mode = 0;
+        bool textured = false;
+        bool rotated = false;
+    };
+    static Face FaceOf(const GpuTexture* texture);
+    // The same as add() with the face's texture.
+    void add(const GpuRect& rect, const Face& face, const GpuPoint* uv);
 
     std::span<const Quad> quads() const { return {count_ < 2 ? &oneQuad_ : manyQuads(), count_}; }
     // Around all the quads, and the sum of their areas, in the object's coordinates.

@@ -464,6 +464,18 @@ void GpuRenderer::drawNodeAt(const GpuNode& node, const GpuMatrix& world, double
         drawing_ = outer;
         return;
     }
+    // The room of its leaves in the frame before, kept if it draws nothing now.
+    const std::int32_t at = recordCount_;
+    const bool drewHere = replayAllowed_ && at < lastRecordCount_ &&
+                          node.recordedBy_ == contextId_ && node.record_ == at &&
+                          records_[static_cast<std::size_t>(at)].node == &node;
+    struct Drew {
+        std::int32_t end = 0, leafBegin = 0, leafEnd = 0, leaf = -1;
+    } drew;
+    if (drewHere) {
+        const Record& r = records_[static_cast<std::size_t>(at)];
+        drew = Drew{r.end, r.leafBegin, r.leafEnd, r.leaf};
+    }
     const std::int32_t index = beginRecord(node, state);
     if (node.mask()) {
         // Drawn afresh each frame, mask and all; the frame is shown again as it was
@@ -478,6 +490,19 @@ void GpuRenderer::drawNodeAt(const GpuNode& node, const GpuMatrix& world, double
     }
     drawing_ = outer;
     endRecord(index);
+    Record& r = records_[static_cast<std::size_t>(index)];
+    if (drewHere && drew.leafEnd > drew.leafBegin && drew.leafBegin >= leafCount_ &&
+        drew.end == index + 1 && r.replayable && r.end == index + 1 && r.leafEnd == r.leafBegin) {
+        // It draws nothing now (its texture released): it keeps the place of its
+        // leaves and vertices as a hidden object does, so that what is drawn after it
+        // stays where it was; drawing again, it is drawn into that room.
+        r.leafBegin = drew.leafBegin;
+        r.leafEnd = drew.leafEnd;
+        r.leaf = drew.leaf;
+        recordCount_ = index;
+        keepHidden(node, state.matrix);
+        --keptObjects_;  // it was visited
+    }
 }
 
 void GpuRenderer::keepHidden(const GpuNode& node, const GpuMatrix& world) {

@@ -4,6 +4,7 @@
 #include <optional>
 #include <string>
 
+#include "framework/core/utils/functionUtil/Callback.h"
 #include "framework/graphics/ui_mobile/component/AnimatedGpuUiComponent.h"
 #include "play/ClientLineView.h"
 #include "play/ui/ClientRig.h"
@@ -16,6 +17,11 @@ class playui_ClientContainer;
 // character and the speech bubble in which the client's lines pop in.
 class ClientUI : public AnimatedGpuUiComponent, public ClientLineView {
 public:
+    // Where the bubble stands, by what the screen shows over the client: the category
+    // cells (the bubble's own place in the layout, where every visit begins), nothing or
+    // a result over the client's upper half, the shop, a speed round's hint and list.
+    enum class BubblePlace { UNDER_CATEGORIES, OVER_HEAD, ABOVE_SHOP, ABOVE_ROUND };
+
     ClientUI();
     ~ClientUI() override;
 
@@ -39,6 +45,10 @@ public:
     // None takes the line away.
     void talk(const std::optional<std::string>& text);
 
+    // The bubble moves there, with the line it shows; it stays there on resizes.
+    void placeBubble(BubblePlace place);
+    BubblePlace bubblePlace() const { return mBubblePlace; }
+
     ClientRig& rig() { return *mRig; }
     const std::optional<std::string>& currentLine() const { return mCurrentLine; }
     const std::shared_ptr<playui_ClientContainer>& layout() const { return mLayout; }
@@ -47,10 +57,19 @@ private:
     explicit ClientUI(std::shared_ptr<playui_ClientContainer> layout);
     void stopTalk();
     const std::shared_ptr<orvex::ConvertedClip>& bubble() const;
+    // The content clip's frames set the bubble back to its place in the layout: the place
+    // is laid again once "in" is over and whenever the stage changes size.
+    void layBubble();
+    void inDone();
+    void onResize(double width, double height);
 
     std::shared_ptr<playui_ClientContainer> mLayout;
     std::unique_ptr<ClientRig> mRig;
     std::optional<std::string> mCurrentLine;
+    BubblePlace mBubblePlace = BubblePlace::UNDER_CATEGORIES;
+    double mLayoutBubbleX = 0, mLayoutBubbleY = 0;
+    bool mLayoutPlaceKnown = false;
+    Callback mResizeHandle;
 };
 
 }  // namespace tulvane

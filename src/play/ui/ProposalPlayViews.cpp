@@ -23,6 +23,7 @@ void ProposalPlayViews::setupList() {
 
 void ProposalPlayViews::showList() {
     ProposalList::Show();
+    ClientUI::Get().placeBubble(ClientUI::BubblePlace::UNDER_CATEGORIES);
 }
 
 void ProposalPlayViews::hideList() {
@@ -40,6 +41,7 @@ void ProposalPlayViews::setupShop(const std::string& category,
 
 void ProposalPlayViews::showShop() {
     ProductListWidget::Show();
+    ClientUI::Get().placeBubble(ClientUI::BubblePlace::ABOVE_SHOP);
 }
 
 void ProposalPlayViews::hideShop() {
@@ -57,6 +59,7 @@ void ProposalPlayViews::setupProductResult(const std::string& category, const st
 
 void ProposalPlayViews::showProductResult() {
     ProposalProductResultWidget::Show();
+    ClientUI::Get().placeBubble(ClientUI::BubblePlace::OVER_HEAD);
 }
 
 void ProposalPlayViews::hideProductResult() {

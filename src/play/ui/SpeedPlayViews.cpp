@@ -25,6 +25,7 @@ void SpeedPlayViews::setupProductList(const std::string& category,
 
 void SpeedPlayViews::showProductList() {
     ProductListWidget::Show();
+    ClientUI::Get().placeBubble(ClientUI::BubblePlace::ABOVE_ROUND);
 }
 
 void SpeedPlayViews::hideProductList() {
@@ -45,6 +46,8 @@ void SpeedPlayViews::hideCountDown() {
 
 void SpeedPlayViews::showHint() {
     SpeedGameHint::Show();
+    // The round's line stays while the list comes in over the client.
+    ClientUI::Get().placeBubble(ClientUI::BubblePlace::ABOVE_ROUND);
 }
 
 void SpeedPlayViews::hideHint() {
@@ -58,6 +61,7 @@ void SpeedPlayViews::setupHint(const std::string& category, const std::string& t
 void SpeedPlayViews::showProductResults(const std::string& tag, const std::string& product,
                                         Callback onClose) {
     SpeedProductResults::Show(tag, ItemStaticDataObject::Get(product), std::move(onClose));
+    ClientUI::Get().placeBubble(ClientUI::BubblePlace::OVER_HEAD);
 }
 
 void SpeedPlayViews::hideProductResults() {
