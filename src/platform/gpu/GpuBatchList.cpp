@@ -352,6 +352,8 @@ void GpuBatchList::makePlan() {
     std::erase_if(near_, [this](const auto& pair) { return keepsOrder(pair.first, pair.second); });
     planRuns_ = runs_;
     for (Run& r : planRuns_) r.area = Judge(r.area);  // as judged
+    entryRuns_.resize(n);
+    for (std::size_t r = 0; r < n; ++r) entryRuns_[r] = static_cast<Item>(r);
     planEvents_ = events_;
     planClips_.assign(scopeCount_, Area{});
     for (std::size_t s = 1; s < scopeCount_; ++s)
@@ -626,16 +628,11 @@ bool GpuBatchList::matchRuns() {
             node.firstRun = static_cast<int>(k);
         node.lastRun = static_cast<int>(k);
     }
-    // The cells are only read for checking from here on: the entries of runs gone are
-    // marked, not taken out.
-    for (std::size_t s = 0; s < scopeCount_; ++s) {
-        for (auto& cell : grids_[s].cells) {
-            for (Entry& en : cell) {
-                if (en.item & MASK_ITEM) continue;
-                const int k = en.item == GONE ? -1 : planIndex_[en.item];
-                en.item = k < 0 ? GONE : static_cast<Item>(k);
-            }
-        }
+    // The cells are only read for checking from here on: their runs are renumbered, the
+    // runs gone marked (not taken out of them).
+    for (Item& item : entryRuns_) {
+        const int k = item == GONE ? -1 : planIndex_[item];
+        item = k < 0 ? GONE : static_cast<Item>(k);
     }
     const auto index = [this](Item item) {
         return (item & MASK_ITEM) ? static_cast<std::int64_t>(item) : planIndex_[item];
@@ -740,15 +737,16 @@ bool GpuBatchList::changedOnesHold(bool& moved) {
                 const auto& cell = grid.cells[static_cast<std::size_t>(cy * GRID + cx)];
                 if (cell.size() > 4 * kCellReads) return false;
                 for (const Entry& en : cell) {
-                    if (en.item == x || en.item == GONE || isChanged(en.item)) continue;
-                    const Area other = judged(en.item);
+                    const Item item = (en.item & MASK_ITEM) ? en.item : entryRuns_[en.item];
+                    if (item == x || item == GONE || isChanged(item)) continue;
+                    const Area other = judged(item);
                     if (IsEmpty(other) || !Overlap(now, other)) continue;
                     if (x & MASK_ITEM) {
-                        if (!keepsOrder(x, en.item)) return false;
-                    } else if (paintPlace(en.item) < paintPlace(x)) {
-                        lowest = std::max(lowest, rank(en.item));
+                        if (!keepsOrder(x, item)) return false;
+                    } else if (paintPlace(item) < paintPlace(x)) {
+                        lowest = std::max(lowest, rank(item));
                     } else {
-                        highest = std::min(highest, rank(en.item));
+                        highest = std::min(highest, rank(item));
                     }
                 }
             }

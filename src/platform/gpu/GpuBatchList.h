@@ -391,6 +391,9 @@ private:
     std::vector<Item> changed_;
     std::vector<std::uint8_t> runChanged_, maskChanged_;
     std::vector<int> planIndex_;  // by run of the plan: its number now, or -1
+    // The cells name runs by their numbers when the plan was made: by those, their
+    // numbers now, or GONE.
+    std::vector<Item> entryRuns_;
     bool planKept_ = false;
     bool indicesKept_ = false;
 
