@@ -119,6 +119,7 @@ public:
         std::size_t first = 0;      // its first vertex there
         std::size_t vertices = 0;   // how many it wrote
         bool whole = false;         // every quad went in
+        bool cut = false;           // cut by a mask's rectangle (see GpuRectClip)
         GpuMatrix matrix;
         std::uint32_t colour = 0;  // the premultiplied colour, a byte a channel
         GpuBlend blend = GpuBlend::Normal;

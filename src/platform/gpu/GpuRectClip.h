@@ -70,6 +70,11 @@ public:
         const Area& c = rects_.back();
         return a.left >= c.left && a.right <= c.right && a.top >= c.top && a.bottom <= c.bottom;
     }
+    // Whether nothing of the area lies inside.
+    bool misses(const Area& a) const {
+        const Area& c = rects_.back();
+        return !(a.left < c.right && a.right > c.left && a.top < c.bottom && a.bottom > c.top);
+    }
     // Whether every quad of the list, placed by the matrix, surely lies inside (with a
     // margin for the rounding of corners placed one by one).
     bool holds(const GpuMatrix& m, const GpuQuadList::Extent& e) const;

@@ -620,6 +620,7 @@ void GpuRenderer::recordLeaf(const GpuDrawState& state, const GpuQuadList& quads
     l.extent = quads.extent();
     l.first = placed.first;
     l.whole = placed.whole && quads.oneSource();
+    l.cut = placed.cut;
     l.hidden = false;
     l.smoothing = quads.smoothing();
     l.blend = placed.blend;
@@ -793,19 +794,28 @@ void GpuRenderer::replayLeaf(Leaf& leaf, const Record& record, bool moved, bool 
                 look->a = a;
             }
         }
-        // Where a rectangle would cut them now, they are written afresh.
-        if (!clip_.active() || clip_.holds(leaf.area)) {
+        // Where a rectangle cut them, or would cut them now, they are written afresh in
+        // their own place.
+        if (!leaf.cut && (!clip_.active() || clip_.holds(leaf.area))) {
             leaf.joining = first ? batches_->addWritten(state, leaf.area, leaf.quadArea, leaf.count)
                                  : batches_->addWrittenAsBefore(state, leaf.area, leaf.quadArea,
                                                                 leaf.count, leaf.joining);
             return;
         }
+        useColour(leaf.quads->rgb(), record.alpha);
+        writeLeaf(leaf, m);
+        return;
     }
     keepOldVertices();
     useColour(leaf.quads->rgb(), record.alpha);
+    writeLeaf(leaf, m);
+}
+
+void GpuRenderer::writeLeaf(Leaf& leaf, const GpuMatrix& m) {
     leaf.joining = writeQuads(m, *leaf.quads, leaf.blend, &scratchPlacement_);
     leaf.first = scratchPlacement_.first;
     leaf.whole = scratchPlacement_.whole && leaf.quads->oneSource();
+    leaf.cut = scratchPlacement_.cut;
     leaf.area = scratchPlacement_.area;
     leaf.quadArea = scratchPlacement_.quadArea;
 }
@@ -864,6 +874,27 @@ GpuBatchList::Joining GpuRenderer::writeInClipStencil(const GpuMatrix& m, const 
     if (keep) keep->whole = false;
     writeClipRect(false);
     return joining;
+}
+
+GpuBatchList::Joining GpuRenderer::writeMissed(const GpuMatrix& m, std::size_t quads,
+                                               const GpuBatchList::State& state,
+                                               GpuQuadList::Placement* keep) {
+    const std::size_t first = batches_->vertexCount();
+    batches_->skip(4 * quads);
+    if (!keep) return GpuBatchList::Joining::OneByOne;
+    // Cut: drawn again, it is written afresh.
+    keep->drawing = batches_->id();
+    keep->number = batches_->number();
+    keep->first = first;
+    keep->vertices = 4 * quads;
+    keep->whole = true;
+    keep->cut = true;
+    keep->matrix = m;
+    keep->colour = colourBytes_;
+    keep->blend = state.blend;
+    keep->area = GpuBatchList::Area{};
+    keep->quadArea = 0;
+    return GpuBatchList::Joining::OneByOne;
 }
 
 void GpuRenderer::writeClipRect(bool add) {
@@ -1013,8 +1044,9 @@ GpuBatchList::Joining GpuRenderer::moveQuads(const GpuMatrix& m, const GpuQuadLi
                                              GpuBlend blend, GpuQuadList::Placement& placed) {
     const GpuBatchList::State state{quads.source(0), quads.smoothing(), blend};
     const std::size_t n = quads.quads().size();
-    // Quads that a rectangle would cut now are written afresh.
-    if (clip_.active() && !clip_.holds(placed.area)) return writeQuads(m, quads, blend, &placed);
+    // Quads that a rectangle cut, or would cut now, are written afresh.
+    if (placed.cut || (clip_.active() && !clip_.holds(placed.area)))
+        return writeQuads(m, quads, blend, &placed);
     placed.number = batches_->number();
     const GpuBatchList::Corners out = batches_->room(n);
     if (m.tx == placed.matrix.tx && m.ty == placed.matrix.ty)
@@ -1033,7 +1065,7 @@ GpuBatchList::Joining GpuRenderer::writeQuads(const GpuMatrix& m, const GpuQuadL
     if (clip_.active() && !GpuRectClip::Upright(m) && !clip_.holds(m, quads.extent()))
         return writeInClipStencil(m, quads, blend, keep);
     const bool smoothing = quads.smoothing();
-    if (keep) keep->whole = false;
+    if (keep) keep->whole = keep->cut = false;
     const auto& all = quads.quads();
     const std::size_t n = all.size();
     if (!quads.oneSource()) {
@@ -1061,6 +1093,9 @@ GpuBatchList::Joining GpuRenderer::writeQuads(const GpuMatrix& m, const GpuQuadL
     }
     GpuTextureSource* source = quads.source(0);
     if (source && !ready(*source)) return GpuBatchList::Joining::OneByOne;
+    if (clip_.active() && GpuRectClip::Upright(m) &&
+        clip_.misses(UprightCover(m, quads.extent()).around))
+        return writeMissed(m, n, GpuBatchList::State{source, smoothing, blend}, keep);
     const std::size_t first = batches_->vertexCount();
     positionsWritten_.add(first, 4 * n);
     looksWritten_.add(first, 4 * n);
@@ -1114,7 +1149,8 @@ GpuBatchList::Joining GpuRenderer::writeQuads(const GpuMatrix& m, const GpuQuadL
     keep->number = batches_->number();
     keep->first = first;
     keep->vertices = 4 * n;
-    keep->whole = !cut;
+    keep->whole = true;
+    keep->cut = cut;
     keep->matrix = m;
     keep->colour = colourBytes_;
     keep->blend = blend;

@@ -135,6 +135,7 @@ private:
         std::uint32_t count = 0;         // quads
         std::size_t first = 0;           // vertex
         bool whole = false;              // every quad went in
+        bool cut = false;                // cut by a mask's rectangle: written afresh
         // Its object, or one around it, is not drawn: its vertices' room is passed over.
         bool hidden = false;
         bool smoothing = true;
@@ -159,6 +160,8 @@ private:
     // before it afresh).
     // `recolour`: its alpha changed, so its colour is written again.
     void replayLeaf(Leaf& leaf, const Record& record, bool moved, bool first, bool recolour);
+    // Writes the leaf's vertices afresh where this frame has come to.
+    void writeLeaf(Leaf& leaf, const GpuMatrix& m);
     // The leaves of the record and what it holds, to where this frame's have come.
     void moveLeavesDown(std::int32_t at);
     // The alphas the records of an object drawn again in another alpha take, into
@@ -200,6 +203,10 @@ private:
     GpuBatchList::Joining writeInClipStencil(const GpuMatrix& m, const GpuQuadList& quads,
                                              GpuBlend blend, GpuQuadList::Placement* keep);
     void writeClipRect(bool add);
+    // Quads wholly outside the rectangle that cuts them: their room is passed over.
+    GpuBatchList::Joining writeMissed(const GpuMatrix& m, std::size_t quads,
+                                      const GpuBatchList::State& state,
+                                      GpuQuadList::Placement* keep);
     void submit();
     void applyStencil(GpuBatchList::Kind kind, int stencil);
     // Whether the source is in GPU memory here (putting it there when it is not).
