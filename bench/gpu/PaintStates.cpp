@@ -1,5 +1,6 @@
 #include "PaintStates.h"
 
+#include <algorithm>
 #include <set>
 #include <tuple>
 
@@ -13,43 +14,83 @@
 using namespace tulvane::platform::gpu;
 
 PaintStates::PaintStates(const GpuNode& root) {
-    content(root, 1, GpuBlend::Normal, 0, Kind::Content);
+    content(root, root.transformationMatrix(), 1, GpuBlend::Normal, 0, Kind::Content);
 }
 
-void PaintStates::walk(const GpuNode& node, double alpha, GpuBlend blend, int scope) {
+void PaintStates::walk(const GpuNode& node, const Matrix& world, double alpha, GpuBlend blend,
+                       int scope) {
     if (!node.visible()) return;
     alpha *= node.alpha();
     if (alpha <= 0) return;
     if (node.blend() != GpuBlend::Inherit) blend = node.blend();
-    if (!node.mask()) {
-        content(node, alpha, blend, scope, Kind::Content);
+    const GpuNode* mask = node.mask().get();
+    if (!mask) {
+        content(node, world, alpha, blend, scope, Kind::Content);
         return;
     }
-    // The mask's own shape is drawn whatever its visibility, into the stencil.
+    const Matrix maskWorld =
+        world * (mask->parent() ? mask->transformTo(&node) : mask->transformationMatrix());
+    if (Area rect; clip_.rectOf(*mask, maskWorld, rect)) {
+        if (!cuts_.empty()) {
+            const Area& o = cuts_.back();
+            rect = Area{std::max(rect.left, o.left), std::max(rect.top, o.top),
+                        std::min(rect.right, o.right), std::min(rect.bottom, o.bottom)};
+        }
+        cuts_.push_back(rect);
+        content(node, world, alpha, blend, scope, Kind::Content);
+        cuts_.pop_back();
+        return;
+    }
+    // The mask's own shape is drawn whatever its visibility, into the stencil (within
+    // the rectangles around it, which no longer cut it).
     const int id = ++lastScope_;
-    content(*node.mask(), 1, GpuBlend::Normal, id, Kind::MaskAdd);
-    content(node, alpha, blend, id, Kind::Content);
-    content(*node.mask(), 1, GpuBlend::Normal, id, Kind::MaskRemove);
+    std::vector<Area> cuts;
+    cuts.swap(cuts_);
+    content(*mask, maskWorld, 1, GpuBlend::Normal, id, Kind::MaskAdd);
+    cuts.swap(cuts_);
+    content(node, world, alpha, blend, id, Kind::Content);
+    cuts.swap(cuts_);
+    content(*mask, maskWorld, 1, GpuBlend::Normal, id, Kind::MaskRemove);
+    cuts.swap(cuts_);
 }
 
-void PaintStates::content(const GpuNode& node, double alpha, GpuBlend blend, int scope, Kind kind) {
+void PaintStates::content(const GpuNode& node, const Matrix& world, double alpha, GpuBlend blend,
+                          int scope, Kind kind) {
     const auto* group = dynamic_cast<const GpuGroup*>(&node);
     if (!group) {
-        leaf(node, blend, scope, kind);
+        leaf(node, world, blend, scope, kind);
         return;
     }
     for (const auto& child : group->children()) {
+        const Matrix childWorld = world * child->transformationMatrix();
         if (kind == Kind::Content) {
-            walk(*child, alpha, blend, scope);
+            walk(*child, childWorld, alpha, blend, scope);
         } else if (child->visible() && child->alpha() > 0) {
             // Inside a mask's shape, masks of its parts are not drawn.
-            content(*child, alpha, blend, scope, kind);
+            content(*child, childWorld, alpha, blend, scope, kind);
         }
     }
 }
 
-void PaintStates::leaf(const GpuNode& node, GpuBlend blend, int scope, Kind kind) {
+void PaintStates::leaf(const GpuNode& node, const Matrix& world, GpuBlend blend, int scope,
+                       Kind kind) {
     if (blend == GpuBlend::Inherit || kind != Kind::Content) blend = GpuBlend::Normal;
+    // Turned across the edge of the rectangle it is cut to: inside a mask of the
+    // rectangle of its own.
+    if (kind == Kind::Content && !cuts_.empty() && !GpuRectClip::Upright(world)) {
+        const GpuRect b = node.boundsIn(world);
+        const Area& c = cuts_.back();
+        if (!(b.x >= c.left && b.right() <= c.right && b.y >= c.top && b.bottom() <= c.bottom)) {
+            const int id = ++lastScope_;
+            std::vector<Area> cuts;
+            cuts.swap(cuts_);
+            push(Key{nullptr, true, GpuBlend::Normal, id, Kind::MaskAdd});
+            leaf(node, world, blend, id, kind);
+            push(Key{nullptr, true, GpuBlend::Normal, id, Kind::MaskRemove});
+            cuts.swap(cuts_);
+            return;
+        }
+    }
     const auto add = [&](const std::shared_ptr<GpuTexture>& t, bool smoothing) {
         if (t && !t->isReleased())
             keys_.push_back(Key{t->source().get(), smoothing, blend, scope, kind});

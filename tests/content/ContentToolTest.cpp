@@ -1,15 +1,20 @@
 // The content tool on small sources: a good one becomes a package folder with clip data,
 // layout fields, atlases and pictures, byte for byte the same on every build; each kind
-// of fault gives one error naming the file, the line and the symbol, and no package.
+// of fault gives one error naming the file, the line and the symbol, and no package; a
+// page plan keeps what a screen shows, font pages included, on one atlas page.
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <filesystem>
+#include <fstream>
 
+#include "ContentError.h"
 #include "ContentTool.h"
+#include "PagePlan.h"
 #include "SourceBuilder.h"
 #include "framework/graphics/renderer/pexa/stf/StfFileParser.h"
 #include "orvex/clipdata/ClipDataReader.h"
+#include "platform/display/PixelData.h"
 #include "platform/display/TimelineClip.h"
 #include "support/TempFolder.h"
 
@@ -163,6 +168,108 @@ TEST(ContentTool, EachFaultGivesOneErrorWithItsPlaceAndNoPackage) {
         EXPECT_FALSE(std::filesystem::exists(out / "test_stf"));
         EXPECT_FALSE(std::filesystem::exists(out / "test.stf"));
         EXPECT_TRUE(std::filesystem::is_empty(out.path()));
+    }
+}
+
+// Two symbols too large for one page together: plain packing puts the small one's
+// picture on the second page and a small font page into the room left on the first.
+const char* const kTwoPages = R"(package pages_stf
+symbol Big
+  part - shape
+    fill #00FF00
+    rect 0 0 2000 1500
+
+symbol Small
+  part - shape
+    fill #0000FF
+    rect 0 0 1000 1000
+  part txtName field 100 20
+)";
+
+// The atlas index of every picture a symbol's document shows.
+std::vector<int> AtlasesOf(const std::filesystem::path& clipData) {
+    std::vector<int> atlases;
+    for (const auto& object : orvex::ClipDataReader::Parse(Read(clipData)).objects)
+        if (object.texture) atlases.push_back(object.texture->atlas);
+    return atlases;
+}
+
+TEST(ContentTool, APagePlanKeepsAScreenAndItsFontPagesOnOnePage) {
+    tulvane::testing::TempFolder fonts, out;
+    std::string png, error;
+    ASSERT_TRUE(platform::display::PixelData(64, 32, true, 0xFFFFFFFF).encodePng(png, error));
+    std::ofstream(fonts / "Face_20.png", std::ios::binary) << png;
+    const PagePlan plan = PagePlan::Read("screen shop Small\n  fonts Face_20.png\n", "test.pages",
+                                         fonts.path().string());
+    ASSERT_TRUE(
+        ContentTool::BuildSource(kTwoPages, "pages.clips", out.path().string(), error, &plan))
+        << error;
+    const auto folder = out / "pages_stf";
+    const auto small = AtlasesOf(folder / "Small.xml");
+    const auto big = AtlasesOf(folder / "Big.xml");
+    ASSERT_EQ(small.size(), 1u);
+    ASSERT_EQ(big.size(), 1u);
+    EXPECT_NE(small[0], big[0]);
+    const std::string page = Read(folder / ("pages_stf-atlas" + std::to_string(small[0]) + ".xml"));
+    EXPECT_NE(page.find("name=\"Face_20.png\""), std::string::npos) << page;
+    EXPECT_NE(page.find("width=\"64\" height=\"32\""), std::string::npos) << page;
+
+    // A plan naming a symbol the package lacks is a fault of the plan, and no package.
+    tulvane::testing::TempFolder none;
+    const PagePlan wrong = PagePlan::Read("# the shop\nscreen shop Small Missing\n", "wrong.pages",
+                                          fonts.path().string());
+    EXPECT_FALSE(
+        ContentTool::BuildSource(kTwoPages, "pages.clips", none.path().string(), error, &wrong));
+    EXPECT_NE(error.find("wrong.pages:2"), std::string::npos) << error;
+    EXPECT_NE(error.find("Missing"), std::string::npos) << error;
+    EXPECT_FALSE(std::filesystem::exists(none / "pages_stf"));
+}
+
+// A package whose art goes onto another's pages: it carries no atlas of its own and its
+// documents name the other's atlases.
+const char* const kSharing = R"(package guest_stf
+symbol Guest
+  part - shape
+    fill #FF00FF
+    rect 0 0 200 300
+)";
+
+TEST(ContentTool, ASharingPackageDrawsFromTheFirstPackagesPages) {
+    tulvane::testing::TempFolder fonts, out;
+    const PagePlan plan =
+        PagePlan::Read("screen shop Small Guest\n", "test.pages", fonts.path().string());
+    std::string error;
+    ASSERT_TRUE(ContentTool::BuildSharing({{kTwoPages, "pages.clips"}, {kSharing, "guest.clips"}},
+                                          out.path().string(), error, &plan))
+        << error;
+    const auto guest = out / "guest_stf";
+    const auto doc = orvex::ClipDataReader::Parse(Read(guest / "Guest.xml"));
+    EXPECT_EQ(doc.atlases, (std::vector<std::string>{"pages_stf-atlas0", "pages_stf-atlas1"}));
+    EXPECT_EQ(AtlasesOf(guest / "Guest.xml"), AtlasesOf(out / "pages_stf" / "Small.xml"));
+    EXPECT_FALSE(std::filesystem::exists(guest / "guest_stf-atlas0.xml"));
+    StfFileParser::Progress progress;
+    const StfFileContents contents = StfFileParser::Parse(Read(out / "guest.stf"), progress);
+    EXPECT_EQ(contents.symbols.size(), 1u);
+    EXPECT_TRUE(contents.atlases.empty());
+    EXPECT_TRUE(contents.images.empty());
+
+    // A fault in the sharing source leaves neither package.
+    EXPECT_FALSE(ContentTool::BuildSharing(
+        {{kTwoPages, "pages.clips"},
+         {"package guest_stf\nsymbol Guest\n  part - nothing\n", "guest.clips"}},
+        out.path().string(), error, &plan));
+    EXPECT_NE(error.find("guest.clips:3"), std::string::npos) << error;
+    EXPECT_FALSE(std::filesystem::exists(out / "pages_stf"));
+    EXPECT_FALSE(std::filesystem::exists(guest));
+}
+
+TEST(ContentTool, APagePlanNamesOnlyPagesOfTheFontFolder) {
+    tulvane::testing::TempFolder fonts;
+    for (const char* plan :
+         {"screen shop Small\n  fonts ../secret.png\n", "screen shop Small\n  fonts absent.png\n",
+          "screen shop\n", "screen shop Small\n  pictures a.png\n"}) {
+        SCOPED_TRACE(plan);
+        EXPECT_THROW(PagePlan::Read(plan, "test.pages", fonts.path().string()), ContentError);
     }
 }
 

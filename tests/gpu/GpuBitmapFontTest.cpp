@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "platform/gpu/GpuAtlas.h"
 #include "platform/gpu/GpuBitmapFont.h"
 #include "platform/gpu/GpuFontRegistry.h"
 #include "platform/gpu/GpuTextLabel.h"
@@ -144,6 +145,59 @@ TEST(Label, DrawsNothingWithoutItsFontAndFindsItOnceRegistered) {
     EXPECT_EQ(label.layout().size(), 2u);
     GpuFontRegistry::Unregister("later");
     EXPECT_TRUE(label.layout().empty());
+    GpuFontRegistry::Clear();
+}
+
+// An atlas holding a copy of test.png at (10, 20), and one of a page of the wrong size.
+std::shared_ptr<GpuAtlas> PageAtlas(int pageHeight = 32) {
+    const std::string xml = R"(<TextureAtlas imagePath="pages">
+  <SubTexture name="panel" x="0" y="0" width="10" height="10"/>
+  <SubTexture name="test.png" x="10" y="20" width="64" height=")" +
+                            std::to_string(pageHeight) + R"("/>
+</TextureAtlas>)";
+    std::string error;
+    auto atlas = GpuAtlas::Parse(xml, GpuTexture::FromBitmap(GpuBitmap(128, 64)), error);
+    EXPECT_NE(atlas, nullptr) << error;
+    return atlas;
+}
+
+const GpuTextureSource* SourceOfB(const GpuTextLabel& label) {
+    const auto& placed = label.layout();
+    return placed.size() == 2 ? placed[1].glyph->texture->source().get() : nullptr;
+}
+
+TEST(Label, DrawsFromTheCopyOfItsPageOnAnOfferedAtlasWhileThatLives) {
+    auto own = Font();
+    GpuFontRegistry::Register("paged", own);
+    GpuTextLabel label(100, 30, "AB", "paged", 20);
+    EXPECT_EQ(SourceOfB(label), own->texture()->source().get());
+
+    auto atlas = PageAtlas();
+    GpuFontRegistry::OfferPages(atlas);
+    ASSERT_EQ(SourceOfB(label), atlas->texture()->source().get());
+    const GpuRect b = label.layout()[1].glyph->texture->region();
+    EXPECT_EQ(b.x, 18);  // B lies at (8, 0) of the page
+    EXPECT_EQ(b.y, 20);
+    EXPECT_EQ(b.width, 8);
+    EXPECT_EQ(b.height, 16);
+    // A font registered later finds the page on offer too.
+    GpuFontRegistry::Register("pagedLater", Font());
+    GpuTextLabel later(100, 30, "AB", "pagedLater", 20);
+    EXPECT_EQ(SourceOfB(later), atlas->texture()->source().get());
+
+    // The package goes: the text draws from the font's own page again.
+    atlas->release();
+    EXPECT_EQ(SourceOfB(label), own->texture()->source().get());
+    EXPECT_NE(SourceOfB(later), atlas->texture()->source().get());
+    GpuFontRegistry::Clear();
+}
+
+TEST(Label, KeepsItsOwnPageWhenTheCopyIsNotOfThePagesSize) {
+    auto own = Font();
+    GpuFontRegistry::Register("paged", own);
+    GpuFontRegistry::OfferPages(PageAtlas(31));
+    GpuTextLabel label(100, 30, "AB", "paged", 20);
+    EXPECT_EQ(SourceOfB(label), own->texture()->source().get());
     GpuFontRegistry::Clear();
 }
 

@@ -50,6 +50,13 @@ TexturePtr Region(const TexturePtr& atlas, int index) {
     return GpuTexture::Region(atlas, GpuRect{double(index * 8), 0, 8, 8});
 }
 
+// A texture of its own (not in an atlas), of one colour.
+TexturePtr Own(std::uint32_t rgb) {
+    GpuBitmap b(8, 8);
+    b.fill(rgb, 255);
+    return GpuTexture::FromBitmap(std::move(b));
+}
+
 // Glyphs A and B, 4x6: A full, B its top half.
 std::shared_ptr<GpuBitmapFont> Font(bool wide) {
     GpuBitmap page(16, 8);
@@ -333,6 +340,9 @@ TEST(RendererKeep, FrameAfterFrameOfChangesShowsWhatFreshDrawingsShow) {
         [](Scene& s, int k) { s.cards[(k + 1) % 3]->addChild(s.badges[k % 3]); },
         [](Scene& s, int k) { s.labels[k % 3]->setVisible(k % 3 != 0); },
         [](Scene& s, int k) { s.maskedContent->setVisible(k % 2 == 0); },
+        // Photos on textures of their own, released while shown, given one again.
+        [](Scene& s, int k) { s.photos[k % 3]->setTexture(Own(0x101010u * (k % 8 + 4))); },
+        [](Scene& s, int k) { s.photos[k % 3]->texture()->release(); },
     };
     std::mt19937 rng(5);
     std::string error;
@@ -492,6 +502,40 @@ TEST(RendererKeep, AnObjectHiddenKeepsWhatFollowsItDrawnFromTheRecord) {
         ASSERT_NE(renderer, nullptr) << error;
         const auto want = Frame(*renderer, gl, *fresh.root);
         EXPECT_EQ(shown, want) << c.what << ": " << FirstDifference(shown, want);
+    }
+    GpuFontRegistry::Clear();
+}
+
+// A picture whose texture is released keeps its place, as a hidden one does: given a
+// texture again, it is drawn into that place and what is drawn after it is still drawn
+// from the record (the frame visits what a change of its texture visits).
+TEST(RendererKeep, APictureGivenATextureAgainAfterAReleaseKeepsWhatFollowsDrawnFromTheRecord) {
+    HeadlessGl gl;
+    REQUIRE_GL(gl, kW, kH);
+    // The photos of the first, the middle and the last card (the last drawn first).
+    for (const int photo : {0, 1, 2}) {
+        Scene changed = Build("changed");
+        changed.photos[photo]->setTexture(Own(0x806040));
+        const Visits change = VisitedAfter(
+            gl, changed, [&](Scene& s) { s.photos[photo]->setTexture(Own(0x406080)); });
+
+        Scene kept = Build("kept");
+        kept.photos[photo]->setTexture(Own(0x806040));
+        const Visits release =
+            VisitedAfter(gl, kept, [&](Scene& s) { s.photos[photo]->texture()->release(); });
+        EXPECT_EQ(release.visited, change.visited) << "photo " << photo << ": the release";
+        kept.photos[photo]->setTexture(Own(0x406080));
+        const auto got = Frame(*gl.renderer, gl, *kept.root);
+        EXPECT_EQ(release.all - gl.renderer->keptObjects(), change.visited)
+            << "photo " << photo << ": given a texture again";
+
+        Scene fresh = Build("fresh");
+        fresh.photos[photo]->setTexture(Own(0x406080));
+        std::string error;
+        auto renderer = GpuRenderer::Create(error);
+        ASSERT_NE(renderer, nullptr) << error;
+        const auto want = Frame(*renderer, gl, *fresh.root);
+        EXPECT_EQ(got, want) << "photo " << photo << ": " << FirstDifference(got, want);
     }
     GpuFontRegistry::Clear();
 }

@@ -261,6 +261,8 @@ std::string Columns(const GpuBitmap& b) {
 TEST(RendererOrder, MaskedContentStaysInsideAndOtherContentStaysOut) {
     HeadlessGl gl;
     REQUIRE_GL(gl, kW, kH);
+    // The masks here are rectangles: the stencil's way, whose order this is about.
+    gl.renderer->clipRectMasks(false);
     Atlases t;
     {
         // Red before the mask, red inside it (cut to 8..16), red after it: those outside

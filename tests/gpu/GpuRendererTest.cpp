@@ -50,6 +50,13 @@ struct Textures {
     std::shared_ptr<GpuTexture> b = Solid(16, 16, 0x0000FF);
     std::shared_ptr<GpuTexture> a1 = GpuTexture::Region(a, GpuRect{0, 0, 8, 8});
     std::shared_ptr<GpuTexture> a2 = GpuTexture::Region(a, GpuRect{8, 8, 8, 8});
+    // Clear at one pixel: a mask of it is not a rectangle.
+    std::shared_ptr<GpuTexture> holed = [] {
+        GpuBitmap b(16, 16);
+        b.fill(0xFFFFFF, 255);
+        b.setPixel(15, 15, 0xFFFFFF, 0);
+        return GpuTexture::FromBitmap(std::move(b));
+    }();
 };
 
 std::shared_ptr<GpuPicture> Pic(const std::shared_ptr<GpuTexture>& t, bool smooth = true) {
@@ -76,11 +83,11 @@ TEST_P(RendererBatching, OneCallPerRunOfTheSameState) {
     EXPECT_EQ(gl.renderer->drawCalls(), GetParam().drawCalls) << GetParam().what;
 }
 
-std::shared_ptr<GpuGroup> Masked(Textures& t) {
+std::shared_ptr<GpuGroup> Masked(Textures& t, const std::shared_ptr<GpuTexture>& shape) {
     auto g = std::make_shared<GpuGroup>();
     g->addChild(std::make_shared<GpuQuad>(4, 4));
     g->addChild(Pic(t.a1));
-    auto mask = Pic(t.b);
+    auto mask = Pic(shape);
     mask->setVisible(false);
     g->addChild(mask);
     g->setMask(mask);
@@ -137,10 +144,17 @@ INSTANTIATE_TEST_SUITE_P(
                     BatchCase{"a mask: in, content, out",
                               [](GpuGroup& s, Textures& t) {
                                   s.addChild(Pic(t.a));
-                                  s.addChild(Masked(t));
+                                  s.addChild(Masked(t, t.holed));
                                   s.addChild(Pic(t.a));
                               },
                               5},
+                    BatchCase{"a rectangle mask cuts its content: no calls of its own",
+                              [](GpuGroup& s, Textures& t) {
+                                  s.addChild(Pic(t.a));
+                                  s.addChild(Masked(t, t.b));
+                                  s.addChild(Pic(t.a));
+                              },
+                              1},
                     BatchCase{"hidden, transparent and released draw nothing",
                               [](GpuGroup& s, Textures& t) {
                                   s.addChild(Pic(t.a))->setVisible(false);

@@ -1,6 +1,7 @@
 // The packages the build made from the sample content's sources: every symbol of every
-// package imports over the package's own atlases, and every layout field the tool listed
-// for a symbol is an object of the imported tree.
+// package imports over the packages' atlases, loaded all at once as the game has them (a
+// client character's art lies on the play package's pages), and every layout field the
+// tool listed for a symbol is an object of the imported tree.
 #include <gtest/gtest.h>
 
 #include <pugixml.hpp>
@@ -8,6 +9,8 @@
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <utility>
+#include <vector>
 
 #include "framework/graphics/renderer/pexa/AtlasManager.h"
 #include "framework/graphics/renderer/pexa/stf/StfFileParser.h"
@@ -32,16 +35,15 @@ std::string Read(const fs::path& path) {
 class SampleContent : public ClipTest {};
 
 TEST_F(SampleContent, EveryBuiltSymbolImportsWithAllItsLayoutFields) {
-    int packages = 0;
+    std::vector<std::pair<fs::path, StfFileContents>> packages;
+    std::vector<std::string> keys;
     for (const auto& entry : fs::directory_iterator(TULVANE_PACKAGE_DIR)) {
         if (entry.path().extension() != ".stf") continue;
         SCOPED_TRACE(entry.path().filename().string());
-        ++packages;
         const std::string bytes = Read(entry.path());
         StfFileParser::Progress progress;
-        const StfFileContents contents = StfFileParser::Parse(bytes, progress);
+        StfFileContents contents = StfFileParser::Parse(bytes, progress);
         ASSERT_FALSE(contents.symbols.empty());
-        std::vector<std::string> keys;
         for (std::size_t i = 0; i < contents.atlases.size(); ++i) {
             std::string error;
             const auto& image = contents.images.at(i);
@@ -56,9 +58,13 @@ TEST_F(SampleContent, EveryBuiltSymbolImportsWithAllItsLayoutFields) {
             keys.push_back(doc.child("TextureAtlas").attribute("imagePath").value());
             AtlasManager::AddTextureAtlas(keys.back(), atlas);
         }
+        packages.emplace_back(entry.path(), std::move(contents));
+    }
+    for (const auto& [path, contents] : packages) {
+        SCOPED_TRACE(path.filename().string());
         // Layout packages are keyed "<name>_stf", character packages by their name.
-        std::string key = entry.path().stem().string() + "_stf";
-        if (!fs::exists(fs::path(TULVANE_PACKAGE_DIR) / key)) key = entry.path().stem().string();
+        std::string key = path.stem().string() + "_stf";
+        if (!fs::exists(fs::path(TULVANE_PACKAGE_DIR) / key)) key = path.stem().string();
         for (const auto& symbol : contents.symbols) {
             SCOPED_TRACE(symbol.name);
             orvex::ClipImporter::InstanceMap map;
@@ -75,9 +81,9 @@ TEST_F(SampleContent, EveryBuiltSymbolImportsWithAllItsLayoutFields) {
             EXPECT_GT(count, 1);
             root->dispose();
         }
-        for (const auto& k : keys) AtlasManager::RemoveTextureAtlas(k);
     }
-    EXPECT_GE(packages, 1);
+    for (const auto& k : keys) AtlasManager::RemoveTextureAtlas(k);
+    EXPECT_GE(packages.size(), 1u);
 }
 
 }  // namespace

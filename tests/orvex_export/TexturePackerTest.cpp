@@ -1,5 +1,6 @@
 // The packer on sizes alone: the growth and opening rules on small cases worked out by
-// hand, and the fill of full atlases on a mixed set of pictures such as layouts hold.
+// hand, the fill of full atlases on a mixed set of pictures such as layouts hold, and
+// the packing by screens, which keeps what one screen shows on one page.
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -121,9 +122,12 @@ TEST(TexturePacker, FillsEveryFullAtlasToFourFifthsAndUsesTheFewestAtlases) {
 }
 
 // No two pictures of one atlas overlap and each lies inside its atlas.
-TEST(TexturePacker, PlacesNeverOverlap) {
-    const auto sizes = MixedPictures(400, 3);
-    const auto layout = TexturePacker::Arrange(sizes);
+void ExpectApart(const std::vector<Size>& sizes, const TexturePacker::Layout& layout) {
+    ASSERT_EQ(layout.places.size(), sizes.size());
+    for (const Size& a : layout.atlases) {
+        EXPECT_LE(a.width, TexturePacker::MAX_SIDE);
+        EXPECT_LE(a.height, TexturePacker::MAX_SIDE);
+    }
     for (std::size_t i = 0; i < sizes.size(); ++i) {
         const auto& p = layout.places[i];
         const auto& atlas = layout.atlases[static_cast<std::size_t>(p.atlas)];
@@ -137,6 +141,81 @@ TEST(TexturePacker, PlacesNeverOverlap) {
             ASSERT_TRUE(apart) << i << " and " << j;
         }
     }
+}
+
+TEST(TexturePacker, PlacesNeverOverlap) {
+    const auto sizes = MixedPictures(400, 3);
+    ExpectApart(sizes, TexturePacker::Arrange(sizes));
+    // By screens: three screens of overlapping picture sets, the rest shown by none.
+    TexturePacker::Screens screens(3);
+    for (std::size_t i = 0; i < sizes.size(); ++i)
+        if (i % 5 < 3) screens[i % 5].push_back(i);
+    for (std::size_t i = 0; i < sizes.size(); i += 7) screens[2].push_back(i);
+    ExpectApart(sizes, TexturePacker::ArrangeTogether(sizes, screens));
+}
+
+struct TogetherCase {
+    const char* what;
+    std::vector<Size> sizes;
+    TexturePacker::Screens screens;
+    std::size_t pages;
+    // Sets of pictures that must share a page.
+    std::vector<std::vector<std::size_t>> together;
+};
+
+TEST(TexturePacker, KeepsWhatAScreenShowsOnOnePage) {
+    const std::vector<TogetherCase> cases = {
+        // Plain packing puts 0 and 2 on one page and 1 on another.
+        {"a screen's pictures share a page, the others fill the room left",
+         {{1500, 1500}, {1000, 1000}, {1000, 1000}, {500, 500}},
+         {{1, 3}},
+         2,
+         {{1, 3}}},
+        {"a later screen joins the page that holds most of it",
+         {{1500, 1500}, {1000, 1000}, {900, 900}, {500, 500}, {100, 100}},
+         {{1, 3}, {0}, {1, 3, 4}},
+         2,
+         {{1, 3, 4}}},
+        {"a screen larger than a page spreads over pages",
+         {{1500, 1500}, {1500, 1500}, {10, 10}},
+         {{0, 1, 2}},
+         2,
+         {}},
+        {"no screens: the plain packing's pages",
+         {{100, 50}, {30, 30}, {30, 30}},
+         {},
+         1,
+         {{0, 1, 2}}},
+        {"nothing at all", {}, {{}}, 1, {}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const auto layout = TexturePacker::ArrangeTogether(c.sizes, c.screens);
+        EXPECT_EQ(layout.atlases.size(), c.pages);
+        ExpectApart(c.sizes, layout);
+        for (const auto& set : c.together)
+            for (std::size_t i : set)
+                EXPECT_EQ(layout.places[i].atlas, layout.places[set.front()].atlas) << i;
+    }
+    // Wide panels that the growth (a square page grows downwards) would take to 2048 x
+    // 2048 fit the wide half of it.
+    const auto wide = TexturePacker::ArrangeTogether(
+        {{560, 784}, {600, 664}, {580, 224}, {608, 158}, {608, 158}, {608, 158}},
+        {{0, 1, 2, 3, 4, 5}});
+    ASSERT_EQ(wide.atlases.size(), 1u);
+    EXPECT_EQ(wide.atlases[0].width, 2048);
+    EXPECT_EQ(wide.atlases[0].height, 1024);
+    EXPECT_EQ(TexturePacker::Arrange(
+                  {{560, 784}, {600, 664}, {580, 224}, {608, 158}, {608, 158}, {608, 158}})
+                  .atlases[0]
+                  .height,
+              2048);
+    // A page holds only what it needs: one small screen alone gets a small page.
+    const auto layout =
+        TexturePacker::ArrangeTogether({{2048, 2048}, {60, 60}, {60, 60}}, {{1, 2}});
+    ASSERT_EQ(layout.atlases.size(), 2u);
+    EXPECT_EQ(layout.atlases[0].width, 64);
+    EXPECT_EQ(layout.atlases[0].height, 128);
 }
 
 }  // namespace

@@ -1,20 +1,25 @@
 // Builds the packages of the sample content from their text sources:
 //   tulvane-content OUT_FOLDER SOURCE...
+//   tulvane-content --pages PAGE_PLAN FONT_FOLDER OUT_FOLDER SOURCE [SHARING_SOURCE...]
 //   tulvane-content --fonts OUT_FOLDER FONT_LIST [TEXT_FILE...]
 //   tulvane-content --sounds OUT_FOLDER SOUND_LIST
 //   tulvane-content --catalogue OUT_FOLDER PICTURE_SOURCE ITEMS_XML VENDORS_XML
 // Each source becomes one package folder under OUT_FOLDER. A source with a fault is
 // reported with its file, line and symbol, and leaves no package. The bitmap fonts get
 // every character beyond ASCII that the text files (data files, the string table,
-// package sources) hold.
+// package sources) hold. A page plan says which pictures of a source share atlas pages,
+// with the pages of the bitmap fonts (drawn before, into FONT_FOLDER) among them; the
+// sharing sources' packages draw from the first one's pages and carry none of their own.
 #include <fstream>
 #include <iostream>
+#include <optional>
 #include <sstream>
 
 #include "CatalogueMaker.h"
 #include "ContentError.h"
 #include "ContentTool.h"
 #include "FontMaker.h"
+#include "PagePlan.h"
 #include "SoundMaker.h"
 
 namespace {
@@ -75,15 +80,49 @@ int main(int argc, char** argv) {
         if (!ok) std::cerr << error << "\n";
         return ok ? 0 : 1;
     }
+    std::optional<tulvane::content::PagePlan> plan;
+    int first = 2;
+    const char* out = argv[1];
+    if (mode == "--pages") {
+        std::string text;
+        if (argc < 6 || !ReadFile(argv[2], text)) {
+            std::cerr << "usage: tulvane-content --pages PAGE_PLAN FONT_FOLDER OUT_FOLDER "
+                         "SOURCE...\n";
+            return 2;
+        }
+        try {
+            plan = tulvane::content::PagePlan::Read(text, argv[2], argv[3]);
+        } catch (const tulvane::content::ContentError& e) {
+            std::cerr << e.what() << "\n";
+            return 1;
+        }
+        out = argv[4];
+        first = 5;
+    }
+    if (plan) {
+        // The first source owns the pages; the others' pictures go onto them.
+        std::vector<tulvane::content::ContentTool::Source> sources;
+        for (int i = first; i < argc; ++i) {
+            sources.push_back({{}, argv[i]});
+            if (!ReadFile(argv[i], sources.back().text)) {
+                std::cerr << argv[i] << ": cannot read\n";
+                return 1;
+            }
+        }
+        std::string error;
+        const bool ok = tulvane::content::ContentTool::BuildSharing(sources, out, error, &*plan);
+        if (!ok) std::cerr << error << "\n";
+        return ok ? 0 : 1;
+    }
     int failures = 0;
-    for (int i = 2; i < argc; ++i) {
+    for (int i = first; i < argc; ++i) {
         std::string text, error;
         if (!ReadFile(argv[i], text)) {
             std::cerr << argv[i] << ": cannot read\n";
             ++failures;
             continue;
         }
-        if (!tulvane::content::ContentTool::BuildSource(text, argv[i], argv[1], error)) {
+        if (!tulvane::content::ContentTool::BuildSource(text, argv[i], out, error)) {
             std::cerr << error << "\n";
             ++failures;
         }

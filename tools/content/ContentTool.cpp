@@ -21,19 +21,36 @@ std::string KeyOf(const std::string& text) {
 }  // namespace
 
 bool ContentTool::BuildSource(const std::string& text, const std::string& file,
-                              const std::string& outFolder, std::string& error) {
-    const std::string key = KeyOf(text);
+                              const std::string& outFolder, std::string& error,
+                              const PagePlan* plan) {
+    return BuildSharing({Source{text, file}}, outFolder, error, plan);
+}
+
+bool ContentTool::BuildSharing(const std::vector<Source>& sources, const std::string& outFolder,
+                               std::string& error, const PagePlan* plan) {
     try {
-        const ContentPackage package = SourceBuilder::Build(text, file);
-        const PackageParts parts = PackageBuilder::Build(package);
-        if (PackageWriter::WritePackage(parts, outFolder, error)) return true;
-        error = file + ": " + error;
+        std::vector<ContentPackage> packages;
+        for (const Source& source : sources)
+            packages.push_back(SourceBuilder::Build(source.text, source.file));
+        std::vector<const ContentPackage*> read;
+        for (const auto& package : packages) read.push_back(&package);
+        const auto parts = PackageBuilder::BuildSharing(read, plan);
+        bool written = true;
+        for (std::size_t i = 0; i < parts.size() && written; ++i) {
+            written = PackageWriter::WritePackage(parts[i], outFolder, error);
+            if (!written) error = sources[i].file + ": " + error;
+        }
+        if (written) return true;
     } catch (const ContentError& e) {
         error = e.what();
     }
-    // Only a plain name: a key must not lead the removal out of the output folder.
-    if (!key.empty() && key.find_first_of("/\\") == std::string::npos && key != "." && key != "..")
-        PackageWriter::RemovePackage(key, outFolder);
+    for (const Source& source : sources) {
+        // Only a plain name: a key must not lead the removal out of the output folder.
+        const std::string key = KeyOf(source.text);
+        if (!key.empty() && key.find_first_of("/\\") == std::string::npos && key != "." &&
+            key != "..")
+            PackageWriter::RemovePackage(key, outFolder);
+    }
     return false;
 }
 

@@ -35,38 +35,37 @@ std::string WithImagePath(const std::string& xml, const std::string& key) {
 
 // A packing fault, placed at the symbol of the first picture that no atlas can take
 // (the packer itself knows only pictures).
-ContentError PackingError(const ContentPackage& package,
-                          const std::vector<std::shared_ptr<orvex::ClipDocument>>& docs,
-                          const std::string& what) {
+ContentError PackingError(
+    const std::vector<const ContentPackage*>& packages,
+    const std::vector<std::vector<std::shared_ptr<orvex::ClipDocument>>>& docs,
+    const std::string& what) {
     const auto* list = ClipExporter::textureList();
     if (list) {
         for (const auto& record : list->records()) {
             if (record->width() <= orvex::TexturePacker::MAX_SIDE &&
                 record->height() <= orvex::TexturePacker::MAX_SIDE)
                 continue;
-            for (const auto& [doc, index] : record->_xmlList) {
-                const auto at = std::find(docs.begin(), docs.end(), doc);
-                if (at == docs.end()) continue;
-                const auto& symbol = package.symbols[static_cast<std::size_t>(at - docs.begin())];
-                const auto& object = doc->objects[static_cast<std::size_t>(index)];
-                return ContentError(package.file, symbol.line, symbol.name,
-                                    what + ": " + object.mappedName + " is " +
-                                        std::to_string(record->width()) + "x" +
-                                        std::to_string(record->height()) + " pixels");
-            }
+            for (const auto& [doc, index] : record->_xmlList)
+                for (std::size_t p = 0; p < packages.size(); ++p) {
+                    const auto at = std::find(docs[p].begin(), docs[p].end(), doc);
+                    if (at == docs[p].end()) continue;
+                    const auto& symbol =
+                        packages[p]->symbols[static_cast<std::size_t>(at - docs[p].begin())];
+                    const auto& object = doc->objects[static_cast<std::size_t>(index)];
+                    return ContentError(packages[p]->file, symbol.line, symbol.name,
+                                        what + ": " + object.mappedName + " is " +
+                                            std::to_string(record->width()) + "x" +
+                                            std::to_string(record->height()) + " pixels");
+                }
         }
     }
-    return ContentError(package.file, 0, "", what);
+    return ContentError(packages.front()->file, 0, "", what);
 }
 
-}  // namespace
-
-PackageParts PackageBuilder::Build(const ContentPackage& package) {
-    const ExportEnd end;
-    ClipExporter::ResetExport();
-    ClipExporter::Init();
-    PackageParts parts;
-    parts.key = package.key;
+// Every symbol of the package exported into the shared texture list: its document and
+// its layout fields.
+std::vector<std::shared_ptr<orvex::ClipDocument>> ExportSymbols(const ContentPackage& package,
+                                                                PackageParts& parts) {
     std::vector<std::shared_ptr<orvex::ClipDocument>> docs;
     for (const auto& symbol : package.symbols) {
         ClipExporter::KindMap kinds;
@@ -88,14 +87,57 @@ PackageParts PackageBuilder::Build(const ContentPackage& package) {
             out.fields.end());
         parts.symbols.push_back(std::move(out));
     }
+    return docs;
+}
+
+// The screens' names, each checked against the symbols of the packages.
+orvex::TexturePacker::ScreenNames ScreensOf(const PagePlan& plan,
+                                            const std::vector<const ContentPackage*>& packages) {
+    for (const auto& screen : plan.screens)
+        for (const auto& name : screen.symbols) {
+            const bool known = std::any_of(packages.begin(), packages.end(), [&](const auto* p) {
+                return std::any_of(p->symbols.begin(), p->symbols.end(),
+                                   [&](const auto& symbol) { return symbol.name == name; });
+            });
+            if (!known)
+                throw ContentError(plan.file, screen.line, "",
+                                   "screen \"" + screen.name + "\" shows \"" + name + "\", which " +
+                                       packages.front()->key + " has no symbol of");
+        }
+    for (const auto& page : plan.fontPages) ClipExporter::AddPicture(*page.pixels, page.file);
+    return plan.screenNames();
+}
+
+}  // namespace
+
+PackageParts PackageBuilder::Build(const ContentPackage& package, const PagePlan* plan) {
+    return std::move(BuildSharing({&package}, plan).front());
+}
+
+std::vector<PackageParts> PackageBuilder::BuildSharing(
+    const std::vector<const ContentPackage*>& packages, const PagePlan* plan) {
+    const ExportEnd end;
+    ClipExporter::ResetExport();
+    ClipExporter::Init();
+    std::vector<PackageParts> all(packages.size());
+    std::vector<std::vector<std::shared_ptr<orvex::ClipDocument>>> docs;
+    for (std::size_t p = 0; p < packages.size(); ++p) {
+        all[p].key = packages[p]->key;
+        docs.push_back(ExportSymbols(*packages[p], all[p]));
+    }
+    const ContentPackage& package = *packages.front();
+    PackageParts& parts = all.front();
     std::vector<std::shared_ptr<platform::display::PixelData>> bitmaps;
     std::vector<std::string> xmls;
     std::vector<std::string> keys;
+    const auto screens = plan ? ScreensOf(*plan, packages) : orvex::TexturePacker::ScreenNames{};
     // A package of pictures alone has no atlas.
-    if (!package.symbols.empty()) try {
-            keys = ClipExporter::ProcessAtlases(package.key, bitmaps, xmls);
+    const bool symbols = std::any_of(packages.begin(), packages.end(),
+                                     [](const auto* p) { return !p->symbols.empty(); });
+    if (symbols) try {
+            keys = ClipExporter::ProcessAtlases(package.key, bitmaps, xmls, screens);
         } catch (const std::exception& e) {
-            throw PackingError(package, docs, e.what());
+            throw PackingError(packages, docs, e.what());
         }
     for (std::size_t i = 0; i < keys.size(); ++i) {
         PackageParts::Atlas atlas;
@@ -111,18 +153,20 @@ PackageParts PackageBuilder::Build(const ContentPackage& package) {
             throw ContentError(package.file, 0, "", error);
         parts.atlases.push_back(std::move(atlas));
     }
-    for (std::size_t i = 0; i < docs.size(); ++i) {
-        docs[i]->atlases = keys;
-        parts.symbols[i].clipData = orvex::ClipDataWriter::Write(*docs[i]);
+    for (std::size_t p = 0; p < packages.size(); ++p) {
+        for (std::size_t i = 0; i < docs[p].size(); ++i) {
+            docs[p][i]->atlases = keys;
+            all[p].symbols[i].clipData = orvex::ClipDataWriter::Write(*docs[p][i]);
+        }
+        for (const auto& [name, path] : packages[p]->shippedPictures) {
+            PackageParts::Picture picture{path, {}};
+            std::string error;
+            if (!packages[p]->pictures.at(name)->encodePng(picture.png, error))
+                throw ContentError(packages[p]->file, 0, "", error);
+            all[p].pictures.push_back(std::move(picture));
+        }
     }
-    for (const auto& [name, path] : package.shippedPictures) {
-        PackageParts::Picture picture{path, {}};
-        std::string error;
-        if (!package.pictures.at(name)->encodePng(picture.png, error))
-            throw ContentError(package.file, 0, "", error);
-        parts.pictures.push_back(std::move(picture));
-    }
-    return parts;
+    return all;
 }
 
 }  // namespace tulvane::content

@@ -207,15 +207,21 @@ std::shared_ptr<ClipDocument> ClipExporter::Export(DisplayNode& sourceClip,
 
 std::vector<std::string> ClipExporter::ProcessAtlases(
     const std::string& atlasKeyPrefix, std::vector<std::shared_ptr<PixelData>>& outAtlasBitmaps,
-    std::vector<std::string>& outAtlasXMLs) {
+    std::vector<std::string>& outAtlasXMLs, const std::vector<std::vector<std::string>>& screens) {
     State& s = S();
     if (!s.textures) s.textures = std::make_unique<TextureList>();
     const std::size_t before = outAtlasXMLs.size();
-    s.textures->exportTextureAtlases(outAtlasBitmaps, outAtlasXMLs, s.sortBitmaps);
+    s.textures->exportTextureAtlases(outAtlasBitmaps, outAtlasXMLs, s.sortBitmaps, screens);
     std::vector<std::string> keys;
     for (std::size_t i = 0; i < outAtlasXMLs.size() - before; ++i)
         keys.push_back(atlasKeyPrefix + "-atlas" + std::to_string(i));
     return keys;
+}
+
+void ClipExporter::AddPicture(const PixelData& pixels, const std::string& name) {
+    State& s = S();
+    if (!s.textures) s.textures = std::make_unique<TextureList>();
+    s.textures->addPicture(pixels, name);
 }
 
 std::string ClipExporter::SanitizeString(std::string_view text) {

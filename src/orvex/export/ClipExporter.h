@@ -53,10 +53,16 @@ public:
     // Packs the pictures of the exports since the last reset, appends the atlas
     // pictures and descriptions, gives every image object its texture, and returns the
     // atlas keys (prefix, "-atlas", index) for the documents' `atlases`.
+    // With screens (the symbols, or pictures by name, that each screen shows, busiest
+    // first), what one screen shows keeps to one atlas where it can.
     static std::vector<std::string> ProcessAtlases(
         const std::string& atlasKeyPrefix,
         std::vector<std::shared_ptr<platform::display::PixelData>>& outAtlasBitmaps,
-        std::vector<std::string>& outAtlasXMLs);
+        std::vector<std::string>& outAtlasXMLs,
+        const std::vector<std::vector<std::string>>& screens = {});
+    // A picture of no object packed with the exports' pictures under its own name (see
+    // TextureList::addPicture).
+    static void AddPicture(const platform::display::PixelData& pixels, const std::string& name);
     static void ExportComplete() { ResetExport(); }
     static void ResetExport();
     static void exportMultiple(platform::display::DisplayNode&, int, bool = true) {}

@@ -100,6 +100,21 @@ std::shared_ptr<BitmapInfo> TextureList::getBitmapInfoFromDisplayObject(
     return record;
 }
 
+std::shared_ptr<BitmapInfo> TextureList::addPicture(const PixelData& pixels,
+                                                    const std::string& name) {
+    auto padded = std::make_shared<PixelData>(pixels.width() + 2 * TOTAL_PAD,
+                                              pixels.height() + 2 * TOTAL_PAD, true, 0);
+    padded->copyPixels(pixels, DisplayRect{0, 0, double(pixels.width()), double(pixels.height())},
+                       platform::display::DisplayPoint{double(TOTAL_PAD), double(TOTAL_PAD)});
+    AddBleed(*padded);
+    auto record = std::make_shared<BitmapInfo>();
+    record->_crc = Checksum(*padded);
+    record->_bitmapData = std::move(padded);
+    record->_name = name;
+    _bitmapInfoList.push_back(record);
+    return record;
+}
+
 bool TextureList::NameTaken(const std::string& name) const {
     for (const auto& record : _bitmapInfoList)
         if (record->_name == name) return true;
@@ -107,8 +122,9 @@ bool TextureList::NameTaken(const std::string& name) const {
 }
 
 void TextureList::exportTextureAtlases(std::vector<std::shared_ptr<PixelData>>& outBitmaps,
-                                       std::vector<std::string>& outXmls, bool sortBitmaps) {
-    auto atlases = TexturePacker::pack(_bitmapInfoList, sortBitmaps);
+                                       std::vector<std::string>& outXmls, bool sortBitmaps,
+                                       const TexturePacker::ScreenNames& screens) {
+    auto atlases = TexturePacker::pack(_bitmapInfoList, sortBitmaps, screens);
     std::vector<pugi::xml_document> docs(atlases.size());
     for (auto& doc : docs) doc.append_child("TextureAtlas");
     for (const auto& r : _bitmapInfoList) {

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "orvex/export/BitmapInfo.h"
+#include "orvex/export/TexturePacker.h"
 #include "platform/display/DisplayMatrix.h"
 #include "platform/display/DisplayNode.h"
 #include "platform/display/PixelData.h"
@@ -37,11 +38,18 @@ public:
     std::shared_ptr<BitmapInfo> getBitmapInfoFromDisplayObject(
         const platform::display::DisplayNode& object, const std::string& name, double scale,
         const platform::display::DisplayMatrix& linear = {});
+    // A picture that no object shows but that is packed with the others under exactly
+    // this name (a font's glyph page, so that a screen's text shares its atlas), with
+    // the same margin and bleed; never merged with another.
+    std::shared_ptr<BitmapInfo> addPicture(const platform::display::PixelData& pixels,
+                                           const std::string& name);
     // Packs, appends one atlas picture and one atlas description per atlas, and gives
-    // every recorded image object its texture.
+    // every recorded image object its texture. With screens, what each one shows keeps
+    // to one atlas where it can (TexturePacker::pack).
     void exportTextureAtlases(
         std::vector<std::shared_ptr<platform::display::PixelData>>& outBitmaps,
-        std::vector<std::string>& outXmls, bool sortBitmaps = true);
+        std::vector<std::string>& outXmls, bool sortBitmaps = true,
+        const TexturePacker::ScreenNames& screens = {});
     // Packs and builds the atlases on the GPU side at once: one texture per atlas
     // picture, each picture's region under its record's name at its place with its
     // margin, and every GPU picture of a record given that region in place of the

@@ -1,6 +1,8 @@
 #include "orvex/export/TexturePacker.h"
 
 #include <algorithm>
+#include <numeric>
+#include <set>
 #include <stdexcept>
 
 #include "orvex/export/BitmapInfo.h"
@@ -108,15 +110,152 @@ TexturePacker::Layout TexturePacker::Arrange(const std::vector<Size>& sizes) {
     return layout;
 }
 
+struct TexturePacker::Page {
+    std::vector<std::size_t> pictures;  // in the order given
+    Layout layout;                      // of those pictures alone: one atlas
+};
+
+std::optional<TexturePacker::Layout> TexturePacker::OnOnePage(
+    const std::vector<Size>& sizes, const std::vector<std::size_t>& pictures) {
+    std::vector<Size> own;
+    own.reserve(pictures.size());
+    for (std::size_t i : pictures) own.push_back(sizes[i]);
+    Layout layout = Arrange(own);
+    if (layout.atlases.size() != 1) return std::nullopt;
+    // The growth doubles a square page downwards only: wide pictures often fit the half
+    // of it that is wide, or of that the half that is high, in the same order.
+    long long area = 0;
+    for (const Size& s : own) area += static_cast<long long>(s.width) * s.height;
+    for (bool smaller = true; smaller;) {
+        smaller = false;
+        const Size page = layout.atlases.front();
+        for (const Size half :
+             {Size{page.width, page.height / 2}, Size{page.width / 2, page.height}}) {
+            if (half.width < 1 || half.height < 1 ||
+                static_cast<long long>(half.width) * half.height < area)
+                continue;
+            PackNode tree(0, 0, half.width, half.height);
+            std::vector<Place> places;
+            for (const Size& s : own) {
+                const auto corner = tree.insert(s.width, s.height);
+                if (!corner) break;
+                places.push_back(Place{0, corner->x, corner->y});
+            }
+            if (places.size() != own.size()) continue;
+            layout.atlases.front() = half;
+            layout.places = std::move(places);
+            smaller = true;
+            break;
+        }
+    }
+    return layout;
+}
+
+TexturePacker::Layout TexturePacker::ArrangeTogether(const std::vector<Size>& sizes,
+                                                     const Screens& screens) {
+    for (const Size& s : sizes)
+        if (s.width > MAX_SIDE || s.height > MAX_SIDE) throw std::length_error(ERROR_TOO_LARGE);
+    std::vector<int> pageOf(sizes.size(), -1);
+    std::vector<Page> pages;
+    const auto area = [&](std::size_t i) {
+        return static_cast<long long>(sizes[i].width) * sizes[i].height;
+    };
+    const auto settle = [&](std::size_t p, std::vector<std::size_t> all, Layout layout) {
+        for (std::size_t i : all) pageOf[i] = static_cast<int>(p);
+        pages[p] = Page{std::move(all), std::move(layout)};
+    };
+    const auto addTo = [&](std::size_t p, const std::vector<std::size_t>& group) {
+        std::vector<std::size_t> all = pages[p].pictures;
+        all.insert(all.end(), group.begin(), group.end());
+        std::sort(all.begin(), all.end());
+        auto layout = OnOnePage(sizes, all);
+        if (!layout) return false;
+        settle(p, std::move(all), std::move(*layout));
+        return true;
+    };
+    const auto open = [&](const std::vector<std::size_t>& group) {
+        auto layout = OnOnePage(sizes, group);
+        if (!layout) return false;
+        pages.emplace_back();
+        settle(pages.size() - 1, group, std::move(*layout));
+        return true;
+    };
+    const auto place = [&](const std::vector<std::size_t>& group,
+                           const std::vector<std::size_t>& screen) {
+        if (group.empty()) return;
+        // The pages that hold most of the screen first, the others in their order.
+        std::vector<long long> held(pages.size(), 0);
+        for (std::size_t i : screen)
+            if (pageOf[i] >= 0) held[static_cast<std::size_t>(pageOf[i])] += area(i);
+        std::vector<std::size_t> order(pages.size());
+        std::iota(order.begin(), order.end(), std::size_t{0});
+        std::stable_sort(order.begin(), order.end(),
+                         [&](std::size_t l, std::size_t r) { return held[l] > held[r]; });
+        for (std::size_t p : order)
+            if (addTo(p, group)) return;
+        // A screen that fits no page it shares goes whole onto a page of its own; what
+        // no screen shows first fills the room the screens left.
+        if (!screen.empty() && open(group)) return;
+        for (std::size_t i : group) {
+            bool placed = false;
+            for (std::size_t p : order)
+                if ((placed = addTo(p, {i}))) break;
+            for (std::size_t p = order.size(); !placed && p < pages.size(); ++p)
+                placed = addTo(p, {i});
+            if (!placed) open({i});
+        }
+    };
+    for (const auto& screen : screens) {
+        std::set<std::size_t> shown;
+        for (std::size_t i : screen)
+            if (i < sizes.size()) shown.insert(i);
+        std::vector<std::size_t> group;
+        for (std::size_t i : shown)
+            if (pageOf[i] < 0) group.push_back(i);
+        place(group, std::vector<std::size_t>(shown.begin(), shown.end()));
+    }
+    std::vector<std::size_t> rest;
+    for (std::size_t i = 0; i < sizes.size(); ++i)
+        if (pageOf[i] < 0) rest.push_back(i);
+    place(rest, {});
+    if (pages.empty()) return Arrange(sizes);
+    Layout layout;
+    layout.places.resize(sizes.size());
+    for (std::size_t p = 0; p < pages.size(); ++p) {
+        layout.atlases.push_back(pages[p].layout.atlases.front());
+        for (std::size_t k = 0; k < pages[p].pictures.size(); ++k) {
+            const Place& at = pages[p].layout.places[k];
+            layout.places[pages[p].pictures[k]] = Place{static_cast<int>(p), at.x, at.y};
+        }
+    }
+    return layout;
+}
+
 std::vector<std::shared_ptr<PixelData>> TexturePacker::pack(
-    std::vector<std::shared_ptr<BitmapInfo>>& records, bool sortBitmaps) {
+    std::vector<std::shared_ptr<BitmapInfo>>& records, bool sortBitmaps,
+    const ScreenNames& screens) {
     if (sortBitmaps)
         std::stable_sort(records.begin(), records.end(),
                          [](const auto& l, const auto& r) { return l->area() > r->area(); });
     std::vector<Size> sizes;
     sizes.reserve(records.size());
     for (const auto& r : records) sizes.push_back(Size{r->width(), r->height()});
-    const Layout layout = Arrange(sizes);
+    Layout layout;
+    if (screens.empty()) {
+        layout = Arrange(sizes);
+    } else {
+        Screens shown(screens.size());
+        for (std::size_t s = 0; s < screens.size(); ++s) {
+            const std::set<std::string> names(screens[s].begin(), screens[s].end());
+            for (std::size_t i = 0; i < records.size(); ++i) {
+                bool uses = names.count(records[i]->_name) > 0;
+                for (const auto& [doc, index] : records[i]->_xmlList)
+                    uses = uses || (doc && names.count(doc->name));
+                if (uses) shown[s].push_back(i);
+            }
+        }
+        layout = ArrangeTogether(sizes, shown);
+    }
     std::vector<std::shared_ptr<PixelData>> atlases;
     for (const Size& s : layout.atlases)
         atlases.push_back(

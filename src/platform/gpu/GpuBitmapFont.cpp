@@ -91,8 +91,37 @@ std::shared_ptr<GpuBitmapFont> GpuBitmapFont::Parse(const std::string& xml,
         font->kernings_[PairKey(static_cast<std::uint32_t>(*first),
                                 static_cast<std::uint32_t>(*second))] = *amount;
     }
-    for (const auto& [id, g] : font->glyphs_)
-        if (id < DIRECT) font->direct_[id] = &g;
+    font->pageFile_ = root.child("pages").child("page").attribute("file").value();
+    font->indexGlyphs();
+    return font;
+}
+
+void GpuBitmapFont::indexGlyphs() {
+    direct_.fill(nullptr);
+    for (const auto& [id, g] : glyphs_)
+        if (id < DIRECT) direct_[id] = &g;
+}
+
+std::shared_ptr<GpuBitmapFont> GpuBitmapFont::onPage(std::shared_ptr<GpuTexture> page,
+                                                     std::string& error) const {
+    if (!page || page->width() != texture_->width() || page->height() != texture_->height()) {
+        error = "the copy of the page of " + face_ + " is not of the page's size";
+        return nullptr;
+    }
+    auto font = std::make_shared<GpuBitmapFont>();
+    font->face_ = face_;
+    font->pageFile_ = pageFile_;
+    font->size_ = size_;
+    font->lineHeight_ = lineHeight_;
+    font->baseline_ = baseline_;
+    font->kernings_ = kernings_;
+    font->texture_ = std::move(page);
+    for (const auto& [id, g] : glyphs_) {
+        Glyph copy = g;
+        if (copy.texture) copy.texture = GpuTexture::Region(font->texture_, copy.rect);
+        font->glyphs_.emplace(id, std::move(copy));
+    }
+    font->indexGlyphs();
     return font;
 }
 

@@ -32,6 +32,12 @@ public:
                                                 std::shared_ptr<GpuTexture> texture,
                                                 std::string& error);
 
+    // The same font drawn from another copy of its page (an atlas region holding the
+    // page's pixels); null, with the reason in `error`, when `page` is not of the
+    // page's size.
+    std::shared_ptr<GpuBitmapFont> onPage(std::shared_ptr<GpuTexture> page,
+                                          std::string& error) const;
+
     GpuBitmapFont() = default;
     // The index points into the font's own glyphs.
     GpuBitmapFont(const GpuBitmapFont&) = delete;
@@ -44,6 +50,8 @@ public:
     double lineHeight() const { return lineHeight_; }
     double baseline() const { return baseline_; }
     const std::shared_ptr<GpuTexture>& texture() const { return texture_; }
+    // The file of the page as the XML names it ("DejaVuSans_22.png"; empty when absent).
+    const std::string& pageFile() const { return pageFile_; }
     const Glyph* glyph(std::uint32_t id) const { return id < DIRECT ? direct_[id] : farGlyph(id); }
     // The advance adjustment between two characters (0 for no pair).
     double kerning(std::uint32_t first, std::uint32_t second) const {
@@ -63,7 +71,9 @@ private:
         return (std::uint64_t{a} << 32) | b;
     }
 
-    std::string face_;
+    void indexGlyphs();
+
+    std::string face_, pageFile_;
     double size_ = 0, lineHeight_ = 0, baseline_ = 0;
     std::shared_ptr<GpuTexture> texture_;
     std::unordered_map<std::uint32_t, Glyph> glyphs_;

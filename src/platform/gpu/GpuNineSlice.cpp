@@ -32,6 +32,7 @@ Bands Cut(double textureSize, double gridStart, double gridSize, double boxSize)
 
 GpuNineSlice::GpuNineSlice(std::shared_ptr<GpuTexture> texture, const GpuRect& grid)
     : texture_(std::move(texture)) {
+    quads_.useRoom(room_);
     if (texture_) {
         boxWidth_ = texture_->width();
         boxHeight_ = texture_->height();
@@ -86,6 +87,7 @@ const GpuQuadList& GpuNineSlice::quads() const {
     quads_.reserve(9);
     const Bands cols = Cut(texture_->width(), grid_.x, grid_.width, boxWidth_);
     const Bands rows = Cut(texture_->height(), grid_.y, grid_.height, boxHeight_);
+    const GpuQuadList::Face face = GpuQuadList::FaceOf(texture_.get());
     for (int r = 0; r < 3; ++r) {
         for (int c = 0; c < 3; ++c) {
             const GpuRect target{cols.target[c], rows.target[r],
@@ -97,7 +99,7 @@ const GpuQuadList& GpuNineSlice::quads() const {
             const double v0 = (rows.source[r] - content.y) / content.height;
             const double v1 = (rows.source[r + 1] - content.y) / content.height;
             const GpuPoint uv[4] = {{u0, v0}, {u1, v0}, {u0, v1}, {u1, v1}};
-            quads_.add(target, texture_.get(), uv);
+            quads_.add(target, face, uv);
         }
     }
     return quads_;

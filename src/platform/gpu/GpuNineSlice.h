@@ -41,6 +41,8 @@ private:
     double boxWidth_ = 0, boxHeight_ = 0;
     bool smoothing_ = true;
     mutable GpuQuadList quads_;
+    // Nine parts at most.
+    GpuQuadList::Room<9> room_;
 };
 
 }  // namespace tulvane::platform::gpu

@@ -1,9 +1,10 @@
 #include "platform/gpu/GpuQuadList.h"
 
 #include <algorithm>
+#include <array>
 #include <cstring>
-#include <new>
 #include <type_traits>
+#include <vector>
 
 #include "platform/gpu/GpuTexture.h"
 #include "platform/gpu/GpuTextureSource.h"
@@ -36,40 +37,116 @@ void GpuQuadList::restart(std::uint64_t version, std::uint32_t rgb, bool smoothi
     for (Placement& p : placements_) p.whole = false;
 }
 
+namespace {
+
+// Stores of lists, kept by class when their lists go: a screen's objects go with it,
+// and the next screen's take their places, so that a screen's first frame does not
+// wait on the allocator object by object. Class k holds 4 << k quads; larger lists
+// have stores of their own. Lists are made and dropped on the one thread that draws.
+class Stores {
+public:
+    static constexpr int CLASSES = 12;
+    // A free list may hold this many stores: past it, they go back to the allocator.
+    static constexpr std::size_t KEPT = 4096;
+
+    static std::size_t Quads(int storeClass) { return std::size_t{4} << storeClass; }
+    static int ClassFor(std::size_t quads) {
+        int k = 0;
+        while (k < CLASSES && Quads(k) < quads) ++k;
+        return k;
+    }
+    static std::size_t Bytes(std::size_t quads) {
+        return quads * (sizeof(GpuQuadList::Quad) + sizeof(GpuQuadList::Look));
+    }
+    std::byte* take(int storeClass, std::size_t quads) {
+        if (storeClass < CLASSES && !free_[storeClass].empty()) {
+            std::byte* store = free_[storeClass].back();
+            free_[storeClass].pop_back();
+            return store;
+        }
+        return new std::byte[Bytes(quads)];
+    }
+    void give(std::byte* store, int storeClass) {
+        if (storeClass < CLASSES && free_[storeClass].size() < KEPT)
+            free_[storeClass].push_back(store);
+        else
+            delete[] store;
+    }
+
+private:
+    std::array<std::vector<std::byte*>, CLASSES> free_;
+};
+
+// Never destroyed: lists held by static objects may go after anything else.
+Stores& TheStores() {
+    static Stores* stores = new Stores();
+    return *stores;
+}
+
+}  // namespace
+
+GpuQuadList::~GpuQuadList() {
+    if (store_) TheStores().give(store_, storeClass_);
+}
+
 void GpuQuadList::grow(std::size_t quads) {
     static_assert(alignof(Look) <= alignof(Quad) && sizeof(Quad) % alignof(Look) == 0);
     static_assert(std::is_trivially_copyable_v<Quad> && std::is_trivially_copyable_v<Look>);
-    const std::size_t capacity = std::max({quads, 2 * capacity_, std::size_t{4}});
-    auto store =
-        std::make_unique_for_overwrite<std::byte[]>(capacity * (sizeof(Quad) + sizeof(Look)));
+    const std::size_t wanted = std::max({quads, 2 * capacity_, std::size_t{4}});
+    const int storeClass = Stores::ClassFor(wanted);
+    const std::size_t capacity = storeClass < Stores::CLASSES ? Stores::Quads(storeClass) : wanted;
+    std::byte* store = TheStores().take(storeClass, capacity);
     if (count_ >= 2) {
-        std::memcpy(store.get(), manyQuads(), count_ * sizeof(Quad));
-        std::memcpy(store.get() + capacity * sizeof(Quad), manyLooks(), count_ * sizeof(Look));
+        std::memcpy(store, manyQuads(), count_ * sizeof(Quad));
+        std::memcpy(store + capacity * sizeof(Quad), manyLooks(), count_ * sizeof(Look));
     }
-    store_ = std::move(store);
+    if (store_) TheStores().give(store_, storeClass_);
+    store_ = store;
+    storeClass_ = storeClass;
+    data_ = store_;
     capacity_ = capacity;
 }
 
-GpuQuadList::Look& GpuQuadList::place(const Quad& q) {
+void GpuQuadList::place(const Quad& q, const Look& look) {
     if (count_ == 0) {
-        ++count_;
+        count_ = 1;
         oneQuad_ = q;
-        oneLook_ = Look{};
-        return oneLook_;
+        oneLook_ = look;
+        return;
     }
     if (count_ + 1 > capacity_) grow(count_ + 1);
+    Quad* quads = manyQuads();
+    Look* looks = manyLooks();
     if (count_ == 1) {
-        new (manyQuads()) Quad(oneQuad_);
-        new (manyLooks()) Look(oneLook_);
+        quads[0] = oneQuad_;
+        looks[0] = oneLook_;
     }
-    new (manyQuads() + count_) Quad(q);
-    Look* look = new (manyLooks() + count_) Look();
+    quads[count_] = q;
+    looks[count_] = look;
     ++count_;
-    return *look;
+}
+
+GpuQuadList::Face GpuQuadList::FaceOf(const GpuTexture* texture) {
+    Face face;
+    if (!texture) {
+        face.mode = GpuVertex::MODE_COLOR;
+        return face;
+    }
+    face.source = texture->source().get();
+    face.textured = true;
+    face.mode = texture->repeat() ? GpuVertex::MODE_REPEAT : GpuVertex::MODE_CLAMP;
+    const auto& r = texture->regionInSource();
+    for (int i = 0; i < 4; ++i) face.region[i] = r[static_cast<std::size_t>(i)];
+    face.rotated = texture->rotated();
+    return face;
 }
 
 void GpuQuadList::add(const GpuRect& rect, const GpuTexture* texture, const GpuPoint* uv) {
-    GpuTextureSource* source = texture ? texture->source().get() : nullptr;
+    add(rect, FaceOf(texture), uv);
+}
+
+void GpuQuadList::add(const GpuRect& rect, const Face& face, const GpuPoint* uv) {
+    GpuTextureSource* source = face.source;
     if (count_ == 0) {
         source_ = source;
     } else if (sources_.empty() && source != source_) {
@@ -86,24 +163,23 @@ void GpuQuadList::add(const GpuRect& rect, const GpuTexture* texture, const GpuP
         extent_.bottom = std::max(extent_.bottom, q.bottom);
     }
     extent_.area += (q.right - q.left) * (q.bottom - q.top);
-    Look& look = place(q);
-    if (!texture) {
-        look.mode = GpuVertex::MODE_COLOR;
-        return;
+    Look look;
+    look.mode = face.mode;
+    if (face.textured) {
+        for (int i = 0; i < 4; ++i) look.region[i] = face.region[i];
+        if (uv || face.rotated) {
+            static const GpuPoint kWhole[4] = {{0, 0}, {1, 0}, {0, 1}, {1, 1}};
+            const GpuPoint* t = uv ? uv : kWhole;
+            for (int i = 0; i < 4; ++i) {
+                // A rotated region is stored turned anticlockwise: the view's (s, t) lies
+                // at (t, 1 - s) of the stored rectangle.
+                const GpuPoint st = face.rotated ? GpuPoint{t[i].y, 1 - t[i].x} : t[i];
+                look.u[i] = static_cast<float>(st.x);
+                look.v[i] = static_cast<float>(st.y);
+            }
+        }
     }
-    look.mode = texture->repeat() ? GpuVertex::MODE_REPEAT : GpuVertex::MODE_CLAMP;
-    const auto& r = texture->regionInSource();
-    for (int i = 0; i < 4; ++i) look.region[i] = r[static_cast<std::size_t>(i)];
-    if (!uv && !texture->rotated()) return;
-    static const GpuPoint kWhole[4] = {{0, 0}, {1, 0}, {0, 1}, {1, 1}};
-    const GpuPoint* t = uv ? uv : kWhole;
-    for (int i = 0; i < 4; ++i) {
-        // A rotated region is stored turned anticlockwise: the view's (s, t) lies at
-        // (t, 1 - s) of the stored rectangle.
-        const GpuPoint st = texture->rotated() ? GpuPoint{t[i].y, 1 - t[i].x} : t[i];
-        look.u[i] = static_cast<float>(st.x);
-        look.v[i] = static_cast<float>(st.y);
-    }
+    place(q, look);
 }
 
 }  // namespace tulvane::platform::gpu

@@ -24,6 +24,11 @@ class GpuTextureSource;
 // GpuRenderer::addQuads).
 class GpuQuadList {
 public:
+    GpuQuadList() = default;
+    ~GpuQuadList();
+    GpuQuadList(const GpuQuadList&) = delete;
+    GpuQuadList& operator=(const GpuQuadList&) = delete;
+
     // Where a quad lies: what placing it reads.
     struct Quad {
         double left = 0, top = 0, right = 0, bottom = 0;
@@ -41,6 +46,8 @@ public:
     // released since. An object that draws nothing once its texture is released keeps
     // its list over releases.
     bool madeFor(std::uint64_t version) const;
+    // Whether it was made for that version, whatever was released since.
+    bool madeForVersion(std::uint64_t version) const { return made_ && version_ == version; }
     // For a list that leaves out released textures, once it found that none of those
     // it holds was released since it was made: it was made for the releases so far.
     void keepOverReleases(std::uint64_t version);
@@ -48,6 +55,21 @@ public:
     // leaves out quads of textures released by now.
     void restart(std::uint64_t version, std::uint32_t rgb, bool smoothing,
                  bool withoutReleased = false);
+
+    // Room for N quads kept inside the object that owns the list, so that a list that
+    // never holds more needs no memory of its own.
+    template <std::size_t N>
+    struct Room {
+        alignas(double) std::byte bytes[N * (sizeof(Quad) + sizeof(Look))];
+    };
+    // The list takes its quads there until they outgrow it; the room lives as long as
+    // the list (they are members of one object).
+    template <std::size_t N>
+    void useRoom(Room<N>& room) {
+        if (count_ >= 2 || store_ != nullptr) return;
+        data_ = room.bytes;
+        capacity_ = N;
+    }
 
     // Room for that many quads, added next.
     void reserve(std::size_t quads) {
@@ -58,6 +80,18 @@ public:
     // the whole texture), as the view shows them (a rotated region is turned here).
     void add(const GpuRect& rect, const GpuTexture* texture = nullptr,
              const GpuPoint* uv = nullptr);
+    // What a quad takes of its texture (null: plain colour), worked out once for the
+    // quads of one texture.
+    struct Face {
+        GpuTextureSource* source = nullptr;
+        float region[4] = {0, 0, 1, 1};
+        float mode = 0;
+        bool textured = false;
+        bool rotated = false;
+    };
+    static Face FaceOf(const GpuTexture* texture);
+    // The same as add() with the face's texture.
+    void add(const GpuRect& rect, const Face& face, const GpuPoint* uv);
 
     std::span<const Quad> quads() const { return {count_ < 2 ? &oneQuad_ : manyQuads(), count_}; }
     // Around all the quads, and the sum of their areas, in the object's coordinates.
@@ -85,6 +119,7 @@ public:
         std::size_t first = 0;      // its first vertex there
         std::size_t vertices = 0;   // how many it wrote
         bool whole = false;         // every quad went in
+        bool cut = false;           // cut by a mask's rectangle (see GpuRectClip)
         GpuMatrix matrix;
         std::uint32_t colour = 0;  // the premultiplied colour, a byte a channel
         GpuBlend blend = GpuBlend::Normal;
@@ -95,21 +130,22 @@ public:
     Placement& placement(int which) const { return placements_[static_cast<std::size_t>(which)]; }
 
 private:
-    // Stores a quad added; its look is filled in there.
-    Look& place(const Quad& q);
+    // Stores a quad added.
+    void place(const Quad& q, const Look& look);
     // Room for that many quads in the store, what it holds kept.
     void grow(std::size_t quads);
-    Quad* manyQuads() const { return reinterpret_cast<Quad*>(store_.get()); }
-    Look* manyLooks() const {
-        return reinterpret_cast<Look*>(store_.get() + capacity_ * sizeof(Quad));
-    }
+    Quad* manyQuads() const { return reinterpret_cast<Quad*>(data_); }
+    Look* manyLooks() const { return reinterpret_cast<Look*>(data_ + capacity_ * sizeof(Quad)); }
 
     // Most objects draw one quad: it is kept here, the store holding two and more (their
     // places, then their looks, in one block: one allocation a list).
     Quad oneQuad_;
     Look oneLook_;
     std::size_t count_ = 0;
-    std::unique_ptr<std::byte[]> store_;
+    // Its own store (see grow), of `storeClass_`.
+    std::byte* store_ = nullptr;
+    int storeClass_ = 0;
+    std::byte* data_ = nullptr;  // the store, or the owner's room
     std::size_t capacity_ = 0;
     Extent extent_{0, 0, 0, 0, 0};
     GpuTextureSource* source_ = nullptr;

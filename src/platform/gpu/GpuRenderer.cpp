@@ -245,6 +245,7 @@ void GpuRenderer::beginGl(unsigned framebuffer, int width, int height) {
     inPass_ = true;
     writingMask_ = false;
     masksInUse_.clear();
+    clip_.reset();
     glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
     glViewport(0, 0, width, height);
     glDisable(GL_DEPTH_TEST);
@@ -463,6 +464,18 @@ void GpuRenderer::drawNodeAt(const GpuNode& node, const GpuMatrix& world, double
         drawing_ = outer;
         return;
     }
+    // The room of its leaves in the frame before, kept if it draws nothing now.
+    const std::int32_t at = recordCount_;
+    const bool drewHere = replayAllowed_ && at < lastRecordCount_ &&
+                          node.recordedBy_ == contextId_ && node.record_ == at &&
+                          records_[static_cast<std::size_t>(at)].node == &node;
+    struct Drew {
+        std::int32_t end = 0, leafBegin = 0, leafEnd = 0, leaf = -1;
+    } drew;
+    if (drewHere) {
+        const Record& r = records_[static_cast<std::size_t>(at)];
+        drew = Drew{r.end, r.leafBegin, r.leafEnd, r.leaf};
+    }
     const std::int32_t index = beginRecord(node, state);
     if (node.mask()) {
         // Drawn afresh each frame, mask and all; the frame is shown again as it was
@@ -477,6 +490,19 @@ void GpuRenderer::drawNodeAt(const GpuNode& node, const GpuMatrix& world, double
     }
     drawing_ = outer;
     endRecord(index);
+    Record& r = records_[static_cast<std::size_t>(index)];
+    if (drewHere && drew.leafEnd > drew.leafBegin && drew.leafBegin >= leafCount_ &&
+        drew.end == index + 1 && r.replayable && r.end == index + 1 && r.leafEnd == r.leafBegin) {
+        // It draws nothing now (its texture released): it keeps the place of its
+        // leaves and vertices as a hidden object does, so that what is drawn after it
+        // stays where it was; drawing again, it is drawn into that room.
+        r.leafBegin = drew.leafBegin;
+        r.leafEnd = drew.leafEnd;
+        r.leaf = drew.leaf;
+        recordCount_ = index;
+        keepHidden(node, state.matrix);
+        --keptObjects_;  // it was visited
+    }
 }
 
 void GpuRenderer::keepHidden(const GpuNode& node, const GpuMatrix& world) {
@@ -594,6 +620,7 @@ void GpuRenderer::recordLeaf(const GpuDrawState& state, const GpuQuadList& quads
     l.extent = quads.extent();
     l.first = placed.first;
     l.whole = placed.whole && quads.oneSource();
+    l.cut = placed.cut;
     l.hidden = false;
     l.smoothing = quads.smoothing();
     l.blend = placed.blend;
@@ -767,16 +794,28 @@ void GpuRenderer::replayLeaf(Leaf& leaf, const Record& record, bool moved, bool 
                 look->a = a;
             }
         }
-        leaf.joining = first ? batches_->addWritten(state, leaf.area, leaf.quadArea, leaf.count)
-                             : batches_->addWrittenAsBefore(state, leaf.area, leaf.quadArea,
-                                                            leaf.count, leaf.joining);
+        // Where a rectangle cut them, or would cut them now, they are written afresh in
+        // their own place.
+        if (!leaf.cut && (!clip_.active() || clip_.holds(leaf.area))) {
+            leaf.joining = first ? batches_->addWritten(state, leaf.area, leaf.quadArea, leaf.count)
+                                 : batches_->addWrittenAsBefore(state, leaf.area, leaf.quadArea,
+                                                                leaf.count, leaf.joining);
+            return;
+        }
+        useColour(leaf.quads->rgb(), record.alpha);
+        writeLeaf(leaf, m);
         return;
     }
     keepOldVertices();
     useColour(leaf.quads->rgb(), record.alpha);
+    writeLeaf(leaf, m);
+}
+
+void GpuRenderer::writeLeaf(Leaf& leaf, const GpuMatrix& m) {
     leaf.joining = writeQuads(m, *leaf.quads, leaf.blend, &scratchPlacement_);
     leaf.first = scratchPlacement_.first;
     leaf.whole = scratchPlacement_.whole && leaf.quads->oneSource();
+    leaf.cut = scratchPlacement_.cut;
     leaf.area = scratchPlacement_.area;
     leaf.quadArea = scratchPlacement_.quadArea;
 }
@@ -795,21 +834,82 @@ void GpuRenderer::drawMasked(const GpuNode& node, const GpuDrawState& state) {
         maskWorld = state.matrix * mask.transformationMatrix();
     }
     masksInUse_.push_back(&mask);
-    writeMask(mask, maskWorld, true);
-    node.draw(*this, state);
-    writeMask(mask, maskWorld, false);
+    GpuBatchList::Area rect;
+    if (clipRectMasks_ && clip_.rectOf(mask, maskWorld, rect)) {
+        clip_.open(rect);
+        node.draw(*this, state);
+        clip_.close();
+    } else {
+        writeMask(mask, maskWorld, true);
+        node.draw(*this, state);
+        writeMask(mask, maskWorld, false);
+    }
     masksInUse_.pop_back();
 }
 
 void GpuRenderer::writeMask(const GpuNode& mask, const GpuMatrix& world, bool add) {
     batches_->beginMask(add);
     writingMask_ = true;
+    clip_.suspend();
     const GpuDrawState state{world, 1, GpuBlend::Normal};
     const GpuDrawState* outer = drawing_;
     drawing_ = &state;
     mask.draw(*this, state);
     drawing_ = outer;
+    clip_.resume();
     writingMask_ = false;
+    batches_->endMask();
+}
+
+GpuBatchList::Joining GpuRenderer::writeInClipStencil(const GpuMatrix& m, const GpuQuadList& quads,
+                                                      GpuBlend blend,
+                                                      GpuQuadList::Placement* keep) {
+    // Rare (content turned inside a cut list): drawn afresh each frame.
+    notReplayable();
+    keepOldVertices();
+    writeClipRect(true);
+    clip_.suspend();
+    const GpuBatchList::Joining joining = writeQuads(m, quads, blend, keep);
+    clip_.resume();
+    if (keep) keep->whole = false;
+    writeClipRect(false);
+    return joining;
+}
+
+GpuBatchList::Joining GpuRenderer::writeMissed(const GpuMatrix& m, std::size_t quads,
+                                               const GpuBatchList::State& state,
+                                               GpuQuadList::Placement* keep) {
+    const std::size_t first = batches_->vertexCount();
+    batches_->skip(4 * quads);
+    if (!keep) return GpuBatchList::Joining::OneByOne;
+    // Cut: drawn again, it is written afresh.
+    keep->drawing = batches_->id();
+    keep->number = batches_->number();
+    keep->first = first;
+    keep->vertices = 4 * quads;
+    keep->whole = true;
+    keep->cut = true;
+    keep->matrix = m;
+    keep->colour = colourBytes_;
+    keep->blend = state.blend;
+    keep->area = GpuBatchList::Area{};
+    keep->quadArea = 0;
+    return GpuBatchList::Joining::OneByOne;
+}
+
+void GpuRenderer::writeClipRect(bool add) {
+    const GpuBatchList::Area& c = clip_.rect();
+    batches_->beginMask(add);
+    positionsWritten_.add(batches_->vertexCount(), 4);
+    looksWritten_.add(batches_->vertexCount(), 4);
+    const GpuBatchList::Corners out =
+        batches_->add(GpuBatchList::State{nullptr, true, GpuBlend::Normal}, c);
+    const GpuVertex::Look look{0, 0, 0, 0, 1, 1, 255, 255, 255, 255, GpuVertex::MODE_COLOR};
+    out.position[0] = GpuVertex::Position{c.left, c.top};
+    out.position[1] = GpuVertex::Position{c.right, c.top};
+    out.position[2] = GpuVertex::Position{c.left, c.bottom};
+    out.position[3] = GpuVertex::Position{c.right, c.bottom};
+    std::fill_n(out.look, 4, look);
     batches_->endMask();
 }
 
@@ -836,6 +936,14 @@ void GpuRenderer::addQuad(const GpuDrawState& state, const GpuRect& rect, std::u
                                     std::min(std::min(y[0], y[1]), std::min(y[2], y[3])),
                                     std::max(std::max(x[0], x[1]), std::max(x[2], x[3])),
                                     std::max(std::max(y[0], y[1]), std::max(y[2], y[3]))};
+    if (clip_.active() && !GpuRectClip::Upright(state.matrix) && !clip_.holds(bounds)) {
+        writeClipRect(true);
+        clip_.suspend();
+        addQuad(state, rect, rgb, texture, uv, smoothing);
+        clip_.resume();
+        writeClipRect(false);
+        return;
+    }
     positionsWritten_.add(batches_->vertexCount(), 4);
     looksWritten_.add(batches_->vertexCount(), 4);
     const GpuBatchList::Corners out =
@@ -874,6 +982,11 @@ void GpuRenderer::addQuad(const GpuDrawState& state, const GpuRect& rect, std::u
         look.v = v[i];
         out.look[i] = look;
     }
+    // Cut after it was added: the batches judge it by its whole bounds, which is only
+    // cautious.
+    GpuBatchList::Area cutBounds = bounds;
+    float cutArea = 0;
+    if (clip_.active()) clip_.cutWritten(out.position, out.look, 1, cutBounds, cutArea);
 }
 
 void GpuRenderer::useColour(std::uint32_t rgb, double alpha) {
@@ -931,12 +1044,16 @@ GpuBatchList::Joining GpuRenderer::moveQuads(const GpuMatrix& m, const GpuQuadLi
                                              GpuBlend blend, GpuQuadList::Placement& placed) {
     const GpuBatchList::State state{quads.source(0), quads.smoothing(), blend};
     const std::size_t n = quads.quads().size();
+    // Quads that a rectangle cut, or would cut now, are written afresh.
+    if (placed.cut || (clip_.active() && !clip_.holds(placed.area)))
+        return writeQuads(m, quads, blend, &placed);
     placed.number = batches_->number();
     const GpuBatchList::Corners out = batches_->room(n);
     if (m.tx == placed.matrix.tx && m.ty == placed.matrix.ty)
         return batches_->addWritten(state, placed.area, placed.quadArea, n);
     positionsWritten_.add(batches_->vertexCount(), 4 * n);
     const Cover cover = WritePositions(m, quads.quads().data(), n, quads.extent(), out.position);
+    if (clip_.active() && !clip_.holds(cover.around)) return writeQuads(m, quads, blend, &placed);
     placed.matrix = m;
     placed.area = cover.around;
     placed.quadArea = cover.area;
@@ -945,8 +1062,10 @@ GpuBatchList::Joining GpuRenderer::moveQuads(const GpuMatrix& m, const GpuQuadLi
 
 GpuBatchList::Joining GpuRenderer::writeQuads(const GpuMatrix& m, const GpuQuadList& quads,
                                               GpuBlend blend, GpuQuadList::Placement* keep) {
+    if (clip_.active() && !GpuRectClip::Upright(m) && !clip_.holds(m, quads.extent()))
+        return writeInClipStencil(m, quads, blend, keep);
     const bool smoothing = quads.smoothing();
-    if (keep) keep->whole = false;
+    if (keep) keep->whole = keep->cut = false;
     const auto& all = quads.quads();
     const std::size_t n = all.size();
     if (!quads.oneSource()) {
@@ -956,11 +1075,12 @@ GpuBatchList::Joining GpuRenderer::writeQuads(const GpuMatrix& m, const GpuQuadL
             if (source && !ready(*source)) continue;
             float x[4], y[4];
             Place(m, all[i], x, y);
+            const GpuQuadList::Look& look =
+                clip_.active() ? clip_.cut(x, y, quads.looks()[i]) : quads.looks()[i];
             positionsWritten_.add(batches_->vertexCount(), 4);
             looksWritten_.add(batches_->vertexCount(), 4);
             const GpuBatchList::Corners out =
                 batches_->add(GpuBatchList::State{source, smoothing, blend}, Bounds(x, y));
-            const GpuQuadList::Look& look = quads.looks()[i];
             for (int k = 0; k < 4; ++k) {
                 out.position[k] = GpuVertex::Position{x[k], y[k]};
                 out.look[k] =
@@ -973,6 +1093,9 @@ GpuBatchList::Joining GpuRenderer::writeQuads(const GpuMatrix& m, const GpuQuadL
     }
     GpuTextureSource* source = quads.source(0);
     if (source && !ready(*source)) return GpuBatchList::Joining::OneByOne;
+    if (clip_.active() && GpuRectClip::Upright(m) &&
+        clip_.misses(UprightCover(m, quads.extent()).around))
+        return writeMissed(m, n, GpuBatchList::State{source, smoothing, blend}, keep);
     const std::size_t first = batches_->vertexCount();
     positionsWritten_.add(first, 4 * n);
     looksWritten_.add(first, 4 * n);
@@ -981,33 +1104,44 @@ GpuBatchList::Joining GpuRenderer::writeQuads(const GpuMatrix& m, const GpuQuadL
     GpuVertex::Look* looks = out.look;
     Cover cover;
     const bool upright = m.b == 0 && m.c == 0;
+    const GpuQuadList::Look* const lookOf = quads.looks().data();
+    const std::uint8_t r = colour_[0], g = colour_[1], b = colour_[2], a = colour_[3];
     for (std::size_t i = 0; i < n; ++i, position += 4, looks += 4) {
-        float x[4], y[4];
         if (upright) {
+            // Each corner shares its x with one neighbour and its y with another.
             const GpuQuadList::Quad& q = all[i];
-            x[0] = x[2] = static_cast<float>(m.a * q.left + m.tx);
-            x[1] = x[3] = static_cast<float>(m.a * q.right + m.tx);
-            y[0] = y[1] = static_cast<float>(m.d * q.top + m.ty);
-            y[2] = y[3] = static_cast<float>(m.d * q.bottom + m.ty);
+            const float left = static_cast<float>(m.a * q.left + m.tx);
+            const float right = static_cast<float>(m.a * q.right + m.tx);
+            const float top = static_cast<float>(m.d * q.top + m.ty);
+            const float bottom = static_cast<float>(m.d * q.bottom + m.ty);
+            position[0] = GpuVertex::Position{left, top};
+            position[1] = GpuVertex::Position{right, top};
+            position[2] = GpuVertex::Position{left, bottom};
+            position[3] = GpuVertex::Position{right, bottom};
         } else {
+            float x[4], y[4];
             Place(m, all[i], x, y);
+            const GpuBatchList::Area bounds = Bounds(x, y);
+            cover.add(bounds.left, bounds.top, bounds.right, bounds.bottom);
+            for (int k = 0; k < 4; ++k) position[k] = GpuVertex::Position{x[k], y[k]};
         }
-        if (!upright) {
-            const GpuBatchList::Area b = Bounds(x, y);
-            cover.add(b.left, b.top, b.right, b.bottom);
-        }
-        const GpuQuadList::Look& look = quads.looks()[i];
-        GpuVertex::Look corner{
-            0,          0,          look.region[0], look.region[1], look.region[2], look.region[3],
-            colour_[0], colour_[1], colour_[2],     colour_[3],     look.mode};
-        for (int k = 0; k < 4; ++k) {
-            position[k] = GpuVertex::Position{x[k], y[k]};
-            corner.u = look.u[k];
-            corner.v = look.v[k];
-            looks[k] = corner;
-        }
+        const GpuQuadList::Look& look = lookOf[i];
+        for (int k = 0; k < 4; ++k)
+            looks[k] = GpuVertex::Look{look.u[k],
+                                       look.v[k],
+                                       look.region[0],
+                                       look.region[1],
+                                       look.region[2],
+                                       look.region[3],
+                                       r,
+                                       g,
+                                       b,
+                                       a,
+                                       look.mode};
     }
     if (upright) cover = UprightCover(m, quads.extent());
+    const bool cut =
+        clip_.active() && clip_.cutWritten(out.position, out.look, n, cover.around, cover.area);
     const GpuBatchList::Joining joining = batches_->addWritten(
         GpuBatchList::State{source, smoothing, blend}, cover.around, cover.area, n);
     if (!keep) return joining;
@@ -1016,6 +1150,7 @@ GpuBatchList::Joining GpuRenderer::writeQuads(const GpuMatrix& m, const GpuQuadL
     keep->first = first;
     keep->vertices = 4 * n;
     keep->whole = true;
+    keep->cut = cut;
     keep->matrix = m;
     keep->colour = colourBytes_;
     keep->blend = blend;
@@ -1094,6 +1229,10 @@ void GpuRenderer::uploadVertices() {
         looks.add(looksWritten_.begin, looksWritten_.end - looksWritten_.begin);
         lastPositions_ = positionsWritten_;
         lastLooks_ = looksWritten_;
+        // The frame before may have written past this one's end, which the buffer no
+        // longer holds (sent beyond its end, nothing would be sent).
+        positions.end = std::min(positions.end, vertices);
+        looks.end = std::min(looks.end, vertices);
     }
     using Position = GpuVertex::Position;
     using Look = GpuVertex::Look;

@@ -13,6 +13,7 @@
 #include "platform/gpu/GpuQuadList.h"
 #include "platform/gpu/GpuQuadProgram.h"
 #include "platform/gpu/GpuRect.h"
+#include "platform/gpu/GpuRectClip.h"
 #include "platform/gpu/GpuTextureSource.h"
 #include "platform/gpu/GpuVertex.h"
 
@@ -30,10 +31,11 @@ class GpuTextureSource;
 // one texture, sampling, blend mode and mask (quads of plain colour join any of
 // them), and each batch is drawn with one call when the drawing ends. Batches are
 // merged across paint order wherever that cannot change the picture: see
-// GpuBatchList. Colours are premultiplied throughout. Masks go through the stencil
-// buffer: the mask is drawn into it (its fragments below half alpha left out), the
-// content is drawn where the stencil matches, and the mask is drawn again to take it
-// out; masks nest.
+// GpuBatchList. Colours are premultiplied throughout. A mask that is a plain
+// rectangle upright on the target cuts the quads of its content instead (see
+// GpuRectClip); other masks go through the stencil buffer: the mask is drawn into it
+// (its fragments below half alpha left out), the content is drawn where the stencil
+// matches, and the mask is drawn again to take it out; masks of both ways nest.
 //
 // Frames of a root mostly repeat the one before. The renderer keeps a record of each
 // frame, object by object, and the vertices it wrote: an object in which nothing
@@ -78,6 +80,12 @@ public:
     int drawCalls() const { return lastDrawCalls_; }
     // Display objects of the last frame drawn from the record of the frame before.
     int keptObjects() const { return keptObjects_; }
+    // Whether masks that are plain rectangles cut their content (the default) or go
+    // through the stencil as other masks do (the two show the same pixels).
+    void clipRectMasks(bool on) {
+        clipRectMasks_ = on;
+        lastFrameRepeatable_ = false;
+    }
     std::uint64_t contextId() const { return contextId_; }
     int maxTextureSize() const { return maxTextureSize_; }
 
@@ -127,6 +135,7 @@ private:
         std::uint32_t count = 0;         // quads
         std::size_t first = 0;           // vertex
         bool whole = false;              // every quad went in
+        bool cut = false;                // cut by a mask's rectangle: written afresh
         // Its object, or one around it, is not drawn: its vertices' room is passed over.
         bool hidden = false;
         bool smoothing = true;
@@ -151,6 +160,8 @@ private:
     // before it afresh).
     // `recolour`: its alpha changed, so its colour is written again.
     void replayLeaf(Leaf& leaf, const Record& record, bool moved, bool first, bool recolour);
+    // Writes the leaf's vertices afresh where this frame has come to.
+    void writeLeaf(Leaf& leaf, const GpuMatrix& m);
     // The leaves of the record and what it holds, to where this frame's have come.
     void moveLeavesDown(std::int32_t at);
     // The alphas the records of an object drawn again in another alpha take, into
@@ -187,6 +198,15 @@ private:
                     GpuBlend parentBlend);
     void drawMasked(const GpuNode& node, const GpuDrawState& state);
     void writeMask(const GpuNode& mask, const GpuMatrix& world, bool add);
+    // Quads that are not upright where a rectangle cuts: drawn inside a stencil of the
+    // rectangle (added before them and taken out after).
+    GpuBatchList::Joining writeInClipStencil(const GpuMatrix& m, const GpuQuadList& quads,
+                                             GpuBlend blend, GpuQuadList::Placement* keep);
+    void writeClipRect(bool add);
+    // Quads wholly outside the rectangle that cuts them: their room is passed over.
+    GpuBatchList::Joining writeMissed(const GpuMatrix& m, std::size_t quads,
+                                      const GpuBatchList::State& state,
+                                      GpuQuadList::Placement* keep);
     void submit();
     void applyStencil(GpuBatchList::Kind kind, int stencil);
     // Whether the source is in GPU memory here (putting it there when it is not).
@@ -273,6 +293,8 @@ private:
     std::array<std::uint8_t, 4> colour_{0, 0, 0, 0};
     std::uint32_t colourBytes_ = 0;  // the same, packed
     std::vector<const GpuNode*> masksInUse_;
+    GpuRectClip clip_;
+    bool clipRectMasks_ = true;
 
     // The records of the frame under way, written over those of the frame before
     // (which stay valid up to where this one has come).

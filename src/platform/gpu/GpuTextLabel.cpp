@@ -62,6 +62,20 @@ std::vector<std::uint32_t>& DecodedText() {
     return text;
 }
 
+// The labels of a screen mostly share a font: the one found last is asked for first.
+// The registry holds it while its version stays.
+const GpuBitmapFont* FontFor(const std::string& name, std::uint64_t version) {
+    static std::uint64_t lastVersion = 0;
+    static std::string lastName;
+    static const GpuBitmapFont* last = nullptr;
+    if (version != lastVersion || name != lastName) {
+        last = GpuFontRegistry::Find(name).get();
+        lastName = name;
+        lastVersion = version;
+    }
+    return last;
+}
+
 }  // namespace
 
 GpuTextLabel::GpuTextLabel(double width, double height, std::string text, std::string fontName,
@@ -161,6 +175,17 @@ void GpuTextLabel::breakLines(const GpuBitmapFont& font, double scale,
                               const std::vector<std::uint32_t>& text,
                               std::vector<Line>& lines) const {
     lines.clear();
+    if (!wrap_) {
+        // Lines end only at line breaks: no widths needed.
+        std::size_t begin = 0;
+        for (std::size_t i = 0; i < text.size(); ++i) {
+            if (text[i] != '\n') continue;
+            lines.push_back(Line{begin, i});
+            begin = i + 1;
+        }
+        lines.push_back(Line{begin, text.size()});
+        return;
+    }
     const bool kerns = kerning_ && font.hasKernings();
     // The line under way is text[begin, i]. Its width with all its characters, added up
     // in lineWidth's order: its width while it ends in one that is not a space.
@@ -199,6 +224,45 @@ void GpuTextLabel::breakLines(const GpuBitmapFont& font, double scale,
     lines.push_back(Line{begin, text.size()});
 }
 
+template <class Emit>
+void GpuTextLabel::placeGlyphs(const GpuBitmapFont& font, Emit&& emit, bool measure, int& lines,
+                               double& width) const {
+    const double scale = font.size() == 0 ? 1 : fontSize_ / std::abs(font.size());
+    const double lineHeight = font.lineHeight() * scale;
+    std::vector<std::uint32_t>& text = DecodedText();
+    Decode(text_, text);
+    static std::vector<Line> ranges;
+    breakLines(font, scale, text, ranges);
+    lines = static_cast<int>(ranges.size());
+    width = 0;
+    const bool kerns = kerning_ && font.hasKernings();
+    const double block = lineHeight * lines;
+    double y = vAlign_ == VAlign::Top      ? 0
+               : vAlign_ == VAlign::Center ? (boxHeight_ - block) / 2
+                                           : boxHeight_ - block;
+    for (const Line& range : ranges) {
+        const std::uint32_t* line = text.data() + range.begin;
+        const std::size_t size = range.end - range.begin;
+        // A line aligned left is placed without its width, which only measuring needs.
+        const double w =
+            measure || hAlign_ != HAlign::Left ? lineWidth(font, line, size, scale) : 0;
+        width = std::max(width, w);
+        double x = hAlign_ == HAlign::Left     ? 0
+                   : hAlign_ == HAlign::Center ? (boxWidth_ - w) / 2
+                                               : boxWidth_ - w;
+        for (std::size_t i = 0; i < size; ++i) {
+            if (kerns && i > 0) x += font.kerning(line[i - 1], line[i]) * scale;
+            const auto* g = font.glyph(line[i]);
+            if (!g) continue;
+            if (g->texture)
+                emit(*g, GpuRect{x + g->xOffset * scale, y + g->yOffset * scale,
+                                 g->rect.width * scale, g->rect.height * scale});
+            x += g->xAdvance * scale;
+        }
+        y += lineHeight;
+    }
+}
+
 void GpuTextLabel::relayout() const {
     const std::uint64_t version = GpuFontRegistry::Version();
     if (layoutVersion_ == version) return;
@@ -208,40 +272,31 @@ void GpuTextLabel::relayout() const {
     textWidth_ = 0;
     font_ = GpuFontRegistry::Find(fontName_);
     if (!font_) return;
-    const GpuBitmapFont& font = *font_;
-    const double scale = font.size() == 0 ? 1 : fontSize_ / std::abs(font.size());
-    const double lineHeight = font.lineHeight() * scale;
-    std::vector<std::uint32_t>& text = DecodedText();
-    Decode(text_, text);
-    static std::vector<Line> lines;
-    breakLines(font, scale, text, lines);
-    lines_ = static_cast<int>(lines.size());
-    layout_.reserve(text.size());
-    const bool kerns = kerning_ && font.hasKernings();
-    const double block = lineHeight * lines_;
-    double y = vAlign_ == VAlign::Top      ? 0
-               : vAlign_ == VAlign::Center ? (boxHeight_ - block) / 2
-                                           : boxHeight_ - block;
-    for (const Line& range : lines) {
-        const std::uint32_t* line = text.data() + range.begin;
-        const std::size_t size = range.end - range.begin;
-        const double w = lineWidth(font, line, size, scale);
-        textWidth_ = std::max(textWidth_, w);
-        double x = hAlign_ == HAlign::Left     ? 0
-                   : hAlign_ == HAlign::Center ? (boxWidth_ - w) / 2
-                                               : boxWidth_ - w;
-        for (std::size_t i = 0; i < size; ++i) {
-            if (kerns && i > 0) x += font.kerning(line[i - 1], line[i]) * scale;
-            const auto* g = font.glyph(line[i]);
-            if (!g) continue;
-            if (g->texture)
-                layout_.push_back(
-                    Placement{g, GpuRect{x + g->xOffset * scale, y + g->yOffset * scale,
-                                         g->rect.width * scale, g->rect.height * scale}});
-            x += g->xAdvance * scale;
-        }
-        y += lineHeight;
-    }
+    layout_.reserve(text_.size());
+    placeGlyphs(
+        *font_,
+        [this](const GpuBitmapFont::Glyph& g, const GpuRect& rect) {
+            layout_.push_back(Placement{&g, rect});
+        },
+        true, lines_, textWidth_);
+}
+
+void GpuTextLabel::makeQuads() const {
+    const std::uint64_t fonts = GpuFontRegistry::Version();
+    quads_.restart(contentVersion(), rgb_, smoothing_, true);
+    quadsFonts_ = fonts;
+    const GpuBitmapFont* found = layoutVersion_ == fonts ? font_.get() : FontFor(fontName_, fonts);
+    if (!found) return;
+    // No more glyphs than bytes of text.
+    quads_.reserve(text_.size());
+    int lines = 0;
+    double width = 0;
+    placeGlyphs(
+        *found,
+        [this](const GpuBitmapFont::Glyph& g, const GpuRect& rect) {
+            if (!g.texture->isReleased()) quads_.add(rect, g.texture.get());
+        },
+        false, lines, width);
 }
 
 GpuRect GpuTextLabel::boundsIn(const GpuMatrix& toSpace) const {
@@ -253,21 +308,17 @@ bool GpuTextLabel::covers(const GpuPoint& local) const {
 }
 
 void GpuTextLabel::draw(GpuRenderer& renderer, const GpuDrawState& state) const {
-    const auto& placed = layout();
-    if (quadsLayout_ == layoutVersion_ && !quads_.madeFor(contentVersion())) {
+    const std::uint64_t fonts = GpuFontRegistry::Version();
+    if (quadsFonts_ == fonts && quads_.madeForVersion(contentVersion()) &&
+        !quads_.madeFor(contentVersion())) {
         // Textures were released: the glyphs stay as they are unless one of them was.
+        const auto& placed = layout();
         const bool noneReleased =
             std::none_of(placed.begin(), placed.end(),
                          [](const Placement& p) { return p.glyph->texture->isReleased(); });
         if (noneReleased) quads_.keepOverReleases(contentVersion());
     }
-    if (!quads_.madeFor(contentVersion()) || quadsLayout_ != layoutVersion_) {
-        quads_.restart(contentVersion(), rgb_, smoothing_, true);
-        quads_.reserve(placed.size());
-        quadsLayout_ = layoutVersion_;
-        for (const auto& p : placed)
-            if (!p.glyph->texture->isReleased()) quads_.add(p.rect, p.glyph->texture.get());
-    }
+    if (!quads_.madeFor(contentVersion()) || quadsFonts_ != fonts) makeQuads();
     renderer.addQuads(state, quads_);
 }
 

@@ -71,9 +71,17 @@ public:
 private:
     void changed() {
         layoutVersion_ = 0;
+        quadsFonts_ = 0;
         contentChanged();
     }
     void relayout() const;
+    // Lays the text out in the font, giving each glyph drawn and its place to `emit`;
+    // counts the lines and, when `measure`, finds the widest of them.
+    template <class Emit>
+    void placeGlyphs(const GpuBitmapFont& font, Emit&& emit, bool measure, int& lines,
+                     double& width) const;
+    // The quads of the glyphs, laid out straight into them.
+    void makeQuads() const;
     // A line of the decoded text: its characters from begin to end.
     struct Line {
         std::size_t begin, end;
@@ -100,7 +108,8 @@ private:
     mutable int lines_ = 0;
     mutable double textWidth_ = 0;
     mutable GpuQuadList quads_;
-    mutable std::uint64_t quadsLayout_ = 0;  // the layout version the quads were made of
+    // The registry version the quads were laid out for (0: the label changed since).
+    mutable std::uint64_t quadsFonts_ = 0;
 };
 
 }  // namespace tulvane::platform::gpu

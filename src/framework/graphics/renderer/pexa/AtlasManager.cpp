@@ -4,6 +4,7 @@
 #include "framework/graphics/renderer/pexa/GraphicsAssetSource.h"
 #include "framework/graphics/renderer/pexa/PairedArrival.h"
 #include "framework/graphics/renderer/pexa/TextureManager.h"
+#include "platform/gpu/GpuFontRegistry.h"
 
 namespace tulvane {
 
@@ -41,6 +42,7 @@ void AtlasManager::Build(const std::string& key, const std::string& imgPath,
 }
 
 void AtlasManager::AddTextureAtlas(const std::string& key, AtlasPtr atlas) {
+    platform::gpu::GpuFontRegistry::OfferPages(atlas);
     Atlases()[key] = std::move(atlas);
 }
 
