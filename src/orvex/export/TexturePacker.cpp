@@ -122,8 +122,8 @@ std::optional<TexturePacker::Layout> TexturePacker::OnOnePage(
     for (std::size_t i : pictures) own.push_back(sizes[i]);
     Layout layout = Arrange(own);
     if (layout.atlases.size() != 1) return std::nullopt;
-    // The growth doubles a square page downwards only: wide pictures often fit the half
-    // of it that is wide, or of that the half that is high, in the same order.
+    // The growth doubles a square page downwards only, so wide pictures often leave half
+    // a page spare: the page is halved, across or down, while they still fit in order.
     long long area = 0;
     for (const Size& s : own) area += static_cast<long long>(s.width) * s.height;
     for (bool smaller = true; smaller;) {
