@@ -18,10 +18,20 @@ namespace tulvane {
 namespace {
 
 // Not faded out: a part that its clip keeps at no opacity until its moment (a button
-// that comes in last) is not there for a player yet.
+// that comes in last) is not there for a player yet. Nor cut away: a row that a list
+// has scrolled out of its view is there only for its mask.
 bool Seen(const platform::gpu::GpuNode& node) {
+    const auto box = node.bounds(nullptr);
+    const platform::gpu::GpuPoint middle{box.x + box.width / 2, box.y + box.height / 2};
     for (const platform::gpu::GpuNode* up = &node; up; up = up->parent()) {
         if (up->alpha() <= 0.01) return false;
+        const auto& mask = up->mask();
+        if (!mask) continue;
+        // A mask of its own stands in the coordinates of what it masks.
+        const auto in = mask->parent() ? middle : up->globalToLocal(middle);
+        const auto shape =
+            mask->parent() ? mask->bounds(nullptr) : mask->boundsIn(mask->transformationMatrix());
+        if (!shape.contains(in)) return false;
     }
     return true;
 }
@@ -102,21 +112,25 @@ void ScriptedTaps::onFrame() {
     // this start (no entrance popup once the choice is stored) is passed over, for one
     // of the next few: an object of a much later screen that is already there (a HUD
     // button) waits for its turn.
-    const std::size_t end = std::min(paths_.size(), next_ + 1 + LOOK_AHEAD);
+    // A run of repeated entries counts as one for how far ahead to look.
+    std::size_t runEnd = next_;
+    while (runEnd + 1 < paths_.size() && paths_[runEnd].rfind(REPEATED, 0) == 0) ++runEnd;
+    const std::size_t end = std::min(paths_.size(), runEnd + 1 + LOOK_AHEAD);
     for (std::size_t i = next_; i < end; ++i) {
         // A branch's entries wait until the entry that branches has been taken.
         if (BranchOf(paths_[i]) > 0) continue;
         // "?PATH" is only pictured, a few frames after it shows: a screen with nothing
         // to tap, such as a loading screen, that may not stay long.
         const bool look = paths_[i].rfind(LOOK_ONLY, 0) == 0;
+        const bool repeated = paths_[i].rfind(REPEATED, 0) == 0;
         const std::vector<std::string> alternatives =
-            AlternativesOf(look ? paths_[i].substr(1) : paths_[i]);
+            AlternativesOf(look || repeated ? paths_[i].substr(1) : paths_[i]);
         std::shared_ptr<platform::gpu::GpuNode> node;
         std::size_t alternative = 0;
         for (; alternative < alternatives.size(); ++alternative) {
             node = platform::gpu::GpuPath::Search(GpuManager::Get().getGpuLayer(),
-                                                  alternatives[alternative]);
-            if (node && Seen(*node)) break;
+                                                  alternatives[alternative], Seen);
+            if (node) break;
         }
         if (alternative == alternatives.size()) continue;
         if (i != waiting_ || alternative != waitingAlternative_) {
@@ -143,7 +157,13 @@ void ScriptedTaps::onFrame() {
         // Whoever drives the run reads this as it happens, also when stdout is a file.
         std::fflush(stdout);
         if (alternatives.size() > 1) takeBranch(i, alternative + 1);
+        // A repeated entry keeps its run to come again, from the run's first entry on.
+        const std::size_t from = next_;
         next_ = i + 1;
+        if (repeated) {
+            next_ = i;
+            while (next_ > from && paths_[next_ - 1].rfind(REPEATED, 0) == 0) --next_;
+        }
         waiting_ = paths_.size();
         shownFor_ = 0;
         return;

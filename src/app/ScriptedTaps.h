@@ -22,11 +22,16 @@ namespace tulvane {
 // met by alternatives, "PATH|PATH...": the first of them in their order that shows is
 // taken once it has settled, and named alone in what is printed. The entries right after it that
 // carry a branch mark, "N:", go on only when the Nth alternative came; the others are dropped.
+//
+// A screen that comes back an unknown number of times (a pick that may be wrong, and
+// its result) is met by repeated entries, "*PATH": a run of them is taken in turn for as
+// long as their objects keep coming, and left once an entry after the run is taken.
 class ScriptedTaps {
 public:
     // Frames an object shows before it is tapped, so that its intro has played.
     static constexpr int SETTLE_FRAMES = 45;
-    // How many paths after the next one may be taken when they show first.
+    // How many paths after the next one (after the run of repeated entries it begins)
+    // may be taken when they show first.
     static constexpr std::size_t LOOK_AHEAD = 2;
     // The frame of the shot of the start (the splash), when shots are asked for.
     static constexpr std::uint64_t START_SHOT_FRAME = 20;
@@ -36,6 +41,7 @@ public:
     static constexpr int LOOK_FRAMES = 4;
     static constexpr char ALTERNATIVE = '|';
     static constexpr char BRANCH_MARK = ':';
+    static constexpr char REPEATED = '*';
 
     struct Options {
         bool announce = false;

@@ -402,6 +402,33 @@ TEST(BatchList, AKeptBatchDrawsWithTheTextureOfItsRunsNow) {
     }
 }
 
+// Each quad is drawn as its two triangles (top left, top right, bottom left; top
+// right, bottom right, bottom left), in runs of any length, wherever their vertices
+// begin.
+TEST(BatchList, DrawsEachQuadAsItsTwoTriangles) {
+    const GpuBatchList::State a{kTextures[0], true, GpuBlend::Normal};
+    for (const std::size_t skipped : {0u, 4u, 12u}) {
+        for (std::size_t quads = 1; quads <= 11; ++quads) {
+            GpuBatchList list;
+            list.skip(skipped);
+            for (std::size_t q = 0; q < quads; ++q) {
+                const float x = -1 + 0.1f * static_cast<float>(q);
+                list.add(a, Area{x, 0, x + 0.1f, 0.1f});
+            }
+            list.finish();
+            ASSERT_EQ(list.draws().size(), 1u);
+            const auto& d = list.draws()[0];
+            std::vector<std::size_t> got, want;
+            for (std::size_t i = 0; i < d.indexCount; ++i)
+                got.push_back(d.base + list.indices()[d.firstIndex + i]);
+            for (std::size_t q = 0; q < quads; ++q)
+                for (const std::size_t k : {0u, 1u, 2u, 1u, 3u, 2u})
+                    want.push_back(skipped + 4 * q + k);
+            EXPECT_EQ(got, want) << quads << " quads after " << skipped << " vertices";
+        }
+    }
+}
+
 // Vertices the drawing before wrote stay where they are when only a few would be
 // left unused before them.
 TEST(BatchList, KeepsThePlaceOfVerticesWhenLittleIsLeftUnused) {

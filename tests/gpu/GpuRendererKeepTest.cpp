@@ -508,34 +508,56 @@ TEST(RendererKeep, AnObjectHiddenKeepsWhatFollowsItDrawnFromTheRecord) {
 
 // A picture whose texture is released keeps its place, as a hidden one does: given a
 // texture again, it is drawn into that place and what is drawn after it is still drawn
-// from the record (the frame visits what a change of its texture visits).
+// from the record (the frame visits what a change of its texture visits). Each frame
+// shows what a fresh drawing shows, also where a card moves onto another as the
+// texture comes back.
 TEST(RendererKeep, APictureGivenATextureAgainAfterAReleaseKeepsWhatFollowsDrawnFromTheRecord) {
     HeadlessGl gl;
     REQUIRE_GL(gl, kW, kH);
-    // The photos of the first, the middle and the last card (the last drawn first).
-    for (const int photo : {0, 1, 2}) {
-        Scene changed = Build("changed");
-        changed.photos[photo]->setTexture(Own(0x806040));
-        const Visits change = VisitedAfter(
-            gl, changed, [&](Scene& s) { s.photos[photo]->setTexture(Own(0x406080)); });
-
-        Scene kept = Build("kept");
-        kept.photos[photo]->setTexture(Own(0x806040));
-        const Visits release =
-            VisitedAfter(gl, kept, [&](Scene& s) { s.photos[photo]->texture()->release(); });
-        EXPECT_EQ(release.visited, change.visited) << "photo " << photo << ": the release";
-        kept.photos[photo]->setTexture(Own(0x406080));
-        const auto got = Frame(*gl.renderer, gl, *kept.root);
-        EXPECT_EQ(release.all - gl.renderer->keptObjects(), change.visited)
-            << "photo " << photo << ": given a texture again";
-
-        Scene fresh = Build("fresh");
-        fresh.photos[photo]->setTexture(Own(0x406080));
-        std::string error;
+    std::string error;
+    const auto fresh = [&](const std::function<void(Scene&)>& change) {
+        Scene s = Build("fresh");
+        change(s);
         auto renderer = GpuRenderer::Create(error);
-        ASSERT_NE(renderer, nullptr) << error;
-        const auto want = Frame(*renderer, gl, *fresh.root);
-        EXPECT_EQ(got, want) << "photo " << photo << ": " << FirstDifference(got, want);
+        EXPECT_NE(renderer, nullptr) << error;
+        return renderer ? Frame(*renderer, gl, *s.root) : std::vector<std::uint8_t>{};
+    };
+    // The photos of the first, the middle and the last card.
+    for (const int photo : {0, 1, 2}) {
+        for (const bool moving : {false, true}) {
+            const std::string what =
+                "photo " + std::to_string(photo) + (moving ? ", a card moving" : "");
+            const auto giveAgain = [&](Scene& s) {
+                s.photos[photo]->setTexture(Own(0x406080));
+                if (moving) s.cards[2]->setPosition(12, 6);
+            };
+            Scene changed = Build("changed");
+            changed.photos[photo]->setTexture(Own(0x806040));
+            const Visits change = VisitedAfter(gl, changed, giveAgain);
+
+            Scene kept = Build("kept");
+            kept.photos[photo]->setTexture(Own(0x806040));
+            const Visits release =
+                VisitedAfter(gl, kept, [&](Scene& s) { s.photos[photo]->texture()->release(); });
+            const auto released = gl.surface->readPixels();
+            if (!moving) {
+                EXPECT_EQ(release.visited, change.visited) << what << ": the release";
+            }
+            giveAgain(kept);
+            const auto given = Frame(*gl.renderer, gl, *kept.root);
+            EXPECT_EQ(release.all - gl.renderer->keptObjects(), change.visited)
+                << what << ": given a texture again";
+
+            const auto wantReleased = fresh([&](Scene& s) {
+                s.photos[photo]->setTexture(Own(0x806040));
+                s.photos[photo]->texture()->release();
+            });
+            EXPECT_EQ(released, wantReleased)
+                << what << ", released: " << FirstDifference(released, wantReleased);
+            const auto wantGiven = fresh(giveAgain);
+            EXPECT_EQ(given, wantGiven)
+                << what << ", given again: " << FirstDifference(given, wantGiven);
+        }
     }
     GpuFontRegistry::Clear();
 }

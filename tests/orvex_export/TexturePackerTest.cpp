@@ -197,6 +197,19 @@ TEST(TexturePacker, KeepsWhatAScreenShowsOnOnePage) {
             for (std::size_t i : set)
                 EXPECT_EQ(layout.places[i].atlas, layout.places[set.front()].atlas) << i;
     }
+    // Wide panels that the growth (a square page grows downwards) would take to 2048 x
+    // 2048 fit the wide half of it.
+    const auto wide = TexturePacker::ArrangeTogether(
+        {{560, 784}, {600, 664}, {580, 224}, {608, 158}, {608, 158}, {608, 158}},
+        {{0, 1, 2, 3, 4, 5}});
+    ASSERT_EQ(wide.atlases.size(), 1u);
+    EXPECT_EQ(wide.atlases[0].width, 2048);
+    EXPECT_EQ(wide.atlases[0].height, 1024);
+    EXPECT_EQ(TexturePacker::Arrange(
+                  {{560, 784}, {600, 664}, {580, 224}, {608, 158}, {608, 158}, {608, 158}})
+                  .atlases[0]
+                  .height,
+              2048);
     // A page holds only what it needs: one small screen alone gets a small page.
     const auto layout =
         TexturePacker::ArrangeTogether({{2048, 2048}, {60, 60}, {60, 60}}, {{1, 2}});

@@ -1,6 +1,7 @@
 // The program's scripted taps (`--tap`) on a headless first start in local mode: a tap
 // given as alternatives takes whichever shows first, and of the entries marked for a
-// branch right after it, only those of the alternative that came go on.
+// branch right after it, only those of the alternative that came go on; a repeated entry
+// is taken as often as it comes, until the entry after it is.
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -82,6 +83,32 @@ TEST(ScriptedTapsProgram, AlternativesTakeTheOneThatShowsAndOnlyItsBranch) {
             LineStarting(lines, "Tapped mcFameAndRewardsContent/btnContinue at ", page1);
         EXPECT_LT(page2, lines.size()) << run.output();
     }
+}
+
+// A repeated entry is taken each time its object comes: the getting-started tip's three
+// pages each have their own continue button, and one entry goes through all of them. The
+// run is left once the entry after it is taken: the story map's first step.
+TEST(ScriptedTapsProgram, ARepeatedEntryIsTakenEachTimeItComesUntilTheNextOneIs) {
+    TempFolder temp;
+    Process run(Quoted(TULVANE_PROGRAM) + " --headless --storage " +
+                    Quoted((temp / "storage").string()) +
+                    " --tap mcAnimationWrapper/btnSkip --tap " + Quoted("*btnContinue") +
+                    " --tap GameMapTopCenterGroup/mcContent/mcStage1",
+                temp / "run.log");
+    ASSERT_TRUE(run.waitFor("Tapped GameMapTopCenterGroup/mcContent/mcStage1", 180s))
+        << run.output();
+    run.stop(SIGKILL);
+    const std::vector<std::string> lines = LinesOf(run.output());
+    const std::size_t skip = LineStarting(lines, "Tapped mcAnimationWrapper/btnSkip at ", 0);
+    const std::size_t stage =
+        LineStarting(lines, "Tapped GameMapTopCenterGroup/mcContent/mcStage1 at ", skip);
+    ASSERT_LT(stage, lines.size()) << run.output();
+    std::size_t pages = 0;
+    for (std::size_t i = skip; i < stage; ++i)
+        pages += lines[i].rfind("Tapped btnContinue at ", 0) == 0;
+    EXPECT_EQ(pages, 3u) << run.output();
+    // Nothing of the run after it was left.
+    EXPECT_EQ(LineStarting(lines, "Tapped btnContinue at ", stage), lines.size()) << run.output();
 }
 
 }  // namespace

@@ -76,8 +76,12 @@ esac
 # passed over. Each debug action closes the debug popup. The walk-in's game branches:
 # "A|B" is whichever of the two comes, and of the entries marked "1:" and "2:" after
 # it the program keeps those of the one that came. The proposal game proposes one
-# product and is done; the speed game picks one product, and its clock runs out. A
-# result without hearts has no gift to open.
+# product and is done. The speed game is played as a player who cannot tell the
+# products apart would: in each round a product in view that is not yet rejected is
+# picked, the list pushed on when every product in view has been, and after a wrong
+# pick the round goes on, until every round is won or the clock runs out ("*" entries
+# come again for as long as they keep coming). A result without hearts has no gift to
+# open.
 set -- \
   mcAnimationWrapper/btnGuest \
   '?mcText/txtPercentage' \
@@ -117,8 +121,8 @@ set -- \
   1:mcProposalBack/btnProposalBack \
   1:ProposalListBottomCenterGroup/mcContent/btnSubmitProposal \
   1:YesNoPopupCenterGroup/mcContent/mcAnimationWrapper/btnYes \
-  2:mcProducts/mcScrollList \
-  2:SpeedGameResultBottomCenterGroup/mcContent/mcSpeedGameResult/btnContinue \
+  '2:*mcProductName|mcArrowDown' \
+  2:*SpeedGameResultBottomCenterGroup/mcContent/mcSpeedGameResult/btnContinue \
   mcGiftBox/btnGiftBox \
   GameResultCenterGroup/mcContent/btnClose \
   '?ClientTopCenterGroup/mcContent/mcTimer' \
@@ -198,9 +202,21 @@ while :; do
     phase=""
   fi
   [ "$path" != "$walk_in" ] || phase=walk-in
-  xdotool mousemove --window "$window" "$x" "$y"
-  sleep 0.1
-  xdotool click --window "$window" 1
+  if [ "$path" = mcArrowDown ]; then
+    # The list's arrow only shows that more lies below: the list is pushed up from
+    # above it, as a finger would.
+    xdotool mousemove --window "$window" "$x" $((y - 60))
+    xdotool mousedown --window "$window" 1
+    for step in 1 2 3 4 5 6 7 8; do
+      xdotool mousemove --window "$window" "$x" $((y - 60 - step * 50))
+      sleep 0.03
+    done
+    xdotool mouseup --window "$window" 1
+  else
+    xdotool mousemove --window "$window" "$x" "$y"
+    sleep 0.1
+    xdotool click --window "$window" 1
+  fi
   done_count=$((done_count + 1))
   step_started=$(date +%s)
 done

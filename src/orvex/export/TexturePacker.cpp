@@ -122,6 +122,32 @@ std::optional<TexturePacker::Layout> TexturePacker::OnOnePage(
     for (std::size_t i : pictures) own.push_back(sizes[i]);
     Layout layout = Arrange(own);
     if (layout.atlases.size() != 1) return std::nullopt;
+    // The growth doubles a square page downwards only, so wide pictures often leave half
+    // a page spare: the page is halved, across or down, while they still fit in order.
+    long long area = 0;
+    for (const Size& s : own) area += static_cast<long long>(s.width) * s.height;
+    for (bool smaller = true; smaller;) {
+        smaller = false;
+        const Size page = layout.atlases.front();
+        for (const Size half :
+             {Size{page.width, page.height / 2}, Size{page.width / 2, page.height}}) {
+            if (half.width < 1 || half.height < 1 ||
+                static_cast<long long>(half.width) * half.height < area)
+                continue;
+            PackNode tree(0, 0, half.width, half.height);
+            std::vector<Place> places;
+            for (const Size& s : own) {
+                const auto corner = tree.insert(s.width, s.height);
+                if (!corner) break;
+                places.push_back(Place{0, corner->x, corner->y});
+            }
+            if (places.size() != own.size()) continue;
+            layout.atlases.front() = half;
+            layout.places = std::move(places);
+            smaller = true;
+            break;
+        }
+    }
     return layout;
 }
 

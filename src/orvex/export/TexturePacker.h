@@ -27,8 +27,9 @@ class BitmapInfo;
 // it fits without that page outgrowing 2048 x 2048, else onto a page of its own; a
 // group larger than one page is spread picture by picture, first fit. The pictures no
 // screen shows come last: whole onto a page if they fit one already open, else picture
-// by picture into the room left, then onto pages of their own. Each page is laid out by the rules
-// above on its own pictures, so it is as small as they allow.
+// by picture into the room left, then onto pages of their own. Each page is laid out
+// by the rules above on its own pictures, then halved, across or down, as long as its
+// pictures still fit in the same order.
 class TexturePacker {
 public:
     static constexpr long long MAX_TEXELS = 4194304;

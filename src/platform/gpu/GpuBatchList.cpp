@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <bit>
 #include <cmath>
+#include <cstring>
 #include <limits>
 
 namespace tulvane::platform::gpu {
@@ -862,9 +863,25 @@ void GpuBatchList::appendRun(Draw& d, const Run& r) {
         endDraw(d);
         d.base = r.first;
     }
+    // Each quad's two triangles: top left, top right, bottom left, and top right,
+    // bottom right, bottom left. Four quads make 24 indices, three blocks of eight,
+    // written at once (the draws of a frame index every quad of it).
+    using Block = std::uint16_t __attribute__((vector_size(16)));
+    static constexpr Block kFour[3] = {
+        {0, 1, 2, 1, 3, 2, 4, 5}, {6, 5, 7, 6, 8, 9, 10, 9}, {11, 10, 12, 13, 14, 13, 15, 14}};
     std::uint16_t* at = indices_.data() + indexCount_;
-    for (std::uint32_t q = 0; q < r.count; q += 4, at += 6) {
-        const auto v = static_cast<std::uint16_t>(r.first + q - d.base);
+    const auto first = static_cast<std::uint16_t>(r.first - d.base);
+    const std::uint32_t quads = r.count / 4;
+    Block base = {first, first, first, first, first, first, first, first};
+    std::uint32_t q = 0;
+    for (; q + 4 <= quads; q += 4, at += 24, base += 16) {
+        for (int k = 0; k < 3; ++k) {
+            const Block block = kFour[k] + base;
+            std::memcpy(at + 8 * k, &block, sizeof block);
+        }
+    }
+    for (; q < quads; ++q, at += 6) {
+        const auto v = static_cast<std::uint16_t>(first + 4 * q);
         at[0] = v;
         at[1] = static_cast<std::uint16_t>(v + 1);
         at[2] = static_cast<std::uint16_t>(v + 2);
@@ -872,7 +889,7 @@ void GpuBatchList::appendRun(Draw& d, const Run& r) {
         at[4] = static_cast<std::uint16_t>(v + 3);
         at[5] = static_cast<std::uint16_t>(v + 2);
     }
-    const std::size_t n = r.count / 4 * 6;
+    const std::size_t n = std::size_t{quads} * 6;
     indexCount_ += n;
     d.indexCount += n;
 }

@@ -29,7 +29,8 @@ std::shared_ptr<GpuNode> GpuPath::Find(std::shared_ptr<GpuNode> root, std::strin
     return Walk(std::move(root), path, false);
 }
 
-std::shared_ptr<GpuNode> GpuPath::Search(std::shared_ptr<GpuNode> root, std::string_view path) {
+std::shared_ptr<GpuNode> GpuPath::Search(std::shared_ptr<GpuNode> root, std::string_view path,
+                                         const std::function<bool(const GpuNode&)>& accept) {
     while (!path.empty() && path.front() == '/') path.remove_prefix(1);
     const auto slash = path.find('/');
     const std::string_view first = path.substr(0, slash);
@@ -41,7 +42,8 @@ std::shared_ptr<GpuNode> GpuPath::Search(std::shared_ptr<GpuNode> root, std::str
         queue.pop_front();
         if (!node || !node->visible()) continue;
         if (node->name() == first) {
-            if (NodePtr found = Walk(node, rest, true)) return found;
+            NodePtr found = Walk(node, rest, true);
+            if (found && (!accept || accept(*found))) return found;
         }
         if (auto* group = dynamic_cast<GpuGroup*>(node.get()))
             for (const NodePtr& child : group->children()) queue.push_back(child);
