@@ -30,7 +30,7 @@ void PaintStates::walk(const GpuNode& node, const Matrix& world, double alpha, G
     }
     const Matrix maskWorld =
         world * (mask->parent() ? mask->transformTo(&node) : mask->transformationMatrix());
-    if (Area rect; clip_.rectOf(*mask, maskWorld, rect)) {
+    if (Area rect; clip_.rectOf(*mask, maskWorld, node, rect)) {
         if (!cuts_.empty()) {
             const Area& o = cuts_.back();
             rect = Area{std::max(rect.left, o.left), std::max(rect.top, o.top),

@@ -6,6 +6,7 @@
 #include <limits>
 #include <typeinfo>
 
+#include "platform/gpu/GpuGroup.h"
 #include "platform/gpu/GpuPicture.h"
 #include "platform/gpu/GpuQuad.h"
 #include "platform/gpu/GpuTexture.h"
@@ -29,8 +30,18 @@ float At(const float* c, double s, double t) {
 
 }  // namespace
 
-bool GpuRectClip::rectOf(const GpuNode& mask, const GpuMatrix& world, Area& rect) {
+bool GpuRectClip::AtMost(const GpuNode& node, int& left) {
+    if (--left < 0) return false;
+    if (const auto* group = dynamic_cast<const GpuGroup*>(&node))
+        for (const auto& child : group->children())
+            if (!AtMost(*child, left)) return false;
+    return true;
+}
+
+bool GpuRectClip::rectOf(const GpuNode& mask, const GpuMatrix& world, const GpuNode& content,
+                         Area& rect) {
     if (!Upright(world)) return false;
+    if (int left = MAX_OBJECTS; !AtMost(content, left)) return false;
     GpuRect local;
     // Only these kinds exactly: another kind may draw otherwise.
     if (typeid(mask) == typeid(GpuQuad)) {

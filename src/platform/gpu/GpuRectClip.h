@@ -25,8 +25,12 @@ class GpuTexture;
 // knows without reading pixels. A quad of plain colour (GpuQuad), or a picture
 // (GpuPicture) whose texture region covers at every pixel (at least half opaque, as the
 // stencil cuts: the coverage its source keeps since it was made), drawn on a matrix that
-// neither turns nor skews. Any other mask (a shape, a group, a picture with clear
-// pixels, a turned one, render storage, whose pixels may change) takes the stencil.
+// neither turns nor skews, over content of at most MAX_OBJECTS display objects. Any
+// other mask (a shape, a group, a picture with clear pixels, a turned one, render
+// storage, whose pixels may change) takes the stencil, and so does a mask over more
+// content: there the stencil's few calls cost less than what cutting costs frame after
+// frame (content drawn again from the record is moved, not written afresh, and the
+// batch plan holds while the content moves as one; cut, its edges change shape).
 //
 // What they cut: every quad drawn upright inside (its corners share their x two by two
 // and their y two by two) is cut to the overlap of the rectangles open; its texture
@@ -45,11 +49,13 @@ public:
     using Area = GpuBatchList::Area;
     enum class Cut { Whole, Part, Gone };
 
+    static constexpr int MAX_OBJECTS = 256;
+
     static bool Upright(const GpuMatrix& m) { return m.b == 0 && m.c == 0; }
 
-    // The rectangle in clip space the mask, placed by `world`, lets content through,
+    // The rectangle in clip space the mask, placed by `world`, lets `content` through,
     // when it is one of those above.
-    bool rectOf(const GpuNode& mask, const GpuMatrix& world, Area& rect);
+    bool rectOf(const GpuNode& mask, const GpuMatrix& world, const GpuNode& content, Area& rect);
 
     // Starts a drawing: no rectangle open.
     void reset();
@@ -92,6 +98,8 @@ public:
                     Area& around, float& area) const;
 
 private:
+    // Whether the object and what it holds are at most that many.
+    static bool AtMost(const GpuNode& node, int& left);
     // Whether every pixel of the texture's stored region covers, remembered by source
     // and region (the pixels of a source made from a bitmap never change).
     bool covers(const GpuTexture& texture);

@@ -835,7 +835,7 @@ void GpuRenderer::drawMasked(const GpuNode& node, const GpuDrawState& state) {
     }
     masksInUse_.push_back(&mask);
     GpuBatchList::Area rect;
-    if (clipRectMasks_ && clip_.rectOf(mask, maskWorld, rect)) {
+    if (clipRectMasks_ && clip_.rectOf(mask, maskWorld, node, rect)) {
         clip_.open(rect);
         node.draw(*this, state);
         clip_.close();
