@@ -881,20 +881,25 @@ GpuBatchList::Joining GpuRenderer::writeMissed(const GpuMatrix& m, std::size_t q
                                                GpuQuadList::Placement* keep) {
     const std::size_t first = batches_->vertexCount();
     batches_->skip(4 * quads);
-    if (!keep) return GpuBatchList::Joining::OneByOne;
     // Cut: drawn again, it is written afresh.
-    keep->drawing = batches_->id();
-    keep->number = batches_->number();
-    keep->first = first;
-    keep->vertices = 4 * quads;
-    keep->whole = true;
-    keep->cut = true;
-    keep->matrix = m;
-    keep->colour = colourBytes_;
-    keep->blend = state.blend;
-    keep->area = GpuBatchList::Area{};
-    keep->quadArea = 0;
+    if (keep) keepPlacement(*keep, m, first, 4 * quads, true, state.blend, GpuBatchList::Area{}, 0);
     return GpuBatchList::Joining::OneByOne;
+}
+
+void GpuRenderer::keepPlacement(GpuQuadList::Placement& keep, const GpuMatrix& m, std::size_t first,
+                                std::size_t vertices, bool cut, GpuBlend blend,
+                                const GpuBatchList::Area& area, float quadArea) const {
+    keep.drawing = batches_->id();
+    keep.number = batches_->number();
+    keep.first = first;
+    keep.vertices = vertices;
+    keep.whole = true;
+    keep.cut = cut;
+    keep.matrix = m;
+    keep.colour = colourBytes_;
+    keep.blend = blend;
+    keep.area = area;
+    keep.quadArea = quadArea;
 }
 
 void GpuRenderer::writeClipRect(bool add) {
@@ -1144,18 +1149,7 @@ GpuBatchList::Joining GpuRenderer::writeQuads(const GpuMatrix& m, const GpuQuadL
         clip_.active() && clip_.cutWritten(out.position, out.look, n, cover.around, cover.area);
     const GpuBatchList::Joining joining = batches_->addWritten(
         GpuBatchList::State{source, smoothing, blend}, cover.around, cover.area, n);
-    if (!keep) return joining;
-    keep->drawing = batches_->id();
-    keep->number = batches_->number();
-    keep->first = first;
-    keep->vertices = 4 * n;
-    keep->whole = true;
-    keep->cut = cut;
-    keep->matrix = m;
-    keep->colour = colourBytes_;
-    keep->blend = blend;
-    keep->area = cover.around;
-    keep->quadArea = cover.area;
+    if (keep) keepPlacement(*keep, m, first, 4 * n, cut, blend, cover.around, cover.area);
     return joining;
 }
 

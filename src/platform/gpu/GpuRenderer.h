@@ -207,6 +207,10 @@ private:
     GpuBatchList::Joining writeMissed(const GpuMatrix& m, std::size_t quads,
                                       const GpuBatchList::State& state,
                                       GpuQuadList::Placement* keep);
+    // Notes where a list's quads were written in this drawing, for drawing them again.
+    void keepPlacement(GpuQuadList::Placement& keep, const GpuMatrix& m, std::size_t first,
+                       std::size_t vertices, bool cut, GpuBlend blend,
+                       const GpuBatchList::Area& area, float quadArea) const;
     void submit();
     void applyStencil(GpuBatchList::Kind kind, int stencil);
     // Whether the source is in GPU memory here (putting it there when it is not).
