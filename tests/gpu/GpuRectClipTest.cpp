@@ -271,6 +271,18 @@ INSTANTIATE_TEST_SUITE_P(
                              s.steps.push_back([lone] { lone->setX(60); });
                              s.steps.push_back([lone] { lone->setX(30); });
                          }},
+                    Case{"content fading under a still mask, then moving",
+                         [](Scene& s) {
+                             auto g = s.group(*s.root, 0, 0);
+                             s.maskIn(*g, 7.5, 5.25, 34, 24);
+                             auto content = s.group(*g, 0, 0);
+                             s.around(*content, 7.5, 5.25, 34, 24);
+                             s.pic(*g, s.photo, 60, 2, 6, 6);  // wholly outside
+                             for (int k = 1; k <= 3; ++k)
+                                 s.steps.push_back([g, k] { g->setAlpha(1 - k * 0.25); });
+                             s.steps.push_back([content] { content->setX(2.5); });
+                             s.steps.push_back([g] { g->setAlpha(1); });
+                         }},
                     Case{"turned content inside takes the stencil",
                          [](Scene& s) {
                              auto g = s.group(*s.root, 0, 0);
