@@ -145,24 +145,27 @@ struct Cover {
     return cover;
 }
 
+// An upright quad's corners: each shares its x with one neighbour and its y with another.
+inline void WriteUprightCorners(const GpuMatrix& m, const GpuQuadList::Quad& q,
+                                GpuVertex::Position* out) {
+    const float l = static_cast<float>(m.a * q.left + m.tx);
+    const float r = static_cast<float>(m.a * q.right + m.tx);
+    const float t = static_cast<float>(m.d * q.top + m.ty);
+    const float b = static_cast<float>(m.d * q.bottom + m.ty);
+    out[0] = GpuVertex::Position{l, t};
+    out[1] = GpuVertex::Position{r, t};
+    out[2] = GpuVertex::Position{l, b};
+    out[3] = GpuVertex::Position{r, b};
+}
+
 // Writes the positions of the quads' vertices at `out`, placed by the matrix.
 Cover WritePositions(const GpuMatrix& m, const GpuQuadList::Quad* quads, std::size_t n,
                      const GpuQuadList::Extent& extent, GpuVertex::Position* out) {
     const GpuQuadList::Quad* const end = quads + n;
     if (m.b == 0 && m.c == 0) {
-        // Upright: each corner shares its x with one neighbour and its y with another.
-        for (const GpuQuadList::Quad* p = quads; p != end; ++p) {
-            const GpuQuadList::Quad& q = *p;
-            const float l = static_cast<float>(m.a * q.left + m.tx);
-            const float r = static_cast<float>(m.a * q.right + m.tx);
-            const float t = static_cast<float>(m.d * q.top + m.ty);
-            const float b = static_cast<float>(m.d * q.bottom + m.ty);
-            out[0] = GpuVertex::Position{l, t};
-            out[1] = GpuVertex::Position{r, t};
-            out[2] = GpuVertex::Position{l, b};
-            out[3] = GpuVertex::Position{r, b};
-            out += 4;
-        }
+        // Upright: corner by corner from their edges.
+        for (const GpuQuadList::Quad* p = quads; p != end; ++p, out += 4)
+            WriteUprightCorners(m, *p, out);
         return UprightCover(m, extent);
     }
     Cover cover;
@@ -1113,16 +1116,7 @@ GpuBatchList::Joining GpuRenderer::writeQuads(const GpuMatrix& m, const GpuQuadL
     const std::uint8_t r = colour_[0], g = colour_[1], b = colour_[2], a = colour_[3];
     for (std::size_t i = 0; i < n; ++i, position += 4, looks += 4) {
         if (upright) {
-            // Each corner shares its x with one neighbour and its y with another.
-            const GpuQuadList::Quad& q = all[i];
-            const float left = static_cast<float>(m.a * q.left + m.tx);
-            const float right = static_cast<float>(m.a * q.right + m.tx);
-            const float top = static_cast<float>(m.d * q.top + m.ty);
-            const float bottom = static_cast<float>(m.d * q.bottom + m.ty);
-            position[0] = GpuVertex::Position{left, top};
-            position[1] = GpuVertex::Position{right, top};
-            position[2] = GpuVertex::Position{left, bottom};
-            position[3] = GpuVertex::Position{right, bottom};
+            WriteUprightCorners(m, all[i], position);
         } else {
             float x[4], y[4];
             Place(m, all[i], x, y);
