@@ -32,6 +32,13 @@ public:
     // Where a quad lies: what placing it reads.
     struct Quad {
         double left = 0, top = 0, right = 0, bottom = 0;
+        // Its edges placed by a matrix that neither turns nor skews (mirrored, the left
+        // edge may lie right of the right one): the numbers its vertices are written with.
+        GpuBatchList::Area placedUpright(const GpuMatrix& m) const {
+            return GpuBatchList::Area{
+                static_cast<float>(m.a * left + m.tx), static_cast<float>(m.d * top + m.ty),
+                static_cast<float>(m.a * right + m.tx), static_cast<float>(m.d * bottom + m.ty)};
+        }
     };
     // How it looks: what only writing its vertices afresh reads.
     struct Look {

@@ -41,7 +41,6 @@ bool GpuRectClip::AtMost(const GpuNode& node, int& left) {
 bool GpuRectClip::rectOf(const GpuNode& mask, const GpuMatrix& world, const GpuNode& content,
                          Area& rect) {
     if (!Upright(world)) return false;
-    if (int left = MAX_OBJECTS; !AtMost(content, left)) return false;
     GpuRect local;
     // Only these kinds exactly: another kind may draw otherwise.
     if (typeid(mask) == typeid(GpuQuad)) {
@@ -53,12 +52,11 @@ bool GpuRectClip::rectOf(const GpuNode& mask, const GpuMatrix& world, const GpuN
     } else {
         return false;
     }
-    // Placed as the mask's own quad would be (see GpuRenderer::writeQuads).
-    const GpuQuadList::Quad q{local.x, local.y, local.right(), local.bottom()};
-    const float l = static_cast<float>(world.a * q.left + world.tx);
-    const float r = static_cast<float>(world.a * q.right + world.tx);
-    const float t = static_cast<float>(world.d * q.top + world.ty);
-    const float b = static_cast<float>(world.d * q.bottom + world.ty);
+    if (int left = MAX_OBJECTS; !AtMost(content, left)) return false;
+    // Placed as the mask's own quad would be.
+    const Area e =
+        GpuQuadList::Quad{local.x, local.y, local.right(), local.bottom()}.placedUpright(world);
+    const float l = e.left, r = e.right, t = e.top, b = e.bottom;
     if (!(std::isfinite(l) && std::isfinite(r) && std::isfinite(t) && std::isfinite(b)))
         return false;
     rect = Area{std::min(l, r), std::min(t, b), std::max(l, r), std::max(t, b)};

@@ -148,14 +148,11 @@ struct Cover {
 // An upright quad's corners: each shares its x with one neighbour and its y with another.
 inline void WriteUprightCorners(const GpuMatrix& m, const GpuQuadList::Quad& q,
                                 GpuVertex::Position* out) {
-    const float l = static_cast<float>(m.a * q.left + m.tx);
-    const float r = static_cast<float>(m.a * q.right + m.tx);
-    const float t = static_cast<float>(m.d * q.top + m.ty);
-    const float b = static_cast<float>(m.d * q.bottom + m.ty);
-    out[0] = GpuVertex::Position{l, t};
-    out[1] = GpuVertex::Position{r, t};
-    out[2] = GpuVertex::Position{l, b};
-    out[3] = GpuVertex::Position{r, b};
+    const GpuBatchList::Area e = q.placedUpright(m);
+    out[0] = GpuVertex::Position{e.left, e.top};
+    out[1] = GpuVertex::Position{e.right, e.top};
+    out[2] = GpuVertex::Position{e.left, e.bottom};
+    out[3] = GpuVertex::Position{e.right, e.bottom};
 }
 
 // Writes the positions of the quads' vertices at `out`, placed by the matrix.
