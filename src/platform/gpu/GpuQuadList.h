@@ -99,9 +99,6 @@ public:
         bool rotated = false;
     };
     static Face FaceOf(const GpuTexture* texture);
-    // How a quad of the face looks with those texture coordinates (null: the whole
-    // texture), as add() stores it.
-    static Look LookOf(const Face& face, const GpuPoint* uv);
     // The same as add() with the face's texture.
     void add(const GpuRect& rect, const Face& face, const GpuPoint* uv);
 
