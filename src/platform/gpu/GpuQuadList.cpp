@@ -235,4 +235,41 @@ void GpuQuadList::Fill::end() {
     count_ = 0;
 }
 
+GpuQuadList::Look GpuQuadList::LookOf(const Face& face, const GpuPoint* uv) {
+    Look look;
+    look.mode = face.mode;
+    if (!face.textured) return look;
+    for (int i = 0; i < 4; ++i) look.region[i] = face.region[i];
+    if (!uv && !face.rotated) return look;
+    static const GpuPoint kWhole[4] = {{0, 0}, {1, 0}, {0, 1}, {1, 1}};
+    const GpuPoint* t = uv ? uv : kWhole;
+    for (int i = 0; i < 4; ++i) {
+        // A rotated region is stored turned anticlockwise: the view's (s, t) lies at
+        // (t, 1 - s) of the stored rectangle.
+        const GpuPoint st = face.rotated ? GpuPoint{t[i].y, 1 - t[i].x} : t[i];
+        look.u[i] = static_cast<float>(st.x);
+        look.v[i] = static_cast<float>(st.y);
+    }
+    return look;
+}
+
+void GpuQuadList::assign(std::span<const Quad> quads, std::span<const Look> looks,
+                         GpuTextureSource* source, const Extent& extent) {
+    const std::size_t n = std::min(quads.size(), looks.size());
+    sources_.clear();
+    source_ = source;
+    count_ = 0;  // what it held is not kept
+    if (n == 0) return;
+    extent_ = extent;
+    if (n == 1) {
+        oneQuad_ = quads[0];
+        oneLook_ = looks[0];
+    } else {
+        if (n > capacity_) grow(n);
+        std::memcpy(manyQuads(), quads.data(), n * sizeof(Quad));
+        std::memcpy(manyLooks(), looks.data(), n * sizeof(Look));
+    }
+    count_ = n;
+}
+
 }  // namespace tulvane::platform::gpu

@@ -204,6 +204,16 @@ private:
     bool withoutReleased_ = false;
     bool made_ = false;
     mutable std::array<Placement, 2> placements_;
+
+public:
+    // How a quad of the face looks with those texture coordinates (as add() takes
+    // them), for kinds that keep the looks of their quads while their places change.
+    static Look LookOf(const Face& face, const GpuPoint* uv);
+    // Makes the list, just restarted, of quads whose looks are worked out already, all
+    // of one texture source (null: plain colour), with what lies around them: what a
+    // kind that knows the shape of its quads writes in one pass.
+    void assign(std::span<const Quad> quads, std::span<const Look> looks, GpuTextureSource* source,
+                const Extent& extent);
 };
 
 }  // namespace tulvane::platform::gpu
