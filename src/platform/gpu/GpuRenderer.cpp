@@ -1060,8 +1060,10 @@ const GpuQuadList::Placement& GpuRenderer::placeQuads(const GpuMatrix& m, const 
         joining = moveQuads(m, quads, blend, placed);
         return placed;
     }
-    // Within its own vertices of the frame before, or over others'.
-    if (!(placed.drawing == batches_->id() && placed.number + 1 == batches_->number() &&
+    // Within its own vertices of the frame before, or over others' (which matter only
+    // to a frame that draws something again from the record).
+    if (replayAllowed_ &&
+        !(placed.drawing == batches_->id() && placed.number + 1 == batches_->number() &&
           placed.first == batches_->vertexCount() && 4 * quads.quads().size() <= placed.vertices) &&
         !intoHiddenRoom(quads.quads().size()))
         keepOldVertices();
