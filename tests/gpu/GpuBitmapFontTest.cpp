@@ -219,6 +219,31 @@ TEST(Label, KeepsItsOwnPageWhenTheCopyIsNotOfThePagesSize) {
     GpuFontRegistry::Clear();
 }
 
+// A copy of test.png (64 by 32) that is stored turned, or trimmed: glyphs cannot be cut
+// from it, so the font keeps its own page.
+class TurnedOrTrimmedPageCopy : public testing::TestWithParam<const char*> {};
+
+TEST_P(TurnedOrTrimmedPageCopy, LeavesTheFontOnItsOwnPage) {
+    const std::string xml =
+        std::string(R"(<TextureAtlas imagePath="pages">)") + GetParam() + "</TextureAtlas>";
+    std::string error;
+    auto atlas = GpuAtlas::Parse(xml, GpuTexture::FromBitmap(GpuBitmap(128, 128)), error);
+    ASSERT_NE(atlas, nullptr) << error;
+    auto own = Font();
+    GpuFontRegistry::Register("paged", own);
+    GpuFontRegistry::OfferPages(atlas);
+    GpuTextLabel label(100, 30, "AB", "paged", 20);
+    EXPECT_EQ(SourceOfB(label), own->texture()->source().get());
+    GpuFontRegistry::Clear();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Copies, TurnedOrTrimmedPageCopy,
+    testing::Values(
+        R"(<SubTexture name="test.png" x="0" y="0" width="32" height="64" rotated="true"/>)",
+        R"(<SubTexture name="test.png" x="0" y="0" width="60" height="30" frameX="-2" frameY="-1")"
+        R"( frameWidth="64" frameHeight="32"/>)"));
+
 TEST(BitmapFont, KnowsWhetherItsPageOrAGlyphWasReleased) {
     auto font = Font();
     EXPECT_FALSE(font->someGlyphReleased());

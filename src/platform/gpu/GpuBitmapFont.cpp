@@ -3,6 +3,7 @@
 #include <pugixml.hpp>
 
 #include <algorithm>
+#include <stdexcept>
 
 #include "platform/gpu/GpuXmlNumbers.h"
 
@@ -134,10 +135,17 @@ std::shared_ptr<GpuBitmapFont> GpuBitmapFont::onPage(std::shared_ptr<GpuTexture>
     font->baseline_ = baseline_;
     font->kernings_ = kernings_;
     font->texture_ = std::move(page);
-    for (const auto& [id, g] : glyphs_) {
-        Glyph copy = g;
-        if (copy.texture) Cut(copy, font->texture_);
-        font->glyphs_.emplace(id, std::move(copy));
+    try {
+        for (const auto& [id, g] : glyphs_) {
+            Glyph copy = g;
+            if (copy.texture) Cut(copy, font->texture_);
+            font->glyphs_.emplace(id, std::move(copy));
+        }
+    } catch (const std::invalid_argument&) {
+        // A copy stored turned or trimmed (as an atlas may hold its regions) has no
+        // glyphs to cut: the font stays on its own page.
+        error = "the copy of the page of " + face_ + " is stored turned or trimmed";
+        return nullptr;
     }
     font->indexGlyphs();
     return font;

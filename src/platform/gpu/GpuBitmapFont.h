@@ -38,7 +38,7 @@ public:
 
     // The same font drawn from another copy of its page (an atlas region holding the
     // page's pixels); null, with the reason in `error`, when `page` is not of the
-    // page's size.
+    // page's size or is stored turned or trimmed.
     std::shared_ptr<GpuBitmapFont> onPage(std::shared_ptr<GpuTexture> page,
                                           std::string& error) const;
 
