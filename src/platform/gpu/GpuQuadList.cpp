@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cstring>
+#include <limits>
 #include <type_traits>
 #include <vector>
 
@@ -182,6 +183,58 @@ void GpuQuadList::add(const GpuRect& rect, const Face& face, const GpuPoint* uv)
     place(q, look);
 }
 
+GpuQuadList::Fill::Fill(GpuQuadList& list, std::size_t most, GpuTextureSource* source)
+    : list_(list),
+      source_(source),
+      most_(most),
+      left_(std::numeric_limits<double>::infinity()),
+      top_(left_),
+      right_(-left_),
+      bottom_(-left_) {
+    if (list.count_ + most < 2) {
+        // At most the one quad kept in the list itself.
+        quads_ = &list.oneQuad_;
+        looks_ = &list.oneLook_;
+        return;
+    }
+    if (list.count_ + most > list.capacity_) list.grow(list.count_ + most);
+    if (list.count_ == 1) {
+        list.manyQuads()[0] = list.oneQuad_;
+        list.manyLooks()[0] = list.oneLook_;
+    }
+    quads_ = list.manyQuads() + list.count_;
+    looks_ = list.manyLooks() + list.count_;
+}
+
+void GpuQuadList::Fill::end() {
+    if (count_ == 0) return;
+    GpuQuadList& list = list_;
+    const std::size_t before = list.count_;
+    if (before == 0) {
+        list.source_ = source_;
+    } else if (list.sources_.empty() && source_ != list.source_) {
+        list.sources_.assign(before, list.source_);
+    }
+    if (!list.sources_.empty()) list.sources_.resize(before + count_, source_);
+    if (before == 0) {
+        list.extent_ = Extent{left_, top_, right_, bottom_, area_};
+    } else {
+        Extent& e = list.extent_;
+        e.left = std::min(e.left, left_);
+        e.top = std::min(e.top, top_);
+        e.right = std::max(e.right, right_);
+        e.bottom = std::max(e.bottom, bottom_);
+        e.area += area_;
+    }
+    list.count_ = before + count_;
+    // Room was taken for more, but one quad alone is kept in the list itself.
+    if (list.count_ == 1 && quads_ != &list.oneQuad_) {
+        list.oneQuad_ = quads_[0];
+        list.oneLook_ = looks_[0];
+    }
+    count_ = 0;
+}
+
 GpuQuadList::Look GpuQuadList::LookOf(const Face& face, const GpuPoint* uv) {
     Look look;
     look.mode = face.mode;
@@ -198,25 +251,6 @@ GpuQuadList::Look GpuQuadList::LookOf(const Face& face, const GpuPoint* uv) {
         look.v[i] = static_cast<float>(st.y);
     }
     return look;
-}
-
-void GpuQuadList::assign(std::span<const Quad> quads, std::span<const Look> looks,
-                         GpuTextureSource* source, const Extent& extent) {
-    const std::size_t n = std::min(quads.size(), looks.size());
-    sources_.clear();
-    source_ = source;
-    count_ = 0;  // what it held is not kept
-    if (n == 0) return;
-    extent_ = extent;
-    if (n == 1) {
-        oneQuad_ = quads[0];
-        oneLook_ = looks[0];
-    } else {
-        if (n > capacity_) grow(n);
-        std::memcpy(manyQuads(), quads.data(), n * sizeof(Quad));
-        std::memcpy(manyLooks(), looks.data(), n * sizeof(Look));
-    }
-    count_ = n;
 }
 
 }  // namespace tulvane::platform::gpu
