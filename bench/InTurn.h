@@ -15,7 +15,8 @@ namespace tulvane::bench {
 // UseManualTime()). The counters give the baseline's mean time and, as "ratio", the
 // median over the iterations of measured time over baseline time: a burst of other
 // work on the machine spoils one iteration, not the figure. The untimed preparation
-// runs once per iteration, before both.
+// runs once per iteration, before both; or each has its own, run right before it (so
+// that neither finds what the other's preparation left in the caches).
 class InTurn {
 public:
     using Clock = std::chrono::steady_clock;
@@ -36,9 +37,30 @@ public:
                 work = Timed(measured);
             }
             measuredFirst = !measuredFirst;
-            baselineTotal_ += bare;
-            if (bare > 0) ratios_.push_back(work / bare);
-            state_.SetIterationTime(work);
+            add(work, bare);
+        }
+        report();
+    }
+
+    template <class PrepareMeasured, class Measured, class PrepareBaseline, class Baseline>
+    void run(PrepareMeasured prepareMeasured, Measured measured, PrepareBaseline prepareBaseline,
+             Baseline baseline) {
+        bool measuredFirst = true;
+        for (auto _ : state_) {
+            double work = 0, bare = 0;
+            if (measuredFirst) {
+                prepareMeasured();
+                work = Timed(measured);
+                prepareBaseline();
+                bare = Timed(baseline);
+            } else {
+                prepareBaseline();
+                bare = Timed(baseline);
+                prepareMeasured();
+                work = Timed(measured);
+            }
+            measuredFirst = !measuredFirst;
+            add(work, bare);
         }
         report();
     }
@@ -54,6 +76,12 @@ private:
         const auto start = Clock::now();
         work();
         return std::chrono::duration<double>(Clock::now() - start).count();
+    }
+
+    void add(double work, double bare) {
+        baselineTotal_ += bare;
+        if (bare > 0) ratios_.push_back(work / bare);
+        state_.SetIterationTime(work);
     }
 
     void report() {

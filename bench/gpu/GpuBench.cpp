@@ -13,11 +13,16 @@
 // where the grid scrolls and a count on the HUD goes up every frame; the screen
 // fading; the frame after the release of a texture nothing on it shows, and of one
 // that the photos of a row show; the frame after those photos are hidden; and the
-// screen's first frame, drawn from nothing.
+// screen's first frame, drawn from nothing. The first frame is timed against a second
+// baseline as well, one that makes the same vertices from the tree as built (see
+// BareTreeLoop): the bare loop above is handed the quads ready-made, while a first
+// frame must first visit every object, work out its matrix and lay out its quads,
+// which the second baseline does too, so that its ratio gives what the renderer adds.
 #include <GLES2/gl2.h>
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
+#include <array>
 #include <map>
 #include <memory>
 #include <string>
@@ -26,6 +31,7 @@
 
 #include "../InTurn.h"
 #include "BareLoop.h"
+#include "BareTreeLoop.h"
 #include "BenchScreen.h"
 #include "PaintStates.h"
 #include "RecordingGl.h"
@@ -49,12 +55,14 @@ struct Bench {
     std::vector<std::shared_ptr<GpuPicture>> rowPhotos;
     std::vector<std::shared_ptr<GpuTexture>> rowPhotoTextures;
     BenchScreen screen;
-    // The screen built anew, for its first frame.
-    std::shared_ptr<GpuRoot> fresh;
+    // The screen built anew, for its first frame; and again, for the first frame's
+    // own baseline.
+    std::shared_ptr<GpuRoot> fresh, freshForBare;
     int frame = 0;
     int states = 0, paintOrderRuns = 0;
     BareLoop bare;
-    std::string error;
+    std::unique_ptr<BareTreeLoop> bareTree;
+    std::string error, treeError;
 };
 
 // Out of line, as a frame of the program is.
@@ -96,6 +104,59 @@ std::string Coins(int n) {
     b.bare.frame();
 }
 
+void BuildFresh(Bench& b, std::shared_ptr<GpuRoot>& root) {
+    root.reset();
+    root = std::make_shared<GpuRoot>();
+    b.screen.build(*root);
+}
+
+// The vertices of the draws, quad by quad, in an order of their own (a zero is a zero,
+// whatever its sign).
+std::vector<std::string> QuadsOf(const std::vector<RecordingGl::Draw>& draws) {
+    std::vector<std::string> quads;
+    const auto bytes = [](auto value, std::string& into) {
+        for (float* f : value.floats()) *f += 0.0f;
+        into.append(reinterpret_cast<const char*>(&value.v), sizeof(value.v));
+    };
+    struct Position {
+        GpuVertex::Position v;
+        std::array<float*, 2> floats() { return {&v.x, &v.y}; }
+    };
+    struct Look {
+        GpuVertex::Look v;
+        std::array<float*, 7> floats() { return {&v.u, &v.v, &v.rx, &v.ry, &v.rw, &v.rh, &v.mode}; }
+    };
+    for (const auto& d : draws) {
+        for (std::size_t v = 0; v + 3 < d.positions.size(); v += 4) {
+            std::string q;
+            for (std::size_t k = v; k < v + 4; ++k) bytes(Position{d.positions[k]}, q);
+            for (std::size_t k = v; k < v + 4; ++k) bytes(Look{d.looks[k]}, q);
+            quads.push_back(std::move(q));
+        }
+    }
+    std::sort(quads.begin(), quads.end());
+    return quads;
+}
+
+// The bare first frame must make the frame's vertices, in the frame's states.
+void CheckBareTree(Bench& b, const std::vector<RecordingGl::Draw>& frameDraws) {
+    b.bareTree = std::make_unique<BareTreeLoop>();
+    BuildFresh(b, b.freshForBare);
+    RecordingGl::Get().capture(true);
+    const bool drawn =
+        b.bareTree->frame(*b.freshForBare, BenchScreen::WIDTH, BenchScreen::HEIGHT, b.treeError);
+    RecordingGl::Get().capture(false);
+    const auto bareDraws = RecordingGl::Get().takeCaptured();
+    if (!drawn) return;
+    if (b.bareTree->calls() != static_cast<std::size_t>(b.states) ||
+        QuadsOf(bareDraws) != QuadsOf(frameDraws))
+        b.treeError = "the bare first frame made other vertices than the frame (" +
+                      std::to_string(b.bareTree->quads()) + " quads in " +
+                      std::to_string(b.bareTree->calls()) + " draws; the frame " +
+                      std::to_string(b.bare.quads()) + " in " + std::to_string(b.states) +
+                      " states)";
+}
+
 Bench& TheBench() {
     static Bench b;
     static bool made = false;
@@ -114,7 +175,9 @@ Bench& TheBench() {
     RecordingGl::Get().capture(true);
     DisplayListFrame(b);
     RecordingGl::Get().capture(false);
-    if (!b.bare.build(RecordingGl::Get().takeCaptured(), b.states, b.error)) b.renderer.reset();
+    const auto draws = RecordingGl::Get().takeCaptured();
+    if (!b.bare.build(draws, b.states, b.error)) b.renderer.reset();
+    if (b.renderer) CheckBareTree(b, draws);
     return b;
 }
 
@@ -230,11 +293,30 @@ BENCHMARK(BM_HideFrameOverBareLoop)->UseManualTime()->Unit(benchmark::kMicroseco
 void BM_FirstFrameOverBareLoop(benchmark::State& state) {
     OverBareLoop<FirstFrame>(state, [] {
         Bench& b = TheBench();
-        b.fresh.reset();
-        b.fresh = std::make_shared<GpuRoot>();
-        b.screen.build(*b.fresh);
+        BuildFresh(b, b.fresh);
     });
 }
 BENCHMARK(BM_FirstFrameOverBareLoop)->UseManualTime()->Unit(benchmark::kMicrosecond);
+
+[[gnu::noinline]] void BareFirstFrame(Bench& b) {
+    b.bareTree->frame(*b.freshForBare, BenchScreen::WIDTH, BenchScreen::HEIGHT, b.treeError);
+}
+
+// The same first frame against the least work that makes its vertices from the tree
+// as built (see BareTreeLoop): what the renderer adds to a screen's first frame.
+void BM_FirstFrameOverBareTreeLoop(benchmark::State& state) {
+    Bench& b = TheBench();
+    if (!Ready(state, b)) return;
+    if (!b.treeError.empty()) {
+        state.SkipWithError(b.treeError.c_str());
+        return;
+    }
+    // Each built right before it is drawn, as a screen is.
+    InTurn(state).run([&] { BuildFresh(b, b.fresh); }, [&] { FirstFrame(b); },
+                      [&] { BuildFresh(b, b.freshForBare); }, [&] { BareFirstFrame(b); });
+    Figures(state, b);
+    state.counters["bare_draw_calls"] = static_cast<double>(b.bareTree->calls());
+}
+BENCHMARK(BM_FirstFrameOverBareTreeLoop)->UseManualTime()->Unit(benchmark::kMicrosecond);
 
 }  // namespace

@@ -1,11 +1,13 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "platform/gpu/GpuBitmap.h"
 #include "platform/gpu/GpuQuadList.h"
 #include "platform/gpu/GpuTexture.h"
+#include "platform/gpu/GpuTextureSource.h"
 #include "platform/gpu/GpuVertex.h"
 
 namespace {
@@ -15,6 +17,7 @@ using tulvane::platform::gpu::GpuPoint;
 using tulvane::platform::gpu::GpuQuadList;
 using tulvane::platform::gpu::GpuRect;
 using tulvane::platform::gpu::GpuTexture;
+using tulvane::platform::gpu::GpuTextureSource;
 using tulvane::platform::gpu::GpuVertex;
 
 // Quad i of a list marked `mark`: where it lies tells them apart.
@@ -108,6 +111,87 @@ TEST(QuadList, QuadsOfOneTextureTakeItsRegionAndTheirOwnCorners) {
     EXPECT_FLOAT_EQ(list.looks()[0].u[1], 0.5f);
     EXPECT_FLOAT_EQ(list.looks()[1].u[1], 1.0f);
     EXPECT_EQ(list.looks()[2].mode, GpuVertex::MODE_COLOR);
+}
+
+// A fill: quads already in the list, then room for `most`, of which `written` are
+// added (in the same source as those before, or another).
+struct FillCase {
+    const char* name;
+    int before, most, written;
+    bool otherSource;
+};
+
+class QuadListFill : public testing::TestWithParam<FillCase> {};
+
+TEST_P(QuadListFill, AddsItsQuadsAfterThoseBeforeWithTheirLooksSourcesAndExtent) {
+    const FillCase& c = GetParam();
+    const auto atlas = GpuTexture::FromBitmap(GpuBitmap(8, 8));
+    GpuTextureSource* const before = atlas->source().get();
+    GpuTextureSource* const filled = c.otherSource ? nullptr : before;
+    GpuQuadList list;
+    list.restart(1, 0xFFFFFF, true);
+    for (int i = 0; i < c.before; ++i) list.add(Place(1, i), atlas.get());
+    GpuQuadList::Fill fill(list, static_cast<std::size_t>(c.most), filled);
+    GpuQuadList::Look look;
+    look.mode = GpuVertex::MODE_REPEAT;
+    for (int i = c.before; i < c.before + c.written; ++i) {
+        const GpuRect r = Place(1, i);
+        fill.add(GpuQuadList::Quad{r.x, r.y, r.right(), r.bottom()}, look);
+    }
+    fill.end();
+
+    const int count = c.before + c.written;
+    ASSERT_EQ(list.quads().size(), static_cast<std::size_t>(count));
+    double area = 0;
+    for (int i = 0; i < count; ++i) {
+        const auto at = static_cast<std::size_t>(i);
+        const GpuRect r = Place(1, i);
+        EXPECT_EQ(list.quads()[at].left, r.x) << "quad " << i;
+        EXPECT_EQ(list.quads()[at].bottom, r.bottom()) << "quad " << i;
+        const bool filledOne = i >= c.before;
+        EXPECT_EQ(list.looks()[at].mode, filledOne ? GpuVertex::MODE_REPEAT : GpuVertex::MODE_CLAMP)
+            << "quad " << i;
+        EXPECT_EQ(list.source(at), filledOne ? filled : before) << "quad " << i;
+        area += r.width * r.height;
+    }
+    EXPECT_EQ(list.oneSource(), !(c.otherSource && c.before > 0 && c.written > 0));
+    if (count > 0) {
+        EXPECT_EQ(list.extent().left, Place(1, 0).x);
+        EXPECT_EQ(list.extent().right, Place(1, count - 1).right());
+        EXPECT_EQ(list.extent().top, Place(1, 0).y);
+        EXPECT_EQ(list.extent().bottom, Place(1, count - 1).bottom());
+        EXPECT_EQ(list.extent().area, area);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, QuadListFill,
+                         testing::Values(FillCase{"Nothing", 0, 0, 0, false},
+                                         FillCase{"RoomLeftOver", 0, 6, 0, false},
+                                         FillCase{"OneQuad", 0, 1, 1, false},
+                                         FillCase{"OneOfRoomForMore", 0, 4, 1, false},
+                                         FillCase{"Several", 0, 5, 5, false},
+                                         FillCase{"AfterOneOfItsSource", 1, 3, 3, false},
+                                         FillCase{"AfterOneOfAnother", 1, 3, 2, true},
+                                         FillCase{"AfterManyOfAnother", 5, 40, 40, true},
+                                         FillCase{"PastEveryStoreClass", 3, 20000, 20000, false}),
+                         [](const testing::TestParamInfo<FillCase>& info) {
+                             return std::string(info.param.name);
+                         });
+
+TEST(QuadList, AFillOutgrowingItsOwnersRoomKeepsTheQuadsBefore) {
+    struct Owner {
+        GpuQuadList quads;
+        GpuQuadList::Room<3> room;
+    } owner;
+    owner.quads.useRoom(owner.room);
+    Fill(owner.quads, 3, 2);
+    GpuQuadList::Fill fill(owner.quads, 8, nullptr);
+    for (int i = 2; i < 10; ++i) {
+        const GpuRect r = Place(3, i);
+        fill.add(GpuQuadList::Quad{r.x, r.y, r.right(), r.bottom()}, GpuQuadList::Look{});
+    }
+    fill.end();
+    EXPECT_TRUE(Holds(owner.quads, 3, 10));
 }
 
 }  // namespace

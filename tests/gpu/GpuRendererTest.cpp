@@ -380,6 +380,53 @@ TEST(Renderer, NineSliceKeepsCornersAndStretchesTheRest) {
     EXPECT_EQ(R(small.pixel(1, 1)), 255);
 }
 
+// A 6x6 view in nine 2x2 blocks of their own colours, on a region of a larger
+// atlas (stored upright, or turned a quarter anticlockwise: shown (x, y) at stored
+// (y, 5 - x)).
+std::uint32_t PartColour(int column, int row) {
+    return static_cast<std::uint32_t>((40 + 100 * column) << 16 | (40 + 100 * row) << 8 | 200);
+}
+
+std::shared_ptr<GpuTexture> NinePartsInAtlas(bool rotated) {
+    GpuBitmap atlas(16, 16);
+    atlas.fill(0x000000);
+    for (int y = 0; y < 6; ++y)
+        for (int x = 0; x < 6; ++x) {
+            const int sx = rotated ? y : x, sy = rotated ? 5 - x : y;
+            atlas.setPixel(5 + sx, 3 + sy, PartColour(x / 2, y / 2));
+        }
+    return GpuTexture::Region(GpuTexture::FromBitmap(std::move(atlas)), GpuRect{5, 3, 6, 6},
+                              rotated);
+}
+
+class NineSliceOnARegion : public testing::TestWithParam<bool> {};
+
+TEST_P(NineSliceOnARegion, ShowsEachPartOfItsRegionInItsPlace) {
+    HeadlessGl gl;
+    REQUIRE_GL(gl);
+    auto slice = std::make_shared<GpuNineSlice>(NinePartsInAtlas(GetParam()), GpuRect{2, 2, 2, 2});
+    slice->setSmoothing(false);
+    slice->setSize(20, 10);
+    GpuGroup s;
+    s.addChild(slice);
+    const auto out = Draw(*gl.renderer, s, 20, 10);
+    // Columns 0..2, 2..18, 18..20; rows 0..2, 2..8, 8..10.
+    const int xs[3] = {1, 10, 19}, ys[3] = {1, 5, 9};
+    for (int row = 0; row < 3; ++row)
+        for (int column = 0; column < 3; ++column) {
+            const std::uint32_t p = out.pixel(xs[column], ys[row]);
+            const std::uint32_t want = PartColour(column, row);
+            EXPECT_EQ(R(p), static_cast<int>(want >> 16)) << column << "," << row;
+            EXPECT_EQ(G(p), static_cast<int>((want >> 8) & 0xFF)) << column << "," << row;
+            EXPECT_EQ(B(p), 200) << column << "," << row;
+        }
+}
+
+INSTANTIATE_TEST_SUITE_P(Stored, NineSliceOnARegion, testing::Values(false, true),
+                         [](const testing::TestParamInfo<bool>& info) {
+                             return info.param ? "Rotated" : "Upright";
+                         });
+
 TEST(Renderer, ReleasedTexturesDrawNothing) {
     HeadlessGl gl;
     REQUIRE_GL(gl);

@@ -9,23 +9,17 @@ namespace tulvane::platform::gpu {
 
 namespace {
 
-// Edges of the three bands along one axis: in the texture, and in the box.
-struct Bands {
-    std::array<double, 4> source;
-    std::array<double, 4> target;
-};
-
-Bands Cut(double textureSize, double gridStart, double gridSize, double boxSize) {
-    Bands b;
-    b.source = {0, gridStart, gridStart + gridSize, textureSize};
+// Edges of the three bands along one axis in the box: the corners keep their size in
+// the texture, shrunk in proportion when the box is smaller than both.
+std::array<double, 4> Stretch(double textureSize, double gridStart, double gridSize,
+                              double boxSize) {
     double first = gridStart, last = textureSize - (gridStart + gridSize);
     if (first + last > boxSize && first + last > 0) {
         const double f = boxSize / (first + last);
         first *= f;
         last *= f;
     }
-    b.target = {0, first, boxSize - last, boxSize};
-    return b;
+    return {0, first, boxSize - last, boxSize};
 }
 
 }  // namespace
@@ -44,7 +38,30 @@ void GpuNineSlice::setGrid(const GpuRect& grid) {
     const double w = texture_ ? texture_->width() : 0, h = texture_ ? texture_->height() : 0;
     const double x = std::clamp(grid.x, 0.0, w), y = std::clamp(grid.y, 0.0, h);
     grid_ = GpuRect{x, y, std::clamp(grid.width, 0.0, w - x), std::clamp(grid.height, 0.0, h - y)};
+    cutTexture();
     contentChanged();
+}
+
+void GpuNineSlice::cutTexture() {
+    hasParts_ = false;
+    if (!texture_) return;
+    const GpuRect content = texture_->contentRect();
+    if (content.empty()) return;
+    hasParts_ = true;
+    // The grid's edges in the texture, as shares of the stored pixels' rectangle.
+    const double us[4] = {-content.x / content.width, (grid_.x - content.x) / content.width,
+                          (grid_.right() - content.x) / content.width,
+                          (texture_->width() - content.x) / content.width};
+    const double vs[4] = {-content.y / content.height, (grid_.y - content.y) / content.height,
+                          (grid_.bottom() - content.y) / content.height,
+                          (texture_->height() - content.y) / content.height};
+    const GpuQuadList::Face face = GpuQuadList::FaceOf(texture_.get());
+    for (int r = 0; r < 3; ++r)
+        for (int c = 0; c < 3; ++c) {
+            const GpuPoint uv[4] = {
+                {us[c], vs[r]}, {us[c + 1], vs[r]}, {us[c], vs[r + 1]}, {us[c + 1], vs[r + 1]}};
+            parts_[static_cast<std::size_t>(3 * r + c)] = GpuQuadList::LookOf(face, uv);
+        }
 }
 
 void GpuNineSlice::setSize(double width, double height) {
@@ -82,26 +99,25 @@ void GpuNineSlice::draw(GpuRenderer& renderer, const GpuDrawState& state) const 
 const GpuQuadList& GpuNineSlice::quads() const {
     if (quads_.madeFor(contentVersion())) return quads_;
     quads_.restart(contentVersion(), 0xFFFFFF, smoothing_);
-    const GpuRect content = texture_->contentRect();
-    if (content.empty()) return quads_;
-    quads_.reserve(9);
-    const Bands cols = Cut(texture_->width(), grid_.x, grid_.width, boxWidth_);
-    const Bands rows = Cut(texture_->height(), grid_.y, grid_.height, boxHeight_);
-    const GpuQuadList::Face face = GpuQuadList::FaceOf(texture_.get());
-    for (int r = 0; r < 3; ++r) {
-        for (int c = 0; c < 3; ++c) {
-            const GpuRect target{cols.target[c], rows.target[r],
-                                 cols.target[c + 1] - cols.target[c],
-                                 rows.target[r + 1] - rows.target[r]};
-            if (target.empty()) continue;
-            const double u0 = (cols.source[c] - content.x) / content.width;
-            const double u1 = (cols.source[c + 1] - content.x) / content.width;
-            const double v0 = (rows.source[r] - content.y) / content.height;
-            const double v1 = (rows.source[r + 1] - content.y) / content.height;
-            const GpuPoint uv[4] = {{u0, v0}, {u1, v0}, {u0, v1}, {u1, v1}};
-            quads_.add(target, face, uv);
+    if (!hasParts_) return quads_;
+    const auto xs = Stretch(texture_->width(), grid_.x, grid_.width, boxWidth_);
+    const auto ys = Stretch(texture_->height(), grid_.y, grid_.height, boxHeight_);
+    GpuQuadList::Quad places[9];
+    GpuQuadList::Look looks[9];
+    std::size_t n = 0;
+    double area = 0;
+    for (std::size_t r = 0; r < 3; ++r)
+        for (std::size_t c = 0; c < 3; ++c) {
+            const GpuQuadList::Quad q{xs[c], ys[r], xs[c + 1], ys[r + 1]};
+            if (q.right <= q.left || q.bottom <= q.top) continue;  // a band of no size
+            area += (q.right - q.left) * (q.bottom - q.top);
+            places[n] = q;
+            looks[n] = parts_[3 * r + c];
+            ++n;
         }
-    }
+    // The bands run from the box's edge to its edge.
+    quads_.assign({places, n}, {looks, n}, texture_->source().get(),
+                  GpuQuadList::Extent{0, 0, boxWidth_, boxHeight_, area});
     return quads_;
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <memory>
 
 #include "platform/gpu/GpuNode.h"
@@ -34,10 +35,16 @@ public:
     void draw(GpuRenderer& renderer, const GpuDrawState& state) const override;
 
 private:
+    // What each part takes of the texture: it depends on the texture and the grid
+    // alone, so a new size only places the parts again.
+    void cutTexture();
     const GpuQuadList& quads() const;
 
     std::shared_ptr<GpuTexture> texture_;
     GpuRect grid_;
+    // The parts' looks, row by row; none when the texture shows no pixels.
+    std::array<GpuQuadList::Look, 9> parts_;
+    bool hasParts_ = false;
     double boxWidth_ = 0, boxHeight_ = 0;
     bool smoothing_ = true;
     mutable GpuQuadList quads_;

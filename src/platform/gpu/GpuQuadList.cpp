@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cstring>
+#include <limits>
 #include <type_traits>
 #include <vector>
 
@@ -107,12 +108,10 @@ void GpuQuadList::grow(std::size_t quads) {
     capacity_ = capacity;
 }
 
-void GpuQuadList::place(const Quad& q, const Look& look) {
+GpuQuadList::Slot GpuQuadList::addOne() {
     if (count_ == 0) {
         count_ = 1;
-        oneQuad_ = q;
-        oneLook_ = look;
-        return;
+        return Slot{&oneQuad_, &oneLook_};
     }
     if (count_ + 1 > capacity_) grow(count_ + 1);
     Quad* quads = manyQuads();
@@ -121,9 +120,8 @@ void GpuQuadList::place(const Quad& q, const Look& look) {
         quads[0] = oneQuad_;
         looks[0] = oneLook_;
     }
-    quads[count_] = q;
-    looks[count_] = look;
-    ++count_;
+    const std::size_t at = count_++;
+    return Slot{quads + at, looks + at};
 }
 
 GpuQuadList::Face GpuQuadList::FaceOf(const GpuTexture* texture) {
@@ -163,23 +161,115 @@ void GpuQuadList::add(const GpuRect& rect, const Face& face, const GpuPoint* uv)
         extent_.bottom = std::max(extent_.bottom, q.bottom);
     }
     extent_.area += (q.right - q.left) * (q.bottom - q.top);
+    const Slot slot = addOne();
+    *slot.quad = q;
+    WriteLook(*slot.look, face, uv);
+}
+
+GpuQuadList::Look GpuQuadList::LookOf(const Face& face, const GpuPoint* uv) {
     Look look;
+    WriteLook(look, face, uv);
+    return look;
+}
+
+void GpuQuadList::WriteLook(Look& look, const Face& face, const GpuPoint* uv) {
+    static const Look kWhole;
     look.mode = face.mode;
-    if (face.textured) {
-        for (int i = 0; i < 4; ++i) look.region[i] = face.region[i];
-        if (uv || face.rotated) {
-            static const GpuPoint kWhole[4] = {{0, 0}, {1, 0}, {0, 1}, {1, 1}};
-            const GpuPoint* t = uv ? uv : kWhole;
-            for (int i = 0; i < 4; ++i) {
-                // A rotated region is stored turned anticlockwise: the view's (s, t) lies
-                // at (t, 1 - s) of the stored rectangle.
-                const GpuPoint st = face.rotated ? GpuPoint{t[i].y, 1 - t[i].x} : t[i];
-                look.u[i] = static_cast<float>(st.x);
-                look.v[i] = static_cast<float>(st.y);
-            }
+    const float* region = face.textured ? face.region : kWhole.region;
+    for (int i = 0; i < 4; ++i) look.region[i] = region[i];
+    if (!face.textured || (!uv && !face.rotated)) {
+        for (int i = 0; i < 4; ++i) {
+            look.u[i] = kWhole.u[i];
+            look.v[i] = kWhole.v[i];
         }
+        return;
     }
-    place(q, look);
+    static const GpuPoint kWholeCorners[4] = {{0, 0}, {1, 0}, {0, 1}, {1, 1}};
+    const GpuPoint* t = uv ? uv : kWholeCorners;
+    if (!face.rotated) {
+        for (int i = 0; i < 4; ++i) {
+            look.u[i] = static_cast<float>(t[i].x);
+            look.v[i] = static_cast<float>(t[i].y);
+        }
+        return;
+    }
+    // A rotated region is stored turned anticlockwise: the view's (s, t) lies at
+    // (t, 1 - s) of the stored rectangle.
+    for (int i = 0; i < 4; ++i) {
+        look.u[i] = static_cast<float>(t[i].y);
+        look.v[i] = static_cast<float>(1 - t[i].x);
+    }
+}
+
+GpuQuadList::Fill::Fill(GpuQuadList& list, std::size_t most, GpuTextureSource* source)
+    : list_(list),
+      source_(source),
+      most_(most),
+      left_(std::numeric_limits<double>::infinity()),
+      top_(left_),
+      right_(-left_),
+      bottom_(-left_) {
+    if (list.count_ + most < 2) {
+        // At most the one quad kept in the list itself.
+        quads_ = &list.oneQuad_;
+        looks_ = &list.oneLook_;
+        return;
+    }
+    if (list.count_ + most > list.capacity_) list.grow(list.count_ + most);
+    if (list.count_ == 1) {
+        list.manyQuads()[0] = list.oneQuad_;
+        list.manyLooks()[0] = list.oneLook_;
+    }
+    quads_ = list.manyQuads() + list.count_;
+    looks_ = list.manyLooks() + list.count_;
+}
+
+void GpuQuadList::Fill::end() {
+    if (count_ == 0) return;
+    GpuQuadList& list = list_;
+    const std::size_t before = list.count_;
+    if (before == 0) {
+        list.source_ = source_;
+    } else if (list.sources_.empty() && source_ != list.source_) {
+        list.sources_.assign(before, list.source_);
+    }
+    if (!list.sources_.empty()) list.sources_.resize(before + count_, source_);
+    if (before == 0) {
+        list.extent_ = Extent{left_, top_, right_, bottom_, area_};
+    } else {
+        Extent& e = list.extent_;
+        e.left = std::min(e.left, left_);
+        e.top = std::min(e.top, top_);
+        e.right = std::max(e.right, right_);
+        e.bottom = std::max(e.bottom, bottom_);
+        e.area += area_;
+    }
+    list.count_ = before + count_;
+    // Room was taken for more, but one quad alone is kept in the list itself.
+    if (list.count_ == 1 && quads_ != &list.oneQuad_) {
+        list.oneQuad_ = quads_[0];
+        list.oneLook_ = looks_[0];
+    }
+    count_ = 0;
+}
+
+void GpuQuadList::assign(std::span<const Quad> quads, std::span<const Look> looks,
+                         GpuTextureSource* source, const Extent& extent) {
+    const std::size_t n = std::min(quads.size(), looks.size());
+    sources_.clear();
+    source_ = source;
+    count_ = 0;  // what it held is not kept
+    if (n == 0) return;
+    extent_ = extent;
+    if (n == 1) {
+        oneQuad_ = quads[0];
+        oneLook_ = looks[0];
+    } else {
+        if (n > capacity_) grow(n);
+        std::memcpy(manyQuads(), quads.data(), n * sizeof(Quad));
+        std::memcpy(manyLooks(), looks.data(), n * sizeof(Look));
+    }
+    count_ = n;
 }
 
 }  // namespace tulvane::platform::gpu

@@ -1,6 +1,8 @@
 #pragma once
 
+#include <algorithm>
 #include <array>
+#include <cassert>
 #include <cstddef>
 #include <cstdint>
 #include <memory>
@@ -100,6 +102,44 @@ public:
     // The same as add() with the face's texture.
     void add(const GpuRect& rect, const Face& face, const GpuPoint* uv);
 
+    // Adds many quads of one texture source (null: plain colour) at the cost of writing
+    // them: room for at most `most` quads is taken once, each quad and its look go
+    // straight into the list, and the extent is kept as they go. The quads join the
+    // list at end(); nothing else may change the list while a fill is under way.
+    //   GpuQuadList::Fill fill(list, glyphs, source);
+    //   for (...) fill.add(quad, look);
+    //   fill.end();
+    class Fill {
+    public:
+        Fill(GpuQuadList& list, std::size_t most, GpuTextureSource* source);
+        Fill(const Fill&) = delete;
+        Fill& operator=(const Fill&) = delete;
+
+        void add(const Quad& q, const Look& look) {
+            assert(count_ < most_);
+            quads_[count_] = q;
+            looks_[count_] = look;
+            ++count_;
+            left_ = std::min(left_, q.left);
+            top_ = std::min(top_, q.top);
+            right_ = std::max(right_, q.right);
+            bottom_ = std::max(bottom_, q.bottom);
+            area_ += (q.right - q.left) * (q.bottom - q.top);
+        }
+        std::size_t count() const { return count_; }
+        // The quads added join the list.
+        void end();
+
+    private:
+        GpuQuadList& list_;
+        GpuTextureSource* source_;
+        std::size_t most_;
+        Quad* quads_;
+        Look* looks_;
+        std::size_t count_ = 0;
+        double left_, top_, right_, bottom_, area_ = 0;
+    };
+
     std::span<const Quad> quads() const { return {count_ < 2 ? &oneQuad_ : manyQuads(), count_}; }
     // Around all the quads, and the sum of their areas, in the object's coordinates.
     struct Extent {
@@ -137,8 +177,13 @@ public:
     Placement& placement(int which) const { return placements_[static_cast<std::size_t>(which)]; }
 
 private:
-    // Stores a quad added.
-    void place(const Quad& q, const Look& look);
+    // Room for one more quad, counted: where its place and its look are to be written.
+    struct Slot {
+        Quad* quad;
+        Look* look;
+    };
+    Slot addOne();
+    static void WriteLook(Look& look, const Face& face, const GpuPoint* uv);
     // Room for that many quads in the store, what it holds kept.
     void grow(std::size_t quads);
     Quad* manyQuads() const { return reinterpret_cast<Quad*>(data_); }
@@ -164,6 +209,16 @@ private:
     bool withoutReleased_ = false;
     bool made_ = false;
     mutable std::array<Placement, 2> placements_;
+
+public:
+    // How a quad of the face looks with those texture coordinates (as add() takes
+    // them), for kinds that keep the looks of their quads while their places change.
+    static Look LookOf(const Face& face, const GpuPoint* uv);
+    // Makes the list, just restarted, of quads whose looks are worked out already, all
+    // of one texture source (null: plain colour), with what lies around them: what a
+    // kind that knows the shape of its quads writes in one pass.
+    void assign(std::span<const Quad> quads, std::span<const Look> looks, GpuTextureSource* source,
+                const Extent& extent);
 };
 
 }  // namespace tulvane::platform::gpu

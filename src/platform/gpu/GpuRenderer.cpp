@@ -180,6 +180,24 @@ Cover WritePositions(const GpuMatrix& m, const GpuQuadList::Quad* quads, std::si
     return cover;
 }
 
+// Writes the looks of the quads' vertices at `out`, all in one premultiplied colour:
+// what the corners of a quad share is put together once, then each takes its own
+// texture coordinates.
+void WriteLooks(const GpuQuadList::Look* looks, std::size_t n,
+                const std::array<std::uint8_t, 4>& rgba, GpuVertex::Look* out) {
+    const GpuQuadList::Look* const end = looks + n;
+    for (const GpuQuadList::Look* l = looks; l != end; ++l, out += 4) {
+        GpuVertex::Look corner{
+            0,       0,       l->region[0], l->region[1], l->region[2], l->region[3],
+            rgba[0], rgba[1], rgba[2],      rgba[3],      l->mode};
+        for (int k = 0; k < 4; ++k) {
+            corner.u = l->u[k];
+            corner.v = l->v[k];
+            out[k] = corner;
+        }
+    }
+}
+
 }  // namespace
 
 std::unique_ptr<GpuRenderer> GpuRenderer::Create(std::string& error) {
@@ -1042,8 +1060,10 @@ const GpuQuadList::Placement& GpuRenderer::placeQuads(const GpuMatrix& m, const 
         joining = moveQuads(m, quads, blend, placed);
         return placed;
     }
-    // Within its own vertices of the frame before, or over others'.
-    if (!(placed.drawing == batches_->id() && placed.number + 1 == batches_->number() &&
+    // Within its own vertices of the frame before, or over others' (which matter only
+    // to a frame that draws something again from the record).
+    if (replayAllowed_ &&
+        !(placed.drawing == batches_->id() && placed.number + 1 == batches_->number() &&
           placed.first == batches_->vertexCount() && 4 * quads.quads().size() <= placed.vertices) &&
         !intoHiddenRoom(quads.quads().size()))
         keepOldVertices();
@@ -1104,48 +1124,20 @@ GpuBatchList::Joining GpuRenderer::writeQuads(const GpuMatrix& m, const GpuQuadL
     }
     GpuTextureSource* source = quads.source(0);
     if (source && !ready(*source)) return GpuBatchList::Joining::OneByOne;
+    const GpuBatchList::State state{source, smoothing, blend};
     if (clip_.active() && GpuRectClip::Upright(m) &&
         clip_.misses(UprightCover(m, quads.extent()).around))
-        return writeMissed(m, n, GpuBatchList::State{source, smoothing, blend}, keep);
+        return writeMissed(m, n, state, keep);
+    // Each stream in one pass over the quads.
     const std::size_t first = batches_->vertexCount();
     positionsWritten_.add(first, 4 * n);
     looksWritten_.add(first, 4 * n);
     const GpuBatchList::Corners out = batches_->room(n);
-    GpuVertex::Position* position = out.position;
-    GpuVertex::Look* looks = out.look;
-    Cover cover;
-    const bool upright = m.b == 0 && m.c == 0;
-    const GpuQuadList::Look* const lookOf = quads.looks().data();
-    const std::uint8_t r = colour_[0], g = colour_[1], b = colour_[2], a = colour_[3];
-    for (std::size_t i = 0; i < n; ++i, position += 4, looks += 4) {
-        if (upright) {
-            WriteUprightCorners(m, all[i], position);
-        } else {
-            float x[4], y[4];
-            Place(m, all[i], x, y);
-            const GpuBatchList::Area bounds = Bounds(x, y);
-            cover.add(bounds.left, bounds.top, bounds.right, bounds.bottom);
-            for (int k = 0; k < 4; ++k) position[k] = GpuVertex::Position{x[k], y[k]};
-        }
-        const GpuQuadList::Look& look = lookOf[i];
-        for (int k = 0; k < 4; ++k)
-            looks[k] = GpuVertex::Look{look.u[k],
-                                       look.v[k],
-                                       look.region[0],
-                                       look.region[1],
-                                       look.region[2],
-                                       look.region[3],
-                                       r,
-                                       g,
-                                       b,
-                                       a,
-                                       look.mode};
-    }
-    if (upright) cover = UprightCover(m, quads.extent());
+    Cover cover = WritePositions(m, all.data(), n, quads.extent(), out.position);
+    WriteLooks(quads.looks().data(), n, colour_, out.look);
     const bool cut =
         clip_.active() && clip_.cutWritten(out.position, out.look, n, cover.around, cover.area);
-    const GpuBatchList::Joining joining = batches_->addWritten(
-        GpuBatchList::State{source, smoothing, blend}, cover.around, cover.area, n);
+    const GpuBatchList::Joining joining = batches_->addWritten(state, cover.around, cover.area, n);
     if (keep) keepPlacement(*keep, m, first, 4 * n, cut, blend, cover.around, cover.area);
     return joining;
 }
