@@ -478,7 +478,7 @@ void GpuRenderer::drawNodeAt(const GpuNode& node, const GpuMatrix& world, double
         drawing_ = outer;
         return;
     }
-    if (replay(node, world, alpha, blend)) {
+    if (replayAllowed_ && replay(node, world, alpha, blend)) {
         drawing_ = outer;
         return;
     }
@@ -565,8 +565,7 @@ bool GpuRenderer::intoHiddenRoom(std::size_t quads) const {
 
 std::int32_t GpuRenderer::beginRecord(const GpuNode& node, const GpuDrawState& state) {
     const std::int32_t index = recordCount_++;
-    if (records_.size() < static_cast<std::size_t>(recordCount_))
-        records_.resize(records_.size() * 2 + 64);
+    if (records_.size() < static_cast<std::size_t>(recordCount_)) growRecords();
     Record& r = records_[static_cast<std::size_t>(index)];
     r.node = &node;
     r.parent = openRecords_.empty() ? -1 : openRecords_.back();
@@ -583,6 +582,13 @@ std::int32_t GpuRenderer::beginRecord(const GpuNode& node, const GpuDrawState& s
     node.record_ = index;
     openRecords_.push_back(index);
     return index;
+}
+
+void GpuRenderer::growRecords() {
+    // Past what the frame before drew, the tree has grown: room for as much again.
+    const std::size_t wanted = std::max<std::size_t>(
+        {records_.size() * 2, 2 * static_cast<std::size_t>(lastRecordCount_), 256});
+    records_.resize(wanted);
 }
 
 void GpuRenderer::endRecord(std::int32_t index) {
