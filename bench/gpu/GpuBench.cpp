@@ -22,6 +22,7 @@
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
+#include <array>
 #include <map>
 #include <memory>
 #include <string>
@@ -109,14 +110,27 @@ void BuildFresh(Bench& b, std::shared_ptr<GpuRoot>& root) {
     b.screen.build(*root);
 }
 
-// The vertices of the draws, quad by quad, in an order of their own.
+// The vertices of the draws, quad by quad, in an order of their own (a zero is a zero,
+// whatever its sign).
 std::vector<std::string> QuadsOf(const std::vector<RecordingGl::Draw>& draws) {
     std::vector<std::string> quads;
+    const auto bytes = [](auto value, std::string& into) {
+        for (float* f : value.floats()) *f += 0.0f;
+        into.append(reinterpret_cast<const char*>(&value.v), sizeof(value.v));
+    };
+    struct Position {
+        GpuVertex::Position v;
+        std::array<float*, 2> floats() { return {&v.x, &v.y}; }
+    };
+    struct Look {
+        GpuVertex::Look v;
+        std::array<float*, 7> floats() { return {&v.u, &v.v, &v.rx, &v.ry, &v.rw, &v.rh, &v.mode}; }
+    };
     for (const auto& d : draws) {
         for (std::size_t v = 0; v + 3 < d.positions.size(); v += 4) {
-            std::string q(reinterpret_cast<const char*>(&d.positions[v]),
-                          4 * sizeof(GpuVertex::Position));
-            q.append(reinterpret_cast<const char*>(&d.looks[v]), 4 * sizeof(GpuVertex::Look));
+            std::string q;
+            for (std::size_t k = v; k < v + 4; ++k) bytes(Position{d.positions[k]}, q);
+            for (std::size_t k = v; k < v + 4; ++k) bytes(Look{d.looks[k]}, q);
             quads.push_back(std::move(q));
         }
     }

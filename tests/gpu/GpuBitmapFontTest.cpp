@@ -6,6 +6,7 @@
 #include "platform/gpu/GpuBitmapFont.h"
 #include "platform/gpu/GpuFontRegistry.h"
 #include "platform/gpu/GpuTextLabel.h"
+#include "platform/gpu/GpuVertex.h"
 
 using namespace tulvane::platform::gpu;
 
@@ -46,6 +47,13 @@ TEST(BitmapFont, ReadsInfoCommonGlyphsAndKernings) {
     EXPECT_EQ(b->rect, (GpuRect{8, 0, 8, 16}));
     EXPECT_EQ(b->xAdvance, 10);
     EXPECT_EQ(b->texture->region(), b->rect);
+    // What its quad takes of the page: the region, the whole of it, clamped.
+    EXPECT_FLOAT_EQ(b->look.region[0], 8.0f / 64);
+    EXPECT_FLOAT_EQ(b->look.region[2], 8.0f / 64);
+    EXPECT_FLOAT_EQ(b->look.region[3], 16.0f / 32);
+    EXPECT_FLOAT_EQ(b->look.u[3], 1);
+    EXPECT_FLOAT_EQ(b->look.v[3], 1);
+    EXPECT_EQ(b->look.mode, GpuVertex::MODE_CLAMP);
     EXPECT_EQ(font->glyph(' ')->texture, nullptr);
     EXPECT_EQ(font->glyph('Z'), nullptr);
     EXPECT_EQ(font->kerning('A', 'B'), -2);
@@ -134,7 +142,15 @@ INSTANTIATE_TEST_SUITE_P(
         LayoutCase{"a long word breaks inside", "CCCCC", 20, A::Left, true, true, 35, 2, 1, 4, 11,
                    28},
         LayoutCase{"and breaks again", "CCCCCCC", 20, A::Left, true, true, 35, 3, 1, 4, 1, 52},
-        LayoutCase{"no wrapping", "AB CA", 20, A::Left, false, true, 45, 1, 1, 4, 39, 4}),
+        LayoutCase{"no wrapping", "AB CA", 20, A::Left, false, true, 45, 1, 1, 4, 39, 4},
+        LayoutCase{"line break without wrapping", "AB\nC", 20, A::Left, false, true, 100, 2, 1, 4,
+                   1, 28},
+        LayoutCase{"carriage returns left out", "AB\r\nC\r", 20, A::Right, false, true, 100, 2, 83,
+                   4, 91, 28},
+        LayoutCase{"a character without a glyph takes no room",
+                   "A\xC3\xA9"
+                   "B",
+                   20, A::Left, false, true, 100, 1, 1, 4, 11, 4}),
     [](const auto& info) { return "Case" + std::to_string(info.index); });
 
 TEST(Label, DrawsNothingWithoutItsFontAndFindsItOnceRegistered) {
@@ -176,6 +192,8 @@ TEST(Label, DrawsFromTheCopyOfItsPageOnAnOfferedAtlasWhileThatLives) {
     GpuFontRegistry::OfferPages(atlas);
     ASSERT_EQ(SourceOfB(label), atlas->texture()->source().get());
     const GpuRect b = label.layout()[1].glyph->texture->region();
+    EXPECT_FLOAT_EQ(label.layout()[1].glyph->look.region[0], 18.0f / 128);
+    EXPECT_FLOAT_EQ(label.layout()[1].glyph->look.region[1], 20.0f / 64);
     EXPECT_EQ(b.x, 18);  // B lies at (8, 0) of the page
     EXPECT_EQ(b.y, 20);
     EXPECT_EQ(b.width, 8);
@@ -199,6 +217,19 @@ TEST(Label, KeepsItsOwnPageWhenTheCopyIsNotOfThePagesSize) {
     GpuTextLabel label(100, 30, "AB", "paged", 20);
     EXPECT_EQ(SourceOfB(label), own->texture()->source().get());
     GpuFontRegistry::Clear();
+}
+
+TEST(BitmapFont, KnowsWhetherItsPageOrAGlyphWasReleased) {
+    auto font = Font();
+    EXPECT_FALSE(font->someGlyphReleased());
+    GpuTexture::FromBitmap(GpuBitmap(1, 1))->release();  // another texture
+    EXPECT_FALSE(font->someGlyphReleased());
+    font->glyph('C')->texture->release();
+    EXPECT_TRUE(font->someGlyphReleased());
+
+    auto other = Font();
+    other->texture()->release();
+    EXPECT_TRUE(other->someGlyphReleased());
 }
 
 TEST(Label, MalformedUtf8DoesNotBreakTheLayout) {

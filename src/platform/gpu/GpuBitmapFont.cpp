@@ -2,6 +2,8 @@
 
 #include <pugixml.hpp>
 
+#include <algorithm>
+
 #include "platform/gpu/GpuXmlNumbers.h"
 
 namespace tulvane::platform::gpu {
@@ -77,7 +79,7 @@ std::shared_ptr<GpuBitmapFont> GpuBitmapFont::Parse(const std::string& xml,
     for (const pugi::xml_node node : root.child("chars").children("char")) {
         Glyph g;
         if (!ReadGlyph(node, *font->texture_, g, error)) return nullptr;
-        if (!g.rect.empty()) g.texture = GpuTexture::Region(font->texture_, g.rect);
+        if (!g.rect.empty()) Cut(g, font->texture_);
         font->glyphs_[g.id] = std::move(g);
     }
     for (const pugi::xml_node node : root.child("kernings").children("kerning")) {
@@ -94,6 +96,22 @@ std::shared_ptr<GpuBitmapFont> GpuBitmapFont::Parse(const std::string& xml,
     font->pageFile_ = root.child("pages").child("page").attribute("file").value();
     font->indexGlyphs();
     return font;
+}
+
+void GpuBitmapFont::Cut(Glyph& g, const std::shared_ptr<GpuTexture>& page) {
+    g.texture = GpuTexture::Region(page, g.rect);
+    g.look = GpuQuadList::LookOf(GpuQuadList::FaceOf(g.texture.get()), nullptr);
+}
+
+bool GpuBitmapFont::someGlyphReleased() const {
+    const std::uint64_t releases = GpuTextureSource::Releases();
+    if (releases == releasesSeen_) return someReleased_;
+    releasesSeen_ = releases;
+    someReleased_ = texture_->isReleased() ||
+                    std::any_of(glyphs_.begin(), glyphs_.end(), [](const auto& entry) {
+                        return entry.second.texture && entry.second.texture->isReleased();
+                    });
+    return someReleased_;
 }
 
 void GpuBitmapFont::indexGlyphs() {
@@ -118,7 +136,7 @@ std::shared_ptr<GpuBitmapFont> GpuBitmapFont::onPage(std::shared_ptr<GpuTexture>
     font->texture_ = std::move(page);
     for (const auto& [id, g] : glyphs_) {
         Glyph copy = g;
-        if (copy.texture) copy.texture = GpuTexture::Region(font->texture_, copy.rect);
+        if (copy.texture) Cut(copy, font->texture_);
         font->glyphs_.emplace(id, std::move(copy));
     }
     font->indexGlyphs();

@@ -6,6 +6,7 @@
 #include <string>
 #include <unordered_map>
 
+#include "platform/gpu/GpuQuadList.h"
 #include "platform/gpu/GpuTexture.h"
 
 namespace tulvane::platform::gpu {
@@ -24,6 +25,9 @@ public:
         GpuRect rect;  // in the texture
         double xOffset = 0, yOffset = 0, xAdvance = 0;
         std::shared_ptr<GpuTexture> texture;  // null for a glyph without pixels
+        // What its quad takes of the page (texture coordinates, region, mode): the
+        // same in every label, so worked out with the glyph.
+        GpuQuadList::Look look;
     };
 
     // Null, with the reason in `error`, for XML that is not such a font, has more
@@ -58,6 +62,9 @@ public:
         return kernings_.empty() ? 0 : pairKerning(first, second);
     }
     bool hasKernings() const { return !kernings_.empty(); }
+    // Whether the page or a glyph's view of it was released: only then need labels look
+    // at their glyphs one by one. Looked at again only after textures were released.
+    bool someGlyphReleased() const;
     std::size_t glyphCount() const { return glyphs_.size(); }
 
 private:
@@ -72,6 +79,7 @@ private:
     }
 
     void indexGlyphs();
+    static void Cut(Glyph& g, const std::shared_ptr<GpuTexture>& page);
 
     std::string face_, pageFile_;
     double size_ = 0, lineHeight_ = 0, baseline_ = 0;
@@ -79,6 +87,9 @@ private:
     std::unordered_map<std::uint32_t, Glyph> glyphs_;
     std::unordered_map<std::uint64_t, double> kernings_;
     std::array<const Glyph*, DIRECT> direct_{};  // into glyphs_, whose nodes stay put
+    // The releases counted when someGlyphReleased() last looked, and what it found.
+    mutable std::uint64_t releasesSeen_ = ~std::uint64_t{0};
+    mutable bool someReleased_ = false;
 };
 
 }  // namespace tulvane::platform::gpu

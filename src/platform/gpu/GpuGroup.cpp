@@ -17,8 +17,8 @@ void GpuGroup::checkIndex(int index, int limit) const {
 
 void GpuGroup::adopt(const NodePtr& child) {
     if (!child) throw std::invalid_argument("no child to add");
-    const GpuGroup* asGroup = dynamic_cast<const GpuGroup*>(child.get());
-    if (child.get() == this || (asGroup && asGroup->contains(this)))
+    const GpuGroup* group = child->asGroup();
+    if (child.get() == this || (group && group->contains(this)))
         throw std::invalid_argument("a group cannot hold itself");
 }
 

@@ -45,6 +45,7 @@ public:
     bool contains(const GpuNode* node) const;
     const std::vector<NodePtr>& children() const { return children_; }
 
+    const GpuGroup* asGroup() const override { return this; }
     GpuRect boundsIn(const GpuMatrix& toSpace) const override;
     GpuNode* hitTest(const GpuPoint& local) override;
     bool covers(const GpuPoint& local) const override;

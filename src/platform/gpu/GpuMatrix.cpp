@@ -21,18 +21,13 @@ GpuMatrix GpuMatrix::Rotation(double radians) {
     return GpuMatrix{cs, sn, -sn, cs, 0, 0};
 }
 
-GpuMatrix GpuMatrix::FromParts(const Parts& p, double pivotX, double pivotY) {
-    // Most objects are upright: the sine of a zero angle is the angle (its sign kept)
-    // and its cosine one, as the functions give them.
+GpuMatrix GpuMatrix::FromTurnedParts(const Parts& p, double pivotX, double pivotY) {
+    // One of the two angles may still be zero: its sine is the angle (its sign kept)
+    // and its cosine one, as for upright objects.
     const double y = p.rotation + p.skewY, x = p.rotation + p.skewX;
-    GpuMatrix m;
-    m.a = p.scaleX * (y == 0 ? 1.0 : std::cos(y));
-    m.b = p.scaleX * (y == 0 ? y : std::sin(y));
-    m.c = -p.scaleY * (x == 0 ? x : std::sin(x));
-    m.d = p.scaleY * (x == 0 ? 1.0 : std::cos(x));
-    m.tx = p.x - (m.a * pivotX + m.c * pivotY);
-    m.ty = p.y - (m.b * pivotX + m.d * pivotY);
-    return m;
+    return WithPivot(p, pivotX, pivotY, p.scaleX * (y == 0 ? 1.0 : std::cos(y)),
+                     p.scaleX * (y == 0 ? y : std::sin(y)), -p.scaleY * (x == 0 ? x : std::sin(x)),
+                     p.scaleY * (x == 0 ? 1.0 : std::cos(x)));
 }
 
 GpuMatrix::Parts GpuMatrix::parts(double pivotX, double pivotY) const {

@@ -32,7 +32,16 @@ public:
     static GpuMatrix Translation(double x, double y) { return GpuMatrix{1, 0, 0, 1, x, y}; }
     static GpuMatrix Scaling(double sx, double sy) { return GpuMatrix{sx, 0, 0, sy, 0, 0}; }
     static GpuMatrix Rotation(double radians);
-    static GpuMatrix FromParts(const Parts& parts, double pivotX = 0, double pivotY = 0);
+    static GpuMatrix FromParts(const Parts& parts, double pivotX = 0, double pivotY = 0) {
+        // Most objects are upright: their matrix needs no angle worked out, and every
+        // new object's first frame makes one.
+        const double turnY = parts.rotation + parts.skewY, turnX = parts.rotation + parts.skewX;
+        if (turnY != 0 || turnX != 0) return FromTurnedParts(parts, pivotX, pivotY);
+        // The sine of a zero angle is the angle (its sign kept) and its cosine one, as
+        // the functions give them.
+        return WithPivot(parts, pivotX, pivotY, parts.scaleX, parts.scaleX * turnY,
+                         -parts.scaleY * turnX, parts.scaleY);
+    }
 
     // Inverse of FromParts for the same pivot.
     Parts parts(double pivotX = 0, double pivotY = 0) const;
@@ -54,6 +63,15 @@ public:
     }
     friend bool operator==(const GpuMatrix&, const GpuMatrix&) = default;
     bool near(const GpuMatrix& o, double epsilon = 1e-9) const;
+
+private:
+    static GpuMatrix FromTurnedParts(const Parts& parts, double pivotX, double pivotY);
+    // The matrix of those scale, skew and rotation terms, the pivot taken off first.
+    static GpuMatrix WithPivot(const Parts& p, double pivotX, double pivotY, double a, double b,
+                               double c, double d) {
+        return GpuMatrix{
+            a, b, c, d, p.x - (a * pivotX + c * pivotY), p.y - (b * pivotX + d * pivotY)};
+    }
 };
 
 }  // namespace tulvane::platform::gpu

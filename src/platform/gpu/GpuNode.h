@@ -111,6 +111,10 @@ public:
     // Touches on this object or inside it (see GpuTouchEvent).
     Signal<const GpuTouchEvent&> touched;
 
+    // The object as a group, or null: walks of the tree ask it of every object they
+    // pass, and a cast would search the class hierarchy each time.
+    virtual const GpuGroup* asGroup() const { return nullptr; }
+
     // Drops listeners and the mask; groups dispose their children. Safe to repeat.
     virtual void dispose();
     bool disposed() const { return disposed_; }

@@ -108,12 +108,10 @@ void GpuQuadList::grow(std::size_t quads) {
     capacity_ = capacity;
 }
 
-void GpuQuadList::place(const Quad& q, const Look& look) {
+GpuQuadList::Slot GpuQuadList::addOne() {
     if (count_ == 0) {
         count_ = 1;
-        oneQuad_ = q;
-        oneLook_ = look;
-        return;
+        return Slot{&oneQuad_, &oneLook_};
     }
     if (count_ + 1 > capacity_) grow(count_ + 1);
     Quad* quads = manyQuads();
@@ -122,9 +120,8 @@ void GpuQuadList::place(const Quad& q, const Look& look) {
         quads[0] = oneQuad_;
         looks[0] = oneLook_;
     }
-    quads[count_] = q;
-    looks[count_] = look;
-    ++count_;
+    const std::size_t at = count_++;
+    return Slot{quads + at, looks + at};
 }
 
 GpuQuadList::Face GpuQuadList::FaceOf(const GpuTexture* texture) {
@@ -164,23 +161,44 @@ void GpuQuadList::add(const GpuRect& rect, const Face& face, const GpuPoint* uv)
         extent_.bottom = std::max(extent_.bottom, q.bottom);
     }
     extent_.area += (q.right - q.left) * (q.bottom - q.top);
+    const Slot slot = addOne();
+    *slot.quad = q;
+    WriteLook(*slot.look, face, uv);
+}
+
+GpuQuadList::Look GpuQuadList::LookOf(const Face& face, const GpuPoint* uv) {
     Look look;
+    WriteLook(look, face, uv);
+    return look;
+}
+
+void GpuQuadList::WriteLook(Look& look, const Face& face, const GpuPoint* uv) {
+    static const Look kWhole;
     look.mode = face.mode;
-    if (face.textured) {
-        for (int i = 0; i < 4; ++i) look.region[i] = face.region[i];
-        if (uv || face.rotated) {
-            static const GpuPoint kWhole[4] = {{0, 0}, {1, 0}, {0, 1}, {1, 1}};
-            const GpuPoint* t = uv ? uv : kWhole;
-            for (int i = 0; i < 4; ++i) {
-                // A rotated region is stored turned anticlockwise: the view's (s, t) lies
-                // at (t, 1 - s) of the stored rectangle.
-                const GpuPoint st = face.rotated ? GpuPoint{t[i].y, 1 - t[i].x} : t[i];
-                look.u[i] = static_cast<float>(st.x);
-                look.v[i] = static_cast<float>(st.y);
-            }
+    const float* region = face.textured ? face.region : kWhole.region;
+    for (int i = 0; i < 4; ++i) look.region[i] = region[i];
+    if (!face.textured || (!uv && !face.rotated)) {
+        for (int i = 0; i < 4; ++i) {
+            look.u[i] = kWhole.u[i];
+            look.v[i] = kWhole.v[i];
         }
+        return;
     }
-    place(q, look);
+    static const GpuPoint kWholeCorners[4] = {{0, 0}, {1, 0}, {0, 1}, {1, 1}};
+    const GpuPoint* t = uv ? uv : kWholeCorners;
+    if (!face.rotated) {
+        for (int i = 0; i < 4; ++i) {
+            look.u[i] = static_cast<float>(t[i].x);
+            look.v[i] = static_cast<float>(t[i].y);
+        }
+        return;
+    }
+    // A rotated region is stored turned anticlockwise: the view's (s, t) lies at
+    // (t, 1 - s) of the stored rectangle.
+    for (int i = 0; i < 4; ++i) {
+        look.u[i] = static_cast<float>(t[i].y);
+        look.v[i] = static_cast<float>(1 - t[i].x);
+    }
 }
 
 GpuQuadList::Fill::Fill(GpuQuadList& list, std::size_t most, GpuTextureSource* source)
@@ -233,24 +251,6 @@ void GpuQuadList::Fill::end() {
         list.oneLook_ = looks_[0];
     }
     count_ = 0;
-}
-
-GpuQuadList::Look GpuQuadList::LookOf(const Face& face, const GpuPoint* uv) {
-    Look look;
-    look.mode = face.mode;
-    if (!face.textured) return look;
-    for (int i = 0; i < 4; ++i) look.region[i] = face.region[i];
-    if (!uv && !face.rotated) return look;
-    static const GpuPoint kWhole[4] = {{0, 0}, {1, 0}, {0, 1}, {1, 1}};
-    const GpuPoint* t = uv ? uv : kWhole;
-    for (int i = 0; i < 4; ++i) {
-        // A rotated region is stored turned anticlockwise: the view's (s, t) lies at
-        // (t, 1 - s) of the stored rectangle.
-        const GpuPoint st = face.rotated ? GpuPoint{t[i].y, 1 - t[i].x} : t[i];
-        look.u[i] = static_cast<float>(st.x);
-        look.v[i] = static_cast<float>(st.y);
-    }
-    return look;
 }
 
 }  // namespace tulvane::platform::gpu

@@ -177,8 +177,13 @@ public:
     Placement& placement(int which) const { return placements_[static_cast<std::size_t>(which)]; }
 
 private:
-    // Stores a quad added.
-    void place(const Quad& q, const Look& look);
+    // Room for one more quad, counted: where its place and its look are to be written.
+    struct Slot {
+        Quad* quad;
+        Look* look;
+    };
+    Slot addOne();
+    static void WriteLook(Look& look, const Face& face, const GpuPoint* uv);
     // Room for that many quads in the store, what it holds kept.
     void grow(std::size_t quads);
     Quad* manyQuads() const { return reinterpret_cast<Quad*>(data_); }

@@ -32,7 +32,7 @@ float At(const float* c, double s, double t) {
 
 bool GpuRectClip::AtMost(const GpuNode& node, int& left) {
     if (--left < 0) return false;
-    if (const auto* group = dynamic_cast<const GpuGroup*>(&node))
+    if (const GpuGroup* group = node.asGroup())
         for (const auto& child : group->children())
             if (!AtMost(*child, left)) return false;
     return true;

@@ -180,6 +180,24 @@ Cover WritePositions(const GpuMatrix& m, const GpuQuadList::Quad* quads, std::si
     return cover;
 }
 
+// Writes the looks of the quads' vertices at `out`, all in one premultiplied colour:
+// what the corners of a quad share is put together once, then each takes its own
+// texture coordinates.
+void WriteLooks(const GpuQuadList::Look* looks, std::size_t n,
+                const std::array<std::uint8_t, 4>& rgba, GpuVertex::Look* out) {
+    const GpuQuadList::Look* const end = looks + n;
+    for (const GpuQuadList::Look* l = looks; l != end; ++l, out += 4) {
+        GpuVertex::Look corner{
+            0,       0,       l->region[0], l->region[1], l->region[2], l->region[3],
+            rgba[0], rgba[1], rgba[2],      rgba[3],      l->mode};
+        for (int k = 0; k < 4; ++k) {
+            corner.u = l->u[k];
+            corner.v = l->v[k];
+            out[k] = corner;
+        }
+    }
+}
+
 }  // namespace
 
 std::unique_ptr<GpuRenderer> GpuRenderer::Create(std::string& error) {
@@ -460,7 +478,7 @@ void GpuRenderer::drawNodeAt(const GpuNode& node, const GpuMatrix& world, double
         drawing_ = outer;
         return;
     }
-    if (replay(node, world, alpha, blend)) {
+    if (replayAllowed_ && replay(node, world, alpha, blend)) {
         drawing_ = outer;
         return;
     }
@@ -547,8 +565,7 @@ bool GpuRenderer::intoHiddenRoom(std::size_t quads) const {
 
 std::int32_t GpuRenderer::beginRecord(const GpuNode& node, const GpuDrawState& state) {
     const std::int32_t index = recordCount_++;
-    if (records_.size() < static_cast<std::size_t>(recordCount_))
-        records_.resize(records_.size() * 2 + 64);
+    if (records_.size() < static_cast<std::size_t>(recordCount_)) growRecords();
     Record& r = records_[static_cast<std::size_t>(index)];
     r.node = &node;
     r.parent = openRecords_.empty() ? -1 : openRecords_.back();
@@ -565,6 +582,13 @@ std::int32_t GpuRenderer::beginRecord(const GpuNode& node, const GpuDrawState& s
     node.record_ = index;
     openRecords_.push_back(index);
     return index;
+}
+
+void GpuRenderer::growRecords() {
+    // Past what the frame before drew, the tree has grown: room for as much again.
+    const std::size_t wanted = std::max<std::size_t>(
+        {records_.size() * 2, 2 * static_cast<std::size_t>(lastRecordCount_), 256});
+    records_.resize(wanted);
 }
 
 void GpuRenderer::endRecord(std::int32_t index) {
@@ -999,9 +1023,15 @@ void GpuRenderer::useColour(std::uint32_t rgb, double alpha) {
     if (rgb == colourRgb_ && alpha == colourAlpha_) return;
     colourRgb_ = rgb;
     colourAlpha_ = alpha;
-    const double a = std::clamp(alpha, 0.0, 1.0);
-    colour_ = {Channel(rgb, 16, a), Channel(rgb, 8, a), Channel(rgb, 0, a),
-               static_cast<std::uint8_t>(a * 255 + 0.5)};
+    if (alpha >= 1) {
+        // Opaque, as most objects are: the channels as they are.
+        colour_ = {static_cast<std::uint8_t>(rgb >> 16), static_cast<std::uint8_t>(rgb >> 8),
+                   static_cast<std::uint8_t>(rgb), 255};
+    } else {
+        const double a = std::max(alpha, 0.0);
+        colour_ = {Channel(rgb, 16, a), Channel(rgb, 8, a), Channel(rgb, 0, a),
+                   static_cast<std::uint8_t>(a * 255 + 0.5)};
+    }
     colourBytes_ = std::uint32_t{colour_[0]} | std::uint32_t{colour_[1]} << 8 |
                    std::uint32_t{colour_[2]} << 16 | std::uint32_t{colour_[3]} << 24;
 }
@@ -1036,8 +1066,10 @@ const GpuQuadList::Placement& GpuRenderer::placeQuads(const GpuMatrix& m, const 
         joining = moveQuads(m, quads, blend, placed);
         return placed;
     }
-    // Within its own vertices of the frame before, or over others'.
-    if (!(placed.drawing == batches_->id() && placed.number + 1 == batches_->number() &&
+    // Within its own vertices of the frame before, or over others' (which matter only
+    // to a frame that draws something again from the record).
+    if (replayAllowed_ &&
+        !(placed.drawing == batches_->id() && placed.number + 1 == batches_->number() &&
           placed.first == batches_->vertexCount() && 4 * quads.quads().size() <= placed.vertices) &&
         !intoHiddenRoom(quads.quads().size()))
         keepOldVertices();
@@ -1098,48 +1130,20 @@ GpuBatchList::Joining GpuRenderer::writeQuads(const GpuMatrix& m, const GpuQuadL
     }
     GpuTextureSource* source = quads.source(0);
     if (source && !ready(*source)) return GpuBatchList::Joining::OneByOne;
+    const GpuBatchList::State state{source, smoothing, blend};
     if (clip_.active() && GpuRectClip::Upright(m) &&
         clip_.misses(UprightCover(m, quads.extent()).around))
-        return writeMissed(m, n, GpuBatchList::State{source, smoothing, blend}, keep);
+        return writeMissed(m, n, state, keep);
+    // Each stream in one pass over the quads.
     const std::size_t first = batches_->vertexCount();
     positionsWritten_.add(first, 4 * n);
     looksWritten_.add(first, 4 * n);
     const GpuBatchList::Corners out = batches_->room(n);
-    GpuVertex::Position* position = out.position;
-    GpuVertex::Look* looks = out.look;
-    Cover cover;
-    const bool upright = m.b == 0 && m.c == 0;
-    const GpuQuadList::Look* const lookOf = quads.looks().data();
-    const std::uint8_t r = colour_[0], g = colour_[1], b = colour_[2], a = colour_[3];
-    for (std::size_t i = 0; i < n; ++i, position += 4, looks += 4) {
-        if (upright) {
-            WriteUprightCorners(m, all[i], position);
-        } else {
-            float x[4], y[4];
-            Place(m, all[i], x, y);
-            const GpuBatchList::Area bounds = Bounds(x, y);
-            cover.add(bounds.left, bounds.top, bounds.right, bounds.bottom);
-            for (int k = 0; k < 4; ++k) position[k] = GpuVertex::Position{x[k], y[k]};
-        }
-        const GpuQuadList::Look& look = lookOf[i];
-        for (int k = 0; k < 4; ++k)
-            looks[k] = GpuVertex::Look{look.u[k],
-                                       look.v[k],
-                                       look.region[0],
-                                       look.region[1],
-                                       look.region[2],
-                                       look.region[3],
-                                       r,
-                                       g,
-                                       b,
-                                       a,
-                                       look.mode};
-    }
-    if (upright) cover = UprightCover(m, quads.extent());
+    Cover cover = WritePositions(m, all.data(), n, quads.extent(), out.position);
+    WriteLooks(quads.looks().data(), n, colour_, out.look);
     const bool cut =
         clip_.active() && clip_.cutWritten(out.position, out.look, n, cover.around, cover.area);
-    const GpuBatchList::Joining joining = batches_->addWritten(
-        GpuBatchList::State{source, smoothing, blend}, cover.around, cover.area, n);
+    const GpuBatchList::Joining joining = batches_->addWritten(state, cover.around, cover.area, n);
     if (keep) keepPlacement(*keep, m, first, 4 * n, cut, blend, cover.around, cover.area);
     return joining;
 }

@@ -178,6 +178,7 @@ private:
     // Drops the places of leaves no longer drawn, once they are many.
     void compactRects();
     std::int32_t beginRecord(const GpuNode& node, const GpuDrawState& state);
+    [[gnu::cold, gnu::noinline]] void growRecords();
     void endRecord(std::int32_t index);
     // The object being recorded drew in a way of its own.
     void notReplayable();

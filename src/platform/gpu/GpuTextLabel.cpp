@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <span>
 
 #include "platform/gpu/GpuFontRegistry.h"
 #include "platform/gpu/GpuRenderer.h"
@@ -13,53 +14,71 @@ namespace {
 constexpr std::uint32_t kSpace = 0x20;
 constexpr std::uint32_t kReplacement = 0xFFFD;
 
-// UTF-8 to code points into `out`, carriage returns left out; a malformed sequence
-// becomes one replacement character.
-void Decode(const std::string& text, std::vector<std::uint32_t>& out) {
-    out.clear();
-    out.reserve(text.size());
+// A label's text as code points, carriage returns left out. Labels are laid out one
+// at a time, on the one thread: they share one.
+struct Decoded {
+    std::vector<std::uint32_t> room;  // only grows
+    std::size_t size = 0;
+    bool breaks = false;  // it holds a line break
+    std::span<const std::uint32_t> text() const { return {room.data(), size}; }
+};
+
+Decoded& TheDecoded() {
+    static Decoded decoded;
+    return decoded;
+}
+
+// A sequence that is not UTF-8 becomes one replacement character: the byte it starts
+// at is passed over. Answers the bytes taken.
+std::size_t DecodeSequence(const unsigned char* s, std::size_t left, std::uint32_t& cp) {
+    const unsigned char c = s[0];
+    int extra = -1;
+    if ((c >> 5) == 0x6) {
+        extra = 1;
+        cp = c & 0x1F;
+    } else if ((c >> 4) == 0xE) {
+        extra = 2;
+        cp = c & 0x0F;
+    } else if ((c >> 3) == 0x1E) {
+        extra = 3;
+        cp = c & 0x07;
+    }
+    bool ok = extra >= 0;
+    for (int k = 1; ok && k <= extra; ++k) {
+        const auto at = static_cast<std::size_t>(k);
+        if (at >= left || (s[at] & 0xC0) != 0x80)
+            ok = false;
+        else
+            cp = (cp << 6) | (s[at] & 0x3F);
+    }
+    if (!ok) {
+        cp = kReplacement;
+        return 1;
+    }
+    return static_cast<std::size_t>(extra) + 1;
+}
+
+// Never more code points than bytes: the room is taken once, and written through.
+const Decoded& Decode(const std::string& text) {
+    Decoded& d = TheDecoded();
+    if (d.room.size() < text.size()) d.room.resize(text.size());
     const auto* s = reinterpret_cast<const unsigned char*>(text.data());
     const std::size_t n = text.size();
+    std::uint32_t* out = d.room.data();
+    bool breaks = false;
     for (std::size_t i = 0; i < n;) {
         const unsigned char c = s[i];
         if (c < 0x80) {
-            if (c != '\r') out.push_back(c);
+            if (c != '\r') *out++ = c;
+            breaks |= c == '\n';
             ++i;
             continue;
         }
-        int extra = -1;
-        std::uint32_t cp = 0;
-        if ((c >> 5) == 0x6) {
-            extra = 1;
-            cp = c & 0x1F;
-        } else if ((c >> 4) == 0xE) {
-            extra = 2;
-            cp = c & 0x0F;
-        } else if ((c >> 3) == 0x1E) {
-            extra = 3;
-            cp = c & 0x07;
-        }
-        bool ok = extra >= 0;
-        for (int k = 1; ok && k <= extra; ++k) {
-            if (i + k >= n || (s[i + k] & 0xC0) != 0x80)
-                ok = false;
-            else
-                cp = (cp << 6) | (s[i + k] & 0x3F);
-        }
-        if (!ok) {
-            out.push_back(kReplacement);
-            ++i;
-            continue;
-        }
-        out.push_back(cp);
-        i += static_cast<std::size_t>(extra) + 1;
+        i += DecodeSequence(s + i, n - i, *out++);
     }
-}
-
-// Labels are laid out one at a time, on the one thread: they share these.
-std::vector<std::uint32_t>& DecodedText() {
-    static std::vector<std::uint32_t> text;
-    return text;
+    d.size = static_cast<std::size_t>(out - d.room.data());
+    d.breaks = breaks;
+    return d;
 }
 
 // The labels of a screen mostly share a font: the one found last is asked for first.
@@ -74,6 +93,12 @@ const GpuBitmapFont* FontFor(const std::string& name, std::uint64_t version) {
         lastVersion = version;
     }
     return last;
+}
+
+bool NoneReleased(const std::vector<GpuTextLabel::Placement>& placed) {
+    return std::none_of(placed.begin(), placed.end(), [](const GpuTextLabel::Placement& p) {
+        return p.glyph->texture->isReleased();
+    });
 }
 
 }  // namespace
@@ -172,9 +197,13 @@ double GpuTextLabel::lineWidth(const GpuBitmapFont& font, const std::uint32_t* l
 }
 
 void GpuTextLabel::breakLines(const GpuBitmapFont& font, double scale,
-                              const std::vector<std::uint32_t>& text,
+                              std::span<const std::uint32_t> text, bool breaks,
                               std::vector<Line>& lines) const {
     lines.clear();
+    if (!wrap_ && !breaks) {
+        lines.push_back(Line{0, text.size()});
+        return;
+    }
     if (!wrap_) {
         // Lines end only at line breaks: no widths needed.
         std::size_t begin = 0;
@@ -229,10 +258,10 @@ void GpuTextLabel::placeGlyphs(const GpuBitmapFont& font, Emit&& emit, bool meas
                                double& width) const {
     const double scale = font.size() == 0 ? 1 : fontSize_ / std::abs(font.size());
     const double lineHeight = font.lineHeight() * scale;
-    std::vector<std::uint32_t>& text = DecodedText();
-    Decode(text_, text);
+    const Decoded& decoded = Decode(text_);
+    const std::span<const std::uint32_t> text = decoded.text();
     static std::vector<Line> ranges;
-    breakLines(font, scale, text, ranges);
+    breakLines(font, scale, text, decoded.breaks, ranges);
     lines = static_cast<int>(ranges.size());
     width = 0;
     const bool kerns = kerning_ && font.hasKernings();
@@ -281,22 +310,25 @@ void GpuTextLabel::relayout() const {
         true, lines_, textWidth_);
 }
 
-void GpuTextLabel::makeQuads() const {
-    const std::uint64_t fonts = GpuFontRegistry::Version();
+void GpuTextLabel::makeQuads(std::uint64_t fonts) const {
     quads_.restart(contentVersion(), rgb_, smoothing_, true);
     quadsFonts_ = fonts;
     const GpuBitmapFont* found = layoutVersion_ == fonts ? font_.get() : FontFor(fontName_, fonts);
     if (!found) return;
+    // Glyphs draw from the font's page, released ones not at all.
+    const bool lookAtEach = found->someGlyphReleased();
     // No more glyphs than bytes of text.
-    quads_.reserve(text_.size());
+    GpuQuadList::Fill fill(quads_, text_.size(), found->texture()->source().get());
     int lines = 0;
     double width = 0;
     placeGlyphs(
         *found,
-        [this](const GpuBitmapFont::Glyph& g, const GpuRect& rect) {
-            if (!g.texture->isReleased()) quads_.add(rect, g.texture.get());
+        [&](const GpuBitmapFont::Glyph& g, const GpuRect& rect) {
+            if (lookAtEach && g.texture->isReleased()) return;
+            fill.add(GpuQuadList::Quad{rect.x, rect.y, rect.right(), rect.bottom()}, g.look);
         },
         false, lines, width);
+    fill.end();
 }
 
 GpuRect GpuTextLabel::boundsIn(const GpuMatrix& toSpace) const {
@@ -312,13 +344,11 @@ void GpuTextLabel::draw(GpuRenderer& renderer, const GpuDrawState& state) const 
     if (quadsFonts_ == fonts && quads_.madeForVersion(contentVersion()) &&
         !quads_.madeFor(contentVersion())) {
         // Textures were released: the glyphs stay as they are unless one of them was.
-        const auto& placed = layout();
-        const bool noneReleased =
-            std::none_of(placed.begin(), placed.end(),
-                         [](const Placement& p) { return p.glyph->texture->isReleased(); });
-        if (noneReleased) quads_.keepOverReleases(contentVersion());
+        const GpuBitmapFont* found = FontFor(fontName_, fonts);
+        if ((found && !found->someGlyphReleased()) || NoneReleased(layout()))
+            quads_.keepOverReleases(contentVersion());
     }
-    if (!quads_.madeFor(contentVersion()) || quadsFonts_ != fonts) makeQuads();
+    if (!quads_.madeFor(contentVersion()) || quadsFonts_ != fonts) makeQuads(fonts);
     renderer.addQuads(state, quads_);
 }
 

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -80,14 +81,15 @@ private:
     template <class Emit>
     void placeGlyphs(const GpuBitmapFont& font, Emit&& emit, bool measure, int& lines,
                      double& width) const;
-    // The quads of the glyphs, laid out straight into them.
-    void makeQuads() const;
+    // The quads of the glyphs, laid out straight into them, for that registry version.
+    void makeQuads(std::uint64_t fonts) const;
     // A line of the decoded text: its characters from begin to end.
     struct Line {
         std::size_t begin, end;
     };
-    void breakLines(const GpuBitmapFont& font, double scale, const std::vector<std::uint32_t>& text,
-                    std::vector<Line>& lines) const;
+    // `breaks`: the text holds a line break.
+    void breakLines(const GpuBitmapFont& font, double scale, std::span<const std::uint32_t> text,
+                    bool breaks, std::vector<Line>& lines) const;
     double lineWidth(const GpuBitmapFont& font, const std::uint32_t* line, std::size_t size,
                      double scale) const;
 
