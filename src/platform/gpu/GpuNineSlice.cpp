@@ -11,9 +11,7 @@ namespace {
 
 // Edges of the three bands along one axis in the box: the corners keep their size in
 // the texture, shrunk in proportion when the box is smaller than both.
-std::array<double, 4> Stretch(double textureSize, double gridStart, double gridSize,
-                              double boxSize) {
-    double first = gridStart, last = textureSize - (gridStart + gridSize);
+std::array<double, 4> Stretch(double first, double last, double boxSize) {
     if (first + last > boxSize && first + last > 0) {
         const double f = boxSize / (first + last);
         first *= f;
@@ -43,35 +41,43 @@ void GpuNineSlice::setGrid(const GpuRect& grid) {
 }
 
 void GpuNineSlice::cutTexture() {
-    hasParts_ = false;
+    cut_ = Cut{};
     if (!texture_) return;
     const GpuRect content = texture_->contentRect();
     if (content.empty()) return;
-    hasParts_ = true;
-    // The grid's edges across and down the view, and the same as shares of the stored
-    // pixels' rectangle: a part's corners take them by its column and its row.
+    const GpuQuadList::Face face = GpuQuadList::FaceOf(texture_.get());
+    cut_.shows = true;
+    cut_.source = face.source;
+    cut_.left = grid_.x;
+    cut_.right = texture_->width() - (grid_.x + grid_.width);
+    cut_.top = grid_.y;
+    cut_.bottom = texture_->height() - (grid_.y + grid_.height);
     const double across[4] = {0, grid_.x, grid_.right(), texture_->width()};
     const double down[4] = {0, grid_.y, grid_.bottom(), texture_->height()};
-    const GpuQuadList::Face face = GpuQuadList::FaceOf(texture_.get());
-    // A rotated region is stored turned anticlockwise: the view's (s, t) lies at
-    // (t, 1 - s) of the stored rectangle.
-    float s[4], t[4];
     for (std::size_t i = 0; i < 4; ++i) {
-        const double share = (across[i] - content.x) / content.width;
-        s[i] = static_cast<float>(face.rotated ? 1 - share : share);
-        t[i] = static_cast<float>((down[i] - content.y) / content.height);
+        const double s = (across[i] - content.x) / content.width;
+        // A rotated region is stored turned anticlockwise: the view's (s, t) lies at
+        // (t, 1 - s) of the stored rectangle.
+        cut_.s[i] = static_cast<float>(face.rotated ? 1 - s : s);
+        cut_.t[i] = static_cast<float>((down[i] - content.y) / content.height);
     }
-    const GpuQuadList::Look whole = GpuQuadList::LookOf(face, nullptr);
-    for (std::size_t r = 0; r < 3; ++r)
-        for (std::size_t c = 0; c < 3; ++c) {
-            // s and t at the corners: top left, top right, bottom left, bottom right.
-            const float sAt[4] = {s[c], s[c + 1], s[c], s[c + 1]};
-            const float tAt[4] = {t[r], t[r], t[r + 1], t[r + 1]};
-            GpuQuadList::Look& part = parts_[3 * r + c];
-            part = whole;
-            std::copy_n(face.rotated ? tAt : sAt, 4, part.u);
-            std::copy_n(face.rotated ? sAt : tAt, 4, part.v);
-        }
+    std::copy_n(face.region, 4, cut_.region);
+    cut_.mode = face.mode;
+    cut_.rotated = face.rotated;
+}
+
+GpuQuadList::Look GpuNineSlice::partLook(std::size_t row, std::size_t column) const {
+    GpuQuadList::Look look;
+    std::copy_n(cut_.region, 4, look.region);
+    look.mode = cut_.mode;
+    // s and t at the corners: top left, top right, bottom left, bottom right.
+    const float* s = cut_.s + column;
+    const float* t = cut_.t + row;
+    const float sAt[4] = {s[0], s[1], s[0], s[1]};
+    const float tAt[4] = {t[0], t[0], t[1], t[1]};
+    std::copy_n(cut_.rotated ? tAt : sAt, 4, look.u);
+    std::copy_n(cut_.rotated ? sAt : tAt, 4, look.v);
+    return look;
 }
 
 void GpuNineSlice::setSize(double width, double height) {
@@ -109,15 +115,15 @@ void GpuNineSlice::draw(GpuRenderer& renderer, const GpuDrawState& state) const 
 const GpuQuadList& GpuNineSlice::quads() const {
     if (quads_.madeFor(contentVersion())) return quads_;
     quads_.restart(contentVersion(), 0xFFFFFF, smoothing_);
-    if (!hasParts_) return quads_;
-    const auto xs = Stretch(texture_->width(), grid_.x, grid_.width, boxWidth_);
-    const auto ys = Stretch(texture_->height(), grid_.y, grid_.height, boxHeight_);
-    GpuQuadList::Fill fill(quads_, 9, texture_->source().get());
+    if (!cut_.shows) return quads_;
+    const auto xs = Stretch(cut_.left, cut_.right, boxWidth_);
+    const auto ys = Stretch(cut_.top, cut_.bottom, boxHeight_);
+    GpuQuadList::Fill fill(quads_, 9, cut_.source);
     for (std::size_t r = 0; r < 3; ++r)
         for (std::size_t c = 0; c < 3; ++c) {
             const GpuQuadList::Quad q{xs[c], ys[r], xs[c + 1], ys[r + 1]};
             if (q.right <= q.left || q.bottom <= q.top) continue;  // a band of no size
-            fill.add(q, parts_[3 * r + c]);
+            fill.add(q, partLook(r, c));
         }
     fill.end();
     return quads_;

@@ -1,6 +1,5 @@
 #pragma once
 
-#include <array>
 #include <memory>
 
 #include "platform/gpu/GpuNode.h"
@@ -35,16 +34,27 @@ public:
     void draw(GpuRenderer& renderer, const GpuDrawState& state) const override;
 
 private:
-    // What each part takes of the texture: it depends on the texture and the grid
-    // alone, so a new size only places the parts again.
+    // What the parts take of the texture depends on the texture and the grid alone:
+    // it is worked out when they are set, so that a new size only places the parts.
+    struct Cut {
+        bool shows = false;  // the texture has pixels to show
+        GpuTextureSource* source = nullptr;
+        // The corners' sizes in the texture, across and down.
+        double left = 0, right = 0, top = 0, bottom = 0;
+        // The grid's edges across (s) and down (t) as texture coordinates of the stored
+        // pixels, from the view's left and top edges to its right and bottom ones.
+        float s[4] = {}, t[4] = {};
+        float region[4] = {};
+        float mode = 0;
+        bool rotated = false;
+    };
     void cutTexture();
+    GpuQuadList::Look partLook(std::size_t row, std::size_t column) const;
     const GpuQuadList& quads() const;
 
     std::shared_ptr<GpuTexture> texture_;
     GpuRect grid_;
-    // The parts' looks, row by row; none when the texture shows no pixels.
-    std::array<GpuQuadList::Look, 9> parts_;
-    bool hasParts_ = false;
+    Cut cut_;
     double boxWidth_ = 0, boxHeight_ = 0;
     bool smoothing_ = true;
     mutable GpuQuadList quads_;
