@@ -48,19 +48,29 @@ void GpuNineSlice::cutTexture() {
     const GpuRect content = texture_->contentRect();
     if (content.empty()) return;
     hasParts_ = true;
-    // The grid's edges in the texture, as shares of the stored pixels' rectangle.
-    const double us[4] = {-content.x / content.width, (grid_.x - content.x) / content.width,
-                          (grid_.right() - content.x) / content.width,
-                          (texture_->width() - content.x) / content.width};
-    const double vs[4] = {-content.y / content.height, (grid_.y - content.y) / content.height,
-                          (grid_.bottom() - content.y) / content.height,
-                          (texture_->height() - content.y) / content.height};
+    // The grid's edges across and down the view, and the same as shares of the stored
+    // pixels' rectangle: a part's corners take them by its column and its row.
+    const double across[4] = {0, grid_.x, grid_.right(), texture_->width()};
+    const double down[4] = {0, grid_.y, grid_.bottom(), texture_->height()};
     const GpuQuadList::Face face = GpuQuadList::FaceOf(texture_.get());
-    for (int r = 0; r < 3; ++r)
-        for (int c = 0; c < 3; ++c) {
-            const GpuPoint uv[4] = {
-                {us[c], vs[r]}, {us[c + 1], vs[r]}, {us[c], vs[r + 1]}, {us[c + 1], vs[r + 1]}};
-            parts_[static_cast<std::size_t>(3 * r + c)] = GpuQuadList::LookOf(face, uv);
+    // A rotated region is stored turned anticlockwise: the view's (s, t) lies at
+    // (t, 1 - s) of the stored rectangle.
+    float s[4], t[4];
+    for (std::size_t i = 0; i < 4; ++i) {
+        const double share = (across[i] - content.x) / content.width;
+        s[i] = static_cast<float>(face.rotated ? 1 - share : share);
+        t[i] = static_cast<float>((down[i] - content.y) / content.height);
+    }
+    const GpuQuadList::Look whole = GpuQuadList::LookOf(face, nullptr);
+    for (std::size_t r = 0; r < 3; ++r)
+        for (std::size_t c = 0; c < 3; ++c) {
+            // s and t at the corners: top left, top right, bottom left, bottom right.
+            const float sAt[4] = {s[c], s[c + 1], s[c], s[c + 1]};
+            const float tAt[4] = {t[r], t[r], t[r + 1], t[r + 1]};
+            GpuQuadList::Look& part = parts_[3 * r + c];
+            part = whole;
+            std::copy_n(face.rotated ? tAt : sAt, 4, part.u);
+            std::copy_n(face.rotated ? sAt : tAt, 4, part.v);
         }
 }
 
@@ -102,22 +112,14 @@ const GpuQuadList& GpuNineSlice::quads() const {
     if (!hasParts_) return quads_;
     const auto xs = Stretch(texture_->width(), grid_.x, grid_.width, boxWidth_);
     const auto ys = Stretch(texture_->height(), grid_.y, grid_.height, boxHeight_);
-    GpuQuadList::Quad places[9];
-    GpuQuadList::Look looks[9];
-    std::size_t n = 0;
-    double area = 0;
+    GpuQuadList::Fill fill(quads_, 9, texture_->source().get());
     for (std::size_t r = 0; r < 3; ++r)
         for (std::size_t c = 0; c < 3; ++c) {
             const GpuQuadList::Quad q{xs[c], ys[r], xs[c + 1], ys[r + 1]};
             if (q.right <= q.left || q.bottom <= q.top) continue;  // a band of no size
-            area += (q.right - q.left) * (q.bottom - q.top);
-            places[n] = q;
-            looks[n] = parts_[3 * r + c];
-            ++n;
+            fill.add(q, parts_[3 * r + c]);
         }
-    // The bands run from the box's edge to its edge.
-    quads_.assign({places, n}, {looks, n}, texture_->source().get(),
-                  GpuQuadList::Extent{0, 0, boxWidth_, boxHeight_, area});
+    fill.end();
     return quads_;
 }
 

@@ -66,15 +66,12 @@ GpuPoint GpuPicture::texCoordsAt(double s, double t) const {
 const GpuQuadList& GpuPicture::quads() const {
     if (quads_.madeFor(contentVersion())) return quads_;
     quads_.restart(contentVersion(), 0xFFFFFF, smoothing_);
-    // One quad over the stored pixels: written as it is, without the general way of
-    // adding quads one by one.
+    // One quad over the stored pixels.
     const GpuRect r = texture_->contentRect();
     const GpuQuadList::Quad quad{r.x, r.y, r.right(), r.bottom()};
     const GpuQuadList::Look look = GpuQuadList::LookOf(GpuQuadList::FaceOf(texture_.get()),
                                                        wholeTexture_ ? nullptr : texCoords_.data());
-    quads_.assign({&quad, 1}, {&look, 1}, texture_->source().get(),
-                  GpuQuadList::Extent{quad.left, quad.top, quad.right, quad.bottom,
-                                      (quad.right - quad.left) * (quad.bottom - quad.top)});
+    quads_.makeOne(quad, look, texture_->source().get());
     return quads_;
 }
 

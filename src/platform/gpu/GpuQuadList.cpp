@@ -253,23 +253,4 @@ void GpuQuadList::Fill::end() {
     count_ = 0;
 }
 
-void GpuQuadList::assign(std::span<const Quad> quads, std::span<const Look> looks,
-                         GpuTextureSource* source, const Extent& extent) {
-    const std::size_t n = std::min(quads.size(), looks.size());
-    sources_.clear();
-    source_ = source;
-    count_ = 0;  // what it held is not kept
-    if (n == 0) return;
-    extent_ = extent;
-    if (n == 1) {
-        oneQuad_ = quads[0];
-        oneLook_ = looks[0];
-    } else {
-        if (n > capacity_) grow(n);
-        std::memcpy(manyQuads(), quads.data(), n * sizeof(Quad));
-        std::memcpy(manyLooks(), looks.data(), n * sizeof(Look));
-    }
-    count_ = n;
-}
-
 }  // namespace tulvane::platform::gpu

@@ -214,11 +214,16 @@ public:
     // How a quad of the face looks with those texture coordinates (as add() takes
     // them), for kinds that keep the looks of their quads while their places change.
     static Look LookOf(const Face& face, const GpuPoint* uv);
-    // Makes the list, just restarted, of quads whose looks are worked out already, all
-    // of one texture source (null: plain colour), with what lies around them: what a
-    // kind that knows the shape of its quads writes in one pass.
-    void assign(std::span<const Quad> quads, std::span<const Look> looks, GpuTextureSource* source,
-                const Extent& extent);
+    // Makes the list, just restarted, of one quad whose look is worked out already:
+    // what most objects draw, without the bookkeeping of adding many.
+    void makeOne(const Quad& q, const Look& look, GpuTextureSource* source) {
+        assert(count_ == 0 && sources_.empty());
+        oneQuad_ = q;
+        oneLook_ = look;
+        source_ = source;
+        extent_ = Extent{q.left, q.top, q.right, q.bottom, (q.right - q.left) * (q.bottom - q.top)};
+        count_ = 1;
+    }
 };
 
 }  // namespace tulvane::platform::gpu

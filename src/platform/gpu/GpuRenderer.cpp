@@ -1023,9 +1023,15 @@ void GpuRenderer::useColour(std::uint32_t rgb, double alpha) {
     if (rgb == colourRgb_ && alpha == colourAlpha_) return;
     colourRgb_ = rgb;
     colourAlpha_ = alpha;
-    const double a = std::clamp(alpha, 0.0, 1.0);
-    colour_ = {Channel(rgb, 16, a), Channel(rgb, 8, a), Channel(rgb, 0, a),
-               static_cast<std::uint8_t>(a * 255 + 0.5)};
+    if (alpha >= 1) {
+        // Opaque, as most objects are: the channels as they are.
+        colour_ = {static_cast<std::uint8_t>(rgb >> 16), static_cast<std::uint8_t>(rgb >> 8),
+                   static_cast<std::uint8_t>(rgb), 255};
+    } else {
+        const double a = std::max(alpha, 0.0);
+        colour_ = {Channel(rgb, 16, a), Channel(rgb, 8, a), Channel(rgb, 0, a),
+                   static_cast<std::uint8_t>(a * 255 + 0.5)};
+    }
     colourBytes_ = std::uint32_t{colour_[0]} | std::uint32_t{colour_[1]} << 8 |
                    std::uint32_t{colour_[2]} << 16 | std::uint32_t{colour_[3]} << 24;
 }

@@ -45,23 +45,6 @@ std::shared_ptr<GpuTexture> GpuTexture::Region(const std::shared_ptr<GpuTexture>
         new GpuTexture(parent->source_, stored, rotated, frame, repeat, false));
 }
 
-double GpuTexture::width() const {
-    if (frame_) return frame_->width;
-    return rotated_ ? region_.height : region_.width;
-}
-
-double GpuTexture::height() const {
-    if (frame_) return frame_->height;
-    return rotated_ ? region_.width : region_.height;
-}
-
-GpuRect GpuTexture::contentRect() const {
-    const double w = rotated_ ? region_.height : region_.width;
-    const double h = rotated_ ? region_.width : region_.height;
-    if (frame_) return GpuRect{-frame_->x, -frame_->y, w, h};
-    return GpuRect{0, 0, w, h};
-}
-
 bool GpuTexture::coversAt(const GpuPoint& uv) const {
     if (isReleased() || region_.width <= 0 || region_.height <= 0) return false;
     // As drawn: a rotated region turns the coordinates first, then they tile or clamp.

@@ -34,10 +34,21 @@ public:
     virtual ~GpuTexture() = default;
 
     // The size the view stands for (the frame's when trimmed).
-    double width() const;
-    double height() const;
-    // Where the stored pixels appear inside the view.
-    GpuRect contentRect() const;
+    double width() const {
+        if (frame_) return frame_->width;
+        return rotated_ ? region_.height : region_.width;
+    }
+    double height() const {
+        if (frame_) return frame_->height;
+        return rotated_ ? region_.width : region_.height;
+    }
+    // Where the stored pixels appear inside the view (every quad drawn on it asks).
+    GpuRect contentRect() const {
+        const double w = rotated_ ? region_.height : region_.width;
+        const double h = rotated_ ? region_.width : region_.height;
+        if (frame_) return GpuRect{-frame_->x, -frame_->y, w, h};
+        return GpuRect{0, 0, w, h};
+    }
     // The stored rectangle in the source's pixels.
     const GpuRect& region() const { return region_; }
     // The same as shares of the source's size (x, y, width, height), as drawing needs it.
