@@ -55,7 +55,12 @@ INSTANTIATE_TEST_SUITE_P(
                   {.skewY = kPi / 4},
                   0,
                   0,
-                  GpuMatrix{std::sqrt(0.5), std::sqrt(0.5), 0, 1, 0, 0}}),
+                  GpuMatrix{std::sqrt(0.5), std::sqrt(0.5), 0, 1, 0, 0}},
+        PartsCase{"a skew undoing the turn on one axis only",
+                  {.skewY = -0.3, .rotation = 0.3},
+                  2,
+                  0,
+                  GpuMatrix{1, 0, -std::sin(0.3), std::cos(0.3), -2, 0}}),
     [](const auto& info) { return "Case" + std::to_string(info.index); });
 
 TEST(MatrixParts, EqualSkewsReadBackAsRotationAndMirrorsAsSkews) {
