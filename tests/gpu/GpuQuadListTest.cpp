@@ -76,12 +76,15 @@ TEST(QuadList, ListsMadeAfterOthersWentHoldOnlyTheirOwnQuads) {
     EXPECT_TRUE(Holds(b, 2, 7));
 }
 
+// An object keeping room for three quads in itself, its list taking them there.
+struct RoomOwner {
+    GpuQuadList quads;
+    GpuQuadList::Room<3> room;
+    RoomOwner() { quads.useRoom(room); }
+};
+
 TEST(QuadList, AListOutgrowingItsOwnersRoomKeepsItsQuads) {
-    struct Owner {
-        GpuQuadList quads;
-        GpuQuadList::Room<3> room;
-    } owner;
-    owner.quads.useRoom(owner.room);
+    RoomOwner owner;
     Fill(owner.quads, 3, 3);
     EXPECT_TRUE(Holds(owner.quads, 3, 3));
     for (int i = 3; i < 10; ++i) owner.quads.add(Place(3, i));
@@ -179,11 +182,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, QuadListFill,
                          });
 
 TEST(QuadList, AFillOutgrowingItsOwnersRoomKeepsTheQuadsBefore) {
-    struct Owner {
-        GpuQuadList quads;
-        GpuQuadList::Room<3> room;
-    } owner;
-    owner.quads.useRoom(owner.room);
+    RoomOwner owner;
     Fill(owner.quads, 3, 2);
     GpuQuadList::Fill fill(owner.quads, 8, nullptr);
     for (int i = 2; i < 10; ++i) {
