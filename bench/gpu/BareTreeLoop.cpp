@@ -87,6 +87,13 @@ bool BareTreeLoop::frame(const GpuRoot& root, int width, int height, std::string
         error = "the bare first frame cannot draw this tree";
         return false;
     }
+    // One draw of a texture reaches as far as the 16-bit indices do.
+    for (const Stream& s : streams_) {
+        if (s.quads > kMostQuads) {
+            error = "the bare first frame has more quads of one texture than a draw takes";
+            return false;
+        }
+    }
     draw();
     return true;
 }

@@ -101,6 +101,19 @@ public:
     static Face FaceOf(const GpuTexture* texture);
     // The same as add() with the face's texture.
     void add(const GpuRect& rect, const Face& face, const GpuPoint* uv);
+    // How a quad of the face looks with those texture coordinates (as add() takes
+    // them), for kinds that keep the looks of their quads while their places change.
+    static Look LookOf(const Face& face, const GpuPoint* uv);
+    // Makes the list, just restarted, of one quad whose look is worked out already:
+    // what most objects draw, without the bookkeeping of adding many.
+    void makeOne(const Quad& q, const Look& look, GpuTextureSource* source) {
+        assert(count_ == 0 && sources_.empty());
+        oneQuad_ = q;
+        oneLook_ = look;
+        source_ = source;
+        extent_ = Extent{q.left, q.top, q.right, q.bottom, (q.right - q.left) * (q.bottom - q.top)};
+        count_ = 1;
+    }
 
     // Adds many quads of one texture source (null: plain colour) at the cost of writing
     // them: room for at most `most` quads is taken once, each quad and its look go
@@ -209,21 +222,6 @@ private:
     bool withoutReleased_ = false;
     bool made_ = false;
     mutable std::array<Placement, 2> placements_;
-
-public:
-    // How a quad of the face looks with those texture coordinates (as add() takes
-    // them), for kinds that keep the looks of their quads while their places change.
-    static Look LookOf(const Face& face, const GpuPoint* uv);
-    // Makes the list, just restarted, of one quad whose look is worked out already:
-    // what most objects draw, without the bookkeeping of adding many.
-    void makeOne(const Quad& q, const Look& look, GpuTextureSource* source) {
-        assert(count_ == 0 && sources_.empty());
-        oneQuad_ = q;
-        oneLook_ = look;
-        source_ = source;
-        extent_ = Extent{q.left, q.top, q.right, q.bottom, (q.right - q.left) * (q.bottom - q.top)};
-        count_ = 1;
-    }
 };
 
 }  // namespace tulvane::platform::gpu
