@@ -1172,7 +1172,12 @@ void GpuRenderer::endStraight() {
     l.oneSource = true;
     l.rgb = w.rgb_;
     l.count = static_cast<std::uint32_t>(n);
-    if (w.ownRects_) {
+    if (w.ownRects_ && index < lastLeafCount_ && l.rectRoom >= n) {
+        // Fewer than room was taken for: they fit where the leaf before in this place
+        // kept its own, and the end stays free.
+        std::copy_n(rects_.begin() + static_cast<std::ptrdiff_t>(w.rectFirst_), n,
+                    rects_.begin() + static_cast<std::ptrdiff_t>(l.rectFirst));
+    } else if (w.ownRects_) {
         l.rectFirst = w.rectFirst_;
         l.rectRoom = n;
         rectEnd_ += n;
