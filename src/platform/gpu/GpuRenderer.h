@@ -120,6 +120,7 @@ public:
     class QuadWriter {
     public:
         [[gnu::always_inline]] void add(const GpuQuadList::Quad& q, const GpuQuadList::Look& look) {
+            if (count_ == keepFrom_) renderer_->keepOldVertices();
             if (upright_)
                 writeUprightCorners(q);
             else
@@ -165,6 +166,8 @@ public:
         GpuQuadList::Quad* rects_ = nullptr;
         std::array<std::uint8_t, 4> rgba_{};
         std::size_t count_ = 0;
+        // From this quad on, it writes past its own room of the frame before.
+        std::size_t keepFrom_ = 0;
         // Around the quads in the object's coordinates, and the sum of their areas; and,
         // placed by a matrix that turns, around them placed.
         double left_ = 0, top_ = 0, right_ = 0, bottom_ = 0, area_ = 0;
@@ -243,10 +246,10 @@ private:
     void writeLeaf(Leaf& leaf, const GpuMatrix& m);
     // Whether the object being drawn may write its quads straight (see QuadWriter).
     bool mayWriteStraight(const GpuDrawState& state, const GpuNode& node, std::size_t most) const;
-    // Whether that many quads written next fill only room that the leaf of the frame
-    // before in this place had (whose object, when it is not this one, is not drawn
-    // again from the record this frame: more leaves now come before it).
-    bool intoLastRoom(std::size_t quads) const;
+    // How many quads written next fill only room that the leaf of the frame before in
+    // this place had (whose object, when it is not this one, is not drawn again from the
+    // record this frame: more leaves now come before it).
+    std::size_t lastRoom() const;
     void endStraight();
     // The leaves of the record and what it holds, to where this frame's have come.
     void moveLeavesDown(std::int32_t at);
