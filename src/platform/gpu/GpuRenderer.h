@@ -203,28 +203,29 @@ private:
         // A texture it, or something in it, drew with was released since.
         bool stale = false;
     };
-    // The quads an object drew, and where their vertices lie.
+    // The quads an object drew, and where their vertices lie. (A frame writes one for
+    // each object it draws: its fields are ordered to take little room.)
     struct Leaf {
-        const GpuQuadList* quads = nullptr;
-        std::int32_t record = 0;
-        std::size_t rectFirst = 0;                  // its quads' places, copied into rects_
-        std::size_t rectRoom = 0;                   // how many fit there
-        GpuQuadList::Extent extent{0, 0, 0, 0, 0};  // theirs, copied
+        const GpuQuadList* quads = nullptr;  // null: written straight, see writeLeaf
         GpuTextureSource* source = nullptr;
-        std::uint64_t sourceSerial = 0;  // 0: plain colour
-        bool oneSource = true;           // else their sources differ
-        std::uint32_t rgb = 0;           // their colour, before alpha
-        std::uint32_t count = 0;         // quads
-        std::size_t first = 0;           // vertex
-        bool whole = false;              // every quad went in
-        bool cut = false;                // cut by a mask's rectangle: written afresh
+        std::uint64_t sourceSerial = 0;             // 0: plain colour
+        GpuQuadList::Extent extent{0, 0, 0, 0, 0};  // theirs, copied
+        GpuBatchList::Area area;                    // around its quads
+        float quadArea = 0;                         // the sum of theirs
+        std::int32_t record = 0;
+        std::uint32_t rectFirst = 0;  // its quads' places, copied into rects_
+        std::uint32_t rectRoom = 0;   // how many fit there
+        std::uint32_t first = 0;      // vertex
+        std::uint32_t count = 0;      // quads
+        std::uint32_t rgb = 0;        // their colour, before alpha
+        GpuBatchList::Joining joining = GpuBatchList::Joining::OneByOne;  // into runs
+        bool oneSource = true;  // else their sources differ
+        bool whole = false;     // every quad went in
+        bool cut = false;       // cut by a mask's rectangle: written afresh
         // Its object, or one around it, is not drawn: its vertices' room is passed over.
         bool hidden = false;
         bool smoothing = true;
         GpuBlend blend = GpuBlend::Normal;
-        GpuBatchList::Area area;                                          // around its quads
-        float quadArea = 0;                                               // the sum of theirs
-        GpuBatchList::Joining joining = GpuBatchList::Joining::OneByOne;  // into runs
     };
 
     GpuRenderer() = default;
