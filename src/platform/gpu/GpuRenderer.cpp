@@ -1067,11 +1067,10 @@ bool GpuRenderer::mayWriteStraight(const GpuDrawState& state, const GpuNode& nod
     return !replayAllowed_ || node.changedAt_ > lastReading_;
 }
 
-bool GpuRenderer::intoLastRoom(std::size_t quads) const {
-    if (!replayAllowed_ || leafCount_ >= lastLeafCount_) return false;
+std::size_t GpuRenderer::lastRoom() const {
+    if (!replayAllowed_ || leafCount_ >= lastLeafCount_) return 0;
     const Leaf& leaf = leaves_[static_cast<std::size_t>(leafCount_)];
-    return (leaf.hidden || leaf.whole) && leaf.first == batches_->vertexCount() &&
-           quads <= leaf.count;
+    return (leaf.hidden || leaf.whole) && leaf.first == batches_->vertexCount() ? leaf.count : 0;
 }
 
 GpuRenderer::QuadWriter* GpuRenderer::writeStraight(const GpuDrawState& state,
@@ -1079,10 +1078,19 @@ GpuRenderer::QuadWriter* GpuRenderer::writeStraight(const GpuDrawState& state,
                                                     GpuTextureSource* source, std::uint32_t rgb,
                                                     bool smoothing) {
     if (!mayWriteStraight(state, node, most) || (source && !ready(*source))) return nullptr;
-    // Over vertices of the frame before that something drawn again may still take over.
-    if (replayAllowed_ && !intoLastRoom(most)) keepOldVertices();
-    useColour(rgb, state.alpha);
     QuadWriter& w = writer_;
+    // Past its own room, it writes over vertices of the frame before that something
+    // drawn again may still take over: they are kept first. (Room is taken for most
+    // quads, but a label's spaces, say, draw none.)
+    w.keepFrom_ = std::numeric_limits<std::size_t>::max();
+    if (replayAllowed_) {
+        w.keepFrom_ = lastRoom();
+        if (w.keepFrom_ == 0) {
+            keepOldVertices();
+            w.keepFrom_ = std::numeric_limits<std::size_t>::max();
+        }
+    }
+    useColour(rgb, state.alpha);
     w.renderer_ = this;
     w.m_ = &state.matrix;
     w.upright_ = GpuRectClip::Upright(state.matrix);
@@ -1172,7 +1180,12 @@ void GpuRenderer::endStraight() {
     l.oneSource = true;
     l.rgb = w.rgb_;
     l.count = static_cast<std::uint32_t>(n);
-    if (w.ownRects_) {
+    if (w.ownRects_ && index < lastLeafCount_ && l.rectRoom >= n) {
+        // Fewer than room was taken for: they fit where the leaf before in this place
+        // kept its own, and the end stays free.
+        std::copy_n(rects_.begin() + static_cast<std::ptrdiff_t>(w.rectFirst_), n,
+                    rects_.begin() + static_cast<std::ptrdiff_t>(l.rectFirst));
+    } else if (w.ownRects_) {
         l.rectFirst = w.rectFirst_;
         l.rectRoom = n;
         rectEnd_ += n;

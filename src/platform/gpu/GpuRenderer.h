@@ -120,6 +120,7 @@ public:
     class QuadWriter {
     public:
         [[gnu::always_inline]] void add(const GpuQuadList::Quad& q, const GpuQuadList::Look& look) {
+            if (count_ == keepFrom_) renderer_->keepOldVertices();
             if (upright_)
                 writeUprightCorners(q);
             else
@@ -165,6 +166,8 @@ public:
         GpuQuadList::Quad* rects_ = nullptr;
         std::array<std::uint8_t, 4> rgba_{};
         std::size_t count_ = 0;
+        // From this quad on, it writes past its own room of the frame before.
+        std::size_t keepFrom_ = 0;
         // Around the quads in the object's coordinates, and the sum of their areas; and,
         // placed by a matrix that turns, around them placed.
         double left_ = 0, top_ = 0, right_ = 0, bottom_ = 0, area_ = 0;
@@ -200,28 +203,29 @@ private:
         // A texture it, or something in it, drew with was released since.
         bool stale = false;
     };
-    // The quads an object drew, and where their vertices lie.
+    // The quads an object drew, and where their vertices lie. (A frame writes one for
+    // each object it draws: its fields are ordered to take little room.)
     struct Leaf {
-        const GpuQuadList* quads = nullptr;
-        std::int32_t record = 0;
-        std::size_t rectFirst = 0;                  // its quads' places, copied into rects_
-        std::size_t rectRoom = 0;                   // how many fit there
-        GpuQuadList::Extent extent{0, 0, 0, 0, 0};  // theirs, copied
+        const GpuQuadList* quads = nullptr;  // null: written straight, see writeLeaf
         GpuTextureSource* source = nullptr;
-        std::uint64_t sourceSerial = 0;  // 0: plain colour
-        bool oneSource = true;           // else their sources differ
-        std::uint32_t rgb = 0;           // their colour, before alpha
-        std::uint32_t count = 0;         // quads
-        std::size_t first = 0;           // vertex
-        bool whole = false;              // every quad went in
-        bool cut = false;                // cut by a mask's rectangle: written afresh
+        std::uint64_t sourceSerial = 0;             // 0: plain colour
+        GpuQuadList::Extent extent{0, 0, 0, 0, 0};  // theirs, copied
+        GpuBatchList::Area area;                    // around its quads
+        float quadArea = 0;                         // the sum of theirs
+        std::int32_t record = 0;
+        std::uint32_t rectFirst = 0;  // its quads' places, copied into rects_
+        std::uint32_t rectRoom = 0;   // how many fit there
+        std::uint32_t first = 0;      // vertex
+        std::uint32_t count = 0;      // quads
+        std::uint32_t rgb = 0;        // their colour, before alpha
+        GpuBatchList::Joining joining = GpuBatchList::Joining::OneByOne;  // into runs
+        bool oneSource = true;  // else their sources differ
+        bool whole = false;     // every quad went in
+        bool cut = false;       // cut by a mask's rectangle: written afresh
         // Its object, or one around it, is not drawn: its vertices' room is passed over.
         bool hidden = false;
         bool smoothing = true;
         GpuBlend blend = GpuBlend::Normal;
-        GpuBatchList::Area area;                                          // around its quads
-        float quadArea = 0;                                               // the sum of theirs
-        GpuBatchList::Joining joining = GpuBatchList::Joining::OneByOne;  // into runs
     };
 
     GpuRenderer() = default;
@@ -243,10 +247,10 @@ private:
     void writeLeaf(Leaf& leaf, const GpuMatrix& m);
     // Whether the object being drawn may write its quads straight (see QuadWriter).
     bool mayWriteStraight(const GpuDrawState& state, const GpuNode& node, std::size_t most) const;
-    // Whether that many quads written next fill only room that the leaf of the frame
-    // before in this place had (whose object, when it is not this one, is not drawn
-    // again from the record this frame: more leaves now come before it).
-    bool intoLastRoom(std::size_t quads) const;
+    // How many quads written next fill only room that the leaf of the frame before in
+    // this place had (whose object, when it is not this one, is not drawn again from the
+    // record this frame: more leaves now come before it).
+    std::size_t lastRoom() const;
     void endStraight();
     // The leaves of the record and what it holds, to where this frame's have come.
     void moveLeavesDown(std::int32_t at);

@@ -120,9 +120,10 @@ private:
     mutable std::vector<Placement> layout_;
     mutable int lines_ = 0;
     mutable double textWidth_ = 0;
-    mutable GpuQuadList quads_;
-    // The registry version the quads were laid out for (0: the label changed since).
+    // The registry version the quads were laid out for (0: the label changed since);
+    // asked with the list's own version, which it lies next to.
     mutable std::uint64_t quadsFonts_ = 0;
+    mutable GpuQuadList quads_;
 };
 
 }  // namespace tulvane::platform::gpu
