@@ -374,6 +374,29 @@ TEST(BatchList, AKeptPlanWithoutAQuadKeepsTheOverlapsAroundIt) {
     }
 }
 
+// Two quads that come within rounding of each other without overlapping, the later
+// one drawn first with a batch before them: moved each by less than rounding may
+// move them, until they overlap, the plan is not kept as it was.
+TEST(BatchList, QuadsThatCameCloseOutOfPaintOrderAreJudgedAgainWhenTheyMeet) {
+    const GpuBatchList::State a{kTextures[0], true, GpuBlend::Normal};
+    const GpuBatchList::State b{kTextures[1], true, GpuBlend::Normal};
+    Scene s;
+    const auto draw = [&](float closer) {
+        s.quads.clear();
+        s.list.clear();
+        s.quad(a, Area{-0.5f, 0, -0.4f, 0.1f}, {});
+        s.quad(b, Area{0.1f + closer, 0, 0.2f + closer, 0.1f}, {});
+        s.quad(a, Area{0.20001f - closer, 0, 0.3f - closer, 0.1f}, {});
+    };
+    draw(0);
+    ExpectPaintOrder(s, "apart");
+    EXPECT_EQ(Textures(s.list), (std::vector{kTextures[0], kTextures[1]}));
+    draw(0.9e-5f);
+    ExpectPaintOrder(s, "overlapping");
+    EXPECT_FALSE(s.list.planKept());
+    EXPECT_EQ(Textures(s.list), (std::vector{kTextures[1], kTextures[0]}));
+}
+
 // A kept plan's batch draws with the texture of the runs it has now: the textured
 // quads it took its texture from may be gone (their texture released), leaving quads
 // of plain colour that must not wait on it.
