@@ -450,7 +450,10 @@ std::uint64_t GpuBatchList::overlapped(const Area& area, Item item) {
             if (cell.size() > kCellReads)
                 return g.count == NODES ? ~std::uint64_t{0} : Bit(g.count) - 1;
             for (const Entry& en : cell) {
-                if (en.generation != g.generation) continue;
+                // One of its batch found already: that batch comes before, which is all
+                // this one could tell (and what is drawn in paint order is never close
+                // enough to matter).
+                if (en.generation != g.generation || ((found >> en.node) & 1)) continue;
                 if (Overlap(en.area, area)) {
                     found |= Bit(en.node);
                 } else if (Overlap(en.area, wide)) {

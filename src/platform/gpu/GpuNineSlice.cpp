@@ -107,8 +107,28 @@ bool GpuNineSlice::covers(const GpuPoint& local) const {
     return GpuRect{0, 0, boxWidth_, boxHeight_}.contains(local);
 }
 
+template <class Sink>
+void GpuNineSlice::addParts(Sink& sink) const {
+    const auto xs = Stretch(cut_.left, cut_.right, boxWidth_);
+    const auto ys = Stretch(cut_.top, cut_.bottom, boxHeight_);
+    for (std::size_t r = 0; r < 3; ++r)
+        for (std::size_t c = 0; c < 3; ++c) {
+            const GpuQuadList::Quad q{xs[c], ys[r], xs[c + 1], ys[r + 1]};
+            if (q.right <= q.left || q.bottom <= q.top) continue;  // a band of no size
+            sink.add(q, partLook(r, c));
+        }
+    sink.end();
+}
+
 void GpuNineSlice::draw(GpuRenderer& renderer, const GpuDrawState& state) const {
     if (!texture_ || texture_->isReleased()) return;
+    if (cut_.shows && !quads_.madeFor(contentVersion())) {
+        if (GpuRenderer::QuadWriter* w =
+                renderer.writeStraight(state, *this, 9, cut_.source, 0xFFFFFF, smoothing_)) {
+            addParts(*w);
+            return;
+        }
+    }
     renderer.addQuads(state, quads());
 }
 
@@ -116,16 +136,8 @@ const GpuQuadList& GpuNineSlice::quads() const {
     if (quads_.madeFor(contentVersion())) return quads_;
     quads_.restart(contentVersion(), 0xFFFFFF, smoothing_);
     if (!cut_.shows) return quads_;
-    const auto xs = Stretch(cut_.left, cut_.right, boxWidth_);
-    const auto ys = Stretch(cut_.top, cut_.bottom, boxHeight_);
     GpuQuadList::Fill fill(quads_, 9, cut_.source);
-    for (std::size_t r = 0; r < 3; ++r)
-        for (std::size_t c = 0; c < 3; ++c) {
-            const GpuQuadList::Quad q{xs[c], ys[r], xs[c + 1], ys[r + 1]};
-            if (q.right <= q.left || q.bottom <= q.top) continue;  // a band of no size
-            fill.add(q, partLook(r, c));
-        }
-    fill.end();
+    addParts(fill);
     return quads_;
 }
 

@@ -32,6 +32,7 @@ public:
     GpuRect boundsIn(const GpuMatrix& toSpace) const override;
     bool covers(const GpuPoint& local) const override;
     void draw(GpuRenderer& renderer, const GpuDrawState& state) const override;
+    const GpuQuadList* quadsAsDrawn() const override { return &quads(); }
 
 private:
     // What the parts take of the texture depends on the texture and the grid alone:
@@ -50,6 +51,9 @@ private:
     };
     void cutTexture();
     GpuQuadList::Look partLook(std::size_t row, std::size_t column) const;
+    // Its parts in the box, to a list's fill or the renderer's writer.
+    template <class Sink>
+    void addParts(Sink& sink) const;
     const GpuQuadList& quads() const;
 
     std::shared_ptr<GpuTexture> texture_;

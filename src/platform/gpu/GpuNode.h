@@ -14,6 +14,7 @@
 namespace tulvane::platform::gpu {
 
 class GpuGroup;
+class GpuQuadList;
 class GpuRenderer;
 
 // A display object: a name, a place in the tree, a transform (see GpuMatrix for the
@@ -114,6 +115,10 @@ public:
     // The object as a group, or null: walks of the tree ask it of every object they
     // pass, and a cast would search the class hierarchy each time.
     virtual const GpuGroup* asGroup() const { return nullptr; }
+    // The quads its own drawing hands the renderer, made now if they are not; null for
+    // kinds that draw otherwise. What a kind wrote straight into a frame (see
+    // GpuRenderer::QuadWriter) is taken from here when it is to be written afresh.
+    virtual const GpuQuadList* quadsAsDrawn() const { return nullptr; }
 
     // Drops listeners and the mask; groups dispose their children. Safe to repeat.
     virtual void dispose();

@@ -63,20 +63,33 @@ GpuPoint GpuPicture::texCoordsAt(double s, double t) const {
     return from(c[BottomRight], c[BottomLeft], 1 - s, c[TopRight], 1 - t);
 }
 
+GpuQuadList::Quad GpuPicture::quad() const {
+    const GpuRect r = texture_->contentRect();
+    return GpuQuadList::Quad{r.x, r.y, r.right(), r.bottom()};
+}
+
+GpuQuadList::Look GpuPicture::look() const {
+    return GpuQuadList::LookOf(GpuQuadList::FaceOf(texture_.get()),
+                               wholeTexture_ ? nullptr : texCoords_.data());
+}
+
 const GpuQuadList& GpuPicture::quads() const {
     if (quads_.madeFor(contentVersion())) return quads_;
     quads_.restart(contentVersion(), 0xFFFFFF, smoothing_);
-    // One quad over the stored pixels.
-    const GpuRect r = texture_->contentRect();
-    const GpuQuadList::Quad quad{r.x, r.y, r.right(), r.bottom()};
-    const GpuQuadList::Look look = GpuQuadList::LookOf(GpuQuadList::FaceOf(texture_.get()),
-                                                       wholeTexture_ ? nullptr : texCoords_.data());
-    quads_.makeOne(quad, look, texture_->source().get());
+    quads_.makeOne(quad(), look(), texture_->source().get());
     return quads_;
 }
 
 void GpuPicture::draw(GpuRenderer& renderer, const GpuDrawState& state) const {
     if (!texture_ || texture_->isReleased()) return;
+    if (!quads_.madeFor(contentVersion())) {
+        if (GpuRenderer::QuadWriter* w = renderer.writeStraight(
+                state, *this, 1, texture_->source().get(), 0xFFFFFF, smoothing_)) {
+            w->add(quad(), look());
+            w->end();
+            return;
+        }
+    }
     renderer.addQuads(state, quads());
 }
 

@@ -32,10 +32,14 @@ public:
     bool covers(const GpuPoint& local) const override;
     bool maskCovers(const GpuPoint& local) const override;
     void draw(GpuRenderer& renderer, const GpuDrawState& state) const override;
+    const GpuQuadList* quadsAsDrawn() const override { return &quads(); }
 
 private:
     GpuRect frame() const;
     const GpuQuadList& quads() const;
+    // Its one quad, over the stored pixels, and how it looks.
+    GpuQuadList::Quad quad() const;
+    GpuQuadList::Look look() const;
     // The texture coordinates at (s, t) across the quad (0..1 each).
     GpuPoint texCoordsAt(double s, double t) const;
 

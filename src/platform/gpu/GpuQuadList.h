@@ -202,6 +202,12 @@ private:
     Quad* manyQuads() const { return reinterpret_cast<Quad*>(data_); }
     Look* manyLooks() const { return reinterpret_cast<Look*>(data_ + capacity_ * sizeof(Quad)); }
 
+    // What a draw asks first, whether the list is made for the object as it is, comes
+    // first: next to the fields of the object that draw reads anyway.
+    std::uint64_t version_ = 0;
+    std::uint64_t releases_ = 0;
+    bool withoutReleased_ = false;
+    bool made_ = false;
     // Most objects draw one quad: it is kept here, the store holding two and more (their
     // places, then their looks, in one block: one allocation a list).
     Quad oneQuad_;
@@ -217,10 +223,6 @@ private:
     std::vector<GpuTextureSource*> sources_;  // by quad, once they differ
     std::uint32_t rgb_ = 0xFFFFFF;
     bool smoothing_ = true;
-    std::uint64_t version_ = 0;
-    std::uint64_t releases_ = 0;
-    bool withoutReleased_ = false;
-    bool made_ = false;
     mutable std::array<Placement, 2> placements_;
 };
 

@@ -833,16 +833,18 @@ void GpuRenderer::replayLeaf(Leaf& leaf, const Record& record, bool moved, bool 
                                                                 leaf.count, leaf.joining);
             return;
         }
-        useColour(leaf.quads->rgb(), record.alpha);
+        useColour(leaf.rgb, record.alpha);
         writeLeaf(leaf, m);
         return;
     }
     keepOldVertices();
-    useColour(leaf.quads->rgb(), record.alpha);
+    useColour(leaf.rgb, record.alpha);
     writeLeaf(leaf, m);
 }
 
 void GpuRenderer::writeLeaf(Leaf& leaf, const GpuMatrix& m) {
+    // Written straight, its object's list is made now (it is unchanged since).
+    if (!leaf.quads) leaf.quads = records_[static_cast<std::size_t>(leaf.record)].node->quadsAsDrawn();
     leaf.joining = writeQuads(m, *leaf.quads, leaf.blend, &scratchPlacement_);
     leaf.first = scratchPlacement_.first;
     leaf.whole = scratchPlacement_.whole && leaf.quads->oneSource();
@@ -1054,6 +1056,159 @@ void GpuRenderer::addQuads(const GpuDrawState& state, const GpuQuadList& quads) 
     GpuBatchList::Joining joining;
     const GpuQuadList::Placement& placed = placeQuads(state.matrix, quads, blend, joining);
     recordLeaf(state, quads, placed, joining);
+}
+
+bool GpuRenderer::mayWriteStraight(const GpuDrawState& state, const GpuNode& node,
+                                   std::size_t most) const {
+    // Only into a frame's record, by the object being recorded, once: what a bitmap, a
+    // target or a mask draws, and what an object draws beyond one list, goes through
+    // lists. Quads turned inside a rectangle that cuts may need its stencil first.
+    if (!inPass_ || !recording_ || writingMask_ || batches_ != &frames_ || most == 0 ||
+        writer_.open_ || &state != drawing_ || openRecords_.empty())
+        return false;
+    const Record& r = records_[static_cast<std::size_t>(openRecords_.back())];
+    if (r.node != &node || r.leaf >= 0) return false;
+    if (clip_.active() && !GpuRectClip::Upright(state.matrix)) return false;
+    // Unchanged, the object is drawn again from the record, or visited again: its list
+    // then serves the frames after, and is made now.
+    return !replayAllowed_ || node.changedAt_ > lastReading_;
+}
+
+std::size_t GpuRenderer::lastRoom() const {
+    if (!replayAllowed_ || leafCount_ >= lastLeafCount_) return 0;
+    const Leaf& leaf = leaves_[static_cast<std::size_t>(leafCount_)];
+    return (leaf.hidden || leaf.whole) && leaf.first == batches_->vertexCount() ? leaf.count : 0;
+}
+
+GpuRenderer::QuadWriter* GpuRenderer::writeStraight(const GpuDrawState& state,
+                                                    const GpuNode& node, std::size_t most,
+                                                    GpuTextureSource* source, std::uint32_t rgb,
+                                                    bool smoothing) {
+    if (!mayWriteStraight(state, node, most) || (source && !ready(*source))) return nullptr;
+    QuadWriter& w = writer_;
+    // Past its own room, it writes over vertices of the frame before that something
+    // drawn again may still take over: they are kept first. (Room is taken for most
+    // quads, but a label's spaces, say, draw none.)
+    w.keepFrom_ = std::numeric_limits<std::size_t>::max();
+    if (replayAllowed_) {
+        w.keepFrom_ = lastRoom();
+        if (w.keepFrom_ == 0) {
+            keepOldVertices();
+            w.keepFrom_ = std::numeric_limits<std::size_t>::max();
+        }
+    }
+    useColour(rgb, state.alpha);
+    w.renderer_ = this;
+    w.m_ = &state.matrix;
+    w.upright_ = GpuRectClip::Upright(state.matrix);
+    w.open_ = true;
+    // The quads' places go where the leaf in this place kept its own, when they fit.
+    const auto at = static_cast<std::size_t>(leafCount_);
+    w.ownRects_ = !(leafCount_ < lastLeafCount_ && leaves_[at].rectRoom >= most);
+    if (w.ownRects_) {
+        if (rects_.size() < rectEnd_ + most) rects_.resize(std::max(rects_.size() * 2, rectEnd_ + most));
+        w.rectFirst_ = rectEnd_;
+    } else {
+        w.rectFirst_ = leaves_[at].rectFirst;
+    }
+    w.rects_ = rects_.data() + w.rectFirst_;
+    const GpuBatchList::Corners out = batches_->room(most);
+    w.positions_ = out.position;
+    w.looks_ = out.look;
+    w.rgba_ = colour_;
+    w.count_ = 0;
+    w.left_ = w.top_ = std::numeric_limits<double>::infinity();
+    w.right_ = w.bottom_ = -std::numeric_limits<double>::infinity();
+    w.area_ = 0;
+    w.turned_ = Cover{}.around;
+    w.turnedArea_ = 0;
+    w.source_ = source;
+    w.rgb_ = rgb;
+    w.smoothing_ = smoothing;
+    w.blend_ = quadBlend(state);
+    return &w;
+}
+
+void GpuRenderer::QuadWriter::writeTurnedCorners(const GpuQuadList::Quad& q) {
+    float x[4], y[4];
+    Place(*m_, q, x, y);
+    for (int k = 0; k < 4; ++k) positions_[k] = GpuVertex::Position{x[k], y[k]};
+    positions_ += 4;
+    const GpuBatchList::Area b = Bounds(x, y);
+    turned_.left = std::min(turned_.left, b.left);
+    turned_.top = std::min(turned_.top, b.top);
+    turned_.right = std::max(turned_.right, b.right);
+    turned_.bottom = std::max(turned_.bottom, b.bottom);
+    turnedArea_ += (b.right - b.left) * (b.bottom - b.top);
+}
+
+void GpuRenderer::QuadWriter::end() {
+    renderer_->endStraight();
+}
+
+void GpuRenderer::endStraight() {
+    QuadWriter& w = writer_;
+    w.open_ = false;
+    const std::size_t n = w.count_;
+    if (n == 0) return;  // as an empty list: no leaf
+    const GpuQuadList::Extent extent{w.left_, w.top_, w.right_, w.bottom_, w.area_};
+    Cover cover;
+    if (w.upright_) {
+        cover = UprightCover(*w.m_, extent);
+    } else {
+        cover.around = w.turned_;
+        cover.area = w.turnedArea_;
+    }
+    const std::size_t first = batches_->vertexCount();
+    const GpuBatchList::State state{w.source_, w.smoothing_, w.blend_};
+    GpuBatchList::Joining joining = GpuBatchList::Joining::OneByOne;
+    bool cut = false;
+    if (clip_.active() && clip_.misses(cover.around)) {
+        // Wholly outside the rectangle that cuts it: its room is passed over.
+        batches_->skip(4 * n);
+        cut = true;
+        cover = Cover{GpuBatchList::Area{}, 0};
+    } else {
+        positionsWritten_.add(first, 4 * n);
+        looksWritten_.add(first, 4 * n);
+        const GpuBatchList::Corners out = batches_->room(n);
+        cut = clip_.active() &&
+              clip_.cutWritten(out.position, out.look, n, cover.around, cover.area);
+        joining = batches_->addWritten(state, cover.around, cover.area, n);
+    }
+    const std::int32_t index = leafCount_++;
+    if (leaves_.size() < static_cast<std::size_t>(leafCount_))
+        leaves_.resize(leaves_.size() * 2 + 64);
+    Leaf& l = leaves_[static_cast<std::size_t>(index)];
+    l.quads = nullptr;  // made if it is needed: see writeLeaf
+    l.record = openRecords_.back();
+    l.source = w.source_;
+    l.sourceSerial = w.source_ ? w.source_->serial() : 0;
+    l.oneSource = true;
+    l.rgb = w.rgb_;
+    l.count = static_cast<std::uint32_t>(n);
+    if (w.ownRects_ && index < lastLeafCount_ && l.rectRoom >= n) {
+        // Fewer than room was taken for: they fit where the leaf before in this place
+        // kept its own, and the end stays free.
+        std::copy_n(rects_.begin() + static_cast<std::ptrdiff_t>(w.rectFirst_), n,
+                    rects_.begin() + static_cast<std::ptrdiff_t>(l.rectFirst));
+    } else if (w.ownRects_) {
+        l.rectFirst = w.rectFirst_;
+        l.rectRoom = n;
+        rectEnd_ += n;
+    }
+    liveRects_ += l.rectRoom;
+    l.extent = extent;
+    l.first = first;
+    l.whole = true;
+    l.cut = cut;
+    l.hidden = false;
+    l.smoothing = w.smoothing_;
+    l.blend = w.blend_;
+    l.area = cover.around;
+    l.quadArea = cover.area;
+    l.joining = joining;
+    records_[static_cast<std::size_t>(l.record)].leaf = index;
 }
 
 const GpuQuadList::Placement& GpuRenderer::placeQuads(const GpuMatrix& m, const GpuQuadList& quads,

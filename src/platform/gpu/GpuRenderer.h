@@ -10,6 +10,7 @@
 #include "platform/gpu/GpuBatchList.h"
 #include "platform/gpu/GpuBitmap.h"
 #include "platform/gpu/GpuDrawState.h"
+#include "platform/gpu/GpuMatrix.h"
 #include "platform/gpu/GpuQuadList.h"
 #include "platform/gpu/GpuQuadProgram.h"
 #include "platform/gpu/GpuRect.h"
@@ -103,6 +104,87 @@ public:
     // with the state its draw() was given.
     void addQuads(const GpuDrawState& state, const GpuQuadList& quads);
 
+    // Writes the quads of the object being drawn straight into the frame, as addQuads
+    // would write them from its list, for a kind whose list would be made for this
+    // drawing alone: the object changed since the frame before (a new screen's objects
+    // all have). Its list is left unmade; should the renderer later have to write the
+    // quads afresh, it asks quadsAsDrawn(). The quads come as a list's fill takes them,
+    // of one texture source and colour:
+    //   if (GpuRenderer::QuadWriter* w = renderer.writeStraight(state, *this, most, source,
+    //                                                          rgb, smoothing)) {
+    //       for (...) w->add(quad, look);
+    //       w->end();
+    //   } else {
+    //       renderer.addQuads(state, quads());
+    //   }
+    class QuadWriter {
+    public:
+        [[gnu::always_inline]] void add(const GpuQuadList::Quad& q, const GpuQuadList::Look& look) {
+            if (count_ == keepFrom_) renderer_->keepOldVertices();
+            if (upright_)
+                writeUprightCorners(q);
+            else
+                writeTurnedCorners(q);
+            *rects_++ = q;
+            GpuVertex::Look corner{0,          0,          look.region[0], look.region[1],
+                                   look.region[2], look.region[3], rgba_[0], rgba_[1],
+                                   rgba_[2],   rgba_[3],   look.mode};
+            for (int k = 0; k < 4; ++k) {
+                corner.u = look.u[k];
+                corner.v = look.v[k];
+                looks_[k] = corner;
+            }
+            looks_ += 4;
+            left_ = std::min(left_, q.left);
+            top_ = std::min(top_, q.top);
+            right_ = std::max(right_, q.right);
+            bottom_ = std::max(bottom_, q.bottom);
+            area_ += (q.right - q.left) * (q.bottom - q.top);
+            ++count_;
+        }
+        // The quads added are drawn.
+        void end();
+
+    private:
+        friend class GpuRenderer;
+        [[gnu::always_inline]] void writeUprightCorners(const GpuQuadList::Quad& q) {
+            const GpuBatchList::Area e = q.placedUpright(*m_);
+            positions_[0] = GpuVertex::Position{e.left, e.top};
+            positions_[1] = GpuVertex::Position{e.right, e.top};
+            positions_[2] = GpuVertex::Position{e.left, e.bottom};
+            positions_[3] = GpuVertex::Position{e.right, e.bottom};
+            positions_ += 4;
+        }
+        void writeTurnedCorners(const GpuQuadList::Quad& q);
+
+        GpuRenderer* renderer_ = nullptr;
+        const GpuMatrix* m_ = nullptr;
+        bool upright_ = true;
+        bool open_ = false;
+        GpuVertex::Position* positions_ = nullptr;
+        GpuVertex::Look* looks_ = nullptr;
+        GpuQuadList::Quad* rects_ = nullptr;
+        std::array<std::uint8_t, 4> rgba_{};
+        std::size_t count_ = 0;
+        // From this quad on, it writes past its own room of the frame before.
+        std::size_t keepFrom_ = 0;
+        // Around the quads in the object's coordinates, and the sum of their areas; and,
+        // placed by a matrix that turns, around them placed.
+        double left_ = 0, top_ = 0, right_ = 0, bottom_ = 0, area_ = 0;
+        GpuBatchList::Area turned_;
+        float turnedArea_ = 0;
+        // What the leaf takes.
+        GpuTextureSource* source_ = nullptr;
+        std::uint32_t rgb_ = 0;
+        bool smoothing_ = true;
+        GpuBlend blend_ = GpuBlend::Normal;
+        std::size_t rectFirst_ = 0;
+        bool ownRects_ = false;  // room of its own at the end of the rects, else the leaf's before
+    };
+    // Null where the quads must go through the object's list: see QuadWriter.
+    QuadWriter* writeStraight(const GpuDrawState& state, const GpuNode& node, std::size_t most,
+                              GpuTextureSource* source, std::uint32_t rgb, bool smoothing);
+
 private:
     friend class GpuGroup;
 
@@ -125,28 +207,29 @@ private:
         // Its own transform is in locals_.
         bool localKept = false;
     };
-    // The quads an object drew, and where their vertices lie.
+    // The quads an object drew, and where their vertices lie. (A frame writes one for
+    // each object it draws: its fields are ordered to take little room.)
     struct Leaf {
-        const GpuQuadList* quads = nullptr;
-        std::int32_t record = 0;
-        std::size_t rectFirst = 0;                  // its quads' places, copied into rects_
-        std::size_t rectRoom = 0;                   // how many fit there
-        GpuQuadList::Extent extent{0, 0, 0, 0, 0};  // theirs, copied
+        const GpuQuadList* quads = nullptr;  // null: written straight, see writeLeaf
         GpuTextureSource* source = nullptr;
-        std::uint64_t sourceSerial = 0;  // 0: plain colour
-        bool oneSource = true;           // else their sources differ
-        std::uint32_t rgb = 0;           // their colour, before alpha
-        std::uint32_t count = 0;         // quads
-        std::size_t first = 0;           // vertex
-        bool whole = false;              // every quad went in
-        bool cut = false;                // cut by a mask's rectangle: written afresh
+        std::uint64_t sourceSerial = 0;             // 0: plain colour
+        GpuQuadList::Extent extent{0, 0, 0, 0, 0};  // theirs, copied
+        GpuBatchList::Area area;                    // around its quads
+        float quadArea = 0;                         // the sum of theirs
+        std::int32_t record = 0;
+        std::uint32_t rectFirst = 0;  // its quads' places, copied into rects_
+        std::uint32_t rectRoom = 0;   // how many fit there
+        std::uint32_t first = 0;      // vertex
+        std::uint32_t count = 0;      // quads
+        std::uint32_t rgb = 0;        // their colour, before alpha
+        GpuBatchList::Joining joining = GpuBatchList::Joining::OneByOne;  // into runs
+        bool oneSource = true;  // else their sources differ
+        bool whole = false;     // every quad went in
+        bool cut = false;       // cut by a mask's rectangle: written afresh
         // Its object, or one around it, is not drawn: its vertices' room is passed over.
         bool hidden = false;
         bool smoothing = true;
         GpuBlend blend = GpuBlend::Normal;
-        GpuBatchList::Area area;                                          // around its quads
-        float quadArea = 0;                                               // the sum of theirs
-        GpuBatchList::Joining joining = GpuBatchList::Joining::OneByOne;  // into runs
     };
 
     GpuRenderer() = default;
@@ -166,6 +249,13 @@ private:
     void replayLeaf(Leaf& leaf, const Record& record, bool moved, bool first, bool recolour);
     // Writes the leaf's vertices afresh where this frame has come to.
     void writeLeaf(Leaf& leaf, const GpuMatrix& m);
+    // Whether the object being drawn may write its quads straight (see QuadWriter).
+    bool mayWriteStraight(const GpuDrawState& state, const GpuNode& node, std::size_t most) const;
+    // How many quads written next fill only room that the leaf of the frame before in
+    // this place had (whose object, when it is not this one, is not drawn again from the
+    // record this frame: more leaves now come before it).
+    std::size_t lastRoom() const;
+    void endStraight();
     // The leaves of the record and what it holds, to where this frame's have come.
     void moveLeavesDown(std::int32_t at);
     // The transform of a record's object to its parent's coordinates, for drawing it
@@ -335,6 +425,7 @@ private:
     std::uint64_t lastReading_ = 0;
     std::uint64_t lastReleases_ = 0, lastFonts_ = 0;
     GpuQuadList::Placement scratchPlacement_;
+    QuadWriter writer_;
     std::vector<double> alphas_;
     std::vector<std::uint64_t> released_;
     // The vertices of the frame before, from where this frame first wrote over what

@@ -310,25 +310,45 @@ void GpuTextLabel::relayout() const {
         true, lines_, textWidth_);
 }
 
-void GpuTextLabel::makeQuads(std::uint64_t fonts) const {
-    quads_.restart(contentVersion(), rgb_, smoothing_, true);
-    quadsFonts_ = fonts;
-    const GpuBitmapFont* found = layoutVersion_ == fonts ? font_.get() : FontFor(fontName_, fonts);
-    if (!found) return;
+const GpuBitmapFont* GpuTextLabel::fontFor(std::uint64_t fonts) const {
+    return layoutVersion_ == fonts ? font_.get() : FontFor(fontName_, fonts);
+}
+
+template <class Sink>
+void GpuTextLabel::addGlyphs(const GpuBitmapFont& font, Sink& sink) const {
     // Glyphs draw from the font's page, released ones not at all.
-    const bool lookAtEach = found->someGlyphReleased();
-    // No more glyphs than bytes of text.
-    GpuQuadList::Fill fill(quads_, text_.size(), found->texture()->source().get());
+    const bool lookAtEach = font.someGlyphReleased();
     int lines = 0;
     double width = 0;
     placeGlyphs(
-        *found,
+        font,
         [&](const GpuBitmapFont::Glyph& g, const GpuRect& rect) {
             if (lookAtEach && g.texture->isReleased()) return;
-            fill.add(GpuQuadList::Quad{rect.x, rect.y, rect.right(), rect.bottom()}, g.look);
+            sink.add(GpuQuadList::Quad{rect.x, rect.y, rect.right(), rect.bottom()}, g.look);
         },
         false, lines, width);
-    fill.end();
+    sink.end();
+}
+
+void GpuTextLabel::makeQuads(std::uint64_t fonts) const {
+    quads_.restart(contentVersion(), rgb_, smoothing_, true);
+    quadsFonts_ = fonts;
+    const GpuBitmapFont* found = fontFor(fonts);
+    if (!found) return;
+    // No more glyphs than bytes of text.
+    GpuQuadList::Fill fill(quads_, text_.size(), found->texture()->source().get());
+    addGlyphs(*found, fill);
+}
+
+bool GpuTextLabel::writeGlyphs(GpuRenderer& renderer, const GpuDrawState& state,
+                               std::uint64_t fonts) const {
+    const GpuBitmapFont* found = fontFor(fonts);
+    if (!found) return false;
+    GpuRenderer::QuadWriter* w = renderer.writeStraight(
+        state, *this, text_.size(), found->texture()->source().get(), rgb_, smoothing_);
+    if (!w) return false;
+    addGlyphs(*found, *w);
+    return true;
 }
 
 GpuRect GpuTextLabel::boundsIn(const GpuMatrix& toSpace) const {
@@ -339,16 +359,27 @@ bool GpuTextLabel::covers(const GpuPoint& local) const {
     return GpuRect{0, 0, boxWidth_, boxHeight_}.contains(local);
 }
 
+bool GpuTextLabel::listStands(std::uint64_t fonts) const {
+    if (quadsFonts_ != fonts || !quads_.madeForVersion(contentVersion())) return false;
+    if (quads_.madeFor(contentVersion())) return true;
+    const GpuBitmapFont* found = FontFor(fontName_, fonts);
+    if ((found && !found->someGlyphReleased()) || NoneReleased(layout()))
+        quads_.keepOverReleases(contentVersion());
+    return quads_.madeFor(contentVersion());
+}
+
+const GpuQuadList* GpuTextLabel::quadsAsDrawn() const {
+    const std::uint64_t fonts = GpuFontRegistry::Version();
+    if (!listStands(fonts)) makeQuads(fonts);
+    return &quads_;
+}
+
 void GpuTextLabel::draw(GpuRenderer& renderer, const GpuDrawState& state) const {
     const std::uint64_t fonts = GpuFontRegistry::Version();
-    if (quadsFonts_ == fonts && quads_.madeForVersion(contentVersion()) &&
-        !quads_.madeFor(contentVersion())) {
-        // Textures were released: the glyphs stay as they are unless one of them was.
-        const GpuBitmapFont* found = FontFor(fontName_, fonts);
-        if ((found && !found->someGlyphReleased()) || NoneReleased(layout()))
-            quads_.keepOverReleases(contentVersion());
+    if (!listStands(fonts)) {
+        if (writeGlyphs(renderer, state, fonts)) return;
+        makeQuads(fonts);
     }
-    if (!quads_.madeFor(contentVersion()) || quadsFonts_ != fonts) makeQuads(fonts);
     renderer.addQuads(state, quads_);
 }
 

@@ -68,6 +68,7 @@ public:
     GpuRect boundsIn(const GpuMatrix& toSpace) const override;
     bool covers(const GpuPoint& local) const override;
     void draw(GpuRenderer& renderer, const GpuDrawState& state) const override;
+    const GpuQuadList* quadsAsDrawn() const override;
 
 private:
     void changed() {
@@ -81,8 +82,18 @@ private:
     template <class Emit>
     void placeGlyphs(const GpuBitmapFont& font, Emit&& emit, bool measure, int& lines,
                      double& width) const;
+    // Whether the list made is the one to draw with that registry version: a texture
+    // released since leaves it standing unless one of its glyphs was.
+    bool listStands(std::uint64_t fonts) const;
+    // The font drawn with, for that registry version, or null.
+    const GpuBitmapFont* fontFor(std::uint64_t fonts) const;
     // The quads of the glyphs, laid out straight into them, for that registry version.
     void makeQuads(std::uint64_t fonts) const;
+    // The same, written straight into the frame: false when they are not.
+    bool writeGlyphs(GpuRenderer& renderer, const GpuDrawState& state, std::uint64_t fonts) const;
+    // The glyphs drawn, laid out into a list's fill or the renderer's writer.
+    template <class Sink>
+    void addGlyphs(const GpuBitmapFont& font, Sink& sink) const;
     // A line of the decoded text: its characters from begin to end.
     struct Line {
         std::size_t begin, end;
@@ -109,9 +120,10 @@ private:
     mutable std::vector<Placement> layout_;
     mutable int lines_ = 0;
     mutable double textWidth_ = 0;
-    mutable GpuQuadList quads_;
-    // The registry version the quads were laid out for (0: the label changed since).
+    // The registry version the quads were laid out for (0: the label changed since);
+    // asked with the list's own version, which it lies next to.
     mutable std::uint64_t quadsFonts_ = 0;
+    mutable GpuQuadList quads_;
 };
 
 }  // namespace tulvane::platform::gpu
