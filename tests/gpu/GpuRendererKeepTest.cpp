@@ -363,6 +363,45 @@ TEST(RendererKeep, FrameAfterFrameOfChangesShowsWhatFreshDrawingsShow) {
     GpuFontRegistry::Clear();
 }
 
+// What a moved object holds is drawn again through the transforms of what it holds,
+// kept from the first time it moved: an object inside it that moved on its own, or one
+// that took another's place, is drawn where it is now when the whole moves again.
+TEST(RendererKeep, ScrollingAgainAfterAChangeInsideShowsWhatFreshDrawingsShow) {
+    HeadlessGl gl;
+    REQUIRE_GL(gl, kW, kH);
+    GpuTextureSource::SetKeepPixels(true);  // for a new renderer every frame
+    struct Restore {
+        ~Restore() { GpuTextureSource::SetKeepPixels(false); }
+    } restore;
+    const std::vector<std::pair<const char*, std::function<void(Scene&)>>> insides = {
+        {"a photo moves", [](Scene& s) { s.photos[1]->setPosition(5, 3); }},
+        {"a photo turns", [](Scene& s) { s.photos[0]->setRotation(0.4); }},
+        {"a badge goes to the front",
+         [](Scene& s) { s.cards[2]->setChildIndex(s.badges[2].get(), 0); }},
+        {"a card's first object goes", [](Scene& s) { s.cards[0]->removeChildAt(0); }},
+    };
+    std::string error;
+    for (const auto& [what, inside] : insides) {
+        Scene kept = Build("kept");
+        Scene fresh = Build("fresh");
+        const std::vector<std::function<void(Scene&)>> steps = {
+            [](Scene&) {}, [](Scene& s) { s.rows->setY(-3); }, inside,
+            [](Scene& s) { s.rows->setY(1); }, [](Scene& s) { s.rows->setX(-2); }};
+        for (std::size_t step = 0; step < steps.size(); ++step) {
+            steps[step](kept);
+            steps[step](fresh);
+            const auto got = Frame(*gl.renderer, gl, *kept.root);
+            auto renderer = GpuRenderer::Create(error);
+            ASSERT_NE(renderer, nullptr) << error;
+            const auto want = Frame(*renderer, gl, *fresh.root);
+            EXPECT_EQ(got, want) << what << ", step " << step << ": " << FirstDifference(got, want);
+        }
+        EXPECT_GT(gl.renderer->keptObjects(), 0)
+            << what << ": the last scroll draws from the record";
+    }
+    GpuFontRegistry::Clear();
+}
+
 }  // namespace
 
 namespace {

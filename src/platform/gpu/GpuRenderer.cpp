@@ -572,12 +572,12 @@ std::int32_t GpuRenderer::beginRecord(const GpuNode& node, const GpuDrawState& s
     r.end = index + 1;
     r.leafBegin = r.leafEnd = leafCount_;
     r.leaf = -1;
-    r.local = node.transformationMatrix();
     r.world = state.matrix;
     r.alpha = state.alpha;
     r.blend = state.blend;
     r.replayable = true;
     r.stale = false;
+    r.localKept = false;
     node.recordedBy_ = contextId_;
     node.record_ = index;
     openRecords_.push_back(index);
@@ -589,6 +589,7 @@ void GpuRenderer::growRecords() {
     const std::size_t wanted = std::max<std::size_t>(
         {records_.size() * 2, 2 * static_cast<std::size_t>(lastRecordCount_), 256});
     records_.resize(wanted);
+    locals_.resize(wanted);
 }
 
 void GpuRenderer::endRecord(std::int32_t index) {
@@ -685,7 +686,7 @@ bool GpuRenderer::replay(const GpuNode& node, const GpuMatrix& world, double alp
             Record& r = records_[static_cast<std::size_t>(i)];
             bool moved = anyMoved;
             if (i != at && anyMoved) {
-                const GpuMatrix w = records_[static_cast<std::size_t>(r.parent)].world * r.local;
+                const GpuMatrix w = records_[static_cast<std::size_t>(r.parent)].world * localOf(i);
                 moved = !(w == r.world);
                 r.world = w;
             }
@@ -722,6 +723,12 @@ void GpuRenderer::moveLeavesDown(std::int32_t at) {
         r.leafEnd -= by;
         if (r.leaf >= 0) r.leaf -= by;
     }
+}
+
+void GpuRenderer::keepLocal(std::int32_t index) {
+    Record& r = records_[static_cast<std::size_t>(index)];
+    locals_[static_cast<std::size_t>(index)] = r.node->transformationMatrix();
+    r.localKept = true;
 }
 
 bool GpuRenderer::takeAlphas(std::int32_t at, double alpha) {

@@ -188,20 +188,24 @@ public:
 private:
     friend class GpuGroup;
 
-    // One object as a frame drew it; those of what it holds follow it.
+    // One object as a frame drew it; those of what it holds follow it. Every object of
+    // a screen's first frame writes one, so it holds little: its own transform is only
+    // read when what is around it moved and it is drawn again (see localOf).
     struct Record {
         const GpuNode* node = nullptr;
+        GpuMatrix world;
+        double alpha = 1;
         std::int32_t parent = -1;
         std::int32_t end = 0;  // one past the last record of what it holds
         // Its leaves, and those of what it holds, in leaves_; its own, or -1.
         std::int32_t leafBegin = 0, leafEnd = 0, leaf = -1;
-        GpuMatrix local, world;
-        double alpha = 1;
         GpuBlend blend = GpuBlend::Normal;
         // Drawn only by the kinds' own drawing, and without a mask, itself and all in it.
         bool replayable = true;
         // A texture it, or something in it, drew with was released since.
         bool stale = false;
+        // Its own transform is in locals_.
+        bool localKept = false;
     };
     // The quads an object drew, and where their vertices lie. (A frame writes one for
     // each object it draws: its fields are ordered to take little room.)
@@ -254,6 +258,14 @@ private:
     void endStraight();
     // The leaves of the record and what it holds, to where this frame's have come.
     void moveLeavesDown(std::int32_t at);
+    // The transform of a record's object to its parent's coordinates, for drawing it
+    // again: taken from the object (unchanged since it was recorded, or it would not be
+    // drawn again) the first time, and kept beside the record for the frames after.
+    const GpuMatrix& localOf(std::int32_t index) {
+        if (!records_[static_cast<std::size_t>(index)].localKept) keepLocal(index);
+        return locals_[static_cast<std::size_t>(index)];
+    }
+    void keepLocal(std::int32_t index);
     // The alphas the records of an object drawn again in another alpha take, into
     // alphas_: false when one comes to nothing.
     bool takeAlphas(std::int32_t at, double alpha);
@@ -395,6 +407,7 @@ private:
     // (which stay valid up to where this one has come).
     bool recording_ = false;
     std::vector<Record> records_;
+    std::vector<GpuMatrix> locals_;  // beside records_ (see localOf)
     std::vector<Leaf> leaves_;
     // The quads of the leaves, each leaf's together, mostly in paint order (where
     // replaying reads them one after another).
