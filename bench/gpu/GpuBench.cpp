@@ -13,11 +13,12 @@
 // where the grid scrolls and a count on the HUD goes up every frame; the screen
 // fading; the frame after the release of a texture nothing on it shows, and of one
 // that the photos of a row show; the frame after those photos are hidden; and the
-// screen's first frame, drawn from nothing. The first frame is timed against a second
-// baseline as well, one that makes the same vertices from the tree as built (see
-// BareTreeLoop): the bare loop above is handed the quads ready-made, while a first
-// frame must first visit every object, work out its matrix and lay out its quads,
-// which the second baseline does too, so that its ratio gives what the renderer adds.
+// screen's first frame, drawn from nothing after a frame of another screen. The first
+// frame is timed against a second baseline as well, one that makes the same vertices
+// from the tree as built (see BareTreeLoop): the bare loop above is handed the quads
+// ready-made, while a first frame must first visit every object, work out its matrix
+// and lay out its quads, which the second baseline does too, so that its ratio gives
+// what the renderer adds.
 #include <GLES2/gl2.h>
 #include <benchmark/benchmark.h>
 
@@ -58,6 +59,9 @@ struct Bench {
     // The screen built anew, for its first frame; and again, for the first frame's
     // own baseline.
     std::shared_ptr<GpuRoot> fresh, freshForBare;
+    // A screen of another kind (a loading screen: one picture), drawn before a first
+    // frame is timed, as a screen opens after another one.
+    std::shared_ptr<GpuRoot> other = std::make_shared<GpuRoot>();
     int frame = 0;
     int states = 0, paintOrderRuns = 0;
     BareLoop bare;
@@ -108,6 +112,24 @@ void BuildFresh(Bench& b, std::shared_ptr<GpuRoot>& root) {
     root.reset();
     root = std::make_shared<GpuRoot>();
     b.screen.build(*root);
+}
+
+void BuildOther(Bench& b) {
+    b.other->resize(BenchScreen::WIDTH, BenchScreen::HEIGHT);
+    GpuBitmap pixels(64, 64);
+    pixels.fill(0xE0C0D0, 255);
+    auto splash = std::make_shared<GpuPicture>(GpuTexture::FromBitmap(std::move(pixels)));
+    splash->setScaleX(BenchScreen::WIDTH / 64.0);
+    splash->setScaleY(BenchScreen::HEIGHT / 64.0);
+    b.other->addChild(splash);
+}
+
+// The frame before a screen's first: one of another screen, so that the renderer holds
+// that screen's record and batch plan, as it does when a screen opens (after a frame
+// of the same screen built anew, its plan would still hold).
+void OtherScreen(Bench& b) {
+    b.renderer->renderRoot(*b.other, 0, BenchScreen::WIDTH, BenchScreen::HEIGHT,
+                           GpuRect{0, 0, BenchScreen::WIDTH, BenchScreen::HEIGHT});
 }
 
 // The vertices of the draws, quad by quad, in an order of their own (a zero is a zero,
@@ -165,6 +187,7 @@ Bench& TheBench() {
     b.renderer = GpuRenderer::Create(b.error);
     if (!b.renderer) return b;
     b.screen.build(*b.root);
+    BuildOther(b);
     b.rows = b.screen.rows();
     b.counter = b.screen.counter();
     b.rowPhotos = b.screen.firstRowPhotos();
@@ -288,12 +311,14 @@ BENCHMARK(BM_HideFrameOverBareLoop)->UseManualTime()->Unit(benchmark::kMicroseco
 }
 
 // A screen's first frame: the same screen built anew (on the atlases already in GPU
-// memory, untimed) and drawn once, every quad list made, every vertex written and the
-// record built from nothing. Last, since the screen drawn after it is drawn afresh.
+// memory, untimed), after a frame of another screen, and drawn once: every vertex
+// written, the record and the batch plan made from nothing. Last, since the screen
+// drawn after it is drawn afresh.
 void BM_FirstFrameOverBareLoop(benchmark::State& state) {
     OverBareLoop<FirstFrame>(state, [] {
         Bench& b = TheBench();
         BuildFresh(b, b.fresh);
+        OtherScreen(b);
     });
 }
 BENCHMARK(BM_FirstFrameOverBareLoop)->UseManualTime()->Unit(benchmark::kMicrosecond);
@@ -312,8 +337,12 @@ void BM_FirstFrameOverBareTreeLoop(benchmark::State& state) {
         return;
     }
     // Each built right before it is drawn, as a screen is.
-    InTurn(state).run([&] { BuildFresh(b, b.fresh); }, [&] { FirstFrame(b); },
-                      [&] { BuildFresh(b, b.freshForBare); }, [&] { BareFirstFrame(b); });
+    InTurn(state).run(
+        [&] {
+            BuildFresh(b, b.fresh);
+            OtherScreen(b);
+        },
+        [&] { FirstFrame(b); }, [&] { BuildFresh(b, b.freshForBare); }, [&] { BareFirstFrame(b); });
     Figures(state, b);
     state.counters["bare_draw_calls"] = static_cast<double>(b.bareTree->calls());
 }

@@ -844,7 +844,8 @@ void GpuRenderer::replayLeaf(Leaf& leaf, const Record& record, bool moved, bool 
 
 void GpuRenderer::writeLeaf(Leaf& leaf, const GpuMatrix& m) {
     // Written straight, its object's list is made now (it is unchanged since).
-    if (!leaf.quads) leaf.quads = records_[static_cast<std::size_t>(leaf.record)].node->quadsAsDrawn();
+    if (!leaf.quads)
+        leaf.quads = records_[static_cast<std::size_t>(leaf.record)].node->quadsAsDrawn();
     leaf.joining = writeQuads(m, *leaf.quads, leaf.blend, &scratchPlacement_);
     leaf.first = scratchPlacement_.first;
     leaf.whole = scratchPlacement_.whole && leaf.quads->oneSource();
@@ -1080,10 +1081,9 @@ std::size_t GpuRenderer::lastRoom() const {
     return (leaf.hidden || leaf.whole) && leaf.first == batches_->vertexCount() ? leaf.count : 0;
 }
 
-GpuRenderer::QuadWriter* GpuRenderer::writeStraight(const GpuDrawState& state,
-                                                    const GpuNode& node, std::size_t most,
-                                                    GpuTextureSource* source, std::uint32_t rgb,
-                                                    bool smoothing) {
+GpuRenderer::QuadWriter* GpuRenderer::writeStraight(const GpuDrawState& state, const GpuNode& node,
+                                                    std::size_t most, GpuTextureSource* source,
+                                                    std::uint32_t rgb, bool smoothing) {
     if (!mayWriteStraight(state, node, most) || (source && !ready(*source))) return nullptr;
     QuadWriter& w = writer_;
     // Past its own room, it writes over vertices of the frame before that something
@@ -1106,7 +1106,8 @@ GpuRenderer::QuadWriter* GpuRenderer::writeStraight(const GpuDrawState& state,
     const auto at = static_cast<std::size_t>(leafCount_);
     w.ownRects_ = !(leafCount_ < lastLeafCount_ && leaves_[at].rectRoom >= most);
     if (w.ownRects_) {
-        if (rects_.size() < rectEnd_ + most) rects_.resize(std::max(rects_.size() * 2, rectEnd_ + most));
+        if (rects_.size() < rectEnd_ + most)
+            rects_.resize(std::max(rects_.size() * 2, rectEnd_ + most));
         w.rectFirst_ = rectEnd_;
     } else {
         w.rectFirst_ = leaves_[at].rectFirst;
@@ -1172,8 +1173,8 @@ void GpuRenderer::endStraight() {
         positionsWritten_.add(first, 4 * n);
         looksWritten_.add(first, 4 * n);
         const GpuBatchList::Corners out = batches_->room(n);
-        cut = clip_.active() &&
-              clip_.cutWritten(out.position, out.look, n, cover.around, cover.area);
+        cut =
+            clip_.active() && clip_.cutWritten(out.position, out.look, n, cover.around, cover.area);
         joining = batches_->addWritten(state, cover.around, cover.area, n);
     }
     const std::int32_t index = leafCount_++;

@@ -126,9 +126,9 @@ public:
             else
                 writeTurnedCorners(q);
             *rects_++ = q;
-            GpuVertex::Look corner{0,          0,          look.region[0], look.region[1],
-                                   look.region[2], look.region[3], rgba_[0], rgba_[1],
-                                   rgba_[2],   rgba_[3],   look.mode};
+            GpuVertex::Look corner{
+                0,        0,        look.region[0], look.region[1], look.region[2], look.region[3],
+                rgba_[0], rgba_[1], rgba_[2],       rgba_[3],       look.mode};
             for (int k = 0; k < 4; ++k) {
                 corner.u = look.u[k];
                 corner.v = look.v[k];
