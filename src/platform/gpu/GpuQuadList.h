@@ -23,7 +23,9 @@ class GpuTextureSource;
 // depend on where the object is drawn (texture coordinates by corner, the region of
 // the texture, the mode of the quad shader) already worked out: a kind makes its list
 // again only when it changes, and a frame only places the quads (see
-// GpuRenderer::addQuads).
+// GpuRenderer::addQuads). The first frame after a change needs no list: the kind writes
+// its quads straight into it (see GpuRenderer::QuadWriter), and makes the list when it
+// is drawn again unchanged, or when the renderer asks for it.
 class GpuQuadList {
 public:
     GpuQuadList() = default;
