@@ -13,6 +13,7 @@
 #include "platform/gpu/GpuBlend.h"
 #include "platform/gpu/GpuMatrix.h"
 #include "platform/gpu/GpuRect.h"
+#include "platform/gpu/GpuVertex.h"
 
 namespace tulvane::platform::gpu {
 
@@ -43,6 +44,16 @@ public:
                 static_cast<float>(m.a * left + m.tx), static_cast<float>(m.d * top + m.ty),
                 static_cast<float>(m.a * right + m.tx), static_cast<float>(m.d * bottom + m.ty)};
         }
+        // Its corners so placed, top left, top right, bottom left, bottom right: each
+        // shares its x with one neighbour and its y with another.
+        [[gnu::always_inline]] void writeUpright(const GpuMatrix& m,
+                                                 GpuVertex::Position* out) const {
+            const GpuBatchList::Area e = placedUpright(m);
+            out[0] = GpuVertex::Position{e.left, e.top};
+            out[1] = GpuVertex::Position{e.right, e.top};
+            out[2] = GpuVertex::Position{e.left, e.bottom};
+            out[3] = GpuVertex::Position{e.right, e.bottom};
+        }
     };
     // How it looks: what only writing its vertices afresh reads.
     struct Look {
@@ -50,6 +61,18 @@ public:
         float u[4] = {0, 1, 0, 1}, v[4] = {0, 0, 1, 1};
         float region[4] = {0, 0, 1, 1};  // x, y, width, height as shares of the source
         float mode = 0;                  // GpuVertex::MODE_*
+        // Its corners' vertices in one premultiplied colour: what they share is put
+        // together once, then each takes its own texture coordinates.
+        [[gnu::always_inline]] void writeCorners(const std::array<std::uint8_t, 4>& rgba,
+                                                 GpuVertex::Look* out) const {
+            GpuVertex::Look corner{0,       0,       region[0], region[1], region[2], region[3],
+                                   rgba[0], rgba[1], rgba[2],   rgba[3],   mode};
+            for (int k = 0; k < 4; ++k) {
+                corner.u = u[k];
+                corner.v = v[k];
+                out[k] = corner;
+            }
+        }
     };
 
     // Whether the list was made for that version of its object and, for a list that

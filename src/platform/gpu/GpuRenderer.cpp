@@ -145,24 +145,13 @@ struct Cover {
     return cover;
 }
 
-// An upright quad's corners: each shares its x with one neighbour and its y with another.
-inline void WriteUprightCorners(const GpuMatrix& m, const GpuQuadList::Quad& q,
-                                GpuVertex::Position* out) {
-    const GpuBatchList::Area e = q.placedUpright(m);
-    out[0] = GpuVertex::Position{e.left, e.top};
-    out[1] = GpuVertex::Position{e.right, e.top};
-    out[2] = GpuVertex::Position{e.left, e.bottom};
-    out[3] = GpuVertex::Position{e.right, e.bottom};
-}
-
 // Writes the positions of the quads' vertices at `out`, placed by the matrix.
 Cover WritePositions(const GpuMatrix& m, const GpuQuadList::Quad* quads, std::size_t n,
                      const GpuQuadList::Extent& extent, GpuVertex::Position* out) {
     const GpuQuadList::Quad* const end = quads + n;
     if (m.b == 0 && m.c == 0) {
         // Upright: corner by corner from their edges.
-        for (const GpuQuadList::Quad* p = quads; p != end; ++p, out += 4)
-            WriteUprightCorners(m, *p, out);
+        for (const GpuQuadList::Quad* p = quads; p != end; ++p, out += 4) p->writeUpright(m, out);
         return UprightCover(m, extent);
     }
     Cover cover;
@@ -180,22 +169,11 @@ Cover WritePositions(const GpuMatrix& m, const GpuQuadList::Quad* quads, std::si
     return cover;
 }
 
-// Writes the looks of the quads' vertices at `out`, all in one premultiplied colour:
-// what the corners of a quad share is put together once, then each takes its own
-// texture coordinates.
+// Writes the looks of the quads' vertices at `out`, all in one premultiplied colour.
 void WriteLooks(const GpuQuadList::Look* looks, std::size_t n,
                 const std::array<std::uint8_t, 4>& rgba, GpuVertex::Look* out) {
     const GpuQuadList::Look* const end = looks + n;
-    for (const GpuQuadList::Look* l = looks; l != end; ++l, out += 4) {
-        GpuVertex::Look corner{
-            0,       0,       l->region[0], l->region[1], l->region[2], l->region[3],
-            rgba[0], rgba[1], rgba[2],      rgba[3],      l->mode};
-        for (int k = 0; k < 4; ++k) {
-            corner.u = l->u[k];
-            corner.v = l->v[k];
-            out[k] = corner;
-        }
-    }
+    for (const GpuQuadList::Look* l = looks; l != end; ++l, out += 4) l->writeCorners(rgba, out);
 }
 
 }  // namespace
@@ -620,39 +598,57 @@ void GpuRenderer::recordLeaf(const GpuDrawState& state, const GpuQuadList& quads
         notReplayable();
         return;
     }
-    const std::int32_t index = leafCount_++;
-    if (leaves_.size() < static_cast<std::size_t>(leafCount_))
-        leaves_.resize(leaves_.size() * 2 + 64);
-    Leaf& l = leaves_[static_cast<std::size_t>(index)];
-    l.quads = &quads;
-    l.record = openRecords_.back();
-    l.source = quads.source(0);
-    l.sourceSerial = l.source ? l.source->serial() : 0;
-    l.oneSource = quads.oneSource();
-    l.rgb = quads.rgb();
-    l.count = static_cast<std::uint32_t>(quads.quads().size());
-    // Into the room the leaf of the frame before in its place had, when it fits.
     const auto& all = quads.quads();
-    if (index >= lastLeafCount_ || l.rectRoom < all.size()) {
-        if (rects_.size() < rectEnd_ + all.size())
-            rects_.resize(std::max(rects_.size() * 2, rectEnd_ + all.size()));
-        l.rectFirst = rectEnd_;
-        l.rectRoom = all.size();
-        rectEnd_ += all.size();
-    }
+    // Into the room the leaf of the frame before in its place had, when it fits.
+    const bool lastRoomFits = lastRectRoomFits(all.size());
+    Leaf& l = newLeaf(quads.source(0), quads.rgb(), quads.smoothing(), all.size());
+    l.quads = &quads;
+    l.oneSource = quads.oneSource();
+    if (!lastRoomFits) takeRectRoom(l, all.size());
     std::copy(all.begin(), all.end(), rects_.begin() + static_cast<std::ptrdiff_t>(l.rectFirst));
     liveRects_ += l.rectRoom;
     l.extent = quads.extent();
     l.first = placed.first;
     l.whole = placed.whole && quads.oneSource();
     l.cut = placed.cut;
-    l.hidden = false;
-    l.smoothing = quads.smoothing();
     l.blend = placed.blend;
     l.area = placed.area;
     l.quadArea = placed.quadArea;
     l.joining = joining;
-    r.leaf = index;
+}
+
+GpuRenderer::Leaf& GpuRenderer::newLeaf(GpuTextureSource* source, std::uint32_t rgb, bool smoothing,
+                                        std::size_t quads) {
+    const std::int32_t index = leafCount_++;
+    if (leaves_.size() < static_cast<std::size_t>(leafCount_))
+        leaves_.resize(leaves_.size() * 2 + 64);
+    Leaf& l = leaves_[static_cast<std::size_t>(index)];
+    l.record = openRecords_.back();
+    records_[static_cast<std::size_t>(l.record)].leaf = index;
+    l.source = source;
+    l.sourceSerial = source ? source->serial() : 0;
+    l.rgb = rgb;
+    l.smoothing = smoothing;
+    l.count = static_cast<std::uint32_t>(quads);
+    l.hidden = false;
+    return l;
+}
+
+bool GpuRenderer::lastRectRoomFits(std::size_t quads) const {
+    return leafCount_ < lastLeafCount_ &&
+           leaves_[static_cast<std::size_t>(leafCount_)].rectRoom >= quads;
+}
+
+void GpuRenderer::reserveRects(std::size_t quads) {
+    if (rects_.size() < rectEnd_ + quads)
+        rects_.resize(std::max(rects_.size() * 2, rectEnd_ + quads));
+}
+
+void GpuRenderer::takeRectRoom(Leaf& leaf, std::size_t quads) {
+    reserveRects(quads);
+    leaf.rectFirst = static_cast<std::uint32_t>(rectEnd_);
+    leaf.rectRoom = static_cast<std::uint32_t>(quads);
+    rectEnd_ += quads;
 }
 
 bool GpuRenderer::replay(const GpuNode& node, const GpuMatrix& world, double alpha,
@@ -1103,14 +1099,12 @@ GpuRenderer::QuadWriter* GpuRenderer::writeStraight(const GpuDrawState& state, c
     w.upright_ = GpuRectClip::Upright(state.matrix);
     w.open_ = true;
     // The quads' places go where the leaf in this place kept its own, when they fit.
-    const auto at = static_cast<std::size_t>(leafCount_);
-    w.ownRects_ = !(leafCount_ < lastLeafCount_ && leaves_[at].rectRoom >= most);
+    w.ownRects_ = !lastRectRoomFits(most);
     if (w.ownRects_) {
-        if (rects_.size() < rectEnd_ + most)
-            rects_.resize(std::max(rects_.size() * 2, rectEnd_ + most));
+        reserveRects(most);
         w.rectFirst_ = rectEnd_;
     } else {
-        w.rectFirst_ = leaves_[at].rectFirst;
+        w.rectFirst_ = leaves_[static_cast<std::size_t>(leafCount_)].rectFirst;
     }
     w.rects_ = rects_.data() + w.rectFirst_;
     const GpuBatchList::Corners out = batches_->room(most);
@@ -1134,7 +1128,6 @@ void GpuRenderer::QuadWriter::writeTurnedCorners(const GpuQuadList::Quad& q) {
     float x[4], y[4];
     Place(*m_, q, x, y);
     for (int k = 0; k < 4; ++k) positions_[k] = GpuVertex::Position{x[k], y[k]};
-    positions_ += 4;
     const GpuBatchList::Area b = Bounds(x, y);
     turned_.left = std::min(turned_.left, b.left);
     turned_.top = std::min(turned_.top, b.top);
@@ -1177,39 +1170,27 @@ void GpuRenderer::endStraight() {
             clip_.active() && clip_.cutWritten(out.position, out.look, n, cover.around, cover.area);
         joining = batches_->addWritten(state, cover.around, cover.area, n);
     }
-    const std::int32_t index = leafCount_++;
-    if (leaves_.size() < static_cast<std::size_t>(leafCount_))
-        leaves_.resize(leaves_.size() * 2 + 64);
-    Leaf& l = leaves_[static_cast<std::size_t>(index)];
+    const bool lastRoomFits = lastRectRoomFits(n);
+    Leaf& l = newLeaf(w.source_, w.rgb_, w.smoothing_, n);
     l.quads = nullptr;  // made if it is needed: see writeLeaf
-    l.record = openRecords_.back();
-    l.source = w.source_;
-    l.sourceSerial = w.source_ ? w.source_->serial() : 0;
     l.oneSource = true;
-    l.rgb = w.rgb_;
-    l.count = static_cast<std::uint32_t>(n);
-    if (w.ownRects_ && index < lastLeafCount_ && l.rectRoom >= n) {
+    if (w.ownRects_ && lastRoomFits) {
         // Fewer than room was taken for: they fit where the leaf before in this place
         // kept its own, and the end stays free.
         std::copy_n(rects_.begin() + static_cast<std::ptrdiff_t>(w.rectFirst_), n,
                     rects_.begin() + static_cast<std::ptrdiff_t>(l.rectFirst));
     } else if (w.ownRects_) {
-        l.rectFirst = w.rectFirst_;
-        l.rectRoom = n;
-        rectEnd_ += n;
+        takeRectRoom(l, n);  // where they were written
     }
     liveRects_ += l.rectRoom;
     l.extent = extent;
-    l.first = first;
+    l.first = static_cast<std::uint32_t>(first);
     l.whole = true;
     l.cut = cut;
-    l.hidden = false;
-    l.smoothing = w.smoothing_;
     l.blend = w.blend_;
     l.area = cover.around;
     l.quadArea = cover.area;
     l.joining = joining;
-    records_[static_cast<std::size_t>(l.record)].leaf = index;
 }
 
 const GpuQuadList::Placement& GpuRenderer::placeQuads(const GpuMatrix& m, const GpuQuadList& quads,

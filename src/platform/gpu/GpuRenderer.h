@@ -122,18 +122,12 @@ public:
         [[gnu::always_inline]] void add(const GpuQuadList::Quad& q, const GpuQuadList::Look& look) {
             if (count_ == keepFrom_) renderer_->keepOldVertices();
             if (upright_)
-                writeUprightCorners(q);
+                q.writeUpright(*m_, positions_);
             else
                 writeTurnedCorners(q);
+            positions_ += 4;
             *rects_++ = q;
-            GpuVertex::Look corner{
-                0,        0,        look.region[0], look.region[1], look.region[2], look.region[3],
-                rgba_[0], rgba_[1], rgba_[2],       rgba_[3],       look.mode};
-            for (int k = 0; k < 4; ++k) {
-                corner.u = look.u[k];
-                corner.v = look.v[k];
-                looks_[k] = corner;
-            }
+            look.writeCorners(rgba_, looks_);
             looks_ += 4;
             left_ = std::min(left_, q.left);
             top_ = std::min(top_, q.top);
@@ -147,14 +141,6 @@ public:
 
     private:
         friend class GpuRenderer;
-        [[gnu::always_inline]] void writeUprightCorners(const GpuQuadList::Quad& q) {
-            const GpuBatchList::Area e = q.placedUpright(*m_);
-            positions_[0] = GpuVertex::Position{e.left, e.top};
-            positions_[1] = GpuVertex::Position{e.right, e.top};
-            positions_[2] = GpuVertex::Position{e.left, e.bottom};
-            positions_[3] = GpuVertex::Position{e.right, e.bottom};
-            positions_ += 4;
-        }
         void writeTurnedCorners(const GpuQuadList::Quad& q);
 
         GpuRenderer* renderer_ = nullptr;
@@ -286,6 +272,15 @@ private:
     void notReplayable();
     void recordLeaf(const GpuDrawState& state, const GpuQuadList& quads,
                     const GpuQuadList::Placement& placed, GpuBatchList::Joining joining);
+    // The next leaf, of the object being recorded (the places of its quads still those
+    // the leaf of the frame before in its place had).
+    Leaf& newLeaf(GpuTextureSource* source, std::uint32_t rgb, bool smoothing, std::size_t quads);
+    // Whether the leaf of the frame before in the next place had room for that many
+    // quads' places.
+    bool lastRectRoomFits(std::size_t quads) const;
+    // Room for that many quads' places at the end of rects_; taken by the leaf.
+    void reserveRects(std::size_t quads);
+    void takeRectRoom(Leaf& leaf, std::size_t quads);
     bool init(std::string& error);
     void beginPass(GpuBatchList& batches, unsigned framebuffer, int width, int height);
     void beginGl(unsigned framebuffer, int width, int height);
