@@ -169,6 +169,21 @@ Cover WritePositions(const GpuMatrix& m, const GpuQuadList::Quad* quads, std::si
     return cover;
 }
 
+// Around the quads, and the sum of their areas, in their own coordinates.
+GpuQuadList::Extent ExtentOf(const GpuQuadList::Quad* quads, std::size_t n) {
+    GpuQuadList::Extent e{
+        std::numeric_limits<double>::infinity(), std::numeric_limits<double>::infinity(),
+        -std::numeric_limits<double>::infinity(), -std::numeric_limits<double>::infinity(), 0};
+    for (const GpuQuadList::Quad* q = quads; q != quads + n; ++q) {
+        e.left = std::min(e.left, q->left);
+        e.top = std::min(e.top, q->top);
+        e.right = std::max(e.right, q->right);
+        e.bottom = std::max(e.bottom, q->bottom);
+        e.area += (q->right - q->left) * (q->bottom - q->top);
+    }
+    return e;
+}
+
 // Writes the looks of the quads' vertices at `out`, all in one premultiplied colour.
 void WriteLooks(const GpuQuadList::Look* looks, std::size_t n,
                 const std::array<std::uint8_t, 4>& rgba, GpuVertex::Look* out) {
@@ -1112,9 +1127,6 @@ GpuRenderer::QuadWriter* GpuRenderer::writeStraight(const GpuDrawState& state, c
     w.looks_ = out.look;
     w.rgba_ = colour_;
     w.count_ = 0;
-    w.left_ = w.top_ = std::numeric_limits<double>::infinity();
-    w.right_ = w.bottom_ = -std::numeric_limits<double>::infinity();
-    w.area_ = 0;
     w.turned_ = Cover{}.around;
     w.turnedArea_ = 0;
     w.source_ = source;
@@ -1145,7 +1157,7 @@ void GpuRenderer::endStraight() {
     w.open_ = false;
     const std::size_t n = w.count_;
     if (n == 0) return;  // as an empty list: no leaf
-    const GpuQuadList::Extent extent{w.left_, w.top_, w.right_, w.bottom_, w.area_};
+    const GpuQuadList::Extent extent = ExtentOf(rects_.data() + w.rectFirst_, n);
     Cover cover;
     if (w.upright_) {
         cover = UprightCover(*w.m_, extent);
