@@ -414,8 +414,8 @@ TEST(RendererKeep, ASmallScreenAfterALargeOneAndTheLargeOneAgainShowWhatFreshDra
     // was packed.
     const auto large = [](const std::string& tag) {
         Scene s = Build(tag);
-        auto text = std::make_shared<GpuTextLabel>(kW, kH, std::string(6000, 'A'), s.font, 6,
-                                                   0xFF8000);
+        auto text =
+            std::make_shared<GpuTextLabel>(kW, kH, std::string(6000, 'A'), s.font, 6, 0xFF8000);
         s.root->addChild(text);
         return s;
     };
