@@ -402,6 +402,47 @@ TEST(RendererKeep, ScrollingAgainAfterAChangeInsideShowsWhatFreshDrawingsShow) {
     GpuFontRegistry::Clear();
 }
 
+TEST(RendererKeep, ASmallScreenAfterALargeOneAndTheLargeOneAgainShowWhatFreshDrawingsShow) {
+    HeadlessGl gl;
+    REQUIRE_GL(gl, kW, kH);
+    GpuTextureSource::SetKeepPixels(true);  // for a new renderer every frame
+    struct Restore {
+        ~Restore() { GpuTextureSource::SetKeepPixels(false); }
+    } restore;
+    // The large screen's places fill the renderer's store; the small screen's frames
+    // after it make the renderer pack the store, and those after that draw from what
+    // was packed.
+    const auto large = [](const std::string& tag) {
+        Scene s = Build(tag);
+        auto text =
+            std::make_shared<GpuTextLabel>(kW, kH, std::string(6000, 'A'), s.font, 6, 0xFF8000);
+        s.root->addChild(text);
+        return s;
+    };
+    Scene big = large("big");
+    Scene bigFresh = large("big-fresh");
+    Scene small = Build("small");
+    Scene smallFresh = Build("small-fresh");
+    const std::vector<std::pair<Scene*, Scene*>> screens = {
+        {&big, &bigFresh},     {&small, &smallFresh}, {&small, &smallFresh},
+        {&small, &smallFresh}, {&small, &smallFresh}, {&big, &bigFresh}};
+    std::string error;
+    for (std::size_t step = 0; step < screens.size(); ++step) {
+        auto [kept, fresh] = screens[step];
+        kept->rows->setY(static_cast<double>(step));
+        fresh->rows->setY(static_cast<double>(step));
+        const auto got = Frame(*gl.renderer, gl, *kept->root);
+        auto renderer = GpuRenderer::Create(error);
+        ASSERT_NE(renderer, nullptr) << error;
+        const auto want = Frame(*renderer, gl, *fresh->root);
+        EXPECT_EQ(got, want) << "step " << step << ": " << FirstDifference(got, want);
+        if (step == 4) {
+            EXPECT_GT(gl.renderer->keptObjects(), 0) << "the small screen scrolls";
+        }
+    }
+    GpuFontRegistry::Clear();
+}
+
 }  // namespace
 
 namespace {

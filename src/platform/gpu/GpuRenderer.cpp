@@ -759,17 +759,20 @@ bool GpuRenderer::takeAlphas(std::int32_t at, double alpha) {
 
 void GpuRenderer::compactRects() {
     if (rectEnd_ <= 2 * liveRects_ + 4096) return;
-    std::vector<GpuQuadList::Quad> kept(liveRects_ + 1024);
+    // Into a store as large as this one, kept from one compaction to the next: a small
+    // screen (a loading screen) is mostly followed by one as large as those before,
+    // whose first frame would otherwise grow the store again, moving it each time.
+    if (spareRects_.size() < rects_.size()) spareRects_.resize(rects_.size());
     std::size_t at = 0;
     for (std::int32_t i = 0; i < leafCount_; ++i) {
         Leaf& leaf = leaves_[static_cast<std::size_t>(i)];
         std::copy_n(rects_.begin() + static_cast<std::ptrdiff_t>(leaf.rectFirst), leaf.count,
-                    kept.begin() + static_cast<std::ptrdiff_t>(at));
+                    spareRects_.begin() + static_cast<std::ptrdiff_t>(at));
         leaf.rectFirst = at;
         leaf.rectRoom = leaf.count;
         at += leaf.count;
     }
-    rects_ = std::move(kept);
+    rects_.swap(spareRects_);
     rectEnd_ = at;
 }
 

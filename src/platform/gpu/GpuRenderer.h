@@ -404,6 +404,8 @@ private:
     std::vector<GpuQuadList::Quad> rects_;
     std::size_t rectEnd_ = 0;    // what is taken
     std::size_t liveRects_ = 0;  // of that, the leaves of the last frame's
+    // What rects_ is packed into (see compactRects).
+    std::vector<GpuQuadList::Quad> spareRects_;
     std::int32_t recordCount_ = 0, leafCount_ = 0;
     std::int32_t lastRecordCount_ = 0, lastLeafCount_ = 0;
     int keptObjects_ = 0;
