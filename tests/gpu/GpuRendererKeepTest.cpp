@@ -402,6 +402,37 @@ TEST(RendererKeep, ScrollingAgainAfterAChangeInsideShowsWhatFreshDrawingsShow) {
     GpuFontRegistry::Clear();
 }
 
+// What an object first drew turned is drawn again upright, when what is around it
+// turns back, from the places of its quads kept as they were written: a card that
+// opens turned and turns back, and the rows that hold it moving after, show what fresh
+// drawings show.
+TEST(RendererKeep, ACardFirstDrawnTurnedThatTurnsBackShowsWhatFreshDrawingsShow) {
+    HeadlessGl gl;
+    REQUIRE_GL(gl, kW, kH);
+    GpuTextureSource::SetKeepPixels(true);  // for a new renderer every frame
+    struct Restore {
+        ~Restore() { GpuTextureSource::SetKeepPixels(false); }
+    } restore;
+    Scene kept = Build("kept");
+    Scene fresh = Build("fresh");
+    const std::vector<std::function<void(Scene&)>> steps = {
+        [](Scene& s) { s.cards[1]->setRotation(0.3); }, [](Scene&) {},
+        [](Scene& s) { s.cards[1]->setRotation(0); },   [](Scene& s) { s.rows->setY(-3); },
+        [](Scene& s) { s.cards[1]->setScaleX(1.5); },   [](Scene& s) { s.rows->setY(2); }};
+    std::string error;
+    for (std::size_t step = 0; step < steps.size(); ++step) {
+        steps[step](kept);
+        steps[step](fresh);
+        const auto got = Frame(*gl.renderer, gl, *kept.root);
+        auto renderer = GpuRenderer::Create(error);
+        ASSERT_NE(renderer, nullptr) << error;
+        const auto want = Frame(*renderer, gl, *fresh.root);
+        EXPECT_EQ(got, want) << "step " << step << ": " << FirstDifference(got, want);
+    }
+    EXPECT_GT(gl.renderer->keptObjects(), 0) << "the last move draws from the record";
+    GpuFontRegistry::Clear();
+}
+
 TEST(RendererKeep, ASmallScreenAfterALargeOneAndTheLargeOneAgainShowWhatFreshDrawingsShow) {
     HeadlessGl gl;
     REQUIRE_GL(gl, kW, kH);
