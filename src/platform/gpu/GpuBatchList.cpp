@@ -309,13 +309,19 @@ bool GpuBatchList::keepsOrder(Item a, Item b) const {
     return aFirst ? ra <= rb : rb <= ra;
 }
 
-void GpuBatchList::cells(const Grid& grid, const Area& area, int& x0, int& x1, int& y0,
-                         int& y1) const {
+void GpuBatchList::Cells(const Grid& grid, const Area& area, int& x0, int& x1, int& y0, int& y1) {
     const float end = static_cast<float>(GRID - 1);
     x0 = static_cast<int>(std::clamp((area.left - grid.left) * grid.cellsPerX, 0.0f, end));
     x1 = static_cast<int>(std::clamp((area.right - grid.left) * grid.cellsPerX, 0.0f, end));
     y0 = static_cast<int>(std::clamp((area.top - grid.top) * grid.cellsPerY, 0.0f, end));
     y1 = static_cast<int>(std::clamp((area.bottom - grid.top) * grid.cellsPerY, 0.0f, end));
+}
+
+GpuBatchList::CellSpan GpuBatchList::SpanOf(const Grid& grid, const Area& area) {
+    int x0, x1, y0, y1;
+    Cells(grid, area, x0, x1, y0, y1);
+    return CellSpan{static_cast<std::uint8_t>(x0), static_cast<std::uint8_t>(x1),
+                    static_cast<std::uint8_t>(y0), static_cast<std::uint8_t>(y1)};
 }
 
 // Making a plan.
@@ -363,24 +369,58 @@ void GpuBatchList::makePlan() {
 
 void GpuBatchList::prepareGrids() {
     if (grids_.size() < scopeCount_) grids_.resize(scopeCount_);
-    std::vector<Area> extent(scopeCount_);
-    for (std::size_t r = 0; r < runs_.size(); ++r) {
-        const auto scope = static_cast<std::size_t>(runs_[r].scope);
-        extent[scope] = Join(extent[scope], judged(static_cast<Item>(r)));
+    const std::size_t n = runs_.size();
+    judgedRuns_.resize(n);
+    runCells_.resize(n);
+    maskCells_.resize(scopeCount_);
+    extents_.assign(scopeCount_, Area{});
+    for (std::size_t r = 0; r < n; ++r) {
+        judgedRuns_[r] = judged(static_cast<Item>(r));
+        Area& extent = extents_[static_cast<std::size_t>(runs_[r].scope)];
+        extent = Join(extent, judgedRuns_[r]);
     }
     for (std::size_t s = 1; s < scopeCount_; ++s) {
-        const auto parent = static_cast<std::size_t>(scopes_[s].parent);
-        extent[parent] = Join(extent[parent], judged(MASK_ITEM | static_cast<Item>(s)));
+        Area& extent = extents_[static_cast<std::size_t>(scopes_[s].parent)];
+        extent = Join(extent, judged(MASK_ITEM | static_cast<Item>(s)));
     }
     for (std::size_t s = 0; s < scopeCount_; ++s) {
         Grid& g = grids_[s];
-        for (auto& cell : g.cells) cell.clear();
-        const Area& x = extent[s];
+        g.cells.fill(Cell{});
+        const Area& x = extents_[s];
         g.left = x.left;
         g.top = x.top;
         g.cellsPerX = x.right > x.left ? GRID / (x.right - x.left) : 0;
         g.cellsPerY = x.bottom > x.top ? GRID / (x.bottom - x.top) : 0;
     }
+    // How many entries each cell takes (counted in `end` for now), then where they go.
+    for (std::size_t r = 0; r < n; ++r)
+        countEntries(judgedRuns_[r], static_cast<std::size_t>(runs_[r].scope), runCells_[r]);
+    for (std::size_t s = 1; s < scopeCount_; ++s)
+        countEntries(judged(MASK_ITEM | static_cast<Item>(s)),
+                     static_cast<std::size_t>(scopes_[s].parent), maskCells_[s]);
+    std::uint32_t at = 0;
+    for (std::size_t s = 0; s < scopeCount_; ++s) {
+        for (Cell& c : grids_[s].cells) {
+            const std::uint32_t count = c.end;
+            c.first = c.end = c.live = at;
+            at += count;
+        }
+    }
+    if (entryAreas_.size() < at) {
+        entryAreas_.resize(at);
+        entryNodes_.resize(at);
+        entryItems_.resize(at);
+    }
+}
+
+void GpuBatchList::countEntries(const Area& area, std::size_t scope, ItemCells& at) {
+    if (IsEmpty(area)) return;
+    Grid& grid = grids_[scope];
+    at.own = SpanOf(grid, area);
+    at.near = SpanOf(grid, Widen(area, kNear));
+    for (int y = at.own.y0; y <= at.own.y1; ++y)
+        for (int x = at.own.x0; x <= at.own.x1; ++x)
+            ++grid.cells[static_cast<std::size_t>(y * GRID + x)].end;
 }
 
 void GpuBatchList::openGroup(int scope) {
@@ -395,20 +435,22 @@ void GpuBatchList::closeGroup() {
     // before it there within its bounds.
     const Item item = MASK_ITEM | static_cast<Item>(scope);
     const Area area = judged(item);
-    std::uint64_t before = IsEmpty(area) ? 0 : overlapped(area, item);
+    const ItemCells& at = maskCells_[static_cast<std::size_t>(scope)];
+    std::uint64_t before = IsEmpty(area) ? 0 : overlapped(area, at.near, item);
     const int generation = groups_.back().generation;
     const int node = newNode(State{}, scope);
     if (groups_.back().generation != generation) before = 0;  // all sealed: all before it
     addBefore(before, node);
     maskNode_[static_cast<std::size_t>(scope)] =
         groups_.back().nodes[static_cast<std::size_t>(node)];
-    if (!IsEmpty(area)) enter(area, groups_.back(), node, item);
+    if (!IsEmpty(area)) enter(area, at.own, groups_.back(), node, item);
 }
 
 void GpuBatchList::place(int run) {
     const Run& r = runs_[static_cast<std::size_t>(run)];
-    const Area area = judged(static_cast<Item>(run));
-    std::uint64_t before = IsEmpty(area) ? 0 : overlapped(area, static_cast<Item>(run));
+    const Area& area = judgedRuns_[static_cast<std::size_t>(run)];
+    const ItemCells& at = runCells_[static_cast<std::size_t>(run)];
+    std::uint64_t before = IsEmpty(area) ? 0 : overlapped(area, at.near, static_cast<Item>(run));
     // The first batch of its state that no batch it must follow has to follow.
     const Group& g = groups_.back();
     int node = -1;
@@ -434,51 +476,66 @@ void GpuBatchList::place(int run) {
         n.firstRun = run;
     n.lastRun = run;
     runNode_[static_cast<std::size_t>(run)] = id;
-    if (!IsEmpty(area)) enter(area, groups_.back(), node, static_cast<Item>(run));
+    if (!IsEmpty(area)) enter(area, at.own, groups_.back(), node, static_cast<Item>(run));
 }
 
-std::uint64_t GpuBatchList::overlapped(const Area& area, Item item) {
+std::uint64_t GpuBatchList::overlapped(const Area& area, const CellSpan& span, Item item) {
     const Group& g = groups_.back();
     const Grid& grid = grids_[static_cast<std::size_t>(g.scope)];
     const Area wide = Widen(area, kNear);
-    int x0, x1, y0, y1;
-    cells(grid, wide, x0, x1, y0, y1);
     std::uint64_t found = 0;
-    for (int y = y0; y <= y1; ++y) {
-        for (int x = x0; x <= x1; ++x) {
-            const auto& cell = grid.cells[static_cast<std::size_t>(y * GRID + x)];
-            if (cell.size() > kCellReads)
+    for (int y = span.y0; y <= span.y1; ++y) {
+        for (int x = span.x0; x <= span.x1; ++x) {
+            const Cell& cell = grid.cells[static_cast<std::size_t>(y * GRID + x)];
+            if (cell.end - cell.first > kCellReads)
                 return g.count == NODES ? ~std::uint64_t{0} : Bit(g.count) - 1;
-            for (const Entry& en : cell) {
-                // One of its batch found already: that batch comes before, which is all
-                // this one could tell (and what is drawn in paint order is never close
-                // enough to matter).
-                if (en.generation != g.generation || ((found >> en.node) & 1)) continue;
-                if (Overlap(en.area, area)) {
-                    found |= Bit(en.node);
-                } else if (Overlap(en.area, wide)) {
-                    // Noted once, in the cell where the two first meet.
-                    int cx, unused, cy;
-                    cells(grid,
-                          Area{std::max(en.area.left, wide.left), std::max(en.area.top, wide.top),
-                               0, 0},
-                          cx, unused, cy, unused);
-                    if (cx == x && cy == y) near_.emplace_back(en.item, item);
-                }
+            // One of a batch found already: that batch comes before, which is all this
+            // one could tell (and what is drawn in paint order is never close enough to
+            // matter). A cell of none other tells nothing new.
+            if (cell.generation != g.generation || (cell.nodes & ~found) == 0) continue;
+            for (std::uint32_t e = cell.live; e < cell.end; ++e) {
+                const int node = entryNodes_[e];
+                if ((found >> node) & 1) continue;
+                const Area& other = entryAreas_[e];
+                if (Overlap(other, area))
+                    found |= Bit(node);
+                else if (Overlap(other, wide))
+                    noteNear(grid, e, wide, x, y, item);
             }
         }
     }
     return found;
 }
 
-void GpuBatchList::enter(const Area& area, const Group& group, int node, Item item) {
+void GpuBatchList::noteNear(const Grid& grid, std::size_t entry, const Area& wide, int x, int y,
+                            Item item) {
+    // Noted once, in the cell where the two first meet.
+    const Area& other = entryAreas_[entry];
+    int cx, unused, cy;
+    Cells(grid, Area{std::max(other.left, wide.left), std::max(other.top, wide.top), 0, 0}, cx,
+          unused, cy, unused);
+    if (cx == x && cy == y) near_.emplace_back(entryItems_[entry], item);
+}
+
+void GpuBatchList::enter(const Area& area, const CellSpan& span, const Group& group, int node,
+                         Item item) {
     Grid& grid = grids_[static_cast<std::size_t>(group.scope)];
-    int x0, x1, y0, y1;
-    cells(grid, area, x0, x1, y0, y1);
-    for (int y = y0; y <= y1; ++y)
-        for (int x = x0; x <= x1; ++x)
-            grid.cells[static_cast<std::size_t>(y * GRID + x)].push_back(
-                Entry{area, group.generation, node, item});
+    for (int y = span.y0; y <= span.y1; ++y) {
+        for (int x = span.x0; x <= span.x1; ++x) {
+            Cell& cell = grid.cells[static_cast<std::size_t>(y * GRID + x)];
+            if (cell.generation != group.generation) {
+                // What the cell holds is sealed: drawn before all that comes now.
+                cell.generation = group.generation;
+                cell.live = cell.end;
+                cell.nodes = 0;
+            }
+            entryAreas_[cell.end] = area;
+            entryNodes_[cell.end] = static_cast<std::uint8_t>(node);
+            entryItems_[cell.end] = item;
+            ++cell.end;
+            cell.nodes |= Bit(node);
+        }
+    }
 }
 
 int GpuBatchList::newNode(const State& state, int mask) {
@@ -734,13 +791,14 @@ bool GpuBatchList::changedOnesHold(bool& moved) {
                        static_cast<float>(now.right - dx), static_cast<float>(now.bottom - dy)},
                   kNear);
         int x0, x1, y0, y1;
-        cells(grid, there, x0, x1, y0, y1);
+        Cells(grid, there, x0, x1, y0, y1);
         for (int cy = y0; cy <= y1; ++cy) {
             for (int cx = x0; cx <= x1; ++cx) {
-                const auto& cell = grid.cells[static_cast<std::size_t>(cy * GRID + cx)];
-                if (cell.size() > 4 * kCellReads) return false;
-                for (const Entry& en : cell) {
-                    const Item item = (en.item & MASK_ITEM) ? en.item : entryRuns_[en.item];
+                const Cell& cell = grid.cells[static_cast<std::size_t>(cy * GRID + cx)];
+                if (cell.end - cell.first > 4 * kCellReads) return false;
+                for (std::uint32_t e = cell.first; e < cell.end; ++e) {
+                    const Item entered = entryItems_[e];
+                    const Item item = (entered & MASK_ITEM) ? entered : entryRuns_[entered];
                     if (item == x || item == GONE || isChanged(item)) continue;
                     const Area other = judged(item);
                     if (IsEmpty(other) || !Overlap(now, other)) continue;

@@ -256,17 +256,28 @@ private:
     static constexpr Item MASK_ITEM = Item{1} << 31;
     // An entry of a run no longer drawn, left in the cells of a kept plan.
     static constexpr Item GONE = MASK_ITEM - 1;
-    // An item as the plan placed it, listed in a cell it touches.
-    struct Entry {
-        Area area;
+    // The cells an area covers, first to last along each axis.
+    struct CellSpan {
+        std::uint8_t x0 = 0, x1 = 0, y0 = 0, y1 = 0;
+    };
+    // Where an item goes in the grid of the content it is judged in: the cells it is
+    // listed in, and those a search for what lies at or near it reads.
+    struct ItemCells {
+        CellSpan own, near;
+    };
+    // The items listed in one cell, in the order the plan placed them: the entries
+    // [first, end) of the store, all in one place since a plan knows beforehand how
+    // many each cell takes. The search reads those of the group's generation (from
+    // `live` on) and passes over a cell that holds no batch it has not found yet.
+    struct Cell {
+        std::uint32_t first = 0, end = 0, live = 0;
         int generation = 0;
-        int node = 0;  // its place in its group
-        Item item = 0;
+        std::uint64_t nodes = 0;  // the nodes of the entries from `live` on
     };
     // The cells over the items of one mask's content, as the plan found them.
     struct Grid {
         float left = 0, top = 0, cellsPerX = 0, cellsPerY = 0;
-        std::array<std::vector<Entry>, GRID * GRID> cells;
+        std::array<Cell, GRID * GRID> cells;
     };
 
     // Also for bounds that are not numbers: they cover nothing.
@@ -311,14 +322,19 @@ private:
     bool keepsOrder(Item a, Item b) const;
     // Its place in paint order, to be compared.
     std::uint64_t paintPlace(Item item) const;
-    void cells(const Grid& grid, const Area& area, int& x0, int& x1, int& y0, int& y1) const;
+    static void Cells(const Grid& grid, const Area& area, int& x0, int& x1, int& y0, int& y1);
+    static CellSpan SpanOf(const Grid& grid, const Area& area);
 
     // Making a plan.
     void makePlan();
     void prepareGrids();
+    // Sizes the cells of each grid to what the plan will list in them.
+    void countEntries(const Area& area, std::size_t scope, ItemCells& at);
     void place(int run);
-    std::uint64_t overlapped(const Area& area, Item item);
-    void enter(const Area& area, const Group& group, int node, Item item);
+    std::uint64_t overlapped(const Area& area, const CellSpan& span, Item item);
+    // An entry of `cell` lies near the area searched for without overlapping it.
+    void noteNear(const Grid& grid, std::size_t entry, const Area& wide, int x, int y, Item item);
+    void enter(const Area& area, const CellSpan& span, const Group& group, int node, Item item);
     int newNode(const State& state, int mask);
     void addBefore(std::uint64_t before, int node);
     void seal(Group& group);
@@ -378,6 +394,16 @@ private:
     std::vector<int> maskNode_;             // by scope: the node that stands for it around it
     std::vector<std::vector<int>> orders_;  // by scope: its nodes in drawing order
     std::vector<Grid> grids_;               // by scope
+    // The cells' entries, each grid's cells after the one before: an item's area as
+    // judged, its node in its group and the item.
+    std::vector<Area> entryAreas_;
+    std::vector<std::uint8_t> entryNodes_;
+    std::vector<Item> entryItems_;
+    // While the plan is made: by run, by scope (a mask around its content), where in
+    // their grid they go; by scope, what its content covers.
+    std::vector<Area> judgedRuns_;
+    std::vector<ItemCells> runCells_, maskCells_;
+    std::vector<Area> extents_;
     // Items that lay close to each other, without overlapping, and are drawn out of
     // their paint order: rounding might make them overlap.
     std::vector<std::pair<Item, Item>> near_;
