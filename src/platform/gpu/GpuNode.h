@@ -154,10 +154,10 @@ private:
     // later.
     static std::uint64_t TakeChangeReading();
 
-    // In the order a frame's walk reads them, so that a new screen's objects (none of
-    // them in the cache yet) are read from few memory lines: whether and how it is
-    // drawn and where its record goes, then its matrix, then what that is made from.
-    // What drawing never reads comes last.
+    // In the order a frame's walk reads them, so that objects out of the cache (all of
+    // a new screen's) are read from few memory lines: whether and how it is drawn, and
+    // its record (all that drawing it again from the record asks), then its matrix,
+    // then what that is made from. What drawing never reads comes last.
     double alpha_ = 1;
     bool visible_ = true;
     GpuBlend blend_ = GpuBlend::Inherit;
@@ -167,10 +167,10 @@ private:
     // Where the renderer that last drew it in a frame keeps its record.
     mutable std::int32_t record_ = -1;
     mutable std::uint64_t recordedBy_ = 0;  // the renderer's context id
+    std::uint64_t changedAt_ = 0;           // the last change in it, by the change clock
     std::shared_ptr<GpuNode> mask_;
     mutable GpuMatrix matrix_;
     std::uint64_t contentVersion_ = 0;
-    std::uint64_t changedAt_ = 0;  // the last change in it, by the change clock
     GpuMatrix::Parts parts_;
     double pivotX_ = 0, pivotY_ = 0;
     GpuGroup* parent_ = nullptr;
