@@ -402,6 +402,78 @@ TEST(RendererKeep, ScrollingAgainAfterAChangeInsideShowsWhatFreshDrawingsShow) {
     GpuFontRegistry::Clear();
 }
 
+// What an object first drew turned is drawn again upright, when what is around it
+// turns back, from the places of its quads kept as they were written: a card that
+// opens turned and turns back, and the rows that hold it moving after, show what fresh
+// drawings show.
+TEST(RendererKeep, ACardFirstDrawnTurnedThatTurnsBackShowsWhatFreshDrawingsShow) {
+    HeadlessGl gl;
+    REQUIRE_GL(gl, kW, kH);
+    GpuTextureSource::SetKeepPixels(true);  // for a new renderer every frame
+    struct Restore {
+        ~Restore() { GpuTextureSource::SetKeepPixels(false); }
+    } restore;
+    Scene kept = Build("kept");
+    Scene fresh = Build("fresh");
+    const std::vector<std::function<void(Scene&)>> steps = {
+        [](Scene& s) { s.cards[1]->setRotation(0.3); }, [](Scene&) {},
+        [](Scene& s) { s.cards[1]->setRotation(0); },   [](Scene& s) { s.rows->setY(-3); },
+        [](Scene& s) { s.cards[1]->setScaleX(1.5); },   [](Scene& s) { s.rows->setY(2); }};
+    std::string error;
+    for (std::size_t step = 0; step < steps.size(); ++step) {
+        steps[step](kept);
+        steps[step](fresh);
+        const auto got = Frame(*gl.renderer, gl, *kept.root);
+        auto renderer = GpuRenderer::Create(error);
+        ASSERT_NE(renderer, nullptr) << error;
+        const auto want = Frame(*renderer, gl, *fresh.root);
+        EXPECT_EQ(got, want) << "step " << step << ": " << FirstDifference(got, want);
+    }
+    EXPECT_GT(gl.renderer->keptObjects(), 0) << "the last move draws from the record";
+    GpuFontRegistry::Clear();
+}
+
+TEST(RendererKeep, ASmallScreenAfterALargeOneAndTheLargeOneAgainShowWhatFreshDrawingsShow) {
+    HeadlessGl gl;
+    REQUIRE_GL(gl, kW, kH);
+    GpuTextureSource::SetKeepPixels(true);  // for a new renderer every frame
+    struct Restore {
+        ~Restore() { GpuTextureSource::SetKeepPixels(false); }
+    } restore;
+    // The large screen's places fill the renderer's store; the small screen's frames
+    // after it make the renderer pack the store, and those after that draw from what
+    // was packed.
+    const auto large = [](const std::string& tag) {
+        Scene s = Build(tag);
+        auto text =
+            std::make_shared<GpuTextLabel>(kW, kH, std::string(6000, 'A'), s.font, 6, 0xFF8000);
+        s.root->addChild(text);
+        return s;
+    };
+    Scene big = large("big");
+    Scene bigFresh = large("big-fresh");
+    Scene small = Build("small");
+    Scene smallFresh = Build("small-fresh");
+    const std::vector<std::pair<Scene*, Scene*>> screens = {
+        {&big, &bigFresh},     {&small, &smallFresh}, {&small, &smallFresh},
+        {&small, &smallFresh}, {&small, &smallFresh}, {&big, &bigFresh}};
+    std::string error;
+    for (std::size_t step = 0; step < screens.size(); ++step) {
+        auto [kept, fresh] = screens[step];
+        kept->rows->setY(static_cast<double>(step));
+        fresh->rows->setY(static_cast<double>(step));
+        const auto got = Frame(*gl.renderer, gl, *kept->root);
+        auto renderer = GpuRenderer::Create(error);
+        ASSERT_NE(renderer, nullptr) << error;
+        const auto want = Frame(*renderer, gl, *fresh->root);
+        EXPECT_EQ(got, want) << "step " << step << ": " << FirstDifference(got, want);
+        if (step == 4) {
+            EXPECT_GT(gl.renderer->keptObjects(), 0) << "the small screen scrolls";
+        }
+    }
+    GpuFontRegistry::Clear();
+}
+
 }  // namespace
 
 namespace {

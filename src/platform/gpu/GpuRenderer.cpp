@@ -169,6 +169,21 @@ Cover WritePositions(const GpuMatrix& m, const GpuQuadList::Quad* quads, std::si
     return cover;
 }
 
+// Around the quads, and the sum of their areas, in their own coordinates.
+GpuQuadList::Extent ExtentOf(const GpuQuadList::Quad* quads, std::size_t n) {
+    GpuQuadList::Extent e{
+        std::numeric_limits<double>::infinity(), std::numeric_limits<double>::infinity(),
+        -std::numeric_limits<double>::infinity(), -std::numeric_limits<double>::infinity(), 0};
+    for (const GpuQuadList::Quad* q = quads; q != quads + n; ++q) {
+        e.left = std::min(e.left, q->left);
+        e.top = std::min(e.top, q->top);
+        e.right = std::max(e.right, q->right);
+        e.bottom = std::max(e.bottom, q->bottom);
+        e.area += (q->right - q->left) * (q->bottom - q->top);
+    }
+    return e;
+}
+
 // Writes the looks of the quads' vertices at `out`, all in one premultiplied colour.
 void WriteLooks(const GpuQuadList::Look* looks, std::size_t n,
                 const std::array<std::uint8_t, 4>& rgba, GpuVertex::Look* out) {
@@ -744,17 +759,20 @@ bool GpuRenderer::takeAlphas(std::int32_t at, double alpha) {
 
 void GpuRenderer::compactRects() {
     if (rectEnd_ <= 2 * liveRects_ + 4096) return;
-    std::vector<GpuQuadList::Quad> kept(liveRects_ + 1024);
+    // Into a store as large as this one, kept from one compaction to the next: a small
+    // screen (a loading screen) is mostly followed by one as large as those before,
+    // whose first frame would otherwise grow the store again, moving it each time.
+    if (spareRects_.size() < rects_.size()) spareRects_.resize(rects_.size());
     std::size_t at = 0;
     for (std::int32_t i = 0; i < leafCount_; ++i) {
         Leaf& leaf = leaves_[static_cast<std::size_t>(i)];
         std::copy_n(rects_.begin() + static_cast<std::ptrdiff_t>(leaf.rectFirst), leaf.count,
-                    kept.begin() + static_cast<std::ptrdiff_t>(at));
+                    spareRects_.begin() + static_cast<std::ptrdiff_t>(at));
         leaf.rectFirst = at;
         leaf.rectRoom = leaf.count;
         at += leaf.count;
     }
-    rects_ = std::move(kept);
+    rects_.swap(spareRects_);
     rectEnd_ = at;
 }
 
@@ -1112,9 +1130,6 @@ GpuRenderer::QuadWriter* GpuRenderer::writeStraight(const GpuDrawState& state, c
     w.looks_ = out.look;
     w.rgba_ = colour_;
     w.count_ = 0;
-    w.left_ = w.top_ = std::numeric_limits<double>::infinity();
-    w.right_ = w.bottom_ = -std::numeric_limits<double>::infinity();
-    w.area_ = 0;
     w.turned_ = Cover{}.around;
     w.turnedArea_ = 0;
     w.source_ = source;
@@ -1145,7 +1160,7 @@ void GpuRenderer::endStraight() {
     w.open_ = false;
     const std::size_t n = w.count_;
     if (n == 0) return;  // as an empty list: no leaf
-    const GpuQuadList::Extent extent{w.left_, w.top_, w.right_, w.bottom_, w.area_};
+    const GpuQuadList::Extent extent = ExtentOf(rects_.data() + w.rectFirst_, n);
     Cover cover;
     if (w.upright_) {
         cover = UprightCover(*w.m_, extent);

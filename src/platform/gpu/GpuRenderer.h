@@ -129,11 +129,6 @@ public:
             *rects_++ = q;
             look.writeCorners(rgba_, looks_);
             looks_ += 4;
-            left_ = std::min(left_, q.left);
-            top_ = std::min(top_, q.top);
-            right_ = std::max(right_, q.right);
-            bottom_ = std::max(bottom_, q.bottom);
-            area_ += (q.right - q.left) * (q.bottom - q.top);
             ++count_;
         }
         // The quads added are drawn.
@@ -154,9 +149,9 @@ public:
         std::size_t count_ = 0;
         // From this quad on, it writes past its own room of the frame before.
         std::size_t keepFrom_ = 0;
-        // Around the quads in the object's coordinates, and the sum of their areas; and,
-        // placed by a matrix that turns, around them placed.
-        double left_ = 0, top_ = 0, right_ = 0, bottom_ = 0, area_ = 0;
+        // Placed by a matrix that turns, around the quads placed. (Around them in the
+        // object's coordinates is found at the end, from their places: kept up quad by
+        // quad, it would go through memory at every one.)
         GpuBatchList::Area turned_;
         float turnedArea_ = 0;
         // What the leaf takes.
@@ -409,6 +404,8 @@ private:
     std::vector<GpuQuadList::Quad> rects_;
     std::size_t rectEnd_ = 0;    // what is taken
     std::size_t liveRects_ = 0;  // of that, the leaves of the last frame's
+    // What rects_ is packed into (see compactRects).
+    std::vector<GpuQuadList::Quad> spareRects_;
     std::int32_t recordCount_ = 0, leafCount_ = 0;
     std::int32_t lastRecordCount_ = 0, lastLeafCount_ = 0;
     int keptObjects_ = 0;
