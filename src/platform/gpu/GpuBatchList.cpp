@@ -396,7 +396,7 @@ void GpuBatchList::makePlan() {
     // Of the close ones, only those drawn out of paint order matter.
     std::erase_if(near_, [this](const auto& pair) { return keepsOrder(pair.first, pair.second); });
     planRuns_ = runs_;
-    for (Run& r : planRuns_) r.area = Judge(r.area);  // as judged
+    for (std::size_t r = 0; r < n; ++r) planRuns_[r].area = judgedRuns_[r];
     entryRuns_.resize(n);
     for (std::size_t r = 0; r < n; ++r) entryRuns_[r] = static_cast<Item>(r);
     planEvents_ = events_;
@@ -536,16 +536,20 @@ std::uint64_t GpuBatchList::overlapped(const Area& area, const CellSpan& span, I
             const Cell& cell = grid.cells[static_cast<std::size_t>(y * GRID + x)];
             if (cell.end - cell.first > kCellReads)
                 return g.count == NODES ? ~std::uint64_t{0} : Bit(g.count) - 1;
-            // One of a batch found already: that batch comes before, which is all this
-            // one could tell (and what is drawn in paint order is never close enough to
-            // matter). A cell of none other tells nothing new.
+            // A batch found already comes before, which is all its other entries could
+            // tell (and what is drawn in paint order is never close enough to matter):
+            // a cell of no other batch tells nothing new, and nearness to one found is
+            // not noted.
             if (cell.generation != g.generation || (cell.nodes & ~found) == 0) continue;
             // Four entries at a time (the store holds three more past the last cell).
             for (std::uint32_t e = cell.live; e < cell.end; e += 4) {
                 const unsigned valid = cell.end - e >= 4 ? 0xF : (1u << (cell.end - e)) - 1;
-                unsigned hits = OverlapBits(left + e, top + e, right + e, bottom + e, at) & valid;
+                // Most lie apart even from what is near it: one comparison passes them.
                 unsigned close =
-                    OverlapBits(left + e, top + e, right + e, bottom + e, near) & valid & ~hits;
+                    OverlapBits(left + e, top + e, right + e, bottom + e, near) & valid;
+                if (!close) continue;
+                unsigned hits = OverlapBits(left + e, top + e, right + e, bottom + e, at) & close;
+                close &= ~hits;
                 for (; hits; hits &= hits - 1) found |= Bit(nodes[e + std::countr_zero(hits)]);
                 for (; close; close &= close - 1) {
                     const std::uint32_t k = e + static_cast<std::uint32_t>(std::countr_zero(close));

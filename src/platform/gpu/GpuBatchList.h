@@ -408,8 +408,9 @@ private:
     std::vector<float> entryLeft_, entryTop_, entryRight_, entryBottom_;
     std::vector<std::uint8_t> entryNodes_;
     std::vector<Item> entryItems_;
-    // While the plan is made: by run, by scope (a mask around its content), where in
-    // their grid they go; by scope, what its content covers.
+    // While the plan is made: by run, its area as judged; by run and by scope (a mask,
+    // in the content around it), where in their grid they go; by scope, what its
+    // content covers.
     std::vector<Area> judgedRuns_;
     std::vector<ItemCells> runCells_, maskCells_;
     std::vector<Area> extents_;
