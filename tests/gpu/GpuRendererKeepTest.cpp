@@ -311,6 +311,38 @@ INSTANTIATE_TEST_SUITE_P(
                kSwatch}),
     [](const testing::TestParamInfo<Change>& info) { return "Case" + std::to_string(info.index); });
 
+// An object hidden from the first frame on holds a place of its own in the record;
+// what follows it in its group and after its group still lies in theirs, so that each
+// moves with its own group when that is drawn again from the record.
+TEST(RendererKeep, WhatFollowsAnObjectHiddenFromTheFirstFrameMovesWithItsOwnGroup) {
+    HeadlessGl gl;
+    REQUIRE_GL(gl, kW, kH);
+    const std::vector<Change> moves = {
+        {"its card moves", [](Scene& s) { s.cards[0]->setPosition(3, 1); }},
+        {"the rows scroll", [](Scene& s) { s.rows->setY(-3); }},
+        {"the next card moves", [](Scene& s) { s.cards[1]->setX(20); }},
+    };
+    const auto hideFirstPhoto = [](Scene& s) { s.photos[0]->setVisible(false); };
+    for (const Change& move : moves) {
+        Scene kept = Build("kept");
+        hideFirstPhoto(kept);
+        Frame(*gl.renderer, gl, *kept.root);
+        move.apply(kept);
+        const auto moved = Frame(*gl.renderer, gl, *kept.root);
+        EXPECT_GT(gl.renderer->keptObjects(), 0) << move.what;
+
+        Scene fresh = Build("fresh");
+        hideFirstPhoto(fresh);
+        move.apply(fresh);
+        std::string error;
+        auto renderer = GpuRenderer::Create(error);
+        ASSERT_NE(renderer, nullptr) << error;
+        const auto want = Frame(*renderer, gl, *fresh.root);
+        EXPECT_EQ(moved, want) << move.what << ": " << FirstDifference(moved, want);
+    }
+    GpuFontRegistry::Clear();
+}
+
 // Many changes, frame after frame, each frame against a tree changed the same way and
 // drawn by a new renderer (which needs the pixels of the textures kept after their
 // first upload, as where contexts get lost).

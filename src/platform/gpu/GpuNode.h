@@ -109,9 +109,6 @@ public:
     // Whether the point passes the mask (true without one).
     bool maskAllows(const GpuPoint& local) const;
 
-    // Touches on this object or inside it (see GpuTouchEvent).
-    Signal<const GpuTouchEvent&> touched;
-
     // The object as a group, or null: walks of the tree ask it of every object they
     // pass, and a cast would search the class hierarchy each time.
     virtual const GpuGroup* asGroup() const { return nullptr; }
@@ -157,23 +154,32 @@ private:
     // later.
     static std::uint64_t TakeChangeReading();
 
-    std::string name_;
-    GpuGroup* parent_ = nullptr;
-    GpuMatrix::Parts parts_;
-    double pivotX_ = 0, pivotY_ = 0;
-    mutable GpuMatrix matrix_;
-    mutable bool matrixDirty_ = false;
-    std::uint64_t contentVersion_ = 0;
-    std::uint64_t changedAt_ = 0;  // the last change in it, by the change clock
-    // Where the renderer that last drew it in a frame keeps its record.
-    mutable std::uint64_t recordedBy_ = 0;  // the renderer's context id
-    mutable std::int32_t record_ = -1;
+    // In the order a frame's walk reads them, so that a new screen's objects (none of
+    // them in the cache yet) are read from few memory lines: whether and how it is
+    // drawn and where its record goes, then its matrix, then what that is made from.
+    // What drawing never reads comes last.
     double alpha_ = 1;
     bool visible_ = true;
+    GpuBlend blend_ = GpuBlend::Inherit;
+    mutable bool matrixDirty_ = false;
     bool touchable_ = true;
     bool disposed_ = false;
-    GpuBlend blend_ = GpuBlend::Inherit;
+    // Where the renderer that last drew it in a frame keeps its record.
+    mutable std::int32_t record_ = -1;
+    mutable std::uint64_t recordedBy_ = 0;  // the renderer's context id
     std::shared_ptr<GpuNode> mask_;
+    mutable GpuMatrix matrix_;
+    std::uint64_t contentVersion_ = 0;
+    std::uint64_t changedAt_ = 0;  // the last change in it, by the change clock
+    GpuMatrix::Parts parts_;
+    double pivotX_ = 0, pivotY_ = 0;
+    GpuGroup* parent_ = nullptr;
+    std::string name_;
+
+public:
+    // Touches on this object or inside it (see GpuTouchEvent). (Declared here, after
+    // what drawing reads.)
+    Signal<const GpuTouchEvent&> touched;
 };
 
 }  // namespace tulvane::platform::gpu

@@ -333,7 +333,7 @@ void GpuRenderer::drawFrame(const GpuRoot& root, const GpuMatrix& world, std::ui
     recordCount_ = leafCount_ = 0;
     liveRects_ = 0;
     keptObjects_ = 0;
-    openRecords_.clear();
+    openRecord_ = -1;
     drawing_ = nullptr;
     drawNodeAt(root, world, 1, GpuBlend::Normal);
     recording_ = false;
@@ -433,7 +433,8 @@ bool GpuRenderer::clearTarget(GpuRenderTarget& target, std::uint32_t rgb, double
 
 void GpuRenderer::drawChild(const GpuNode& child, const GpuDrawState& parent) {
     notReplayable();
-    drawNodeAt(child, parent.matrix * child.transformationMatrix(), parent.alpha, parent.blend);
+    GpuDrawState state{parent.matrix * child.transformationMatrix(), parent.alpha, parent.blend};
+    drawNode(child, state);
 }
 
 void GpuRenderer::drawChildren(const GpuGroup& group, const GpuDrawState& state) {
@@ -448,19 +449,25 @@ void GpuRenderer::drawChildren(const GpuGroup& group, const GpuDrawState& state)
             for (int line = 0; line < 6; ++line) __builtin_prefetch(next + 64 * line);
         }
         const GpuNode& child = *children[i];
-        drawNodeAt(child, state.matrix * child.transformationMatrix(), state.alpha, state.blend);
+        GpuDrawState childState{state.matrix * child.transformationMatrix(), state.alpha,
+                                state.blend};
+        drawNode(child, childState);
     }
 }
 
 void GpuRenderer::drawNodeAt(const GpuNode& node, const GpuMatrix& world, double parentAlpha,
                              GpuBlend parentBlend) {
-    const double alpha = parentAlpha * node.alpha();
-    if (!node.visible() || alpha <= 0) {
-        if (recording_ && !writingMask_) keepHidden(node, world);
+    GpuDrawState state{world, parentAlpha, parentBlend};
+    drawNode(node, state);
+}
+
+void GpuRenderer::drawNode(const GpuNode& node, GpuDrawState& state) {
+    state.alpha *= node.alpha();
+    if (!node.visible() || state.alpha <= 0) {
+        if (recording_ && !writingMask_) keepHidden(node, state.matrix);
         return;
     }
-    const GpuBlend blend = node.blend() == GpuBlend::Inherit ? parentBlend : node.blend();
-    const GpuDrawState state{world, alpha, blend};
+    if (node.blend() != GpuBlend::Inherit) state.blend = node.blend();
     const GpuDrawState* outer = drawing_;
     drawing_ = &state;
     if (!recording_ || writingMask_) {
@@ -468,25 +475,16 @@ void GpuRenderer::drawNodeAt(const GpuNode& node, const GpuMatrix& world, double
             drawMasked(node, state);
         else
             node.draw(*this, state);
-        drawing_ = outer;
-        return;
+    } else if (!replayAllowed_) {
+        // Nothing of the frame before is taken over (a screen's first frame).
+        drawRecorded(node, state);
+    } else if (!replay(node, state.matrix, state.alpha, state.blend)) {
+        drawAfresh(node, state);
     }
-    if (replayAllowed_ && replay(node, world, alpha, blend)) {
-        drawing_ = outer;
-        return;
-    }
-    // The room of its leaves in the frame before, kept if it draws nothing now.
-    const std::int32_t at = recordCount_;
-    const bool drewHere = replayAllowed_ && at < lastRecordCount_ &&
-                          node.recordedBy_ == contextId_ && node.record_ == at &&
-                          records_[static_cast<std::size_t>(at)].node == &node;
-    struct Drew {
-        std::int32_t end = 0, leafBegin = 0, leafEnd = 0, leaf = -1;
-    } drew;
-    if (drewHere) {
-        const Record& r = records_[static_cast<std::size_t>(at)];
-        drew = Drew{r.end, r.leafBegin, r.leafEnd, r.leaf};
-    }
+    drawing_ = outer;
+}
+
+std::int32_t GpuRenderer::drawRecorded(const GpuNode& node, const GpuDrawState& state) {
     const std::int32_t index = beginRecord(node, state);
     if (node.mask()) {
         // Drawn afresh each frame, mask and all; the frame is shown again as it was
@@ -499,8 +497,24 @@ void GpuRenderer::drawNodeAt(const GpuNode& node, const GpuMatrix& world, double
     } else {
         node.draw(*this, state);
     }
-    drawing_ = outer;
     endRecord(index);
+    return index;
+}
+
+void GpuRenderer::drawAfresh(const GpuNode& node, const GpuDrawState& state) {
+    // The room of its leaves in the frame before, kept if it draws nothing now.
+    const std::int32_t at = recordCount_;
+    const bool drewHere = at < lastRecordCount_ && node.recordedBy_ == contextId_ &&
+                          node.record_ == at &&
+                          records_[static_cast<std::size_t>(at)].node == &node;
+    struct Drew {
+        std::int32_t end = 0, leafBegin = 0, leafEnd = 0, leaf = -1;
+    } drew;
+    if (drewHere) {
+        const Record& r = records_[static_cast<std::size_t>(at)];
+        drew = Drew{r.end, r.leafBegin, r.leafEnd, r.leaf};
+    }
+    const std::int32_t index = drawRecorded(node, state);
     Record& r = records_[static_cast<std::size_t>(index)];
     if (drewHere && drew.leafEnd > drew.leafBegin && drew.leafBegin >= leafCount_ &&
         drew.end == index + 1 && r.replayable && r.end == index + 1 && r.leafEnd == r.leafBegin) {
@@ -536,7 +550,7 @@ void GpuRenderer::keepHidden(const GpuNode& node, const GpuMatrix& world) {
         // Never drawn again from the record: what shows again is drawn afresh.
         for (std::int32_t i = at; i < top.end; ++i)
             records_[static_cast<std::size_t>(i)].stale = true;
-        top.parent = openRecords_.empty() ? -1 : openRecords_.back();
+        top.parent = openRecord_;
         keptObjects_ += top.end - at;
         recordCount_ = top.end;
         leafCount_ = top.leafEnd;
@@ -545,7 +559,7 @@ void GpuRenderer::keepHidden(const GpuNode& node, const GpuMatrix& world) {
     // A place of its own, empty, so that what follows keeps its index.
     const std::int32_t kept = beginRecord(node, GpuDrawState{world, 0, GpuBlend::Normal});
     records_[static_cast<std::size_t>(kept)].stale = true;
-    openRecords_.pop_back();
+    endRecord(kept);
 }
 
 bool GpuRenderer::intoHiddenRoom(std::size_t quads) const {
@@ -559,21 +573,14 @@ bool GpuRenderer::intoHiddenRoom(std::size_t quads) const {
 std::int32_t GpuRenderer::beginRecord(const GpuNode& node, const GpuDrawState& state) {
     const std::int32_t index = recordCount_++;
     if (records_.size() < static_cast<std::size_t>(recordCount_)) growRecords();
-    Record& r = records_[static_cast<std::size_t>(index)];
-    r.node = &node;
-    r.parent = openRecords_.empty() ? -1 : openRecords_.back();
-    r.end = index + 1;
-    r.leafBegin = r.leafEnd = leafCount_;
-    r.leaf = -1;
-    r.world = state.matrix;
-    r.alpha = state.alpha;
-    r.blend = state.blend;
-    r.replayable = true;
-    r.stale = false;
-    r.localKept = false;
+    // Whole, in one go: every object of a screen's first frame writes one. (What it
+    // holds ends where it begins until endRecord.)
+    records_[static_cast<std::size_t>(index)] =
+        Record{&node,      state.matrix, state.alpha, openRecord_, index + 1,
+               leafCount_, leafCount_,   -1,          state.blend};
     node.recordedBy_ = contextId_;
     node.record_ = index;
-    openRecords_.push_back(index);
+    openRecord_ = index;
     return index;
 }
 
@@ -586,29 +593,29 @@ void GpuRenderer::growRecords() {
 }
 
 void GpuRenderer::endRecord(std::int32_t index) {
-    openRecords_.pop_back();
     Record& r = records_[static_cast<std::size_t>(index)];
+    openRecord_ = r.parent;
     r.end = recordCount_;
     r.leafEnd = leafCount_;
-    if (!r.replayable && !openRecords_.empty())
-        records_[static_cast<std::size_t>(openRecords_.back())].replayable = false;
+    if (!r.replayable && openRecord_ >= 0)
+        records_[static_cast<std::size_t>(openRecord_)].replayable = false;
 }
 
 void GpuRenderer::notReplayable() {
     if (!recording_) return;
     frameRepeatable_ = false;
-    if (!writingMask_ && !openRecords_.empty())
-        records_[static_cast<std::size_t>(openRecords_.back())].replayable = false;
+    if (!writingMask_ && openRecord_ >= 0)
+        records_[static_cast<std::size_t>(openRecord_)].replayable = false;
 }
 
 void GpuRenderer::recordLeaf(const GpuDrawState& state, const GpuQuadList& quads,
                              const GpuQuadList::Placement& placed, GpuBatchList::Joining joining) {
     if (!recording_) return;
-    if (writingMask_ || openRecords_.empty()) {
+    if (writingMask_ || openRecord_ < 0) {
         if (&state != drawing_) notReplayable();
         return;
     }
-    Record& r = records_[static_cast<std::size_t>(openRecords_.back())];
+    Record& r = records_[static_cast<std::size_t>(openRecord_)];
     if (&state != drawing_ || r.leaf >= 0) {
         notReplayable();
         return;
@@ -638,7 +645,7 @@ GpuRenderer::Leaf& GpuRenderer::newLeaf(GpuTextureSource* source, std::uint32_t 
     if (leaves_.size() < static_cast<std::size_t>(leafCount_))
         leaves_.resize(leaves_.size() * 2 + 64);
     Leaf& l = leaves_[static_cast<std::size_t>(index)];
-    l.record = openRecords_.back();
+    l.record = openRecord_;
     records_[static_cast<std::size_t>(l.record)].leaf = index;
     l.source = source;
     l.sourceSerial = source ? source->serial() : 0;
@@ -681,7 +688,7 @@ bool GpuRenderer::replay(const GpuNode& node, const GpuMatrix& world, double alp
     const bool recoloured = top.alpha != alpha;
     if (recoloured && !takeAlphas(at, alpha)) return false;
     if (top.leafBegin != leafCount_) moveLeavesDown(at);
-    top.parent = openRecords_.empty() ? -1 : openRecords_.back();
+    top.parent = openRecord_;
     const std::int32_t end = top.end;
     if (top.world == world && !recoloured) {
         // Nothing in it moved or changed colour either.
@@ -1079,9 +1086,9 @@ bool GpuRenderer::mayWriteStraight(const GpuDrawState& state, const GpuNode& nod
     // target or a mask draws, and what an object draws beyond one list, goes through
     // lists. Quads turned inside a rectangle that cuts may need its stencil first.
     if (!inPass_ || !recording_ || writingMask_ || batches_ != &frames_ || most == 0 ||
-        writer_.open_ || &state != drawing_ || openRecords_.empty())
+        writer_.open_ || &state != drawing_ || openRecord_ < 0)
         return false;
-    const Record& r = records_[static_cast<std::size_t>(openRecords_.back())];
+    const Record& r = records_[static_cast<std::size_t>(openRecord_)];
     if (r.node != &node || r.leaf >= 0) return false;
     if (clip_.active() && !GpuRectClip::Upright(state.matrix)) return false;
     // Unchanged, the object is drawn again from the record, or visited again: its list

@@ -298,6 +298,13 @@ private:
     void endPass();
     void drawNodeAt(const GpuNode& node, const GpuMatrix& world, double parentAlpha,
                     GpuBlend parentBlend);
+    // `state` comes with the parent's alpha and blend mode, which the object's own
+    // then take over (made once, by the caller, for each object drawn).
+    void drawNode(const GpuNode& node, GpuDrawState& state);
+    // Into a record of its own (its index).
+    std::int32_t drawRecorded(const GpuNode& node, const GpuDrawState& state);
+    // Where the frame before may have drawn it, and it is not drawn again from there.
+    void drawAfresh(const GpuNode& node, const GpuDrawState& state);
     void drawMasked(const GpuNode& node, const GpuDrawState& state);
     void writeMask(const GpuNode& mask, const GpuMatrix& world, bool add);
     // Quads that are not upright where a rectangle cuts: drawn inside a stencil of the
@@ -418,7 +425,9 @@ private:
     std::int32_t recordCount_ = 0, leafCount_ = 0;
     std::int32_t lastRecordCount_ = 0, lastLeafCount_ = 0;
     int keptObjects_ = 0;
-    std::vector<std::int32_t> openRecords_;
+    // The record of the object being drawn, or -1; those around it follow from its
+    // parent.
+    std::int32_t openRecord_ = -1;
     const GpuDrawState* drawing_ = nullptr;  // the state given to the object being recorded
     // What a record can be drawn again from: changes stamped up to the reading taken
     // when the frame before began, with textures and fonts as they were then.
