@@ -452,13 +452,20 @@ TEST(BatchList, CrowdedCellsShowWhatPaintingInTurnShows) {
     masked.push_back(Step{true, {shape}, Area{-0.1f, -0.1f, 0.1f, 0.1f}, 2, false, {1}});
     masked.push_back(QuadStep(kTextures[0], Area{-0.3f, -0.3f, 0.3f, 0.3f}, {1}));
     masked.push_back(Step{true, {shape}, Area{-0.5f, -0.5f, 0.5f, 0.5f}, 1, false, {}});
+    // An object scaled almost to nothing: its content is narrower than cells divide.
+    std::vector<Step> sliver;
+    for (int i = 0; i < 40; ++i) {
+        const float y = 0.01f * static_cast<float>(i);
+        sliver.push_back(QuadStep(ManyTexture(i % 3), Area{0, y, 1e-39f, y + 0.05f}));
+    }
     struct Case {
         const char* what;
         std::vector<Step> steps;
     };
     for (const Case& c : {Case{"a pile", pile(300, {})}, Case{"a larger pile", pile(700, {})},
                           Case{"more batches than worked out together", stairs},
-                          Case{"a quad over every cell", cover}, Case{"a pile in masks", masked}}) {
+                          Case{"a quad over every cell", cover}, Case{"a pile in masks", masked},
+                          Case{"a sliver", sliver}}) {
         Scene s;
         Play(s, c.steps);
         ExpectPaintOrder(s, c.what);

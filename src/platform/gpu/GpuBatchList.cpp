@@ -63,6 +63,14 @@ void Adopt(GpuBatchList::State& batch, const GpuBatchList::State& quad) {
     batch.smoothing = quad.smoothing;
 }
 
+// Across a content too narrow to be divided into `cells` (an object scaled almost to
+// nothing), every item lies in the first: an infinite scale would make an edge at the
+// content's start no number, and no cell.
+float CellsPerUnit(float from, float to, int cells) {
+    const float per = to > from ? static_cast<float>(cells) / (to - from) : 0;
+    return std::isfinite(per) ? per : 0;
+}
+
 std::uint64_t Bit(int i) {
     return std::uint64_t{1} << i;
 }
@@ -428,8 +436,8 @@ void GpuBatchList::prepareGrids() {
         const Area& x = extents_[s];
         g.left = x.left;
         g.top = x.top;
-        g.cellsPerX = x.right > x.left ? GRID / (x.right - x.left) : 0;
-        g.cellsPerY = x.bottom > x.top ? GRID / (x.bottom - x.top) : 0;
+        g.cellsPerX = CellsPerUnit(x.left, x.right, GRID);
+        g.cellsPerY = CellsPerUnit(x.top, x.bottom, GRID);
     }
     // How many entries each cell takes (counted in `end` for now), then where they go.
     for (std::size_t r = 0; r < n; ++r)
