@@ -376,25 +376,135 @@ TEST(BatchList, AKeptPlanWithoutAQuadKeepsTheOverlapsAroundIt) {
 
 // Two quads that come within rounding of each other without overlapping, the later
 // one drawn first with a batch before them: moved each by less than rounding may
-// move them, until they overlap, the plan is not kept as it was.
+// move them, until they overlap, the plan is not kept as it was. Whether the gap
+// between them lies inside a cell of the plan's grid or on the edge between two.
 TEST(BatchList, QuadsThatCameCloseOutOfPaintOrderAreJudgedAgainWhenTheyMeet) {
     const GpuBatchList::State a{kTextures[0], true, GpuBlend::Normal};
     const GpuBatchList::State b{kTextures[1], true, GpuBlend::Normal};
-    Scene s;
-    const auto draw = [&](float closer) {
-        s.quads.clear();
-        s.list.clear();
-        s.quad(a, Area{-0.5f, 0, -0.4f, 0.1f}, {});
-        s.quad(b, Area{0.1f + closer, 0, 0.2f + closer, 0.1f}, {});
-        s.quad(a, Area{0.20001f - closer, 0, 0.3f - closer, 0.1f}, {});
+    struct Case {
+        const char* what;
+        float firstLeft;  // where the drawing begins, which sets the cells
     };
-    draw(0);
-    ExpectPaintOrder(s, "apart");
-    EXPECT_EQ(Textures(s.list), (std::vector{kTextures[0], kTextures[1]}));
-    draw(0.9e-5f);
-    ExpectPaintOrder(s, "overlapping");
-    EXPECT_FALSE(s.list.planKept());
-    EXPECT_EQ(Textures(s.list), (std::vector{kTextures[1], kTextures[0]}));
+    for (const Case& c : {Case{"on a cell's edge", -0.5f}, Case{"inside a cell", -0.525f}}) {
+        Scene s;
+        const auto draw = [&](float closer) {
+            s.quads.clear();
+            s.list.clear();
+            s.quad(a, Area{c.firstLeft, 0, -0.4f, 0.1f}, {});
+            s.quad(b, Area{0.1f + closer, 0, 0.2f + closer, 0.1f}, {});
+            s.quad(a, Area{0.20001f - closer, 0, 0.3f - closer, 0.1f}, {});
+        };
+        draw(0);
+        ExpectPaintOrder(s, c.what);
+        EXPECT_EQ(Textures(s.list), (std::vector{kTextures[0], kTextures[1]})) << c.what;
+        draw(0.9e-5f);
+        ExpectPaintOrder(s, c.what);
+        EXPECT_FALSE(s.list.planKept()) << c.what;
+        EXPECT_EQ(Textures(s.list), (std::vector{kTextures[1], kTextures[0]})) << c.what;
+    }
+}
+
+// Stand-ins for more textures than kTextures holds.
+GpuTextureSource* ManyTexture(int i) {
+    return reinterpret_cast<GpuTextureSource*>(std::uintptr_t{64} + 16 * static_cast<unsigned>(i));
+}
+
+Step QuadStep(GpuTextureSource* texture, const Area& area, const std::vector<int>& open = {}) {
+    return Step{false, {GpuBatchList::State{texture, true, GpuBlend::Normal}}, area, 0, false,
+                open};
+}
+
+// Drawings that crowd the plan's cells: a pile of quads in one cell, past what a
+// search reads there; more batches than are worked out together; a quad over every
+// cell among small ones; the pile again inside two masks, one in the other. Drawn,
+// drawn again moved (the plan kept, its cells read) and with some quads elsewhere.
+TEST(BatchList, CrowdedCellsShowWhatPaintingInTurnShows) {
+    std::mt19937 rng(7);
+    std::uniform_real_distribution<float> unit(0, 1);
+    const auto pile = [&](int quads, const std::vector<int>& open) {
+        std::vector<Step> steps;
+        for (int i = 0; i < quads; ++i) {
+            const float x = 0.02f * unit(rng), y = 0.02f * unit(rng);
+            steps.push_back(QuadStep(ManyTexture(static_cast<int>(rng() % 5)),
+                                     Area{x, y, x + 0.01f, y + 0.01f}, open));
+        }
+        // Far off, so that the cells are small.
+        steps.push_back(QuadStep(kTextures[0], Area{-1, -1, -0.99f, -0.99f}, open));
+        steps.push_back(QuadStep(kTextures[1], Area{0.99f, 0.99f, 1, 1}, open));
+        return steps;
+    };
+    std::vector<Step> stairs;
+    for (int i = 0; i < 150; ++i) {
+        const float x = -1 + 0.012f * static_cast<float>(i);
+        stairs.push_back(QuadStep(ManyTexture(i % 70), Area{x, x, x + 0.03f, x + 0.03f}));
+    }
+    std::vector<Step> cover;
+    for (int i = 0; i < 400; ++i) {
+        const float x = -1 + 0.1f * static_cast<float>(i % 20),
+                    y = -1 + 0.1f * static_cast<float>(i / 20);
+        if (i == 200) cover.push_back(QuadStep(kTextures[2], Area{-1, -1, 1, 1}));
+        cover.push_back(QuadStep(kTextures[i % 2], Area{x, y, x + 0.05f, y + 0.05f}));
+    }
+    const GpuBatchList::State shape{nullptr, true, GpuBlend::Normal};
+    std::vector<Step> masked{Step{true, {shape}, Area{-0.5f, -0.5f, 0.5f, 0.5f}, 1, true, {}},
+                             Step{true, {shape}, Area{-0.1f, -0.1f, 0.1f, 0.1f}, 2, true, {1}}};
+    for (const Step& step : pile(300, {1, 2})) masked.push_back(step);
+    masked.push_back(Step{true, {shape}, Area{-0.1f, -0.1f, 0.1f, 0.1f}, 2, false, {1}});
+    masked.push_back(QuadStep(kTextures[0], Area{-0.3f, -0.3f, 0.3f, 0.3f}, {1}));
+    masked.push_back(Step{true, {shape}, Area{-0.5f, -0.5f, 0.5f, 0.5f}, 1, false, {}});
+    // An object scaled almost to nothing: its content is narrower than cells divide.
+    std::vector<Step> sliver;
+    for (int i = 0; i < 40; ++i) {
+        const float y = 0.01f * static_cast<float>(i);
+        sliver.push_back(QuadStep(ManyTexture(i % 3), Area{0, y, 1e-39f, y + 0.05f}));
+    }
+    struct Case {
+        const char* what;
+        std::vector<Step> steps;
+    };
+    for (const Case& c : {Case{"a pile", pile(300, {})}, Case{"a larger pile", pile(700, {})},
+                          Case{"more batches than worked out together", stairs},
+                          Case{"a quad over every cell", cover}, Case{"a pile in masks", masked},
+                          Case{"a sliver", sliver}}) {
+        Scene s;
+        Play(s, c.steps);
+        ExpectPaintOrder(s, c.what);
+        Play(s, c.steps, [](std::size_t, const Area& a, const std::vector<int>&) {
+            return Area{a.left + 0.01f, a.top, a.right + 0.01f, a.bottom};
+        });
+        ExpectPaintOrder(s, c.what);
+        EXPECT_TRUE(s.list.planKept()) << c.what;
+        Play(s, c.steps, [](std::size_t i, const Area& a, const std::vector<int>&) {
+            const float dy = i % 37 == 3 ? 0.015f : 0;
+            return Area{a.left, a.top + dy, a.right, a.bottom + dy};
+        });
+        ExpectPaintOrder(s, c.what);
+    }
+}
+
+// One list drawing screens of different sizes in turn, each after the other: what a
+// plan lists in its cells is sized to its own drawing, also where a kept plan reads
+// them after a larger drawing's.
+TEST(BatchList, DrawingsOfChangingSizesInOneListShowWhatPaintingInTurnShows) {
+    Scene s;
+    for (const unsigned seed : {3u, 11u, 5u, 40u, 9u}) {
+        const std::vector<Step> steps = RandomSteps(seed);
+        const std::size_t keep = seed * 37 % steps.size() + 1;
+        const std::vector<Step> part(steps.begin(), steps.begin() + static_cast<long>(keep));
+        for (const auto* drawing : {&steps, &part}) {
+            int open = 0;
+            for (const Step& step : *drawing)
+                if (step.mask) open += step.adding ? 1 : -1;
+            if (open != 0) continue;  // cut inside a mask
+            Play(s, *drawing);
+            ExpectPaintOrder(s, "drawn");
+            Play(s, *drawing, [](std::size_t, const Area& a, const std::vector<int>&) {
+                return Area{a.left - 0.02f, a.top, a.right - 0.02f, a.bottom};
+            });
+            ExpectPaintOrder(s, "moved");
+            EXPECT_TRUE(s.list.planKept());
+        }
+    }
 }
 
 // A kept plan's batch draws with the texture of the runs it has now: the textured

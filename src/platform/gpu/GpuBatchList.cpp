@@ -63,8 +63,49 @@ void Adopt(GpuBatchList::State& batch, const GpuBatchList::State& quad) {
     batch.smoothing = quad.smoothing;
 }
 
+// Across a content too narrow to be divided into `cells` (an object scaled almost to
+// nothing), every item lies in the first: an infinite scale would make an edge at the
+// content's start no number, and no cell.
+float CellsPerUnit(float from, float to, int cells) {
+    const float per = to > from ? static_cast<float>(cells) / (to - from) : 0;
+    return std::isfinite(per) ? per : 0;
+}
+
 std::uint64_t Bit(int i) {
     return std::uint64_t{1} << i;
+}
+
+using Lanes = float __attribute__((vector_size(16)));
+using LaneMask = std::int32_t __attribute__((vector_size(16)));
+using LaneInts = LaneMask;
+
+Lanes Same(float f) {
+    return Lanes{f, f, f, f};
+}
+
+Lanes LoadLanes(const float* at) {
+    Lanes v;
+    std::memcpy(&v, at, sizeof v);
+    return v;
+}
+
+// An area in each lane, to compare four at once.
+struct AreaLanes {
+    Lanes left, top, right, bottom;
+};
+
+AreaLanes Spread(const Area& a) {
+    return AreaLanes{Same(a.left), Same(a.top), Same(a.right), Same(a.bottom)};
+}
+
+// Which of the four areas given by their edges overlap `a`, as bits 0 to 3 (as Overlap
+// judges each).
+unsigned OverlapBits(const float* left, const float* top, const float* right, const float* bottom,
+                     const AreaLanes& a) {
+    LaneMask m = (LoadLanes(left) < a.right) & (a.left < LoadLanes(right)) &
+                 (LoadLanes(top) < a.bottom) & (a.top < LoadLanes(bottom));
+    m &= LaneMask{1, 2, 4, 8};
+    return static_cast<unsigned>(m[0] | m[1] | m[2] | m[3]);
 }
 
 }  // namespace
@@ -310,18 +351,24 @@ bool GpuBatchList::keepsOrder(Item a, Item b) const {
 }
 
 void GpuBatchList::Cells(const Grid& grid, const Area& area, int& x0, int& x1, int& y0, int& y1) {
-    const float end = static_cast<float>(GRID - 1);
-    x0 = static_cast<int>(std::clamp((area.left - grid.left) * grid.cellsPerX, 0.0f, end));
-    x1 = static_cast<int>(std::clamp((area.right - grid.left) * grid.cellsPerX, 0.0f, end));
-    y0 = static_cast<int>(std::clamp((area.top - grid.top) * grid.cellsPerY, 0.0f, end));
-    y1 = static_cast<int>(std::clamp((area.bottom - grid.top) * grid.cellsPerY, 0.0f, end));
+    const CellSpan span = SpanOf(grid, area);
+    x0 = span.x0;
+    x1 = span.x1;
+    y0 = span.y0;
+    y1 = span.y1;
 }
 
 GpuBatchList::CellSpan GpuBatchList::SpanOf(const Grid& grid, const Area& area) {
-    int x0, x1, y0, y1;
-    Cells(grid, area, x0, x1, y0, y1);
-    return CellSpan{static_cast<std::uint8_t>(x0), static_cast<std::uint8_t>(x1),
-                    static_cast<std::uint8_t>(y0), static_cast<std::uint8_t>(y1)};
+    // The four edges at once: every item is looked up twice when a plan is made.
+    const Lanes edges{area.left, area.right, area.top, area.bottom};
+    const Lanes origin{grid.left, grid.left, grid.top, grid.top};
+    const Lanes scale{grid.cellsPerX, grid.cellsPerX, grid.cellsPerY, grid.cellsPerY};
+    const Lanes first = Same(0), last = Same(static_cast<float>(GRID - 1));
+    Lanes at = (edges - origin) * scale;
+    at = at < first ? first : (last < at ? last : at);
+    const LaneInts cell = __builtin_convertvector(at, LaneInts);
+    return CellSpan{static_cast<std::uint8_t>(cell[0]), static_cast<std::uint8_t>(cell[1]),
+                    static_cast<std::uint8_t>(cell[2]), static_cast<std::uint8_t>(cell[3])};
 }
 
 // Making a plan.
@@ -357,7 +404,7 @@ void GpuBatchList::makePlan() {
     // Of the close ones, only those drawn out of paint order matter.
     std::erase_if(near_, [this](const auto& pair) { return keepsOrder(pair.first, pair.second); });
     planRuns_ = runs_;
-    for (Run& r : planRuns_) r.area = Judge(r.area);  // as judged
+    for (std::size_t r = 0; r < n; ++r) planRuns_[r].area = judgedRuns_[r];
     entryRuns_.resize(n);
     for (std::size_t r = 0; r < n; ++r) entryRuns_[r] = static_cast<Item>(r);
     planEvents_ = events_;
@@ -389,8 +436,8 @@ void GpuBatchList::prepareGrids() {
         const Area& x = extents_[s];
         g.left = x.left;
         g.top = x.top;
-        g.cellsPerX = x.right > x.left ? GRID / (x.right - x.left) : 0;
-        g.cellsPerY = x.bottom > x.top ? GRID / (x.bottom - x.top) : 0;
+        g.cellsPerX = CellsPerUnit(x.left, x.right, GRID);
+        g.cellsPerY = CellsPerUnit(x.top, x.bottom, GRID);
     }
     // How many entries each cell takes (counted in `end` for now), then where they go.
     for (std::size_t r = 0; r < n; ++r)
@@ -406,10 +453,12 @@ void GpuBatchList::prepareGrids() {
             at += count;
         }
     }
-    if (entryAreas_.size() < at) {
-        entryAreas_.resize(at);
-        entryNodes_.resize(at);
-        entryItems_.resize(at);
+    // The search reads four entries at a time, up to three past the last.
+    if (entryItems_.size() < at + 3) {
+        for (auto* edges : {&entryLeft_, &entryTop_, &entryRight_, &entryBottom_})
+            edges->resize(at + 3);
+        entryNodes_.resize(at + 3);
+        entryItems_.resize(at + 3);
     }
 }
 
@@ -424,7 +473,7 @@ void GpuBatchList::countEntries(const Area& area, std::size_t scope, ItemCells& 
 }
 
 void GpuBatchList::openGroup(int scope) {
-    groups_.push_back(Group{scope, 0, {}, 0});
+    groups_.emplace_back().scope = scope;
 }
 
 void GpuBatchList::closeGroup() {
@@ -455,8 +504,8 @@ void GpuBatchList::place(int run) {
     const Group& g = groups_.back();
     int node = -1;
     for (int x = 0; x < g.count; ++x) {
-        const Node& n = nodes_[static_cast<std::size_t>(g.nodes[static_cast<std::size_t>(x)])];
-        if (n.mask < 0 && Fits(n.state, r.state) && (n.later & before) == 0) {
+        const auto at = static_cast<std::size_t>(x);
+        if (!((g.masks >> x) & 1) && Fits(g.states[at], r.state) && (g.later[at] & before) == 0) {
             node = x;
             break;
         }
@@ -467,40 +516,53 @@ void GpuBatchList::place(int run) {
         if (groups_.back().generation != generation) before = 0;  // all sealed: all before it
     }
     addBefore(before, node);
-    const int id = groups_.back().nodes[static_cast<std::size_t>(node)];
+    Group& group = groups_.back();
+    const int id = group.nodes[static_cast<std::size_t>(node)];
     Node& n = nodes_[static_cast<std::size_t>(id)];
     Adopt(n.state, r.state);
+    Adopt(group.states[static_cast<std::size_t>(node)], r.state);
     if (n.lastRun >= 0)
         nextRun_[static_cast<std::size_t>(n.lastRun)] = run;
     else
         n.firstRun = run;
     n.lastRun = run;
     runNode_[static_cast<std::size_t>(run)] = id;
-    if (!IsEmpty(area)) enter(area, at.own, groups_.back(), node, static_cast<Item>(run));
+    if (!IsEmpty(area)) enter(area, at.own, group, node, static_cast<Item>(run));
 }
 
 std::uint64_t GpuBatchList::overlapped(const Area& area, const CellSpan& span, Item item) {
     const Group& g = groups_.back();
     const Grid& grid = grids_[static_cast<std::size_t>(g.scope)];
     const Area wide = Widen(area, kNear);
+    const AreaLanes at = Spread(area), near = Spread(wide);
+    const float *left = entryLeft_.data(), *top = entryTop_.data(), *right = entryRight_.data(),
+                *bottom = entryBottom_.data();
+    const std::uint8_t* nodes = entryNodes_.data();
     std::uint64_t found = 0;
     for (int y = span.y0; y <= span.y1; ++y) {
         for (int x = span.x0; x <= span.x1; ++x) {
             const Cell& cell = grid.cells[static_cast<std::size_t>(y * GRID + x)];
             if (cell.end - cell.first > kCellReads)
                 return g.count == NODES ? ~std::uint64_t{0} : Bit(g.count) - 1;
-            // One of a batch found already: that batch comes before, which is all this
-            // one could tell (and what is drawn in paint order is never close enough to
-            // matter). A cell of none other tells nothing new.
+            // A batch found already comes before, which is all its other entries could
+            // tell (and what is drawn in paint order is never close enough to matter):
+            // a cell of no other batch tells nothing new, and nearness to one found is
+            // not noted.
             if (cell.generation != g.generation || (cell.nodes & ~found) == 0) continue;
-            for (std::uint32_t e = cell.live; e < cell.end; ++e) {
-                const int node = entryNodes_[e];
-                if ((found >> node) & 1) continue;
-                const Area& other = entryAreas_[e];
-                if (Overlap(other, area))
-                    found |= Bit(node);
-                else if (Overlap(other, wide))
-                    noteNear(grid, e, wide, x, y, item);
+            // Four entries at a time (the store holds three more past the last cell).
+            for (std::uint32_t e = cell.live; e < cell.end; e += 4) {
+                const unsigned valid = cell.end - e >= 4 ? 0xF : (1u << (cell.end - e)) - 1;
+                // Most lie apart even from what is near it: one comparison passes them.
+                unsigned close =
+                    OverlapBits(left + e, top + e, right + e, bottom + e, near) & valid;
+                if (!close) continue;
+                unsigned hits = OverlapBits(left + e, top + e, right + e, bottom + e, at) & close;
+                close &= ~hits;
+                for (; hits; hits &= hits - 1) found |= Bit(nodes[e + std::countr_zero(hits)]);
+                for (; close; close &= close - 1) {
+                    const std::uint32_t k = e + static_cast<std::uint32_t>(std::countr_zero(close));
+                    if (!((found >> nodes[k]) & 1)) noteNear(grid, k, wide, x, y, item);
+                }
             }
         }
     }
@@ -510,7 +572,7 @@ std::uint64_t GpuBatchList::overlapped(const Area& area, const CellSpan& span, I
 void GpuBatchList::noteNear(const Grid& grid, std::size_t entry, const Area& wide, int x, int y,
                             Item item) {
     // Noted once, in the cell where the two first meet.
-    const Area& other = entryAreas_[entry];
+    const Area other = entryArea(entry);
     int cx, unused, cy;
     Cells(grid, Area{std::max(other.left, wide.left), std::max(other.top, wide.top), 0, 0}, cx,
           unused, cy, unused);
@@ -529,7 +591,10 @@ void GpuBatchList::enter(const Area& area, const CellSpan& span, const Group& gr
                 cell.live = cell.end;
                 cell.nodes = 0;
             }
-            entryAreas_[cell.end] = area;
+            entryLeft_[cell.end] = area.left;
+            entryTop_[cell.end] = area.top;
+            entryRight_[cell.end] = area.right;
+            entryBottom_[cell.end] = area.bottom;
             entryNodes_[cell.end] = static_cast<std::uint8_t>(node);
             entryItems_[cell.end] = item;
             ++cell.end;
@@ -541,20 +606,23 @@ void GpuBatchList::enter(const Area& area, const CellSpan& span, const Group& gr
 int GpuBatchList::newNode(const State& state, int mask) {
     Group& g = groups_.back();
     if (g.count == NODES) seal(g);
-    nodes_.push_back(Node{state, mask, -1, -1, 0, 0});
-    g.nodes[static_cast<std::size_t>(g.count)] = static_cast<int>(nodes_.size() - 1);
+    nodes_.push_back(Node{state, mask, -1, -1, 0});
+    const auto at = static_cast<std::size_t>(g.count);
+    g.nodes[at] = static_cast<int>(nodes_.size() - 1);
+    g.later[at] = 0;
+    g.states[at] = state;
+    if (mask >= 0) g.masks |= Bit(g.count);
     return g.count++;
 }
 
 void GpuBatchList::addBefore(std::uint64_t before, int node) {
     before &= ~Bit(node);
     if (!before) return;
-    const Group& g = groups_.back();
-    const std::uint64_t after =
-        Bit(node) | nodes_[static_cast<std::size_t>(g.nodes[static_cast<std::size_t>(node)])].later;
+    Group& g = groups_.back();
+    const std::uint64_t after = Bit(node) | g.later[static_cast<std::size_t>(node)];
     for (int x = 0; x < g.count; ++x) {
-        Node& n = nodes_[static_cast<std::size_t>(g.nodes[static_cast<std::size_t>(x)])];
-        if (((before >> x) & 1) || (n.later & before)) n.later |= after;
+        std::uint64_t& later = g.later[static_cast<std::size_t>(x)];
+        if (((before >> x) & 1) || (later & before)) later |= after;
     }
 }
 
@@ -562,9 +630,7 @@ void GpuBatchList::seal(Group& g) {
     // The nodes in an order that keeps every "before", the oldest first where free.
     std::array<std::uint64_t, NODES> earlier{};
     for (int x = 0; x < g.count; ++x) {
-        for (std::uint64_t m =
-                 nodes_[static_cast<std::size_t>(g.nodes[static_cast<std::size_t>(x)])].later;
-             m; m &= m - 1)
+        for (std::uint64_t m = g.later[static_cast<std::size_t>(x)]; m; m &= m - 1)
             earlier[static_cast<std::size_t>(std::countr_zero(m))] |= Bit(x);
     }
     auto& order = orders_[static_cast<std::size_t>(g.scope)];
@@ -578,6 +644,7 @@ void GpuBatchList::seal(Group& g) {
         }
     }
     g.count = 0;
+    g.masks = 0;
     ++g.generation;
 }
 

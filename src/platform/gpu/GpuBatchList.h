@@ -241,15 +241,20 @@ private:
         State state;
         int mask = -1;  // the inner mask it stands for, or -1
         int firstRun = -1, lastRun = -1;
-        std::uint64_t later = 0;  // the nodes of its group that must be drawn after it
-        int rank = 0;             // its place in drawing order
+        int rank = 0;  // its place in drawing order
     };
-    // The nodes being worked out for one mask's content.
+    // The nodes being worked out for one mask's content: each run placed reads them
+    // all, so what it reads lies here side by side.
     struct Group {
         int scope = 0;
         int generation = 0;  // counts the seals
         std::array<int, NODES> nodes{};
         int count = 0;
+        // By node: those of the group that must be drawn after it, and its state (as
+        // its Node has it).
+        std::array<std::uint64_t, NODES> later{};
+        std::array<State, NODES> states{};
+        std::uint64_t masks = 0;  // the nodes that stand for inner masks
     };
     // What is judged: a run (its index), or a whole mask in the content around it.
     using Item = std::uint32_t;
@@ -332,8 +337,11 @@ private:
     void countEntries(const Area& area, std::size_t scope, ItemCells& at);
     void place(int run);
     std::uint64_t overlapped(const Area& area, const CellSpan& span, Item item);
-    // An entry of `cell` lies near the area searched for without overlapping it.
+    // The entry lies near the area searched for in cell (x, y) without overlapping it.
     void noteNear(const Grid& grid, std::size_t entry, const Area& wide, int x, int y, Item item);
+    Area entryArea(std::size_t entry) const {
+        return Area{entryLeft_[entry], entryTop_[entry], entryRight_[entry], entryBottom_[entry]};
+    }
     void enter(const Area& area, const CellSpan& span, const Group& group, int node, Item item);
     int newNode(const State& state, int mask);
     void addBefore(std::uint64_t before, int node);
@@ -395,12 +403,14 @@ private:
     std::vector<std::vector<int>> orders_;  // by scope: its nodes in drawing order
     std::vector<Grid> grids_;               // by scope
     // The cells' entries, each grid's cells after the one before: an item's area as
-    // judged, its node in its group and the item.
-    std::vector<Area> entryAreas_;
+    // judged (edge by edge, so that a search compares four entries at once), its node
+    // in its group and the item.
+    std::vector<float> entryLeft_, entryTop_, entryRight_, entryBottom_;
     std::vector<std::uint8_t> entryNodes_;
     std::vector<Item> entryItems_;
-    // While the plan is made: by run, by scope (a mask around its content), where in
-    // their grid they go; by scope, what its content covers.
+    // While the plan is made: by run, its area as judged; by run and by scope (a mask,
+    // in the content around it), where in their grid they go; by scope, what its
+    // content covers.
     std::vector<Area> judgedRuns_;
     std::vector<ItemCells> runCells_, maskCells_;
     std::vector<Area> extents_;

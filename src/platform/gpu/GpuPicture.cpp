@@ -82,14 +82,10 @@ const GpuQuadList& GpuPicture::quads() const {
 
 void GpuPicture::draw(GpuRenderer& renderer, const GpuDrawState& state) const {
     if (!texture_ || texture_->isReleased()) return;
-    if (!quads_.madeFor(contentVersion())) {
-        if (GpuRenderer::QuadWriter* w = renderer.writeStraight(
-                state, *this, 1, texture_->source().get(), 0xFFFFFF, smoothing_)) {
-            w->add(quad(), look());
-            w->end();
-            return;
-        }
-    }
+    if (!quads_.madeFor(contentVersion()) &&
+        renderer.writeOneStraight(state, *this, quad(), look(), texture_->source().get(), 0xFFFFFF,
+                                  smoothing_))
+        return;
     renderer.addQuads(state, quads());
 }
 

@@ -1168,34 +1168,10 @@ void GpuRenderer::endStraight() {
     const std::size_t n = w.count_;
     if (n == 0) return;  // as an empty list: no leaf
     const GpuQuadList::Extent extent = ExtentOf(rects_.data() + w.rectFirst_, n);
-    Cover cover;
-    if (w.upright_) {
-        cover = UprightCover(*w.m_, extent);
-    } else {
-        cover.around = w.turned_;
-        cover.area = w.turnedArea_;
-    }
-    const std::size_t first = batches_->vertexCount();
-    const GpuBatchList::State state{w.source_, w.smoothing_, w.blend_};
-    GpuBatchList::Joining joining = GpuBatchList::Joining::OneByOne;
-    bool cut = false;
-    if (clip_.active() && clip_.misses(cover.around)) {
-        // Wholly outside the rectangle that cuts it: its room is passed over.
-        batches_->skip(4 * n);
-        cut = true;
-        cover = Cover{GpuBatchList::Area{}, 0};
-    } else {
-        positionsWritten_.add(first, 4 * n);
-        looksWritten_.add(first, 4 * n);
-        const GpuBatchList::Corners out = batches_->room(n);
-        cut =
-            clip_.active() && clip_.cutWritten(out.position, out.look, n, cover.around, cover.area);
-        joining = batches_->addWritten(state, cover.around, cover.area, n);
-    }
+    const Cover cover = w.upright_ ? UprightCover(*w.m_, extent) : Cover{w.turned_, w.turnedArea_};
     const bool lastRoomFits = lastRectRoomFits(n);
-    Leaf& l = newLeaf(w.source_, w.rgb_, w.smoothing_, n);
-    l.quads = nullptr;  // made if it is needed: see writeLeaf
-    l.oneSource = true;
+    Leaf& l = addStraight(GpuBatchList::State{w.source_, w.smoothing_, w.blend_}, w.rgb_, n, extent,
+                          cover.around, cover.area);
     if (w.ownRects_ && lastRoomFits) {
         // Fewer than room was taken for: they fit where the leaf before in this place
         // kept its own, and the end stays free.
@@ -1205,14 +1181,75 @@ void GpuRenderer::endStraight() {
         takeRectRoom(l, n);  // where they were written
     }
     liveRects_ += l.rectRoom;
+}
+
+bool GpuRenderer::writeOneStraight(const GpuDrawState& state, const GpuNode& node,
+                                   const GpuQuadList::Quad& q, const GpuQuadList::Look& look,
+                                   GpuTextureSource* source, std::uint32_t rgb, bool smoothing) {
+    if (!mayWriteStraight(state, node, 1) || (source && !ready(*source))) return false;
+    // Past its own room of the frame before, it writes over vertices that something
+    // drawn again may still take over: they are kept first.
+    if (replayAllowed_ && lastRoom() == 0) keepOldVertices();
+    useColour(rgb, state.alpha);
+    const GpuMatrix& m = state.matrix;
+    const GpuBatchList::Corners out = batches_->room(1);
+    // Its bounds, placed, as a writer finds them for one quad.
+    const GpuQuadList::Extent extent{q.left, q.top, q.right, q.bottom,
+                                     (q.right - q.left) * (q.bottom - q.top)};
+    Cover cover;
+    if (GpuRectClip::Upright(m)) {
+        q.writeUpright(m, out.position);
+        cover = UprightCover(m, extent);
+    } else {
+        float x[4], y[4];
+        Place(m, q, x, y);
+        for (int k = 0; k < 4; ++k) out.position[k] = GpuVertex::Position{x[k], y[k]};
+        const GpuBatchList::Area b = Bounds(x, y);
+        cover.add(b.left, b.top, b.right, b.bottom);
+    }
+    look.writeCorners(colour_, out.look);
+    const bool lastRoomFits = lastRectRoomFits(1);
+    Leaf& l = addStraight(GpuBatchList::State{source, smoothing, quadBlend(state)}, rgb, 1, extent,
+                          cover.around, cover.area);
+    if (!lastRoomFits) takeRectRoom(l, 1);
+    rects_[l.rectFirst] = q;
+    liveRects_ += l.rectRoom;
+    return true;
+}
+
+GpuRenderer::Leaf& GpuRenderer::addStraight(const GpuBatchList::State& state, std::uint32_t rgb,
+                                            std::size_t n, const GpuQuadList::Extent& extent,
+                                            GpuBatchList::Area around, float area) {
+    const std::size_t first = batches_->vertexCount();
+    GpuBatchList::Joining joining = GpuBatchList::Joining::OneByOne;
+    bool cut = false;
+    if (clip_.active() && clip_.misses(around)) {
+        // Wholly outside the rectangle that cuts it: its room is passed over.
+        batches_->skip(4 * n);
+        cut = true;
+        around = GpuBatchList::Area{};
+        area = 0;
+    } else {
+        positionsWritten_.add(first, 4 * n);
+        looksWritten_.add(first, 4 * n);
+        if (clip_.active()) {
+            const GpuBatchList::Corners out = batches_->room(n);
+            cut = clip_.cutWritten(out.position, out.look, n, around, area);
+        }
+        joining = batches_->addWritten(state, around, area, n);
+    }
+    Leaf& l = newLeaf(state.texture, rgb, state.smoothing, n);
+    l.quads = nullptr;  // made if it is needed: see writeLeaf
+    l.oneSource = true;
     l.extent = extent;
     l.first = static_cast<std::uint32_t>(first);
     l.whole = true;
     l.cut = cut;
-    l.blend = w.blend_;
-    l.area = cover.around;
-    l.quadArea = cover.area;
+    l.blend = state.blend;
+    l.area = around;
+    l.quadArea = area;
     l.joining = joining;
+    return l;
 }
 
 const GpuQuadList::Placement& GpuRenderer::placeQuads(const GpuMatrix& m, const GpuQuadList& quads,

@@ -165,6 +165,11 @@ public:
     // Null where the quads must go through the object's list: see QuadWriter.
     QuadWriter* writeStraight(const GpuDrawState& state, const GpuNode& node, std::size_t most,
                               GpuTextureSource* source, std::uint32_t rgb, bool smoothing);
+    // The same for an object of one quad (most objects are), without a writer: false
+    // where the quad must go through the object's list.
+    bool writeOneStraight(const GpuDrawState& state, const GpuNode& node,
+                          const GpuQuadList::Quad& q, const GpuQuadList::Look& look,
+                          GpuTextureSource* source, std::uint32_t rgb, bool smoothing);
 
 private:
     friend class GpuGroup;
@@ -237,6 +242,10 @@ private:
     // record this frame: more leaves now come before it).
     std::size_t lastRoom() const;
     void endStraight();
+    // The batch list and the record take the quads just written straight at the end of
+    // the vertices: the leaf, its quads' places still to be put in its room.
+    Leaf& addStraight(const GpuBatchList::State& state, std::uint32_t rgb, std::size_t n,
+                      const GpuQuadList::Extent& extent, GpuBatchList::Area around, float area);
     // The leaves of the record and what it holds, to where this frame's have come.
     void moveLeavesDown(std::int32_t at);
     // The transform of a record's object to its parent's coordinates, for drawing it
