@@ -188,6 +188,21 @@ std::vector<std::uint8_t> Frame(GpuRenderer& renderer, HeadlessGl& gl, const Gpu
     return gl.surface->readPixels();
 }
 
+// What a renderer that has kept nothing draws of the root: what a kept one must show.
+std::vector<std::uint8_t> FreshFrame(HeadlessGl& gl, const GpuRoot& root) {
+    std::string error;
+    auto renderer = GpuRenderer::Create(error);
+    EXPECT_NE(renderer, nullptr) << error;
+    return renderer ? Frame(*renderer, gl, root) : std::vector<std::uint8_t>{};
+}
+
+// The textures keep their pixels after their upload while it lives, for a new renderer
+// every frame (as where contexts get lost).
+struct KeepingPixels {
+    KeepingPixels() { GpuTextureSource::SetKeepPixels(true); }
+    ~KeepingPixels() { GpuTextureSource::SetKeepPixels(false); }
+};
+
 // The first pixel that differs, for the message.
 std::string FirstDifference(const std::vector<std::uint8_t>& got,
                             const std::vector<std::uint8_t>& want) {
@@ -228,10 +243,7 @@ TEST_P(RendererKeep, AFrameAfterAChangeShowsWhatAFreshDrawingShows) {
 
     Scene fresh = Build("fresh", GetParam().extras);
     GetParam().apply(fresh);
-    std::string error;
-    auto renderer = GpuRenderer::Create(error);
-    ASSERT_NE(renderer, nullptr) << error;
-    const auto want = Frame(*renderer, gl, *fresh.root);
+    const auto want = FreshFrame(gl, *fresh.root);
     EXPECT_NE(before, want) << GetParam().what << ": the change shows";
     EXPECT_EQ(changed, want) << GetParam().what << ": " << FirstDifference(changed, want);
     EXPECT_EQ(after, want) << GetParam().what
@@ -334,10 +346,7 @@ TEST(RendererKeep, WhatFollowsAnObjectHiddenFromTheFirstFrameMovesWithItsOwnGrou
         Scene fresh = Build("fresh");
         hideFirstPhoto(fresh);
         move.apply(fresh);
-        std::string error;
-        auto renderer = GpuRenderer::Create(error);
-        ASSERT_NE(renderer, nullptr) << error;
-        const auto want = Frame(*renderer, gl, *fresh.root);
+        const auto want = FreshFrame(gl, *fresh.root);
         EXPECT_EQ(moved, want) << move.what << ": " << FirstDifference(moved, want);
     }
     GpuFontRegistry::Clear();
@@ -349,10 +358,7 @@ TEST(RendererKeep, WhatFollowsAnObjectHiddenFromTheFirstFrameMovesWithItsOwnGrou
 TEST(RendererKeep, FrameAfterFrameOfChangesShowsWhatFreshDrawingsShow) {
     HeadlessGl gl;
     REQUIRE_GL(gl, kW, kH);
-    GpuTextureSource::SetKeepPixels(true);
-    struct Restore {
-        ~Restore() { GpuTextureSource::SetKeepPixels(false); }
-    } restore;
+    const KeepingPixels keeping;
     Scene kept = Build("kept");
     Scene fresh = Build("fresh");
     const std::vector<std::function<void(Scene&, int)>> steps = {
@@ -377,7 +383,6 @@ TEST(RendererKeep, FrameAfterFrameOfChangesShowsWhatFreshDrawingsShow) {
         [](Scene& s, int k) { s.photos[k % 3]->texture()->release(); },
     };
     std::mt19937 rng(5);
-    std::string error;
     int keptAny = 0;
     for (int frame = 0; frame < 120; ++frame) {
         const std::size_t step = rng() % steps.size();
@@ -385,9 +390,7 @@ TEST(RendererKeep, FrameAfterFrameOfChangesShowsWhatFreshDrawingsShow) {
         steps[step](fresh, frame);
         const auto got = Frame(*gl.renderer, gl, *kept.root);
         keptAny += gl.renderer->keptObjects() > 0;
-        auto renderer = GpuRenderer::Create(error);
-        ASSERT_NE(renderer, nullptr) << error;
-        const auto want = Frame(*renderer, gl, *fresh.root);
+        const auto want = FreshFrame(gl, *fresh.root);
         ASSERT_EQ(got, want) << "frame " << frame << ", step " << step << ": "
                              << FirstDifference(got, want);
     }
@@ -401,10 +404,7 @@ TEST(RendererKeep, FrameAfterFrameOfChangesShowsWhatFreshDrawingsShow) {
 TEST(RendererKeep, ScrollingAgainAfterAChangeInsideShowsWhatFreshDrawingsShow) {
     HeadlessGl gl;
     REQUIRE_GL(gl, kW, kH);
-    GpuTextureSource::SetKeepPixels(true);  // for a new renderer every frame
-    struct Restore {
-        ~Restore() { GpuTextureSource::SetKeepPixels(false); }
-    } restore;
+    const KeepingPixels keeping;  // for a new renderer every frame
     const std::vector<std::pair<const char*, std::function<void(Scene&)>>> insides = {
         {"a photo moves", [](Scene& s) { s.photos[1]->setPosition(5, 3); }},
         {"a photo turns", [](Scene& s) { s.photos[0]->setRotation(0.4); }},
@@ -412,7 +412,6 @@ TEST(RendererKeep, ScrollingAgainAfterAChangeInsideShowsWhatFreshDrawingsShow) {
          [](Scene& s) { s.cards[2]->setChildIndex(s.badges[2].get(), 0); }},
         {"a card's first object goes", [](Scene& s) { s.cards[0]->removeChildAt(0); }},
     };
-    std::string error;
     for (const auto& [what, inside] : insides) {
         Scene kept = Build("kept");
         Scene fresh = Build("fresh");
@@ -423,9 +422,7 @@ TEST(RendererKeep, ScrollingAgainAfterAChangeInsideShowsWhatFreshDrawingsShow) {
             steps[step](kept);
             steps[step](fresh);
             const auto got = Frame(*gl.renderer, gl, *kept.root);
-            auto renderer = GpuRenderer::Create(error);
-            ASSERT_NE(renderer, nullptr) << error;
-            const auto want = Frame(*renderer, gl, *fresh.root);
+            const auto want = FreshFrame(gl, *fresh.root);
             EXPECT_EQ(got, want) << what << ", step " << step << ": " << FirstDifference(got, want);
         }
         EXPECT_GT(gl.renderer->keptObjects(), 0)
@@ -441,24 +438,18 @@ TEST(RendererKeep, ScrollingAgainAfterAChangeInsideShowsWhatFreshDrawingsShow) {
 TEST(RendererKeep, ACardFirstDrawnTurnedThatTurnsBackShowsWhatFreshDrawingsShow) {
     HeadlessGl gl;
     REQUIRE_GL(gl, kW, kH);
-    GpuTextureSource::SetKeepPixels(true);  // for a new renderer every frame
-    struct Restore {
-        ~Restore() { GpuTextureSource::SetKeepPixels(false); }
-    } restore;
+    const KeepingPixels keeping;  // for a new renderer every frame
     Scene kept = Build("kept");
     Scene fresh = Build("fresh");
     const std::vector<std::function<void(Scene&)>> steps = {
         [](Scene& s) { s.cards[1]->setRotation(0.3); }, [](Scene&) {},
         [](Scene& s) { s.cards[1]->setRotation(0); },   [](Scene& s) { s.rows->setY(-3); },
         [](Scene& s) { s.cards[1]->setScaleX(1.5); },   [](Scene& s) { s.rows->setY(2); }};
-    std::string error;
     for (std::size_t step = 0; step < steps.size(); ++step) {
         steps[step](kept);
         steps[step](fresh);
         const auto got = Frame(*gl.renderer, gl, *kept.root);
-        auto renderer = GpuRenderer::Create(error);
-        ASSERT_NE(renderer, nullptr) << error;
-        const auto want = Frame(*renderer, gl, *fresh.root);
+        const auto want = FreshFrame(gl, *fresh.root);
         EXPECT_EQ(got, want) << "step " << step << ": " << FirstDifference(got, want);
     }
     EXPECT_GT(gl.renderer->keptObjects(), 0) << "the last move draws from the record";
@@ -468,10 +459,7 @@ TEST(RendererKeep, ACardFirstDrawnTurnedThatTurnsBackShowsWhatFreshDrawingsShow)
 TEST(RendererKeep, ASmallScreenAfterALargeOneAndTheLargeOneAgainShowWhatFreshDrawingsShow) {
     HeadlessGl gl;
     REQUIRE_GL(gl, kW, kH);
-    GpuTextureSource::SetKeepPixels(true);  // for a new renderer every frame
-    struct Restore {
-        ~Restore() { GpuTextureSource::SetKeepPixels(false); }
-    } restore;
+    const KeepingPixels keeping;  // for a new renderer every frame
     // The large screen's places fill the renderer's store; the small screen's frames
     // after it make the renderer pack the store, and those after that draw from what
     // was packed.
@@ -489,15 +477,12 @@ TEST(RendererKeep, ASmallScreenAfterALargeOneAndTheLargeOneAgainShowWhatFreshDra
     const std::vector<std::pair<Scene*, Scene*>> screens = {
         {&big, &bigFresh},     {&small, &smallFresh}, {&small, &smallFresh},
         {&small, &smallFresh}, {&small, &smallFresh}, {&big, &bigFresh}};
-    std::string error;
     for (std::size_t step = 0; step < screens.size(); ++step) {
         auto [kept, fresh] = screens[step];
         kept->rows->setY(static_cast<double>(step));
         fresh->rows->setY(static_cast<double>(step));
         const auto got = Frame(*gl.renderer, gl, *kept->root);
-        auto renderer = GpuRenderer::Create(error);
-        ASSERT_NE(renderer, nullptr) << error;
-        const auto want = Frame(*renderer, gl, *fresh->root);
+        const auto want = FreshFrame(gl, *fresh->root);
         EXPECT_EQ(got, want) << "step " << step << ": " << FirstDifference(got, want);
         if (step == 4) {
             EXPECT_GT(gl.renderer->keptObjects(), 0) << "the small screen scrolls";
@@ -577,10 +562,7 @@ TEST_P(RendererRelease, VisitsOnlyWhatDrawsWithTheTexture) {
     Scene fresh = Build("fresh");
     withOwn(fresh);
     release(fresh);
-    std::string error;
-    auto renderer = GpuRenderer::Create(error);
-    ASSERT_NE(renderer, nullptr) << error;
-    const auto want = Frame(*renderer, gl, *fresh.root);
+    const auto want = FreshFrame(gl, *fresh.root);
     EXPECT_EQ(got, want) << GetParam().what << ": " << FirstDifference(got, want);
     GpuFontRegistry::Clear();
 }
@@ -640,10 +622,7 @@ TEST(RendererKeep, AnObjectHiddenKeepsWhatFollowsItDrawnFromTheRecord) {
         EXPECT_EQ(hiding.all - gl.renderer->keptObjects(), move.visited + Inside(c.object(hidden)))
             << c.what << ": showing again";
         Scene fresh = Build("fresh");
-        std::string error;
-        auto renderer = GpuRenderer::Create(error);
-        ASSERT_NE(renderer, nullptr) << error;
-        const auto want = Frame(*renderer, gl, *fresh.root);
+        const auto want = FreshFrame(gl, *fresh.root);
         EXPECT_EQ(shown, want) << c.what << ": " << FirstDifference(shown, want);
     }
     GpuFontRegistry::Clear();
@@ -657,13 +636,10 @@ TEST(RendererKeep, AnObjectHiddenKeepsWhatFollowsItDrawnFromTheRecord) {
 TEST(RendererKeep, APictureGivenATextureAgainAfterAReleaseKeepsWhatFollowsDrawnFromTheRecord) {
     HeadlessGl gl;
     REQUIRE_GL(gl, kW, kH);
-    std::string error;
     const auto fresh = [&](const std::function<void(Scene&)>& change) {
         Scene s = Build("fresh");
         change(s);
-        auto renderer = GpuRenderer::Create(error);
-        EXPECT_NE(renderer, nullptr) << error;
-        return renderer ? Frame(*renderer, gl, *s.root) : std::vector<std::uint8_t>{};
+        return FreshFrame(gl, *s.root);
     };
     // The photos of the first, the middle and the last card.
     for (const int photo : {0, 1, 2}) {
