@@ -350,14 +350,6 @@ bool GpuBatchList::keepsOrder(Item a, Item b) const {
     return aFirst ? ra <= rb : rb <= ra;
 }
 
-void GpuBatchList::Cells(const Grid& grid, const Area& area, int& x0, int& x1, int& y0, int& y1) {
-    const CellSpan span = SpanOf(grid, area);
-    x0 = span.x0;
-    x1 = span.x1;
-    y0 = span.y0;
-    y1 = span.y1;
-}
-
 GpuBatchList::CellSpan GpuBatchList::SpanOf(const Grid& grid, const Area& area) {
     // The four edges at once: every item is looked up twice when a plan is made.
     const Lanes edges{area.left, area.right, area.top, area.bottom};
@@ -573,10 +565,9 @@ void GpuBatchList::noteNear(const Grid& grid, std::size_t entry, const Area& wid
                             Item item) {
     // Noted once, in the cell where the two first meet.
     const Area other = entryArea(entry);
-    int cx, unused, cy;
-    Cells(grid, Area{std::max(other.left, wide.left), std::max(other.top, wide.top), 0, 0}, cx,
-          unused, cy, unused);
-    if (cx == x && cy == y) near_.emplace_back(entryItems_[entry], item);
+    const CellSpan meet =
+        SpanOf(grid, Area{std::max(other.left, wide.left), std::max(other.top, wide.top), 0, 0});
+    if (meet.x0 == x && meet.y0 == y) near_.emplace_back(entryItems_[entry], item);
 }
 
 void GpuBatchList::enter(const Area& area, const CellSpan& span, const Group& group, int node,
@@ -857,10 +848,9 @@ bool GpuBatchList::changedOnesHold(bool& moved) {
             Widen(Area{static_cast<float>(now.left - dx), static_cast<float>(now.top - dy),
                        static_cast<float>(now.right - dx), static_cast<float>(now.bottom - dy)},
                   kNear);
-        int x0, x1, y0, y1;
-        Cells(grid, there, x0, x1, y0, y1);
-        for (int cy = y0; cy <= y1; ++cy) {
-            for (int cx = x0; cx <= x1; ++cx) {
+        const CellSpan span = SpanOf(grid, there);
+        for (int cy = span.y0; cy <= span.y1; ++cy) {
+            for (int cx = span.x0; cx <= span.x1; ++cx) {
                 const Cell& cell = grid.cells[static_cast<std::size_t>(cy * GRID + cx)];
                 if (cell.end - cell.first > 4 * kCellReads) return false;
                 for (std::uint32_t e = cell.first; e < cell.end; ++e) {

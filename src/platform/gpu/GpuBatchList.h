@@ -327,7 +327,6 @@ private:
     bool keepsOrder(Item a, Item b) const;
     // Its place in paint order, to be compared.
     std::uint64_t paintPlace(Item item) const;
-    static void Cells(const Grid& grid, const Area& area, int& x0, int& x1, int& y0, int& y1);
     static CellSpan SpanOf(const Grid& grid, const Area& area);
 
     // Making a plan.

@@ -114,6 +114,17 @@ unsigned NewTexture(int width, int height, const void* pixels) {
                               std::max(std::max(y[0], y[1]), std::max(y[2], y[3]))};
 }
 
+// Writes the corners of a quad placed by a matrix that may turn it at `out`; around
+// them placed.
+[[gnu::always_inline]] inline GpuBatchList::Area WriteTurned(const GpuMatrix& m,
+                                                             const GpuQuadList::Quad& q,
+                                                             GpuVertex::Position* out) {
+    float x[4], y[4];
+    Place(m, q, x, y);
+    for (int k = 0; k < 4; ++k) out[k] = GpuVertex::Position{x[k], y[k]};
+    return Bounds(x, y);
+}
+
 // Around the quads placed so far, and the sum of their areas.
 struct Cover {
     GpuBatchList::Area around{
@@ -155,15 +166,8 @@ Cover WritePositions(const GpuMatrix& m, const GpuQuadList::Quad* quads, std::si
         return UprightCover(m, extent);
     }
     Cover cover;
-    for (const GpuQuadList::Quad* p = quads; p != end; ++p) {
-        float x[4], y[4];
-        Place(m, *p, x, y);
-        for (int k = 0; k < 4; ++k) {
-            out[k].x = x[k];
-            out[k].y = y[k];
-        }
-        out += 4;
-        const GpuBatchList::Area b = Bounds(x, y);
+    for (const GpuQuadList::Quad* p = quads; p != end; ++p, out += 4) {
+        const GpuBatchList::Area b = WriteTurned(m, *p, out);
         cover.add(b.left, b.top, b.right, b.bottom);
     }
     return cover;
@@ -1147,10 +1151,7 @@ GpuRenderer::QuadWriter* GpuRenderer::writeStraight(const GpuDrawState& state, c
 }
 
 void GpuRenderer::QuadWriter::writeTurnedCorners(const GpuQuadList::Quad& q) {
-    float x[4], y[4];
-    Place(*m_, q, x, y);
-    for (int k = 0; k < 4; ++k) positions_[k] = GpuVertex::Position{x[k], y[k]};
-    const GpuBatchList::Area b = Bounds(x, y);
+    const GpuBatchList::Area b = WriteTurned(*m_, q, positions_);
     turned_.left = std::min(turned_.left, b.left);
     turned_.top = std::min(turned_.top, b.top);
     turned_.right = std::max(turned_.right, b.right);
@@ -1196,17 +1197,7 @@ bool GpuRenderer::writeOneStraight(const GpuDrawState& state, const GpuNode& nod
     // Its bounds, placed, as a writer finds them for one quad.
     const GpuQuadList::Extent extent{q.left, q.top, q.right, q.bottom,
                                      (q.right - q.left) * (q.bottom - q.top)};
-    Cover cover;
-    if (GpuRectClip::Upright(m)) {
-        q.writeUpright(m, out.position);
-        cover = UprightCover(m, extent);
-    } else {
-        float x[4], y[4];
-        Place(m, q, x, y);
-        for (int k = 0; k < 4; ++k) out.position[k] = GpuVertex::Position{x[k], y[k]};
-        const GpuBatchList::Area b = Bounds(x, y);
-        cover.add(b.left, b.top, b.right, b.bottom);
-    }
+    const Cover cover = WritePositions(m, &q, 1, extent, out.position);
     look.writeCorners(colour_, out.look);
     const bool lastRoomFits = lastRectRoomFits(1);
     Leaf& l = addStraight(GpuBatchList::State{source, smoothing, quadBlend(state)}, rgb, 1, extent,
