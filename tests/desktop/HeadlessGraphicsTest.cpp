@@ -9,6 +9,7 @@
 #include <filesystem>
 
 #include "platform/desktop/DesktopHost.h"
+#include "platform/desktop/HeadlessGlSurface.h"
 #include "platform/runtime/PngCodec.h"
 
 using namespace tulvane::platform;
@@ -43,6 +44,29 @@ TEST(HeadlessHost, DrawsIntoItsOwnFramebufferAndFollowsTheStage) {
     stage.resize(80, 40);
     EXPECT_EQ(gl->width(), 80);
     EXPECT_EQ(gl->readPixels().size(), 80u * 40u * 4u);
+}
+
+// Surfaces share the one surfaceless display: the end of one (a test's, a gallery
+// stage's) must leave the others drawing.
+TEST(HeadlessSurface, OneEndingLeavesTheOthersDrawing) {
+    std::string error;
+    auto first = HeadlessGlSurface::Create(8, 8, error);
+    if (!first) GTEST_SKIP() << "no headless OpenGL ES 2: " << error;
+    auto second = HeadlessGlSurface::Create(8, 8, error);
+    ASSERT_NE(second, nullptr) << error;
+    first.reset();
+    auto third = HeadlessGlSurface::Create(8, 8, error);
+    ASSERT_NE(third, nullptr) << error;
+    for (HeadlessGlSurface* s : {second.get(), third.get()}) {
+        ASSERT_TRUE(s->makeCurrent());
+        glBindFramebuffer(GL_FRAMEBUFFER, s->framebuffer());
+        glClearColor(0, 0, 1, 1);
+        glClear(GL_COLOR_BUFFER_BIT);
+        const auto pixels = s->readPixels();
+        ASSERT_EQ(pixels.size(), 8u * 8u * 4u);
+        EXPECT_EQ(pixels[2], 255);  // blue
+        EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+    }
 }
 
 TEST(HeadlessHost, RunsTheRequestedNumberOfTurns) {

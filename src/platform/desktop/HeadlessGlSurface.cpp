@@ -26,15 +26,27 @@ EGLDisplay SurfacelessDisplay() {
     return getPlatformDisplay(EGL_PLATFORM_SURFACELESS_MESA, EGL_DEFAULT_DISPLAY, nullptr);
 }
 
+// Every surface is on the one surfaceless display EGL hands out, made ready once and
+// kept while the program runs: terminating it at the end of one surface would take the
+// contexts of all the others with it (and unload the driver, only to load it again for
+// the next surface).
+EGLDisplay SharedDisplay() {
+    static const EGLDisplay display = [] {
+        const EGLDisplay d = SurfacelessDisplay();
+        if (d == EGL_NO_DISPLAY || !eglInitialize(d, nullptr, nullptr)) return EGL_NO_DISPLAY;
+        return d;
+    }();
+    return display;
+}
+
 }  // namespace
 
 std::unique_ptr<HeadlessGlSurface> HeadlessGlSurface::Create(int width, int height,
                                                              std::string& error) {
     std::unique_ptr<HeadlessGlSurface> s(new HeadlessGlSurface());
-    s->display_ = SurfacelessDisplay();
-    if (s->display_ == EGL_NO_DISPLAY || !eglInitialize(s->display_, nullptr, nullptr)) {
+    s->display_ = SharedDisplay();
+    if (s->display_ == EGL_NO_DISPLAY) {
         error = "EGL: no surfaceless display";
-        s->display_ = EGL_NO_DISPLAY;
         return nullptr;
     }
     eglBindAPI(EGL_OPENGL_ES_API);
@@ -72,7 +84,6 @@ HeadlessGlSurface::~HeadlessGlSurface() {
         eglMakeCurrent(display_, EGL_NO_SURFACE, EGL_NO_SURFACE, EGL_NO_CONTEXT);
         eglDestroyContext(display_, context_);
     }
-    eglTerminate(display_);
 }
 
 bool HeadlessGlSurface::makeCurrent() {
