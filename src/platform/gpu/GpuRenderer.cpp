@@ -665,9 +665,8 @@ bool GpuRenderer::lastRectRoomFits(std::size_t quads) const {
            leaves_[static_cast<std::size_t>(leafCount_)].rectRoom >= quads;
 }
 
-void GpuRenderer::reserveRects(std::size_t quads) {
-    if (rects_.size() < rectEnd_ + quads)
-        rects_.resize(std::max(rects_.size() * 2, rectEnd_ + quads));
+void GpuRenderer::growRects(std::size_t quads) {
+    rects_.resize(std::max(rects_.size() * 2, rectEnd_ + quads));
 }
 
 void GpuRenderer::takeRectRoom(Leaf& leaf, std::size_t quads) {
@@ -1053,9 +1052,7 @@ void GpuRenderer::addQuad(const GpuDrawState& state, const GpuRect& rect, std::u
     if (clip_.active()) clip_.cutWritten(out.position, out.look, 1, cutBounds, cutArea);
 }
 
-void GpuRenderer::useColour(std::uint32_t rgb, double alpha) {
-    // Quads come in runs of one colour (a label's glyphs, a nine-slice's parts).
-    if (rgb == colourRgb_ && alpha == colourAlpha_) return;
+void GpuRenderer::setColour(std::uint32_t rgb, double alpha) {
     colourRgb_ = rgb;
     colourAlpha_ = alpha;
     if (alpha >= 1) {
@@ -1084,8 +1081,9 @@ void GpuRenderer::addQuads(const GpuDrawState& state, const GpuQuadList& quads) 
     recordLeaf(state, quads, placed, joining);
 }
 
-bool GpuRenderer::mayWriteStraight(const GpuDrawState& state, const GpuNode& node,
-                                   std::size_t most) const {
+[[gnu::always_inline]] inline bool GpuRenderer::mayWriteStraight(const GpuDrawState& state,
+                                                                 const GpuNode& node,
+                                                                 std::size_t most) const {
     // Only into a frame's record, by the object being recorded, once: what a bitmap, a
     // target or a mask draws, and what an object draws beyond one list, goes through
     // lists. Quads turned inside a rectangle that cuts may need its stencil first.
@@ -1170,18 +1168,13 @@ void GpuRenderer::endStraight() {
     if (n == 0) return;  // as an empty list: no leaf
     const GpuQuadList::Extent extent = ExtentOf(rects_.data() + w.rectFirst_, n);
     const Cover cover = w.upright_ ? UprightCover(*w.m_, extent) : Cover{w.turned_, w.turnedArea_};
-    const bool lastRoomFits = lastRectRoomFits(n);
-    Leaf& l = addStraight(GpuBatchList::State{w.source_, w.smoothing_, w.blend_}, w.rgb_, n, extent,
-                          cover.around, cover.area);
-    if (w.ownRects_ && lastRoomFits) {
-        // Fewer than room was taken for: they fit where the leaf before in this place
-        // kept its own, and the end stays free.
+    const Leaf& l = addStraight(GpuBatchList::State{w.source_, w.smoothing_, w.blend_}, w.rgb_, n,
+                                extent, cover.around, cover.area);
+    // Fewer than room was taken for may fit where the leaf before in this place kept its
+    // own, and the end stays free.
+    if (l.rectFirst != w.rectFirst_)
         std::copy_n(rects_.begin() + static_cast<std::ptrdiff_t>(w.rectFirst_), n,
                     rects_.begin() + static_cast<std::ptrdiff_t>(l.rectFirst));
-    } else if (w.ownRects_) {
-        takeRectRoom(l, n);  // where they were written
-    }
-    liveRects_ += l.rectRoom;
 }
 
 bool GpuRenderer::writeOneStraight(const GpuDrawState& state, const GpuNode& node,
@@ -1197,14 +1190,30 @@ bool GpuRenderer::writeOneStraight(const GpuDrawState& state, const GpuNode& nod
     // Its bounds, placed, as a writer finds them for one quad.
     const GpuQuadList::Extent extent{q.left, q.top, q.right, q.bottom,
                                      (q.right - q.left) * (q.bottom - q.top)};
-    const Cover cover = WritePositions(m, &q, 1, extent, out.position);
+    GpuBatchList::Area around;
+    float area;
+    if (GpuRectClip::Upright(m)) {
+        // The edges its corners are written with are those of its bounds (see
+        // UprightCover), placed once for both.
+        const GpuBatchList::Area e = q.placedUpright(m);
+        out.position[0] = GpuVertex::Position{e.left, e.top};
+        out.position[1] = GpuVertex::Position{e.right, e.top};
+        out.position[2] = GpuVertex::Position{e.left, e.bottom};
+        out.position[3] = GpuVertex::Position{e.right, e.bottom};
+        around = GpuBatchList::Area{std::min(e.left, e.right), std::min(e.top, e.bottom),
+                                    std::max(e.left, e.right), std::max(e.top, e.bottom)};
+        area = static_cast<float>(extent.area * std::abs(m.a * m.d));
+    } else {
+        const GpuBatchList::Area b = WriteTurned(m, q, out.position);
+        Cover cover;
+        cover.add(b.left, b.top, b.right, b.bottom);
+        around = cover.around;
+        area = cover.area;
+    }
     look.writeCorners(colour_, out.look);
-    const bool lastRoomFits = lastRectRoomFits(1);
-    Leaf& l = addStraight(GpuBatchList::State{source, smoothing, quadBlend(state)}, rgb, 1, extent,
-                          cover.around, cover.area);
-    if (!lastRoomFits) takeRectRoom(l, 1);
+    const Leaf& l = addStraight(GpuBatchList::State{source, smoothing, quadBlend(state)}, rgb, 1,
+                                extent, around, area);
     rects_[l.rectFirst] = q;
-    liveRects_ += l.rectRoom;
     return true;
 }
 
@@ -1229,17 +1238,44 @@ GpuRenderer::Leaf& GpuRenderer::addStraight(const GpuBatchList::State& state, st
         }
         joining = batches_->addWritten(state, around, area, n);
     }
-    Leaf& l = newLeaf(state.texture, rgb, state.smoothing, n);
+    const std::int32_t index = leafCount_++;
+    if (leaves_.size() < static_cast<std::size_t>(leafCount_))
+        leaves_.resize(leaves_.size() * 2 + 64);
+    Leaf& l = leaves_[static_cast<std::size_t>(index)];
+    records_[static_cast<std::size_t>(openRecord_)].leaf = index;
+    // The quads' places go where the leaf in this place kept its own, when they fit.
+    std::uint32_t rectFirst = 0, rectRoom = 0;
+    if (index < lastLeafCount_ && l.rectRoom >= n) {
+        rectFirst = l.rectFirst;
+        rectRoom = l.rectRoom;
+    } else {
+        reserveRects(n);
+        rectFirst = static_cast<std::uint32_t>(rectEnd_);
+        rectRoom = static_cast<std::uint32_t>(n);
+        rectEnd_ += n;
+    }
+    liveRects_ += rectRoom;
+    // Field by field: every object of a screen's first frame writes one, and one made
+    // aside would be copied over.
     l.quads = nullptr;  // made if it is needed: see writeLeaf
-    l.oneSource = true;
+    l.source = state.texture;
+    l.sourceSerial = state.texture ? state.texture->serial() : 0;
     l.extent = extent;
-    l.first = static_cast<std::uint32_t>(first);
-    l.whole = true;
-    l.cut = cut;
-    l.blend = state.blend;
     l.area = around;
     l.quadArea = area;
+    l.record = openRecord_;
+    l.rectFirst = rectFirst;
+    l.rectRoom = rectRoom;
+    l.first = static_cast<std::uint32_t>(first);
+    l.count = static_cast<std::uint32_t>(n);
+    l.rgb = rgb;
     l.joining = joining;
+    l.oneSource = true;
+    l.whole = true;
+    l.cut = cut;
+    l.hidden = false;
+    l.smoothing = state.smoothing;
+    l.blend = state.blend;
     return l;
 }
 

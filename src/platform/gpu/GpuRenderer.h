@@ -243,7 +243,9 @@ private:
     std::size_t lastRoom() const;
     void endStraight();
     // The batch list and the record take the quads just written straight at the end of
-    // the vertices: the leaf, its quads' places still to be put in its room.
+    // the vertices: the leaf, its quads' places still to be put in its room (where the
+    // leaf of the frame before in its place kept its own, when they fit, else at the end
+    // of rects_, room for them reserved).
     Leaf& addStraight(const GpuBatchList::State& state, std::uint32_t rgb, std::size_t n,
                       const GpuQuadList::Extent& extent, GpuBatchList::Area around, float area);
     // The leaves of the record and what it holds, to where this frame's have come.
@@ -283,7 +285,10 @@ private:
     // quads' places.
     bool lastRectRoomFits(std::size_t quads) const;
     // Room for that many quads' places at the end of rects_; taken by the leaf.
-    void reserveRects(std::size_t quads);
+    void reserveRects(std::size_t quads) {
+        if (rects_.size() < rectEnd_ + quads) growRects(quads);
+    }
+    [[gnu::noinline]] void growRects(std::size_t quads);
     void takeRectRoom(Leaf& leaf, std::size_t quads);
     bool init(std::string& error);
     void beginPass(GpuBatchList& batches, unsigned framebuffer, int width, int height);
@@ -334,8 +339,12 @@ private:
         if (writingMask_ || state.blend == GpuBlend::Inherit) return GpuBlend::Normal;
         return state.blend;
     }
-    // Makes `colour_` the premultiplied colour.
-    void useColour(std::uint32_t rgb, double alpha);
+    // Makes `colour_` the premultiplied colour. Quads come in runs of one colour (a
+    // label's glyphs, a nine-slice's parts, pictures): mostly it is already.
+    void useColour(std::uint32_t rgb, double alpha) {
+        if (rgb != colourRgb_ || alpha != colourAlpha_) setColour(rgb, alpha);
+    }
+    void setColour(std::uint32_t rgb, double alpha);
     // The ways addQuads writes a list's vertices.
     const GpuQuadList::Placement& placeQuads(const GpuMatrix& m, const GpuQuadList& quads,
                                              GpuBlend blend, GpuBatchList::Joining& joining);
