@@ -1161,65 +1161,9 @@ void GpuRenderer::QuadWriter::end() {
     renderer_->endStraight();
 }
 
-void GpuRenderer::endStraight() {
-    QuadWriter& w = writer_;
-    w.open_ = false;
-    const std::size_t n = w.count_;
-    if (n == 0) return;  // as an empty list: no leaf
-    const GpuQuadList::Extent extent = ExtentOf(rects_.data() + w.rectFirst_, n);
-    const Cover cover = w.upright_ ? UprightCover(*w.m_, extent) : Cover{w.turned_, w.turnedArea_};
-    const Leaf& l = addStraight(GpuBatchList::State{w.source_, w.smoothing_, w.blend_}, w.rgb_, n,
-                                extent, cover.around, cover.area);
-    // Fewer than room was taken for may fit where the leaf before in this place kept its
-    // own, and the end stays free.
-    if (l.rectFirst != w.rectFirst_)
-        std::copy_n(rects_.begin() + static_cast<std::ptrdiff_t>(w.rectFirst_), n,
-                    rects_.begin() + static_cast<std::ptrdiff_t>(l.rectFirst));
-}
-
-bool GpuRenderer::writeOneStraight(const GpuDrawState& state, const GpuNode& node,
-                                   const GpuQuadList::Quad& q, const GpuQuadList::Look& look,
-                                   GpuTextureSource* source, std::uint32_t rgb, bool smoothing) {
-    if (!mayWriteStraight(state, node, 1) || (source && !ready(*source))) return false;
-    // Past its own room of the frame before, it writes over vertices that something
-    // drawn again may still take over: they are kept first.
-    if (replayAllowed_ && lastRoom() == 0) keepOldVertices();
-    useColour(rgb, state.alpha);
-    const GpuMatrix& m = state.matrix;
-    const GpuBatchList::Corners out = batches_->room(1);
-    // Its bounds, placed, as a writer finds them for one quad.
-    const GpuQuadList::Extent extent{q.left, q.top, q.right, q.bottom,
-                                     (q.right - q.left) * (q.bottom - q.top)};
-    GpuBatchList::Area around;
-    float area;
-    if (GpuRectClip::Upright(m)) {
-        // The edges its corners are written with are those of its bounds (see
-        // UprightCover), placed once for both.
-        const GpuBatchList::Area e = q.placedUpright(m);
-        out.position[0] = GpuVertex::Position{e.left, e.top};
-        out.position[1] = GpuVertex::Position{e.right, e.top};
-        out.position[2] = GpuVertex::Position{e.left, e.bottom};
-        out.position[3] = GpuVertex::Position{e.right, e.bottom};
-        around = GpuBatchList::Area{std::min(e.left, e.right), std::min(e.top, e.bottom),
-                                    std::max(e.left, e.right), std::max(e.top, e.bottom)};
-        area = static_cast<float>(extent.area * std::abs(m.a * m.d));
-    } else {
-        const GpuBatchList::Area b = WriteTurned(m, q, out.position);
-        Cover cover;
-        cover.add(b.left, b.top, b.right, b.bottom);
-        around = cover.around;
-        area = cover.area;
-    }
-    look.writeCorners(colour_, out.look);
-    const Leaf& l = addStraight(GpuBatchList::State{source, smoothing, quadBlend(state)}, rgb, 1,
-                                extent, around, area);
-    rects_[l.rectFirst] = q;
-    return true;
-}
-
-GpuRenderer::Leaf& GpuRenderer::addStraight(const GpuBatchList::State& state, std::uint32_t rgb,
-                                            std::size_t n, const GpuQuadList::Extent& extent,
-                                            GpuBatchList::Area around, float area) {
+[[gnu::always_inline]] inline GpuRenderer::Leaf& GpuRenderer::addStraight(
+    const GpuBatchList::State& state, std::uint32_t rgb, std::size_t n,
+    const GpuQuadList::Extent& extent, GpuBatchList::Area around, float area) {
     const std::size_t first = batches_->vertexCount();
     GpuBatchList::Joining joining = GpuBatchList::Joining::OneByOne;
     bool cut = false;
@@ -1277,6 +1221,62 @@ GpuRenderer::Leaf& GpuRenderer::addStraight(const GpuBatchList::State& state, st
     l.smoothing = state.smoothing;
     l.blend = state.blend;
     return l;
+}
+
+void GpuRenderer::endStraight() {
+    QuadWriter& w = writer_;
+    w.open_ = false;
+    const std::size_t n = w.count_;
+    if (n == 0) return;  // as an empty list: no leaf
+    const GpuQuadList::Extent extent = ExtentOf(rects_.data() + w.rectFirst_, n);
+    const Cover cover = w.upright_ ? UprightCover(*w.m_, extent) : Cover{w.turned_, w.turnedArea_};
+    const Leaf& l = addStraight(GpuBatchList::State{w.source_, w.smoothing_, w.blend_}, w.rgb_, n,
+                                extent, cover.around, cover.area);
+    // Fewer than room was taken for may fit where the leaf before in this place kept its
+    // own, and the end stays free.
+    if (l.rectFirst != w.rectFirst_)
+        std::copy_n(rects_.begin() + static_cast<std::ptrdiff_t>(w.rectFirst_), n,
+                    rects_.begin() + static_cast<std::ptrdiff_t>(l.rectFirst));
+}
+
+bool GpuRenderer::writeOneStraight(const GpuDrawState& state, const GpuNode& node,
+                                   const GpuQuadList::Quad& q, const GpuQuadList::Look& look,
+                                   GpuTextureSource* source, std::uint32_t rgb, bool smoothing) {
+    if (!mayWriteStraight(state, node, 1) || (source && !ready(*source))) return false;
+    // Past its own room of the frame before, it writes over vertices that something
+    // drawn again may still take over: they are kept first.
+    if (replayAllowed_ && lastRoom() == 0) keepOldVertices();
+    useColour(rgb, state.alpha);
+    const GpuMatrix& m = state.matrix;
+    const GpuBatchList::Corners out = batches_->room(1);
+    // Its bounds, placed, as a writer finds them for one quad.
+    const GpuQuadList::Extent extent{q.left, q.top, q.right, q.bottom,
+                                     (q.right - q.left) * (q.bottom - q.top)};
+    GpuBatchList::Area around;
+    float area;
+    if (GpuRectClip::Upright(m)) {
+        // The edges its corners are written with are those of its bounds (see
+        // UprightCover), placed once for both.
+        const GpuBatchList::Area e = q.placedUpright(m);
+        out.position[0] = GpuVertex::Position{e.left, e.top};
+        out.position[1] = GpuVertex::Position{e.right, e.top};
+        out.position[2] = GpuVertex::Position{e.left, e.bottom};
+        out.position[3] = GpuVertex::Position{e.right, e.bottom};
+        around = GpuBatchList::Area{std::min(e.left, e.right), std::min(e.top, e.bottom),
+                                    std::max(e.left, e.right), std::max(e.top, e.bottom)};
+        area = static_cast<float>(extent.area * std::abs(m.a * m.d));
+    } else {
+        const GpuBatchList::Area b = WriteTurned(m, q, out.position);
+        Cover cover;
+        cover.add(b.left, b.top, b.right, b.bottom);
+        around = cover.around;
+        area = cover.area;
+    }
+    look.writeCorners(colour_, out.look);
+    const Leaf& l = addStraight(GpuBatchList::State{source, smoothing, quadBlend(state)}, rgb, 1,
+                                extent, around, area);
+    rects_[l.rectFirst] = q;
+    return true;
 }
 
 const GpuQuadList::Placement& GpuRenderer::placeQuads(const GpuMatrix& m, const GpuQuadList& quads,
