@@ -1272,7 +1272,7 @@ bool GpuRenderer::writeOneStraight(const GpuDrawState& state, const GpuNode& nod
         around = cover.around;
         area = cover.area;
     }
-    look.writeCorners(colour_, out.look);
+    WriteCornerLooks(look, colour_, out.look);
     const Leaf& l = addStraight(GpuBatchList::State{source, smoothing, quadBlend(state)}, rgb, 1,
                                 extent, around, area);
     rects_[l.rectFirst] = q;

@@ -2,7 +2,9 @@
 
 #include <algorithm>
 #include <array>
+#include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <memory>
 #include <string>
 #include <vector>
@@ -127,7 +129,7 @@ public:
                 writeTurnedCorners(q);
             positions_ += 4;
             *rects_++ = q;
-            look.writeCorners(rgba_, looks_);
+            WriteCornerLooks(look, rgba_, looks_);
             looks_ += 4;
             ++count_;
         }
@@ -173,6 +175,28 @@ public:
 
 private:
     friend class GpuGroup;
+
+    // The looks of a quad's corners in one premultiplied colour, byte for byte as
+    // GpuQuadList::Look::writeCorners writes them, but what the corners share stored
+    // whole at each: every quad of a screen's first frame goes through here.
+    [[gnu::always_inline]] static void WriteCornerLooks(const GpuQuadList::Look& look,
+                                                        const std::array<std::uint8_t, 4>& rgba,
+                                                        GpuVertex::Look* out) {
+        static_assert(sizeof(GpuVertex::Look) == 32 && offsetof(GpuVertex::Look, rx) == 8 &&
+                      offsetof(GpuVertex::Look, r) == 24 && offsetof(GpuVertex::Look, mode) == 28);
+        // The colour and the mode, side by side as they lie in a vertex.
+        unsigned char tail[8];
+        std::memcpy(tail, rgba.data(), 4);
+        std::memcpy(tail + 4, &look.mode, 4);
+#pragma GCC unroll 4
+        for (int k = 0; k < 4; ++k) {
+            auto* at = reinterpret_cast<unsigned char*>(out + k);
+            std::memcpy(at, &look.u[k], 4);
+            std::memcpy(at + 4, &look.v[k], 4);
+            std::memcpy(at + 8, look.region, 16);
+            std::memcpy(at + 24, tail, 8);
+        }
+    }
 
     // One object as a frame drew it; those of what it holds follow it. Every object of
     // a screen's first frame writes one, so it holds little: its own transform is only
