@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstddef>
 #include <cstring>
 #include <limits>
 
@@ -173,19 +174,28 @@ Cover WritePositions(const GpuMatrix& m, const GpuQuadList::Quad* quads, std::si
     return cover;
 }
 
-// Around the quads, and the sum of their areas, in their own coordinates.
+// Around the quads, and the sum of their areas, in their own coordinates: as
+// std::min and std::max take them edge by edge, two edges at a time (a label's glyphs
+// all go through here).
 GpuQuadList::Extent ExtentOf(const GpuQuadList::Quad* quads, std::size_t n) {
-    GpuQuadList::Extent e{
-        std::numeric_limits<double>::infinity(), std::numeric_limits<double>::infinity(),
-        -std::numeric_limits<double>::infinity(), -std::numeric_limits<double>::infinity(), 0};
+    using Pair = double __attribute__((vector_size(16)));
+    constexpr double kInf = std::numeric_limits<double>::infinity();
+    Pair low{kInf, kInf}, high{-kInf, -kInf};
+    double area = 0;
+    static_assert(offsetof(GpuQuadList::Quad, top) == 8 &&
+                  offsetof(GpuQuadList::Quad, right) == 16 &&
+                  offsetof(GpuQuadList::Quad, bottom) == 24);
     for (const GpuQuadList::Quad* q = quads; q != quads + n; ++q) {
-        e.left = std::min(e.left, q->left);
-        e.top = std::min(e.top, q->top);
-        e.right = std::max(e.right, q->right);
-        e.bottom = std::max(e.bottom, q->bottom);
-        e.area += (q->right - q->left) * (q->bottom - q->top);
+        const auto* at = reinterpret_cast<const unsigned char*>(q);
+        Pair leftTop, rightBottom;
+        std::memcpy(&leftTop, at, sizeof leftTop);
+        std::memcpy(&rightBottom, at + 16, sizeof rightBottom);
+        low = leftTop < low ? leftTop : low;
+        high = high < rightBottom ? rightBottom : high;
+        const Pair size = rightBottom - leftTop;
+        area += size[0] * size[1];
     }
-    return e;
+    return GpuQuadList::Extent{low[0], low[1], high[0], high[1], area};
 }
 
 // Writes the looks of the quads' vertices at `out`, all in one premultiplied colour.
