@@ -357,8 +357,22 @@ private:
     // The written quads start a run of their own.
     Joining startWritten(const State& state, const Area& area, float quadArea,
                          std::uint32_t count) {
-        startRun(state, area, quadArea, static_cast<std::uint32_t>(vertexCount_), count,
-                 Kind::Colour, open_.back());
+        // In line while there is room (most objects of a first frame start one), filled
+        // in place as startRun fills it.
+        if (runs_.size() == runs_.capacity()) [[unlikely]] {
+            startRun(state, area, quadArea, static_cast<std::uint32_t>(vertexCount_), count,
+                     Kind::Colour, open_.back());
+        } else {
+            Run& r = runs_.emplace_back();
+            r.state = state;
+            r.area = area;
+            r.quadArea = quadArea;
+            r.first = static_cast<std::uint32_t>(vertexCount_);
+            r.count = count;
+            r.kind = Kind::Colour;
+            r.scope = open_.back();
+            runOpen_ = true;
+        }
         vertexCount_ += count;
         return Joining::Started;
     }
