@@ -64,6 +64,21 @@ struct Scene {
         for (int id : open) shows = Intersect(shows, shapes.at(id));
         quads.push_back(Painted{shows, false, 0, false, open});
     }
+    // The same quad written first, at room(), and then added (as the renderer writes an
+    // object's quads straight).
+    void writtenQuad(const GpuBatchList::State& state, const Area& area,
+                     const std::vector<int>& open) {
+        const auto v = list.room(1);
+        v.position[0] = GpuVertex::Position{area.left, area.top};
+        v.position[1] = GpuVertex::Position{area.right, area.top};
+        v.position[2] = GpuVertex::Position{area.left, area.bottom};
+        v.position[3] = GpuVertex::Position{area.right, area.bottom};
+        for (int k = 0; k < 4; ++k) v.look[k].u = static_cast<float>(quads.size());
+        list.addWritten(state, area, (area.right - area.left) * (area.bottom - area.top), 1);
+        Area shows = area;
+        for (int id : open) shows = Intersect(shows, shapes.at(id));
+        quads.push_back(Painted{shows, false, 0, false, open});
+    }
     void maskQuad(const GpuBatchList::State& state, const Area& area, int id, bool adding) {
         const auto v = list.add(state, area);
         for (int k = 0; k < 4; ++k) v.look[k].u = static_cast<float>(quads.size());
@@ -163,9 +178,10 @@ bool NoneGone(std::size_t) {
     return false;
 }
 
-// Draws the steps into the scene's list, as a drawing of its own.
+// Draws the steps into the scene's list, as a drawing of its own; `written`: each
+// quad written first and then added.
 void Play(Scene& s, const std::vector<Step>& steps, const Move& move = Stay,
-          const Gone& gone = NoneGone) {
+          const Gone& gone = NoneGone, bool written = false) {
     s.quads.clear();
     s.shapes.clear();
     s.list.clear();
@@ -174,7 +190,10 @@ void Play(Scene& s, const std::vector<Step>& steps, const Move& move = Stay,
         const Area area = move(i, step.area, step.open);
         if (!step.mask && gone(i)) continue;
         if (!step.mask) {
-            s.quad(step.states[0], area, step.open);
+            if (written)
+                s.writtenQuad(step.states[0], area, step.open);
+            else
+                s.quad(step.states[0], area, step.open);
             continue;
         }
         s.list.beginMask(step.adding);
@@ -292,6 +311,32 @@ TEST_P(BatchListOrder, ADrawingWithSomeQuadsGoneShowsWhatPaintingInTurnShows) {
         ExpectPaintOrder(s, "back");
         EXPECT_FALSE(s.list.planKept()) << c.what << ", back";
     }
+}
+
+// A quad written first and then added goes into the runs as one added goes: the same
+// draws over the same indices (runs joined or started, plain colour taking a texture,
+// other states and blend modes, masks' shapes).
+TEST_P(BatchListOrder, QuadsWrittenFirstGoAsQuadsAdded) {
+    const std::vector<Step> steps = RandomSteps(GetParam());
+    Scene added, written;
+    Play(added, steps);
+    Play(written, steps, Stay, NoneGone, true);
+    ExpectPaintOrder(written, "written");
+    added.list.finish();
+    const auto& a = added.list.draws();
+    const auto& w = written.list.draws();
+    ASSERT_EQ(a.size(), w.size());
+    for (std::size_t i = 0; i < a.size(); ++i) {
+        EXPECT_EQ(a[i].kind, w[i].kind) << "draw " << i;
+        EXPECT_EQ(a[i].state, w[i].state) << "draw " << i;
+        EXPECT_EQ(a[i].stencil, w[i].stencil) << "draw " << i;
+        EXPECT_EQ(a[i].base, w[i].base) << "draw " << i;
+        EXPECT_EQ(a[i].firstIndex, w[i].firstIndex) << "draw " << i;
+        EXPECT_EQ(a[i].indexCount, w[i].indexCount) << "draw " << i;
+    }
+    ASSERT_EQ(added.list.indexCount(), written.list.indexCount());
+    EXPECT_TRUE(std::equal(added.list.indices(), added.list.indices() + added.list.indexCount(),
+                           written.list.indices()));
 }
 
 INSTANTIATE_TEST_SUITE_P(Seeds, BatchListOrder, testing::Range(1u, 25u));

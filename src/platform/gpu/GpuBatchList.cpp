@@ -164,8 +164,8 @@ void GpuBatchList::startRun(const State& state, const Area& area, float quadArea
     runOpen_ = true;
 }
 
-GpuBatchList::Joining GpuBatchList::addWritten(const State& state, const Area& area, float quadArea,
-                                               std::size_t quads) {
+GpuBatchList::Joining GpuBatchList::addWrittenApart(const State& state, const Area& area,
+                                                    float quadArea, std::size_t quads) {
     if (quads == 0) return Joining::Joined;
     const auto count = static_cast<std::uint32_t>(4 * quads);
     if (writing_ == Kind::Colour && 4 * quads <= RUN_VERTICES && !Empty(area) &&

@@ -144,7 +144,42 @@ public:
     // lies around them and `quadArea` is the sum of their areas. Quads that fill their
     // area closely enough go on as one (the way quads after one another join a run);
     // the others one by one.
-    Joining addWritten(const State& state, const Area& area, float quadArea, std::size_t quads);
+    [[gnu::always_inline]] Joining addWritten(const State& state, const Area& area, float quadArea,
+                                              std::size_t quads) {
+        // Most objects' quads continue the open run or start the next one, in a state
+        // that needs no adopting: that much is done here, the same way the rest goes.
+        if (writing_ == Kind::Colour && quads != 0 && 4 * quads <= RUN_VERTICES &&
+            area.left < area.right && area.top < area.bottom &&
+            (area.right - area.left) * (area.bottom - area.top) <= RUN_SPREAD * quadArea) {
+            const auto count = static_cast<std::uint32_t>(4 * quads);
+            if (!runOpen_) return startWritten(state, area, quadArea, count);
+            Run& r = runs_.back();
+            // Another state, as Fits() judges it: a run of its own.
+            if (state.blend != r.state.blend ||
+                (state.texture && r.state.texture &&
+                 (state.texture != r.state.texture || state.smoothing != r.state.smoothing)))
+                return startWritten(state, area, quadArea, count);
+            if ((!state.texture || r.state.texture) && r.area.left < r.area.right &&
+                r.area.top < r.area.bottom) {
+                const Area joined{std::min(r.area.left, area.left), std::min(r.area.top, area.top),
+                                  std::max(r.area.right, area.right),
+                                  std::max(r.area.bottom, area.bottom)};
+                const float both = r.quadArea + quadArea;
+                if (r.count + count <= RUN_VERTICES &&
+                    (joined.right - joined.left) * (joined.bottom - joined.top) <=
+                        RUN_SPREAD * both &&
+                    !reachesBack(r, area, joined)) {
+                    r.area = joined;
+                    r.quadArea = both;
+                    r.count += count;
+                    vertexCount_ += count;
+                    return Joining::Joined;
+                }
+                return startWritten(state, area, quadArea, count);
+            }
+        }
+        return addWrittenApart(state, area, quadArea, quads);
+    }
     // The same, going the way they went before (any cut into runs shows the same
     // picture; this one needs no weighing): joining the run before when they did and
     // its state still fits, else as addWritten.
@@ -315,6 +350,32 @@ private:
     }
     void makeRoom(std::size_t vertices);
     Corners addAnew(const State& state, const Area& bounds);
+    // addWritten's other ways: quads of no area or spread wide (one by one), a run of
+    // plain colour taking a texture, mask writes.
+    Joining addWrittenApart(const State& state, const Area& area, float quadArea,
+                            std::size_t quads);
+    // The written quads start a run of their own.
+    Joining startWritten(const State& state, const Area& area, float quadArea,
+                         std::uint32_t count) {
+        // In line while there is room (most objects of a first frame start one), filled
+        // in place as startRun fills it.
+        if (runs_.size() == runs_.capacity()) [[unlikely]] {
+            startRun(state, area, quadArea, static_cast<std::uint32_t>(vertexCount_), count,
+                     Kind::Colour, open_.back());
+        } else {
+            Run& r = runs_.emplace_back();
+            r.state = state;
+            r.area = area;
+            r.quadArea = quadArea;
+            r.first = static_cast<std::uint32_t>(vertexCount_);
+            r.count = count;
+            r.kind = Kind::Colour;
+            r.scope = open_.back();
+            runOpen_ = true;
+        }
+        vertexCount_ += count;
+        return Joining::Started;
+    }
     void startRun(const State& state, const Area& area, float quadArea, std::uint32_t first,
                   std::uint32_t count, Kind kind, int scope);
 

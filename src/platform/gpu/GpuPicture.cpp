@@ -69,6 +69,15 @@ GpuQuadList::Quad GpuPicture::quad() const {
 }
 
 GpuQuadList::Look GpuPicture::look() const {
+    if (wholeTexture_ && !texture_->rotated()) {
+        // Most pictures show their whole texture upright: the corners' coordinates are
+        // those a look starts with, as LookOf() leaves them.
+        GpuQuadList::Look look;
+        const auto& r = texture_->regionInSource();
+        for (int i = 0; i < 4; ++i) look.region[i] = r[static_cast<std::size_t>(i)];
+        look.mode = texture_->repeat() ? GpuVertex::MODE_REPEAT : GpuVertex::MODE_CLAMP;
+        return look;
+    }
     return GpuQuadList::LookOf(GpuQuadList::FaceOf(texture_.get()),
                                wholeTexture_ ? nullptr : texCoords_.data());
 }
@@ -82,7 +91,8 @@ const GpuQuadList& GpuPicture::quads() const {
 
 void GpuPicture::draw(GpuRenderer& renderer, const GpuDrawState& state) const {
     if (!texture_ || texture_->isReleased()) return;
-    if (!quads_.madeFor(contentVersion()) &&
+    // Its list never leaves out released textures: made for this version, it holds.
+    if (!quads_.madeForVersion(contentVersion()) &&
         renderer.writeOneStraight(state, *this, quad(), look(), texture_->source().get(), 0xFFFFFF,
                                   smoothing_))
         return;

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstddef>
 #include <cstring>
 #include <limits>
 
@@ -173,19 +174,28 @@ Cover WritePositions(const GpuMatrix& m, const GpuQuadList::Quad* quads, std::si
     return cover;
 }
 
-// Around the quads, and the sum of their areas, in their own coordinates.
+// Around the quads, and the sum of their areas, in their own coordinates: as
+// std::min and std::max take them edge by edge, two edges at a time (a label's glyphs
+// all go through here).
 GpuQuadList::Extent ExtentOf(const GpuQuadList::Quad* quads, std::size_t n) {
-    GpuQuadList::Extent e{
-        std::numeric_limits<double>::infinity(), std::numeric_limits<double>::infinity(),
-        -std::numeric_limits<double>::infinity(), -std::numeric_limits<double>::infinity(), 0};
+    using Pair = double __attribute__((vector_size(16)));
+    constexpr double kInf = std::numeric_limits<double>::infinity();
+    Pair low{kInf, kInf}, high{-kInf, -kInf};
+    double area = 0;
+    static_assert(offsetof(GpuQuadList::Quad, top) == 8 &&
+                  offsetof(GpuQuadList::Quad, right) == 16 &&
+                  offsetof(GpuQuadList::Quad, bottom) == 24);
     for (const GpuQuadList::Quad* q = quads; q != quads + n; ++q) {
-        e.left = std::min(e.left, q->left);
-        e.top = std::min(e.top, q->top);
-        e.right = std::max(e.right, q->right);
-        e.bottom = std::max(e.bottom, q->bottom);
-        e.area += (q->right - q->left) * (q->bottom - q->top);
+        const auto* at = reinterpret_cast<const unsigned char*>(q);
+        Pair leftTop, rightBottom;
+        std::memcpy(&leftTop, at, sizeof leftTop);
+        std::memcpy(&rightBottom, at + 16, sizeof rightBottom);
+        low = leftTop < low ? leftTop : low;
+        high = high < rightBottom ? rightBottom : high;
+        const Pair size = rightBottom - leftTop;
+        area += size[0] * size[1];
     }
-    return e;
+    return GpuQuadList::Extent{low[0], low[1], high[0], high[1], area};
 }
 
 // Writes the looks of the quads' vertices at `out`, all in one premultiplied colour.
@@ -665,9 +675,8 @@ bool GpuRenderer::lastRectRoomFits(std::size_t quads) const {
            leaves_[static_cast<std::size_t>(leafCount_)].rectRoom >= quads;
 }
 
-void GpuRenderer::reserveRects(std::size_t quads) {
-    if (rects_.size() < rectEnd_ + quads)
-        rects_.resize(std::max(rects_.size() * 2, rectEnd_ + quads));
+void GpuRenderer::growRects(std::size_t quads) {
+    rects_.resize(std::max(rects_.size() * 2, rectEnd_ + quads));
 }
 
 void GpuRenderer::takeRectRoom(Leaf& leaf, std::size_t quads) {
@@ -1053,9 +1062,7 @@ void GpuRenderer::addQuad(const GpuDrawState& state, const GpuRect& rect, std::u
     if (clip_.active()) clip_.cutWritten(out.position, out.look, 1, cutBounds, cutArea);
 }
 
-void GpuRenderer::useColour(std::uint32_t rgb, double alpha) {
-    // Quads come in runs of one colour (a label's glyphs, a nine-slice's parts).
-    if (rgb == colourRgb_ && alpha == colourAlpha_) return;
+void GpuRenderer::setColour(std::uint32_t rgb, double alpha) {
     colourRgb_ = rgb;
     colourAlpha_ = alpha;
     if (alpha >= 1) {
@@ -1084,8 +1091,9 @@ void GpuRenderer::addQuads(const GpuDrawState& state, const GpuQuadList& quads) 
     recordLeaf(state, quads, placed, joining);
 }
 
-bool GpuRenderer::mayWriteStraight(const GpuDrawState& state, const GpuNode& node,
-                                   std::size_t most) const {
+[[gnu::always_inline]] inline bool GpuRenderer::mayWriteStraight(const GpuDrawState& state,
+                                                                 const GpuNode& node,
+                                                                 std::size_t most) const {
     // Only into a frame's record, by the object being recorded, once: what a bitmap, a
     // target or a mask draws, and what an object draws beyond one list, goes through
     // lists. Quads turned inside a rectangle that cuts may need its stencil first.
@@ -1163,54 +1171,9 @@ void GpuRenderer::QuadWriter::end() {
     renderer_->endStraight();
 }
 
-void GpuRenderer::endStraight() {
-    QuadWriter& w = writer_;
-    w.open_ = false;
-    const std::size_t n = w.count_;
-    if (n == 0) return;  // as an empty list: no leaf
-    const GpuQuadList::Extent extent = ExtentOf(rects_.data() + w.rectFirst_, n);
-    const Cover cover = w.upright_ ? UprightCover(*w.m_, extent) : Cover{w.turned_, w.turnedArea_};
-    const bool lastRoomFits = lastRectRoomFits(n);
-    Leaf& l = addStraight(GpuBatchList::State{w.source_, w.smoothing_, w.blend_}, w.rgb_, n, extent,
-                          cover.around, cover.area);
-    if (w.ownRects_ && lastRoomFits) {
-        // Fewer than room was taken for: they fit where the leaf before in this place
-        // kept its own, and the end stays free.
-        std::copy_n(rects_.begin() + static_cast<std::ptrdiff_t>(w.rectFirst_), n,
-                    rects_.begin() + static_cast<std::ptrdiff_t>(l.rectFirst));
-    } else if (w.ownRects_) {
-        takeRectRoom(l, n);  // where they were written
-    }
-    liveRects_ += l.rectRoom;
-}
-
-bool GpuRenderer::writeOneStraight(const GpuDrawState& state, const GpuNode& node,
-                                   const GpuQuadList::Quad& q, const GpuQuadList::Look& look,
-                                   GpuTextureSource* source, std::uint32_t rgb, bool smoothing) {
-    if (!mayWriteStraight(state, node, 1) || (source && !ready(*source))) return false;
-    // Past its own room of the frame before, it writes over vertices that something
-    // drawn again may still take over: they are kept first.
-    if (replayAllowed_ && lastRoom() == 0) keepOldVertices();
-    useColour(rgb, state.alpha);
-    const GpuMatrix& m = state.matrix;
-    const GpuBatchList::Corners out = batches_->room(1);
-    // Its bounds, placed, as a writer finds them for one quad.
-    const GpuQuadList::Extent extent{q.left, q.top, q.right, q.bottom,
-                                     (q.right - q.left) * (q.bottom - q.top)};
-    const Cover cover = WritePositions(m, &q, 1, extent, out.position);
-    look.writeCorners(colour_, out.look);
-    const bool lastRoomFits = lastRectRoomFits(1);
-    Leaf& l = addStraight(GpuBatchList::State{source, smoothing, quadBlend(state)}, rgb, 1, extent,
-                          cover.around, cover.area);
-    if (!lastRoomFits) takeRectRoom(l, 1);
-    rects_[l.rectFirst] = q;
-    liveRects_ += l.rectRoom;
-    return true;
-}
-
-GpuRenderer::Leaf& GpuRenderer::addStraight(const GpuBatchList::State& state, std::uint32_t rgb,
-                                            std::size_t n, const GpuQuadList::Extent& extent,
-                                            GpuBatchList::Area around, float area) {
+[[gnu::always_inline]] inline GpuRenderer::Leaf& GpuRenderer::addStraight(
+    const GpuBatchList::State& state, std::uint32_t rgb, std::size_t n,
+    const GpuQuadList::Extent& extent, GpuBatchList::Area around, float area) {
     const std::size_t first = batches_->vertexCount();
     GpuBatchList::Joining joining = GpuBatchList::Joining::OneByOne;
     bool cut = false;
@@ -1229,18 +1192,101 @@ GpuRenderer::Leaf& GpuRenderer::addStraight(const GpuBatchList::State& state, st
         }
         joining = batches_->addWritten(state, around, area, n);
     }
-    Leaf& l = newLeaf(state.texture, rgb, state.smoothing, n);
+    const std::int32_t index = leafCount_++;
+    if (leaves_.size() < static_cast<std::size_t>(leafCount_))
+        leaves_.resize(leaves_.size() * 2 + 64);
+    Leaf& l = leaves_[static_cast<std::size_t>(index)];
+    records_[static_cast<std::size_t>(openRecord_)].leaf = index;
+    // The quads' places go where the leaf in this place kept its own, when they fit.
+    std::uint32_t rectFirst = 0, rectRoom = 0;
+    if (index < lastLeafCount_ && l.rectRoom >= n) {
+        rectFirst = l.rectFirst;
+        rectRoom = l.rectRoom;
+    } else {
+        reserveRects(n);
+        rectFirst = static_cast<std::uint32_t>(rectEnd_);
+        rectRoom = static_cast<std::uint32_t>(n);
+        rectEnd_ += n;
+    }
+    liveRects_ += rectRoom;
+    // Field by field: every object of a screen's first frame writes one, and one made
+    // aside would be copied over.
     l.quads = nullptr;  // made if it is needed: see writeLeaf
-    l.oneSource = true;
+    l.source = state.texture;
+    l.sourceSerial = state.texture ? state.texture->serial() : 0;
     l.extent = extent;
-    l.first = static_cast<std::uint32_t>(first);
-    l.whole = true;
-    l.cut = cut;
-    l.blend = state.blend;
     l.area = around;
     l.quadArea = area;
+    l.record = openRecord_;
+    l.rectFirst = rectFirst;
+    l.rectRoom = rectRoom;
+    l.first = static_cast<std::uint32_t>(first);
+    l.count = static_cast<std::uint32_t>(n);
+    l.rgb = rgb;
     l.joining = joining;
+    l.oneSource = true;
+    l.whole = true;
+    l.cut = cut;
+    l.hidden = false;
+    l.smoothing = state.smoothing;
+    l.blend = state.blend;
     return l;
+}
+
+void GpuRenderer::endStraight() {
+    QuadWriter& w = writer_;
+    w.open_ = false;
+    const std::size_t n = w.count_;
+    if (n == 0) return;  // as an empty list: no leaf
+    const GpuQuadList::Extent extent = ExtentOf(rects_.data() + w.rectFirst_, n);
+    const Cover cover = w.upright_ ? UprightCover(*w.m_, extent) : Cover{w.turned_, w.turnedArea_};
+    const Leaf& l = addStraight(GpuBatchList::State{w.source_, w.smoothing_, w.blend_}, w.rgb_, n,
+                                extent, cover.around, cover.area);
+    // Fewer than room was taken for may fit where the leaf before in this place kept its
+    // own, and the end stays free.
+    if (l.rectFirst != w.rectFirst_)
+        std::copy_n(rects_.begin() + static_cast<std::ptrdiff_t>(w.rectFirst_), n,
+                    rects_.begin() + static_cast<std::ptrdiff_t>(l.rectFirst));
+}
+
+bool GpuRenderer::writeOneStraight(const GpuDrawState& state, const GpuNode& node,
+                                   const GpuQuadList::Quad& q, const GpuQuadList::Look& look,
+                                   GpuTextureSource* source, std::uint32_t rgb, bool smoothing) {
+    if (!mayWriteStraight(state, node, 1) || (source && !ready(*source))) return false;
+    // Past its own room of the frame before, it writes over vertices that something
+    // drawn again may still take over: they are kept first.
+    if (replayAllowed_ && lastRoom() == 0) keepOldVertices();
+    useColour(rgb, state.alpha);
+    const GpuMatrix& m = state.matrix;
+    const GpuBatchList::Corners out = batches_->room(1);
+    // Its bounds, placed, as a writer finds them for one quad.
+    const GpuQuadList::Extent extent{q.left, q.top, q.right, q.bottom,
+                                     (q.right - q.left) * (q.bottom - q.top)};
+    GpuBatchList::Area around;
+    float area;
+    if (GpuRectClip::Upright(m)) {
+        // The edges its corners are written with are those of its bounds (see
+        // UprightCover), placed once for both.
+        const GpuBatchList::Area e = q.placedUpright(m);
+        out.position[0] = GpuVertex::Position{e.left, e.top};
+        out.position[1] = GpuVertex::Position{e.right, e.top};
+        out.position[2] = GpuVertex::Position{e.left, e.bottom};
+        out.position[3] = GpuVertex::Position{e.right, e.bottom};
+        around = GpuBatchList::Area{std::min(e.left, e.right), std::min(e.top, e.bottom),
+                                    std::max(e.left, e.right), std::max(e.top, e.bottom)};
+        area = static_cast<float>(extent.area * std::abs(m.a * m.d));
+    } else {
+        const GpuBatchList::Area b = WriteTurned(m, q, out.position);
+        Cover cover;
+        cover.add(b.left, b.top, b.right, b.bottom);
+        around = cover.around;
+        area = cover.area;
+    }
+    WriteCornerLooks(look, colour_, out.look);
+    const Leaf& l = addStraight(GpuBatchList::State{source, smoothing, quadBlend(state)}, rgb, 1,
+                                extent, around, area);
+    rects_[l.rectFirst] = q;
+    return true;
 }
 
 const GpuQuadList::Placement& GpuRenderer::placeQuads(const GpuMatrix& m, const GpuQuadList& quads,

@@ -2,7 +2,9 @@
 
 #include <algorithm>
 #include <array>
+#include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <memory>
 #include <string>
 #include <vector>
@@ -127,7 +129,7 @@ public:
                 writeTurnedCorners(q);
             positions_ += 4;
             *rects_++ = q;
-            look.writeCorners(rgba_, looks_);
+            WriteCornerLooks(look, rgba_, looks_);
             looks_ += 4;
             ++count_;
         }
@@ -173,6 +175,28 @@ public:
 
 private:
     friend class GpuGroup;
+
+    // The looks of a quad's corners in one premultiplied colour, byte for byte as
+    // GpuQuadList::Look::writeCorners writes them, but what the corners share stored
+    // whole at each: every quad of a screen's first frame goes through here.
+    [[gnu::always_inline]] static void WriteCornerLooks(const GpuQuadList::Look& look,
+                                                        const std::array<std::uint8_t, 4>& rgba,
+                                                        GpuVertex::Look* out) {
+        static_assert(sizeof(GpuVertex::Look) == 32 && offsetof(GpuVertex::Look, rx) == 8 &&
+                      offsetof(GpuVertex::Look, r) == 24 && offsetof(GpuVertex::Look, mode) == 28);
+        // The colour and the mode, side by side as they lie in a vertex.
+        unsigned char tail[8];
+        std::memcpy(tail, rgba.data(), 4);
+        std::memcpy(tail + 4, &look.mode, 4);
+#pragma GCC unroll 4
+        for (int k = 0; k < 4; ++k) {
+            auto* at = reinterpret_cast<unsigned char*>(out + k);
+            std::memcpy(at, &look.u[k], 4);
+            std::memcpy(at + 4, &look.v[k], 4);
+            std::memcpy(at + 8, look.region, 16);
+            std::memcpy(at + 24, tail, 8);
+        }
+    }
 
     // One object as a frame drew it; those of what it holds follow it. Every object of
     // a screen's first frame writes one, so it holds little: its own transform is only
@@ -243,7 +267,9 @@ private:
     std::size_t lastRoom() const;
     void endStraight();
     // The batch list and the record take the quads just written straight at the end of
-    // the vertices: the leaf, its quads' places still to be put in its room.
+    // the vertices: the leaf, its quads' places still to be put in its room (where the
+    // leaf of the frame before in its place kept its own, when they fit, else at the end
+    // of rects_, room for them reserved).
     Leaf& addStraight(const GpuBatchList::State& state, std::uint32_t rgb, std::size_t n,
                       const GpuQuadList::Extent& extent, GpuBatchList::Area around, float area);
     // The leaves of the record and what it holds, to where this frame's have come.
@@ -283,7 +309,10 @@ private:
     // quads' places.
     bool lastRectRoomFits(std::size_t quads) const;
     // Room for that many quads' places at the end of rects_; taken by the leaf.
-    void reserveRects(std::size_t quads);
+    void reserveRects(std::size_t quads) {
+        if (rects_.size() < rectEnd_ + quads) growRects(quads);
+    }
+    [[gnu::noinline]] void growRects(std::size_t quads);
     void takeRectRoom(Leaf& leaf, std::size_t quads);
     bool init(std::string& error);
     void beginPass(GpuBatchList& batches, unsigned framebuffer, int width, int height);
@@ -334,8 +363,12 @@ private:
         if (writingMask_ || state.blend == GpuBlend::Inherit) return GpuBlend::Normal;
         return state.blend;
     }
-    // Makes `colour_` the premultiplied colour.
-    void useColour(std::uint32_t rgb, double alpha);
+    // Makes `colour_` the premultiplied colour. Quads come in runs of one colour (a
+    // label's glyphs, a nine-slice's parts, pictures): mostly it is already.
+    void useColour(std::uint32_t rgb, double alpha) {
+        if (rgb != colourRgb_ || alpha != colourAlpha_) setColour(rgb, alpha);
+    }
+    void setColour(std::uint32_t rgb, double alpha);
     // The ways addQuads writes a list's vertices.
     const GpuQuadList::Placement& placeQuads(const GpuMatrix& m, const GpuQuadList& quads,
                                              GpuBlend blend, GpuBatchList::Joining& joining);
