@@ -5,6 +5,7 @@
 #include <cassert>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <memory>
 #include <span>
 #include <vector>
@@ -61,17 +62,34 @@ public:
         float u[4] = {0, 1, 0, 1}, v[4] = {0, 0, 1, 1};
         float region[4] = {0, 0, 1, 1};  // x, y, width, height as shares of the source
         float mode = 0;                  // GpuVertex::MODE_*
-        // Its corners' vertices in one premultiplied colour: what they share is put
-        // together once, then each takes its own texture coordinates.
+        // Its corners' vertices in one premultiplied colour. Each vertex is two blocks of
+        // four lanes: its texture coordinates with the region's corner, then the region's
+        // size, the colour and the mode, which all four share: the blocks are put together
+        // from the look's lanes as they lie, and only moved (their bits stay as they are).
         [[gnu::always_inline]] void writeCorners(const std::array<std::uint8_t, 4>& rgba,
                                                  GpuVertex::Look* out) const {
-            GpuVertex::Look corner{0,       0,       region[0], region[1], region[2], region[3],
-                                   rgba[0], rgba[1], rgba[2],   rgba[3],   mode};
-            for (int k = 0; k < 4; ++k) {
-                corner.u = u[k];
-                corner.v = v[k];
-                out[k] = corner;
-            }
+            using Block = std::uint32_t __attribute__((vector_size(16)));
+            static_assert(offsetof(GpuVertex::Look, rw) == 16 && sizeof(GpuVertex::Look) == 32);
+            Block us, vs, at;
+            std::memcpy(&us, u, sizeof us);
+            std::memcpy(&vs, v, sizeof vs);
+            std::memcpy(&at, region, sizeof at);
+            std::uint32_t colour, m;
+            std::memcpy(&colour, rgba.data(), sizeof colour);
+            std::memcpy(&m, &mode, sizeof m);
+            const Block shared = __builtin_shufflevector(at, Block{colour, m, 0, 0}, 2, 3, 4, 5);
+            const Block top = __builtin_shufflevector(us, vs, 0, 4, 1, 5);     // u0 v0 u1 v1
+            const Block bottom = __builtin_shufflevector(us, vs, 2, 6, 3, 7);  // u2 v2 u3 v3
+            auto* bytes = reinterpret_cast<std::byte*>(out);
+            const auto put = [&](const Block& own) __attribute__((always_inline)) {
+                std::memcpy(bytes, &own, sizeof own);
+                std::memcpy(bytes + sizeof own, &shared, sizeof shared);
+                bytes += sizeof(GpuVertex::Look);
+            };
+            put(__builtin_shufflevector(top, at, 0, 1, 4, 5));
+            put(__builtin_shufflevector(top, at, 2, 3, 4, 5));
+            put(__builtin_shufflevector(bottom, at, 0, 1, 4, 5));
+            put(__builtin_shufflevector(bottom, at, 2, 3, 4, 5));
         }
     };
 
