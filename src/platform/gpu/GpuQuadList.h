@@ -46,14 +46,21 @@ public:
                 static_cast<float>(m.a * right + m.tx), static_cast<float>(m.d * bottom + m.ty)};
         }
         // Its corners so placed, top left, top right, bottom left, bottom right: each
-        // shares its x with one neighbour and its y with another.
+        // shares its x with one neighbour and its y with another. The edges are placed as
+        // placedUpright() places them, two at once, and put together in two blocks of four.
         [[gnu::always_inline]] void writeUpright(const GpuMatrix& m,
                                                  GpuVertex::Position* out) const {
-            const GpuBatchList::Area e = placedUpright(m);
-            out[0] = GpuVertex::Position{e.left, e.top};
-            out[1] = GpuVertex::Position{e.right, e.top};
-            out[2] = GpuVertex::Position{e.left, e.bottom};
-            out[3] = GpuVertex::Position{e.right, e.bottom};
+            using Pair = double __attribute__((vector_size(16)));
+            using Placed = float __attribute__((vector_size(8)));
+            using Block = float __attribute__((vector_size(16)));
+            static_assert(sizeof(GpuVertex::Position) == sizeof(Placed));
+            const Pair scale{m.a, m.d}, shift{m.tx, m.ty};
+            const Placed start = __builtin_convertvector(Pair{left, top} * scale + shift, Placed);
+            const Placed end = __builtin_convertvector(Pair{right, bottom} * scale + shift, Placed);
+            const Block upper = __builtin_shufflevector(start, end, 0, 1, 2, 1);
+            const Block lower = __builtin_shufflevector(start, end, 0, 3, 2, 3);
+            std::memcpy(out, &upper, sizeof upper);
+            std::memcpy(out + 2, &lower, sizeof lower);
         }
     };
     // How it looks: what only writing its vertices afresh reads.
