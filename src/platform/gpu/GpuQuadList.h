@@ -104,7 +104,9 @@ public:
     // leaves out what released textures would draw (a label's glyphs), no texture was
     // released since. An object that draws nothing once its texture is released keeps
     // its list over releases.
-    bool madeFor(std::uint64_t version) const;
+    bool madeFor(std::uint64_t version) const {
+        return madeForVersion(version) && (!withoutReleased_ || noReleaseSince());
+    }
     // Whether it was made for that version, whatever was released since.
     bool madeForVersion(std::uint64_t version) const { return made_ && version_ == version; }
     // For a list that leaves out released textures, once it found that none of those
@@ -246,6 +248,7 @@ private:
         Look* look;
     };
     Slot addOne();
+    bool noReleaseSince() const;
     static void WriteLook(Look& look, const Face& face, const GpuPoint* uv);
     // Room for that many quads in the store, what it holds kept.
     void grow(std::size_t quads);
