@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <span>
+#include <type_traits>
 
 #include "platform/gpu/GpuFontRegistry.h"
 #include "platform/gpu/GpuRenderer.h"
@@ -266,15 +267,23 @@ void GpuTextLabel::placeGlyphs(const GpuBitmapFont& font, Emit&& emit, bool meas
         double x = hAlign_ == HAlign::Left     ? 0
                    : hAlign_ == HAlign::Center ? (boxWidth_ - w) / 2
                                                : boxWidth_ - w;
-        for (std::size_t i = 0; i < size; ++i) {
-            if (kerns && i > 0) x += font.kerning(line[i - 1], line[i]) * scale;
-            const auto* g = font.glyph(line[i]);
-            if (!g) continue;
-            if (g->texture)
-                emit(*g, GpuRect{x + g->xOffset * scale, y + g->yOffset * scale,
-                                 g->rect.width * scale, g->rect.height * scale});
-            x += g->xAdvance * scale;
-        }
+        // The pairs are looked up only in a font that has some.
+        const auto place = [&](auto kerned) __attribute__((always_inline)) {
+            for (std::size_t i = 0; i < size; ++i) {
+                if constexpr (decltype(kerned)::value)
+                    if (i > 0) x += font.kerning(line[i - 1], line[i]) * scale;
+                const auto* g = font.glyph(line[i]);
+                if (!g) continue;
+                if (g->texture)
+                    emit(*g, GpuRect{x + g->xOffset * scale, y + g->yOffset * scale,
+                                     g->rect.width * scale, g->rect.height * scale});
+                x += g->xAdvance * scale;
+            }
+        };
+        if (kerns)
+            place(std::true_type{});
+        else
+            place(std::false_type{});
         y += lineHeight;
     }
 }
