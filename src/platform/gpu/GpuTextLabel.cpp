@@ -104,6 +104,7 @@ void GpuTextLabel::decodeText() {
     codePoints_.resize(static_cast<std::size_t>(out - codePoints_.data()));
     breaks_ = breaks;
 }
+
 void GpuTextLabel::setColor(std::uint32_t rgb) {
     rgb_ = rgb & 0xFFFFFF;
     contentChanged();
