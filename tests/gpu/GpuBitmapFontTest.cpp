@@ -123,6 +123,28 @@ TEST_P(LabelLayout, PlacesGlyphs) {
     EXPECT_DOUBLE_EQ(glyphs.front().rect.y, c.firstY) << c.what;
     EXPECT_DOUBLE_EQ(glyphs.back().rect.x, c.lastX) << c.what;
     EXPECT_DOUBLE_EQ(glyphs.back().rect.y, c.lastY) << c.what;
+    // The quads drawn are the glyphs laid out, and a label given the text later lays it
+    // out alike.
+    const GpuQuadList& drawn = *label.quadsAsDrawn();
+    ASSERT_EQ(drawn.quads().size(), glyphs.size()) << c.what;
+    GpuTextLabel later(c.boxWidth, 100, "CA\nB", "test20", c.size, 0xFFFFFF);
+    later.setHAlign(c.align);
+    later.setWrap(c.wrap);
+    later.setKerning(c.kerning);
+    ASSERT_FALSE(later.layout().empty());
+    later.setText(c.text);
+    ASSERT_EQ(later.layout().size(), glyphs.size()) << c.what;
+    EXPECT_EQ(later.lineCount(), c.lines) << c.what;
+    for (std::size_t i = 0; i < glyphs.size(); ++i) {
+        const GpuRect& r = glyphs[i].rect;
+        const GpuQuadList::Quad& q = drawn.quads()[i];
+        EXPECT_EQ(q.left, r.x) << c.what << " " << i;
+        EXPECT_EQ(q.top, r.y) << c.what << " " << i;
+        EXPECT_EQ(q.right, r.right()) << c.what << " " << i;
+        EXPECT_EQ(q.bottom, r.bottom()) << c.what << " " << i;
+        EXPECT_EQ(later.layout()[i].rect.x, r.x) << c.what << " " << i;
+        EXPECT_EQ(later.layout()[i].rect.y, r.y) << c.what << " " << i;
+    }
 }
 
 using A = GpuTextLabel::HAlign;
@@ -143,6 +165,8 @@ INSTANTIATE_TEST_SUITE_P(
                    28},
         LayoutCase{"and breaks again", "CCCCCCC", 20, A::Left, true, true, 35, 3, 1, 4, 1, 52},
         LayoutCase{"no wrapping", "AB CA", 20, A::Left, false, true, 45, 1, 1, 4, 39, 4},
+        LayoutCase{"centred without wrapping", "ABC", 20, A::Center, false, true, 100, 1, 37, 4, 55,
+                   4},
         LayoutCase{"line break without wrapping", "AB\nC", 20, A::Left, false, true, 100, 2, 1, 4,
                    1, 28},
         LayoutCase{"carriage returns left out", "AB\r\nC\r", 20, A::Right, false, true, 100, 2, 83,

@@ -54,30 +54,23 @@ void GpuNineSlice::cutTexture() {
     cut_.bottom = texture_->height() - (grid_.y + grid_.height);
     const double across[4] = {0, grid_.x, grid_.right(), texture_->width()};
     const double down[4] = {0, grid_.y, grid_.bottom(), texture_->height()};
+    float s[4], t[4];
     for (std::size_t i = 0; i < 4; ++i) {
-        const double s = (across[i] - content.x) / content.width;
+        const double at = (across[i] - content.x) / content.width;
         // A rotated region is stored turned anticlockwise: the view's (s, t) lies at
         // (t, 1 - s) of the stored rectangle.
-        cut_.s[i] = static_cast<float>(face.rotated ? 1 - s : s);
-        cut_.t[i] = static_cast<float>((down[i] - content.y) / content.height);
+        s[i] = static_cast<float>(face.rotated ? 1 - at : at);
+        t[i] = static_cast<float>((down[i] - content.y) / content.height);
+    }
+    for (std::size_t i = 0; i < 3; ++i) {
+        const float sAt[4] = {s[i], s[i + 1], s[i], s[i + 1]};
+        const float tAt[4] = {t[i], t[i], t[i + 1], t[i + 1]};
+        std::copy_n(sAt, 4, cut_.across[i]);
+        std::copy_n(tAt, 4, cut_.down[i]);
     }
     std::copy_n(face.region, 4, cut_.region);
     cut_.mode = face.mode;
     cut_.rotated = face.rotated;
-}
-
-GpuQuadList::Look GpuNineSlice::partLook(std::size_t row, std::size_t column) const {
-    GpuQuadList::Look look;
-    std::copy_n(cut_.region, 4, look.region);
-    look.mode = cut_.mode;
-    // s and t at the corners: top left, top right, bottom left, bottom right.
-    const float* s = cut_.s + column;
-    const float* t = cut_.t + row;
-    const float sAt[4] = {s[0], s[1], s[0], s[1]};
-    const float tAt[4] = {t[0], t[0], t[1], t[1]};
-    std::copy_n(cut_.rotated ? tAt : sAt, 4, look.u);
-    std::copy_n(cut_.rotated ? sAt : tAt, 4, look.v);
-    return look;
 }
 
 void GpuNineSlice::setSize(double width, double height) {
@@ -111,12 +104,31 @@ template <class Sink>
 void GpuNineSlice::addParts(Sink& sink) const {
     const auto xs = Stretch(cut_.left, cut_.right, boxWidth_);
     const auto ys = Stretch(cut_.top, cut_.bottom, boxHeight_);
-    for (std::size_t r = 0; r < 3; ++r)
-        for (std::size_t c = 0; c < 3; ++c) {
-            const GpuQuadList::Quad q{xs[c], ys[r], xs[c + 1], ys[r + 1]};
-            if (q.right <= q.left || q.bottom <= q.top) continue;  // a band of no size
-            sink.add(q, partLook(r, c));
+    // A band of no size draws no parts: the bands are looked at once an axis, not part by
+    // part.
+    std::size_t columns[3], rows[3], columnCount = 0, rowCount = 0;
+    for (std::size_t i = 0; i < 3; ++i) {
+        columns[columnCount] = i;
+        columnCount += !(xs[i + 1] <= xs[i]);
+        rows[rowCount] = i;
+        rowCount += !(ys[i + 1] <= ys[i]);
+    }
+    // The parts differ only in their texture coordinates: those down are set for a row,
+    // those across for each part of it.
+    GpuQuadList::Look look;
+    std::copy_n(cut_.region, 4, look.region);
+    look.mode = cut_.mode;
+    float* const byRow = cut_.rotated ? look.u : look.v;
+    float* const byColumn = cut_.rotated ? look.v : look.u;
+    for (std::size_t i = 0; i < rowCount; ++i) {
+        const std::size_t r = rows[i];
+        std::copy_n(cut_.down[r], 4, byRow);
+        for (std::size_t j = 0; j < columnCount; ++j) {
+            const std::size_t c = columns[j];
+            std::copy_n(cut_.across[c], 4, byColumn);
+            sink.add(GpuQuadList::Quad{xs[c], ys[r], xs[c + 1], ys[r + 1]}, look);
         }
+    }
     sink.end();
 }
 

@@ -13,9 +13,8 @@
 
 namespace tulvane::platform::gpu {
 
-bool GpuQuadList::madeFor(std::uint64_t version) const {
-    return made_ && version_ == version &&
-           (!withoutReleased_ || releases_ == GpuTextureSource::Releases());
+bool GpuQuadList::noReleaseSince() const {
+    return releases_ == GpuTextureSource::Releases();
 }
 
 void GpuQuadList::keepOverReleases(std::uint64_t version) {
@@ -173,15 +172,12 @@ GpuQuadList::Look GpuQuadList::LookOf(const Face& face, const GpuPoint* uv) {
 }
 
 void GpuQuadList::WriteLook(Look& look, const Face& face, const GpuPoint* uv) {
-    static const Look kWhole;
+    static constexpr Look kWhole;
     look.mode = face.mode;
-    const float* region = face.textured ? face.region : kWhole.region;
-    for (int i = 0; i < 4; ++i) look.region[i] = region[i];
+    std::copy_n(face.textured ? face.region : kWhole.region, 4, look.region);
     if (!face.textured || (!uv && !face.rotated)) {
-        for (int i = 0; i < 4; ++i) {
-            look.u[i] = kWhole.u[i];
-            look.v[i] = kWhole.v[i];
-        }
+        std::copy_n(kWhole.u, 4, look.u);
+        std::copy_n(kWhole.v, 4, look.v);
         return;
     }
     static const GpuPoint kWholeCorners[4] = {{0, 0}, {1, 0}, {0, 1}, {1, 1}};

@@ -5,6 +5,7 @@
 #include <cassert>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <memory>
 #include <span>
 #include <vector>
@@ -45,14 +46,21 @@ public:
                 static_cast<float>(m.a * right + m.tx), static_cast<float>(m.d * bottom + m.ty)};
         }
         // Its corners so placed, top left, top right, bottom left, bottom right: each
-        // shares its x with one neighbour and its y with another.
+        // shares its x with one neighbour and its y with another. The edges are placed as
+        // placedUpright() places them, two at once, and put together in two blocks of four.
         [[gnu::always_inline]] void writeUpright(const GpuMatrix& m,
                                                  GpuVertex::Position* out) const {
-            const GpuBatchList::Area e = placedUpright(m);
-            out[0] = GpuVertex::Position{e.left, e.top};
-            out[1] = GpuVertex::Position{e.right, e.top};
-            out[2] = GpuVertex::Position{e.left, e.bottom};
-            out[3] = GpuVertex::Position{e.right, e.bottom};
+            using Pair = double __attribute__((vector_size(16)));
+            using Placed = float __attribute__((vector_size(8)));
+            using Block = float __attribute__((vector_size(16)));
+            static_assert(sizeof(GpuVertex::Position) == sizeof(Placed));
+            const Pair scale{m.a, m.d}, shift{m.tx, m.ty};
+            const Placed start = __builtin_convertvector(Pair{left, top} * scale + shift, Placed);
+            const Placed end = __builtin_convertvector(Pair{right, bottom} * scale + shift, Placed);
+            const Block upper = __builtin_shufflevector(start, end, 0, 1, 2, 1);
+            const Block lower = __builtin_shufflevector(start, end, 0, 3, 2, 3);
+            std::memcpy(out, &upper, sizeof upper);
+            std::memcpy(out + 2, &lower, sizeof lower);
         }
     };
     // How it looks: what only writing its vertices afresh reads.
@@ -61,17 +69,34 @@ public:
         float u[4] = {0, 1, 0, 1}, v[4] = {0, 0, 1, 1};
         float region[4] = {0, 0, 1, 1};  // x, y, width, height as shares of the source
         float mode = 0;                  // GpuVertex::MODE_*
-        // Its corners' vertices in one premultiplied colour: what they share is put
-        // together once, then each takes its own texture coordinates.
+        // Its corners' vertices in one premultiplied colour. Each vertex is two blocks of
+        // four lanes: its texture coordinates with the region's corner, then the region's
+        // size, the colour and the mode, which all four share: the blocks are put together
+        // from the look's lanes as they lie, and only moved (their bits stay as they are).
         [[gnu::always_inline]] void writeCorners(const std::array<std::uint8_t, 4>& rgba,
                                                  GpuVertex::Look* out) const {
-            GpuVertex::Look corner{0,       0,       region[0], region[1], region[2], region[3],
-                                   rgba[0], rgba[1], rgba[2],   rgba[3],   mode};
-            for (int k = 0; k < 4; ++k) {
-                corner.u = u[k];
-                corner.v = v[k];
-                out[k] = corner;
-            }
+            using Block = std::uint32_t __attribute__((vector_size(16)));
+            static_assert(offsetof(GpuVertex::Look, rw) == 16 && sizeof(GpuVertex::Look) == 32);
+            Block us, vs, at;
+            std::memcpy(&us, u, sizeof us);
+            std::memcpy(&vs, v, sizeof vs);
+            std::memcpy(&at, region, sizeof at);
+            std::uint32_t colour, m;
+            std::memcpy(&colour, rgba.data(), sizeof colour);
+            std::memcpy(&m, &mode, sizeof m);
+            const Block shared = __builtin_shufflevector(at, Block{colour, m, 0, 0}, 2, 3, 4, 5);
+            const Block top = __builtin_shufflevector(us, vs, 0, 4, 1, 5);     // u0 v0 u1 v1
+            const Block bottom = __builtin_shufflevector(us, vs, 2, 6, 3, 7);  // u2 v2 u3 v3
+            auto* bytes = reinterpret_cast<std::byte*>(out);
+            const auto put = [&](const Block& own) __attribute__((always_inline)) {
+                std::memcpy(bytes, &own, sizeof own);
+                std::memcpy(bytes + sizeof own, &shared, sizeof shared);
+                bytes += sizeof(GpuVertex::Look);
+            };
+            put(__builtin_shufflevector(top, at, 0, 1, 4, 5));
+            put(__builtin_shufflevector(top, at, 2, 3, 4, 5));
+            put(__builtin_shufflevector(bottom, at, 0, 1, 4, 5));
+            put(__builtin_shufflevector(bottom, at, 2, 3, 4, 5));
         }
     };
 
@@ -79,7 +104,9 @@ public:
     // leaves out what released textures would draw (a label's glyphs), no texture was
     // released since. An object that draws nothing once its texture is released keeps
     // its list over releases.
-    bool madeFor(std::uint64_t version) const;
+    bool madeFor(std::uint64_t version) const {
+        return madeForVersion(version) && (!withoutReleased_ || noReleaseSince());
+    }
     // Whether it was made for that version, whatever was released since.
     bool madeForVersion(std::uint64_t version) const { return made_ && version_ == version; }
     // For a list that leaves out released textures, once it found that none of those
@@ -221,6 +248,7 @@ private:
         Look* look;
     };
     Slot addOne();
+    bool noReleaseSince() const;
     static void WriteLook(Look& look, const Face& face, const GpuPoint* uv);
     // Room for that many quads in the store, what it holds kept.
     void grow(std::size_t quads);

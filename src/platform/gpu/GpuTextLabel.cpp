@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <span>
+#include <type_traits>
 
 #include "platform/gpu/GpuFontRegistry.h"
 #include "platform/gpu/GpuRenderer.h"
@@ -13,20 +14,6 @@ namespace {
 
 constexpr std::uint32_t kSpace = 0x20;
 constexpr std::uint32_t kReplacement = 0xFFFD;
-
-// A label's text as code points, carriage returns left out. Labels are laid out one
-// at a time, on the one thread: they share one.
-struct Decoded {
-    std::vector<std::uint32_t> room;  // only grows
-    std::size_t size = 0;
-    bool breaks = false;  // it holds a line break
-    std::span<const std::uint32_t> text() const { return {room.data(), size}; }
-};
-
-Decoded& TheDecoded() {
-    static Decoded decoded;
-    return decoded;
-}
 
 // A sequence that is not UTF-8 becomes one replacement character: the byte it starts
 // at is passed over. Answers the bytes taken.
@@ -58,29 +45,6 @@ std::size_t DecodeSequence(const unsigned char* s, std::size_t left, std::uint32
     return static_cast<std::size_t>(extra) + 1;
 }
 
-// Never more code points than bytes: the room is taken once, and written through.
-const Decoded& Decode(const std::string& text) {
-    Decoded& d = TheDecoded();
-    if (d.room.size() < text.size()) d.room.resize(text.size());
-    const auto* s = reinterpret_cast<const unsigned char*>(text.data());
-    const std::size_t n = text.size();
-    std::uint32_t* out = d.room.data();
-    bool breaks = false;
-    for (std::size_t i = 0; i < n;) {
-        const unsigned char c = s[i];
-        if (c < 0x80) {
-            if (c != '\r') *out++ = c;
-            breaks |= c == '\n';
-            ++i;
-            continue;
-        }
-        i += DecodeSequence(s + i, n - i, *out++);
-    }
-    d.size = static_cast<std::size_t>(out - d.room.data());
-    d.breaks = breaks;
-    return d;
-}
-
 // The labels of a screen mostly share a font: the one found last is asked for first.
 // The registry holds it while its version stays.
 const GpuBitmapFont* FontFor(const std::string& name, std::uint64_t version) {
@@ -110,12 +74,37 @@ GpuTextLabel::GpuTextLabel(double width, double height, std::string text, std::s
       fontSize_(fontSize),
       rgb_(rgb & 0xFFFFFF),
       boxWidth_(std::max(0.0, width)),
-      boxHeight_(std::max(0.0, height)) {}
+      boxHeight_(std::max(0.0, height)) {
+    decodeText();
+}
 
 void GpuTextLabel::setText(std::string text) {
     text_ = std::move(text);
+    decodeText();
     changed();
 }
+
+// Never more code points than bytes: the room is taken once, and written through.
+void GpuTextLabel::decodeText() {
+    codePoints_.resize(text_.size());
+    const auto* s = reinterpret_cast<const unsigned char*>(text_.data());
+    const std::size_t n = text_.size();
+    std::uint32_t* out = codePoints_.data();
+    bool breaks = false;
+    for (std::size_t i = 0; i < n;) {
+        const unsigned char c = s[i];
+        if (c < 0x80) {
+            if (c != '\r') *out++ = c;
+            breaks |= c == '\n';
+            ++i;
+            continue;
+        }
+        i += DecodeSequence(s + i, n - i, *out++);
+    }
+    codePoints_.resize(static_cast<std::size_t>(out - codePoints_.data()));
+    breaks_ = breaks;
+}
+
 void GpuTextLabel::setColor(std::uint32_t rgb) {
     rgb_ = rgb & 0xFFFFFF;
     contentChanged();
@@ -197,13 +186,8 @@ double GpuTextLabel::lineWidth(const GpuBitmapFont& font, const std::uint32_t* l
 }
 
 void GpuTextLabel::breakLines(const GpuBitmapFont& font, double scale,
-                              std::span<const std::uint32_t> text, bool breaks,
-                              std::vector<Line>& lines) const {
+                              std::span<const std::uint32_t> text, std::vector<Line>& lines) const {
     lines.clear();
-    if (!wrap_ && !breaks) {
-        lines.push_back(Line{0, text.size()});
-        return;
-    }
     if (!wrap_) {
         // Lines end only at line breaks: no widths needed.
         std::size_t begin = 0;
@@ -258,10 +242,15 @@ void GpuTextLabel::placeGlyphs(const GpuBitmapFont& font, Emit&& emit, bool meas
                                double& width) const {
     const double scale = font.size() == 0 ? 1 : fontSize_ / std::abs(font.size());
     const double lineHeight = font.lineHeight() * scale;
-    const Decoded& decoded = Decode(text_);
-    const std::span<const std::uint32_t> text = decoded.text();
-    static std::vector<Line> ranges;
-    breakLines(font, scale, text, decoded.breaks, ranges);
+    const std::span<const std::uint32_t> text = codePoints_;
+    // Most labels hold one line that is not wrapped: it needs no breaking.
+    const Line whole{0, text.size()};
+    std::span<const Line> ranges{&whole, 1};
+    if (wrap_ || breaks_) {
+        static std::vector<Line> broken;
+        breakLines(font, scale, text, broken);
+        ranges = broken;
+    }
     lines = static_cast<int>(ranges.size());
     width = 0;
     const bool kerns = kerning_ && font.hasKernings();
@@ -279,15 +268,23 @@ void GpuTextLabel::placeGlyphs(const GpuBitmapFont& font, Emit&& emit, bool meas
         double x = hAlign_ == HAlign::Left     ? 0
                    : hAlign_ == HAlign::Center ? (boxWidth_ - w) / 2
                                                : boxWidth_ - w;
-        for (std::size_t i = 0; i < size; ++i) {
-            if (kerns && i > 0) x += font.kerning(line[i - 1], line[i]) * scale;
-            const auto* g = font.glyph(line[i]);
-            if (!g) continue;
-            if (g->texture)
-                emit(*g, GpuRect{x + g->xOffset * scale, y + g->yOffset * scale,
-                                 g->rect.width * scale, g->rect.height * scale});
-            x += g->xAdvance * scale;
-        }
+        // The pairs are looked up only in a font that has some.
+        const auto place = [&](auto kerned) __attribute__((always_inline)) {
+            for (std::size_t i = 0; i < size; ++i) {
+                if constexpr (decltype(kerned)::value)
+                    if (i > 0) x += font.kerning(line[i - 1], line[i]) * scale;
+                const auto* g = font.glyph(line[i]);
+                if (!g) continue;
+                if (g->texture)
+                    emit(*g, GpuRect{x + g->xOffset * scale, y + g->yOffset * scale,
+                                     g->rect.width * scale, g->rect.height * scale});
+                x += g->xAdvance * scale;
+            }
+        };
+        if (kerns)
+            place(std::true_type{});
+        else
+            place(std::false_type{});
         y += lineHeight;
     }
 }
@@ -301,7 +298,7 @@ void GpuTextLabel::relayout() const {
     textWidth_ = 0;
     font_ = GpuFontRegistry::Find(fontName_);
     if (!font_) return;
-    layout_.reserve(text_.size());
+    layout_.reserve(codePoints_.size());
     placeGlyphs(
         *font_,
         [this](const GpuBitmapFont::Glyph& g, const GpuRect& rect) {
@@ -322,7 +319,7 @@ void GpuTextLabel::addGlyphs(const GpuBitmapFont& font, Sink& sink) const {
     double width = 0;
     placeGlyphs(
         font,
-        [&](const GpuBitmapFont::Glyph& g, const GpuRect& rect) {
+        [&](const GpuBitmapFont::Glyph& g, const GpuRect& rect) __attribute__((always_inline)) {
             if (lookAtEach && g.texture->isReleased()) return;
             sink.add(GpuQuadList::Quad{rect.x, rect.y, rect.right(), rect.bottom()}, g.look);
         },
@@ -335,8 +332,8 @@ void GpuTextLabel::makeQuads(std::uint64_t fonts) const {
     quadsFonts_ = fonts;
     const GpuBitmapFont* found = fontFor(fonts);
     if (!found) return;
-    // No more glyphs than bytes of text.
-    GpuQuadList::Fill fill(quads_, text_.size(), found->texture()->source().get());
+    // No more glyphs than characters.
+    GpuQuadList::Fill fill(quads_, codePoints_.size(), found->texture()->source().get());
     addGlyphs(*found, fill);
 }
 
@@ -345,7 +342,7 @@ bool GpuTextLabel::writeGlyphs(GpuRenderer& renderer, const GpuDrawState& state,
     const GpuBitmapFont* found = fontFor(fonts);
     if (!found) return false;
     GpuRenderer::QuadWriter* w = renderer.writeStraight(
-        state, *this, text_.size(), found->texture()->source().get(), rgb_, smoothing_);
+        state, *this, codePoints_.size(), found->texture()->source().get(), rgb_, smoothing_);
     if (!w) return false;
     addGlyphs(*found, *w);
     return true;

@@ -76,6 +76,9 @@ private:
         quadsFonts_ = 0;
         contentChanged();
     }
+    // The text as code points, carriage returns left out: a label is laid out and
+    // drawn again more often than its text changes.
+    void decodeText();
     void relayout() const;
     // Lays the text out in the font, giving each glyph drawn and its place to `emit`;
     // counts the lines and, when `measure`, finds the widest of them.
@@ -98,13 +101,15 @@ private:
     struct Line {
         std::size_t begin, end;
     };
-    // `breaks`: the text holds a line break.
+    // For a text that is wrapped or holds a line break.
     void breakLines(const GpuBitmapFont& font, double scale, std::span<const std::uint32_t> text,
-                    bool breaks, std::vector<Line>& lines) const;
+                    std::vector<Line>& lines) const;
     double lineWidth(const GpuBitmapFont& font, const std::uint32_t* line, std::size_t size,
                      double scale) const;
 
     std::string text_;
+    std::vector<std::uint32_t> codePoints_;
+    bool breaks_ = false;  // it holds a line break
     std::string fontName_;
     double fontSize_;
     std::uint32_t rgb_;
