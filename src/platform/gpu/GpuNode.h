@@ -147,6 +147,15 @@ private:
     friend class GpuRenderer;
     GpuMatrix toTop() const;
     void updateMatrix() const;
+    // The transform, made here when it is not, without a call: the renderer's walk asks
+    // it of every object, and every object of a new screen has it to make.
+    [[gnu::always_inline]] const GpuMatrix& localMatrix() const {
+        if (matrixDirty_) {
+            matrix_ = GpuMatrix::FromParts(parts_, pivotX_, pivotY_);
+            matrixDirty_ = false;
+        }
+        return matrix_;
+    }
     // Stamps the object and those around it with the change clock's reading, for the
     // renderer to see what changed since it last drew (see GpuRenderer).
     void changed();

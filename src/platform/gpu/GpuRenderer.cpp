@@ -47,6 +47,18 @@ GpuMatrix ClipFromPixels(int width, int height, bool textureRows) {
     return textureRows ? GpuMatrix{sx, 0, 0, sy, -1, -1} : GpuMatrix{sx, 0, 0, -sy, -1, 1};
 }
 
+// Objects lie wherever they were made: the next one's fields are asked for while this
+// one is drawn.
+[[gnu::always_inline]] inline void PrefetchObject(const void* object) {
+    const char* p = static_cast<const char*>(object);
+    __builtin_prefetch(p);
+    __builtin_prefetch(p + 64);
+    __builtin_prefetch(p + 128);
+    __builtin_prefetch(p + 192);
+    __builtin_prefetch(p + 256);
+    __builtin_prefetch(p + 320);
+}
+
 std::uint8_t Channel(std::uint32_t rgb, int shift, double alpha) {
     return static_cast<std::uint8_t>(((rgb >> shift) & 0xFF) * alpha + 0.5);
 }
@@ -445,6 +457,48 @@ bool GpuRenderer::clearTarget(GpuRenderTarget& target, std::uint32_t rgb, double
     return true;
 }
 
+// Every object of a screen's first frame passes these, from the walk itself: they are
+// made part of it.
+std::int32_t GpuRenderer::beginRecord(const GpuNode& node, const GpuDrawState& state) {
+    const std::int32_t index = recordCount_++;
+    if (recordCount_ > recordRoom_) growRecords();
+    // Whole, in one go: every object of a screen's first frame writes one. (What it
+    // holds ends where it begins until endRecord.)
+    records_[static_cast<std::size_t>(index)] =
+        Record{&node,      state.matrix, state.alpha, openRecord_, index + 1,
+               leafCount_, leafCount_,   -1,          state.blend};
+    node.recordedBy_ = contextId_;
+    node.record_ = index;
+    openRecord_ = index;
+    return index;
+}
+
+void GpuRenderer::endRecord(std::int32_t index) {
+    Record& r = records_[static_cast<std::size_t>(index)];
+    openRecord_ = r.parent;
+    r.end = recordCount_;
+    r.leafEnd = leafCount_;
+    if (!r.replayable && openRecord_ >= 0)
+        records_[static_cast<std::size_t>(openRecord_)].replayable = false;
+}
+
+std::int32_t GpuRenderer::recordAndDraw(const GpuNode& node, const GpuDrawState& state) {
+    const std::int32_t index = beginRecord(node, state);
+    if (node.mask()) {
+        // Drawn afresh each frame, mask and all; the frame is shown again as it was
+        // only while the mask lies in the frame's own tree (whose changes the root
+        // carries).
+        records_[static_cast<std::size_t>(index)].replayable = false;
+        const GpuNode& mask = *node.mask();
+        if (!mask.parent() || mask.top() != frameRoot_) frameRepeatable_ = false;
+        drawMasked(node, state);
+    } else {
+        node.draw(*this, state);
+    }
+    endRecord(index);
+    return index;
+}
+
 void GpuRenderer::drawChild(const GpuNode& child, const GpuDrawState& parent) {
     notReplayable();
     GpuDrawState state{parent.matrix * child.transformationMatrix(), parent.alpha, parent.blend};
@@ -453,20 +507,43 @@ void GpuRenderer::drawChild(const GpuNode& child, const GpuDrawState& parent) {
 
 void GpuRenderer::drawChildren(const GpuGroup& group, const GpuDrawState& state) {
     if (&state != drawing_) notReplayable();
+    if (recording_ && !replayAllowed_ && !writingMask_)
+        drawChildrenRecorded(group, state);
+    else
+        drawChildrenVisited(group, state);
+}
+
+void GpuRenderer::drawChildrenVisited(const GpuGroup& group, const GpuDrawState& state) {
     const auto& children = group.children();
     const std::size_t n = children.size();
     for (std::size_t i = 0; i < n; ++i) {
-        if (i + 1 < n) {
-            // Objects lie wherever they were made: the next one's fields are asked for
-            // while this one is drawn.
-            const char* next = reinterpret_cast<const char*>(children[i + 1].get());
-            for (int line = 0; line < 6; ++line) __builtin_prefetch(next + 64 * line);
-        }
+        if (i + 1 < n) PrefetchObject(children[i + 1].get());
         const GpuNode& child = *children[i];
         GpuDrawState childState{state.matrix * child.transformationMatrix(), state.alpha,
                                 state.blend};
         drawNode(child, childState);
     }
+}
+
+void GpuRenderer::drawChildrenRecorded(const GpuGroup& group, const GpuDrawState& state) {
+    // What drawNode does for each child when nothing is drawn again from the record,
+    // here where the frame's checks are made once for all of them.
+    const GpuDrawState* const outer = drawing_;
+    const auto& children = group.children();
+    const std::size_t n = children.size();
+    for (std::size_t i = 0; i < n; ++i) {
+        if (i + 1 < n) PrefetchObject(children[i + 1].get());
+        const GpuNode& child = *children[i];
+        GpuDrawState childState{state.matrix * child.localMatrix(), state.alpha * child.alpha_,
+                                child.blend_ != GpuBlend::Inherit ? child.blend_ : state.blend};
+        if (!child.visible_ || childState.alpha <= 0) {
+            keepHidden(child, childState.matrix);
+            continue;
+        }
+        drawing_ = &childState;
+        recordAndDraw(child, childState);
+    }
+    drawing_ = outer;
 }
 
 void GpuRenderer::drawNodeAt(const GpuNode& node, const GpuMatrix& world, double parentAlpha,
@@ -499,20 +576,7 @@ void GpuRenderer::drawNode(const GpuNode& node, GpuDrawState& state) {
 }
 
 std::int32_t GpuRenderer::drawRecorded(const GpuNode& node, const GpuDrawState& state) {
-    const std::int32_t index = beginRecord(node, state);
-    if (node.mask()) {
-        // Drawn afresh each frame, mask and all; the frame is shown again as it was
-        // only while the mask lies in the frame's own tree (whose changes the root
-        // carries).
-        records_[static_cast<std::size_t>(index)].replayable = false;
-        const GpuNode& mask = *node.mask();
-        if (!mask.parent() || mask.top() != frameRoot_) frameRepeatable_ = false;
-        drawMasked(node, state);
-    } else {
-        node.draw(*this, state);
-    }
-    endRecord(index);
-    return index;
+    return recordAndDraw(node, state);
 }
 
 void GpuRenderer::drawAfresh(const GpuNode& node, const GpuDrawState& state) {
@@ -584,35 +648,13 @@ bool GpuRenderer::intoHiddenRoom(std::size_t quads) const {
     return leaf.hidden && leaf.first == batches_->vertexCount() && quads <= leaf.count;
 }
 
-std::int32_t GpuRenderer::beginRecord(const GpuNode& node, const GpuDrawState& state) {
-    const std::int32_t index = recordCount_++;
-    if (records_.size() < static_cast<std::size_t>(recordCount_)) growRecords();
-    // Whole, in one go: every object of a screen's first frame writes one. (What it
-    // holds ends where it begins until endRecord.)
-    records_[static_cast<std::size_t>(index)] =
-        Record{&node,      state.matrix, state.alpha, openRecord_, index + 1,
-               leafCount_, leafCount_,   -1,          state.blend};
-    node.recordedBy_ = contextId_;
-    node.record_ = index;
-    openRecord_ = index;
-    return index;
-}
-
 void GpuRenderer::growRecords() {
     // Past what the frame before drew, the tree has grown: room for as much again.
     const std::size_t wanted = std::max<std::size_t>(
         {records_.size() * 2, 2 * static_cast<std::size_t>(lastRecordCount_), 256});
     records_.resize(wanted);
     locals_.resize(wanted);
-}
-
-void GpuRenderer::endRecord(std::int32_t index) {
-    Record& r = records_[static_cast<std::size_t>(index)];
-    openRecord_ = r.parent;
-    r.end = recordCount_;
-    r.leafEnd = leafCount_;
-    if (!r.replayable && openRecord_ >= 0)
-        records_[static_cast<std::size_t>(openRecord_)].replayable = false;
+    recordRoom_ = static_cast<std::int32_t>(wanted);
 }
 
 void GpuRenderer::notReplayable() {

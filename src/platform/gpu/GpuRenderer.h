@@ -245,6 +245,10 @@ private:
     GpuRenderer() = default;
     // A group's own drawing: its children in turn.
     void drawChildren(const GpuGroup& group, const GpuDrawState& state);
+    // Where the frame draws again from the record what it can, or draws no record.
+    [[gnu::noinline]] void drawChildrenVisited(const GpuGroup& group, const GpuDrawState& state);
+    // Where nothing is drawn again from the record (a screen's first frame).
+    [[gnu::noinline]] void drawChildrenRecorded(const GpuGroup& group, const GpuDrawState& state);
     bool replay(const GpuNode& node, const GpuMatrix& world, double alpha, GpuBlend blend);
     // An object not drawn this frame keeps the place of its records, leaves and vertices
     // (when they still lie where this frame has come to), so that what is drawn after it
@@ -295,9 +299,10 @@ private:
     bool markReleased();
     // Drops the places of leaves no longer drawn, once they are many.
     void compactRects();
-    std::int32_t beginRecord(const GpuNode& node, const GpuDrawState& state);
+    [[gnu::always_inline]] inline std::int32_t beginRecord(const GpuNode& node,
+                                                           const GpuDrawState& state);
     [[gnu::cold, gnu::noinline]] void growRecords();
-    void endRecord(std::int32_t index);
+    [[gnu::always_inline]] inline void endRecord(std::int32_t index);
     // The object being recorded drew in a way of its own.
     void notReplayable();
     void recordLeaf(const GpuDrawState& state, const GpuQuadList& quads,
@@ -332,6 +337,8 @@ private:
     void drawNode(const GpuNode& node, GpuDrawState& state);
     // Into a record of its own (its index).
     std::int32_t drawRecorded(const GpuNode& node, const GpuDrawState& state);
+    [[gnu::always_inline]] inline std::int32_t recordAndDraw(const GpuNode& node,
+                                                             const GpuDrawState& state);
     // Where the frame before may have drawn it, and it is not drawn again from there.
     void drawAfresh(const GpuNode& node, const GpuDrawState& state);
     void drawMasked(const GpuNode& node, const GpuDrawState& state);
@@ -446,6 +453,7 @@ private:
     // (which stay valid up to where this one has come).
     bool recording_ = false;
     std::vector<Record> records_;
+    std::int32_t recordRoom_ = 0;    // records_.size(), which every new record is checked against
     std::vector<GpuMatrix> locals_;  // beside records_ (see localOf)
     std::vector<Leaf> leaves_;
     // The quads of the leaves, each leaf's together, mostly in paint order (where
