@@ -115,6 +115,20 @@ TEST(NodeMatrix, SettingTheMatrixKeepsThePivot) {
     EXPECT_TRUE(q->transformationMatrix().near(m));
 }
 
+// An alpha is kept within 0..1; one that is no number (a tween's 0/0) leaves the alpha
+// as it was: drawn as it is, a colour times no number has no byte value.
+TEST(NodeAlpha, IsKeptWithinRangeAndANonNumberLeavesItAsItWas) {
+    auto q = std::make_shared<GpuQuad>(10, 10);
+    const struct {
+        double set, expected;
+    } cases[] = {{0.25, 0.25}, {-1, 0}, {2, 1}, {std::nan(""), 1}};
+    for (const auto& c : cases) {
+        q->setAlpha(1);
+        q->setAlpha(c.set);
+        EXPECT_EQ(q->alpha(), c.expected) << c.set;
+    }
+}
+
 struct HitCase {
     const char* what;
     std::function<void(Tree&)> change;

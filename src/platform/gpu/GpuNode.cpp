@@ -1,6 +1,7 @@
 #include "platform/gpu/GpuNode.h"
 
 #include <algorithm>
+#include <cmath>
 #include <stdexcept>
 #include <vector>
 
@@ -95,6 +96,8 @@ void GpuNode::setTransformationMatrix(const GpuMatrix& m) {
 }
 
 void GpuNode::setAlpha(double alpha) {
+    // No number (a tween's 0/0, say) is no alpha: the colours drawn with it would be none.
+    if (std::isnan(alpha)) return;
     const double kept = std::clamp(alpha, 0.0, 1.0);
     if (kept == alpha_) return;
     alpha_ = kept;
