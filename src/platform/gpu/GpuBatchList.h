@@ -208,7 +208,7 @@ public:
             vertexCount_ += count;
             return Joining::Started;
         }
-        return addWritten(state, area, quadArea, quads);
+        return addWrittenApart(state, area, quadArea, quads);
     }
     // Passes over that many vertices, which no run takes: the room of something not
     // drawn this time, kept so that what follows stays where it was.
@@ -350,8 +350,9 @@ private:
     }
     void makeRoom(std::size_t vertices);
     Corners addAnew(const State& state, const Area& bounds);
-    // addWritten's other ways: quads of no area or spread wide (one by one), a run of
-    // plain colour taking a texture, mask writes.
+    // All of addWritten, out of line: what its quick way leaves (quads of no area or
+    // spread wide, one by one; a run of plain colour taking a texture; mask writes), and
+    // what goes as before when the way before no longer fits.
     Joining addWrittenApart(const State& state, const Area& area, float quadArea,
                             std::size_t quads);
     // The written quads start a run of their own.

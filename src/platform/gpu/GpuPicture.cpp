@@ -63,12 +63,13 @@ GpuPoint GpuPicture::texCoordsAt(double s, double t) const {
     return from(c[BottomRight], c[BottomLeft], 1 - s, c[TopRight], 1 - t);
 }
 
-GpuQuadList::Quad GpuPicture::quad() const {
+// In line: a screen's first frame asks for them once for every picture.
+[[gnu::always_inline]] inline GpuQuadList::Quad GpuPicture::quad() const {
     const GpuRect r = texture_->contentRect();
     return GpuQuadList::Quad{r.x, r.y, r.right(), r.bottom()};
 }
 
-GpuQuadList::Look GpuPicture::look() const {
+[[gnu::always_inline]] inline GpuQuadList::Look GpuPicture::look() const {
     if (wholeTexture_ && !texture_->rotated()) {
         // Most pictures show their whole texture upright: the corners' coordinates are
         // those a look starts with, as LookOf() leaves them.

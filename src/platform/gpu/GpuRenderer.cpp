@@ -1176,6 +1176,8 @@ GpuRenderer::QuadWriter* GpuRenderer::writeStraight(const GpuDrawState& state, c
     w.renderer_ = this;
     w.m_ = &state.matrix;
     w.upright_ = GpuRectClip::Upright(state.matrix);
+    w.scale_ = Pair{state.matrix.a, state.matrix.d};
+    w.move_ = Pair{state.matrix.tx, state.matrix.ty};
     w.open_ = true;
     // The quads' places go where the leaf in this place kept its own, when they fit.
     w.ownRects_ = !lastRectRoomFits(most);

@@ -119,12 +119,14 @@ public:
     //   } else {
     //       renderer.addQuads(state, quads());
     //   }
+    // Two coordinates of one corner (x and y), or two edges of one axis, in doubles.
+    using Pair = double __attribute__((vector_size(16)));
     class QuadWriter {
     public:
         [[gnu::always_inline]] void add(const GpuQuadList::Quad& q, const GpuQuadList::Look& look) {
             if (count_ == keepFrom_) renderer_->keepOldVertices();
             if (upright_)
-                q.writeUpright(*m_, positions_);
+                WriteUprightCorners(scale_, move_, q, positions_);
             else
                 writeTurnedCorners(q);
             positions_ += 4;
@@ -140,6 +142,8 @@ public:
         friend class GpuRenderer;
         void writeTurnedCorners(const GpuQuadList::Quad& q);
 
+        // The upright matrix's scale and move, by axis (see WriteUprightCorners).
+        Pair scale_{1, 1}, move_{0, 0};
         GpuRenderer* renderer_ = nullptr;
         const GpuMatrix* m_ = nullptr;
         bool upright_ = true;
@@ -175,6 +179,31 @@ public:
 
 private:
     friend class GpuGroup;
+
+    // The corners of a quad placed by an upright matrix, `scale` {a, d} and `move` {tx,
+    // ty}, written as GpuQuadList::Quad::writeUpright writes them, number for number (the
+    // same products and sums, rounded to floats the same way), but two at a time: every
+    // quad a writer adds goes through here.
+    [[gnu::always_inline]] static void WriteUprightCorners(const Pair& scale, const Pair& move,
+                                                           const GpuQuadList::Quad& q,
+                                                           GpuVertex::Position* out) {
+        static_assert(
+            offsetof(GpuQuadList::Quad, top) == 8 && offsetof(GpuQuadList::Quad, right) == 16 &&
+            offsetof(GpuQuadList::Quad, bottom) == 24 && sizeof(GpuVertex::Position) == 8);
+        using Floats2 = float __attribute__((vector_size(8)));
+        using Floats4 = float __attribute__((vector_size(16)));
+        const auto* edges = reinterpret_cast<const unsigned char*>(&q);
+        Pair leftTop, rightBottom;
+        std::memcpy(&leftTop, edges, sizeof leftTop);
+        std::memcpy(&rightBottom, edges + 16, sizeof rightBottom);
+        const Floats2 topLeft = __builtin_convertvector(leftTop * scale + move, Floats2);
+        const Floats2 bottomRight = __builtin_convertvector(rightBottom * scale + move, Floats2);
+        // The other two corners each take one number of either.
+        const Floats4 otherTwo = __builtin_shufflevector(topLeft, bottomRight, 2, 1, 0, 3);
+        std::memcpy(out, &topLeft, sizeof topLeft);
+        std::memcpy(out + 1, &otherTwo, sizeof otherTwo);
+        std::memcpy(out + 3, &bottomRight, sizeof bottomRight);
+    }
 
     // The looks of a quad's corners in one premultiplied colour, byte for byte as
     // GpuQuadList::Look::writeCorners writes them, but what the corners share stored
