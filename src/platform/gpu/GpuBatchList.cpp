@@ -6,6 +6,10 @@
 #include <cstring>
 #include <limits>
 
+#if defined(__SSE__)
+#include <xmmintrin.h>
+#endif
+
 namespace tulvane::platform::gpu {
 
 namespace {
@@ -102,10 +106,15 @@ AreaLanes Spread(const Area& a) {
 // judges each).
 unsigned OverlapBits(const float* left, const float* top, const float* right, const float* bottom,
                      const AreaLanes& a) {
-    LaneMask m = (LoadLanes(left) < a.right) & (a.left < LoadLanes(right)) &
-                 (LoadLanes(top) < a.bottom) & (a.top < LoadLanes(bottom));
-    m &= LaneMask{1, 2, 4, 8};
-    return static_cast<unsigned>(m[0] | m[1] | m[2] | m[3]);
+    const LaneMask m = (LoadLanes(left) < a.right) & (a.left < LoadLanes(right)) &
+                       (LoadLanes(top) < a.bottom) & (a.top < LoadLanes(bottom));
+#if defined(__SSE__)
+    // Each lane's sign, in one instruction.
+    return static_cast<unsigned>(_mm_movemask_ps(std::bit_cast<__m128>(m)));
+#else
+    const LaneMask bits = m & LaneMask{1, 2, 4, 8};
+    return static_cast<unsigned>(bits[0] | bits[1] | bits[2] | bits[3]);
+#endif
 }
 
 }  // namespace
@@ -493,69 +502,77 @@ void GpuBatchList::place(int run) {
     const ItemCells& at = runCells_[static_cast<std::size_t>(run)];
     std::uint64_t before = IsEmpty(area) ? 0 : overlapped(area, at.near, static_cast<Item>(run));
     // The first batch of its state that no batch it must follow has to follow.
-    const Group& g = groups_.back();
-    int node = -1;
-    for (int x = 0; x < g.count; ++x) {
-        const auto at = static_cast<std::size_t>(x);
-        if (!((g.masks >> x) & 1) && Fits(g.states[at], r.state) && (g.later[at] & before) == 0) {
-            node = x;
-            break;
-        }
-    }
-    if (node < 0) {
-        const int generation = g.generation;
+    Group* g = &groups_.back();
+    std::uint64_t blocked = 0;
+    for (std::uint64_t m = before; m; m &= m - 1)
+        blocked |= g->earlier[static_cast<std::size_t>(std::countr_zero(m))];
+    const std::uint64_t free = fitting(*g, r.state) & ~blocked;
+    int node;
+    if (free) {
+        node = std::countr_zero(free);
+    } else {
+        const int generation = g->generation;
         node = newNode(r.state, -1);
-        if (groups_.back().generation != generation) before = 0;  // all sealed: all before it
+        g = &groups_.back();
+        if (g->generation != generation) before = 0;  // all sealed: all before it
     }
     addBefore(before, node);
-    Group& group = groups_.back();
-    const int id = group.nodes[static_cast<std::size_t>(node)];
+    const int id = g->nodes[static_cast<std::size_t>(node)];
     Node& n = nodes_[static_cast<std::size_t>(id)];
-    Adopt(n.state, r.state);
-    Adopt(group.states[static_cast<std::size_t>(node)], r.state);
+    if (!n.state.texture && r.state.texture) {
+        Adopt(n.state, r.state);
+        Adopt(g->states[static_cast<std::size_t>(node)], r.state);
+        Refit(*g, node);
+    }
     if (n.lastRun >= 0)
         nextRun_[static_cast<std::size_t>(n.lastRun)] = run;
     else
         n.firstRun = run;
     n.lastRun = run;
     runNode_[static_cast<std::size_t>(run)] = id;
-    if (!IsEmpty(area)) enter(area, at.own, group, node, static_cast<Item>(run));
+    if (!IsEmpty(area)) enter(area, at.own, *g, node, static_cast<Item>(run));
 }
 
 std::uint64_t GpuBatchList::overlapped(const Area& area, const CellSpan& span, Item item) {
     const Group& g = groups_.back();
     const Grid& grid = grids_[static_cast<std::size_t>(g.scope)];
+    const int generation = g.generation;
     const Area wide = Widen(area, kNear);
     const AreaLanes at = Spread(area), near = Spread(wide);
     const float *left = entryLeft_.data(), *top = entryTop_.data(), *right = entryRight_.data(),
                 *bottom = entryBottom_.data();
     const std::uint8_t* nodes = entryNodes_.data();
     std::uint64_t found = 0;
+    // Four entries from `e` on, of which those in `valid`.
+    const auto read = [&](std::uint32_t e, unsigned valid, int x, int y)
+        __attribute__((always_inline)) {
+        // Most lie apart even from what is near it: one comparison passes them.
+        unsigned close = OverlapBits(left + e, top + e, right + e, bottom + e, near) & valid;
+        if (!close) return;
+        unsigned hits = OverlapBits(left + e, top + e, right + e, bottom + e, at) & close;
+        close &= ~hits;
+        for (; hits; hits &= hits - 1) found |= Bit(nodes[e + std::countr_zero(hits)]);
+        for (; close; close &= close - 1) {
+            const std::uint32_t k = e + static_cast<std::uint32_t>(std::countr_zero(close));
+            if (!((found >> nodes[k]) & 1)) noteNear(grid, k, wide, x, y, item);
+        }
+    };
     for (int y = span.y0; y <= span.y1; ++y) {
+        const Cell* row = grid.cells.data() + y * GRID;
         for (int x = span.x0; x <= span.x1; ++x) {
-            const Cell& cell = grid.cells[static_cast<std::size_t>(y * GRID + x)];
-            if (cell.end - cell.first > kCellReads)
+            const Cell& cell = row[x];
+            const std::uint32_t end = cell.end;
+            if (end - cell.first > kCellReads)
                 return g.count == NODES ? ~std::uint64_t{0} : Bit(g.count) - 1;
             // A batch found already comes before, which is all its other entries could
             // tell (and what is drawn in paint order is never close enough to matter):
             // a cell of no other batch tells nothing new, and nearness to one found is
             // not noted.
-            if (cell.generation != g.generation || (cell.nodes & ~found) == 0) continue;
+            if (cell.generation != generation || (cell.nodes & ~found) == 0) continue;
             // Four entries at a time (the store holds three more past the last cell).
-            for (std::uint32_t e = cell.live; e < cell.end; e += 4) {
-                const unsigned valid = cell.end - e >= 4 ? 0xF : (1u << (cell.end - e)) - 1;
-                // Most lie apart even from what is near it: one comparison passes them.
-                unsigned close =
-                    OverlapBits(left + e, top + e, right + e, bottom + e, near) & valid;
-                if (!close) continue;
-                unsigned hits = OverlapBits(left + e, top + e, right + e, bottom + e, at) & close;
-                close &= ~hits;
-                for (; hits; hits &= hits - 1) found |= Bit(nodes[e + std::countr_zero(hits)]);
-                for (; close; close &= close - 1) {
-                    const std::uint32_t k = e + static_cast<std::uint32_t>(std::countr_zero(close));
-                    if (!((found >> nodes[k]) & 1)) noteNear(grid, k, wide, x, y, item);
-                }
-            }
+            std::uint32_t e = cell.live;
+            for (; end - e >= 4; e += 4) read(e, 0xF, x, y);
+            if (e != end) read(e, (1u << (end - e)) - 1, x, y);
         }
     }
     return found;
@@ -573,24 +590,66 @@ void GpuBatchList::noteNear(const Grid& grid, std::size_t entry, const Area& wid
 void GpuBatchList::enter(const Area& area, const CellSpan& span, const Group& group, int node,
                          Item item) {
     Grid& grid = grids_[static_cast<std::size_t>(group.scope)];
+    const int generation = group.generation;
+    const std::uint64_t bit = Bit(node);
+    const auto entryNode = static_cast<std::uint8_t>(node);
+    float *left = entryLeft_.data(), *top = entryTop_.data(), *right = entryRight_.data(),
+          *bottom = entryBottom_.data();
+    std::uint8_t* nodes = entryNodes_.data();
+    Item* items = entryItems_.data();
     for (int y = span.y0; y <= span.y1; ++y) {
+        Cell* row = grid.cells.data() + y * GRID;
         for (int x = span.x0; x <= span.x1; ++x) {
-            Cell& cell = grid.cells[static_cast<std::size_t>(y * GRID + x)];
-            if (cell.generation != group.generation) {
+            Cell& cell = row[x];
+            const std::uint32_t end = cell.end;
+            if (cell.generation != generation) {
                 // What the cell holds is sealed: drawn before all that comes now.
-                cell.generation = group.generation;
-                cell.live = cell.end;
+                cell.generation = generation;
+                cell.live = end;
                 cell.nodes = 0;
             }
-            entryLeft_[cell.end] = area.left;
-            entryTop_[cell.end] = area.top;
-            entryRight_[cell.end] = area.right;
-            entryBottom_[cell.end] = area.bottom;
-            entryNodes_[cell.end] = static_cast<std::uint8_t>(node);
-            entryItems_[cell.end] = item;
-            ++cell.end;
-            cell.nodes |= Bit(node);
+            left[end] = area.left;
+            top[end] = area.top;
+            right[end] = area.right;
+            bottom[end] = area.bottom;
+            nodes[end] = entryNode;
+            items[end] = item;
+            cell.end = end + 1;
+            cell.nodes |= bit;
         }
+    }
+}
+
+namespace {
+
+std::size_t FitSlot(const GpuBatchList::State& state) {
+    const auto at = reinterpret_cast<std::uintptr_t>(state.texture);
+    return (at >> 4) ^ (at >> 9) ^ (static_cast<std::uintptr_t>(state.blend) * 5) ^
+           (std::uintptr_t{state.smoothing} * 3);
+}
+
+}  // namespace
+
+std::uint64_t GpuBatchList::fitting(Group& g, const State& state) {
+    Fit& f = g.fits[FitSlot(state) % FITS];
+    if (f.known && f.state == state) return f.nodes;
+    f.state = state;
+    f.known = true;
+    f.nodes = 0;
+    for (int x = 0; x < g.count; ++x)
+        if (!((g.masks >> x) & 1) && Fits(g.states[static_cast<std::size_t>(x)], state))
+            f.nodes |= Bit(x);
+    return f.nodes;
+}
+
+void GpuBatchList::Refit(Group& g, int node) {
+    const State& state = g.states[static_cast<std::size_t>(node)];
+    for (Fit& f : g.fits) {
+        if (!f.known) continue;
+        if (Fits(state, f.state))
+            f.nodes |= Bit(node);
+        else
+            f.nodes &= ~Bit(node);
     }
 }
 
@@ -600,9 +659,13 @@ int GpuBatchList::newNode(const State& state, int mask) {
     nodes_.push_back(Node{state, mask, -1, -1, 0});
     const auto at = static_cast<std::size_t>(g.count);
     g.nodes[at] = static_cast<int>(nodes_.size() - 1);
-    g.later[at] = 0;
+    g.later[at] = g.earlier[at] = 0;
     g.states[at] = state;
-    if (mask >= 0) g.masks |= Bit(g.count);
+    if (mask >= 0)
+        g.masks |= Bit(g.count);
+    else
+        for (Fit& f : g.fits)
+            if (f.known && Fits(state, f.state)) f.nodes |= Bit(g.count);
     return g.count++;
 }
 
@@ -610,25 +673,25 @@ void GpuBatchList::addBefore(std::uint64_t before, int node) {
     before &= ~Bit(node);
     if (!before) return;
     Group& g = groups_.back();
+    // Those it now follows, with all they follow, come before it and all that follows
+    // it (the node chosen follows none of those it must come after).
+    std::uint64_t first = before;
+    for (std::uint64_t m = before; m; m &= m - 1)
+        first |= g.earlier[static_cast<std::size_t>(std::countr_zero(m))];
     const std::uint64_t after = Bit(node) | g.later[static_cast<std::size_t>(node)];
-    for (int x = 0; x < g.count; ++x) {
-        std::uint64_t& later = g.later[static_cast<std::size_t>(x)];
-        if (((before >> x) & 1) || (later & before)) later |= after;
-    }
+    for (std::uint64_t m = first; m; m &= m - 1)
+        g.later[static_cast<std::size_t>(std::countr_zero(m))] |= after;
+    for (std::uint64_t m = after; m; m &= m - 1)
+        g.earlier[static_cast<std::size_t>(std::countr_zero(m))] |= first;
 }
 
 void GpuBatchList::seal(Group& g) {
     // The nodes in an order that keeps every "before", the oldest first where free.
-    std::array<std::uint64_t, NODES> earlier{};
-    for (int x = 0; x < g.count; ++x) {
-        for (std::uint64_t m = g.later[static_cast<std::size_t>(x)]; m; m &= m - 1)
-            earlier[static_cast<std::size_t>(std::countr_zero(m))] |= Bit(x);
-    }
     auto& order = orders_[static_cast<std::size_t>(g.scope)];
     std::uint64_t done = 0;
     for (int k = 0; k < g.count; ++k) {
         for (int y = 0; y < g.count; ++y) {
-            if (((done >> y) & 1) || (earlier[static_cast<std::size_t>(y)] & ~done)) continue;
+            if (((done >> y) & 1) || (g.earlier[static_cast<std::size_t>(y)] & ~done)) continue;
             order.push_back(g.nodes[static_cast<std::size_t>(y)]);
             done |= Bit(y);
             break;
@@ -636,6 +699,7 @@ void GpuBatchList::seal(Group& g) {
     }
     g.count = 0;
     g.masks = 0;
+    for (Fit& f : g.fits) f.nodes = 0;
     ++g.generation;
 }
 

@@ -243,6 +243,13 @@ private:
         int firstRun = -1, lastRun = -1;
         int rank = 0;  // its place in drawing order
     };
+    // The batches of the group a run of this state may join (as Fits judges them).
+    struct Fit {
+        State state;
+        bool known = false;
+        std::uint64_t nodes = 0;
+    };
+    static constexpr std::size_t FITS = 16;
     // The nodes being worked out for one mask's content: each run placed reads them
     // all, so what it reads lies here side by side.
     struct Group {
@@ -250,11 +257,15 @@ private:
         int generation = 0;  // counts the seals
         std::array<int, NODES> nodes{};
         int count = 0;
-        // By node: those of the group that must be drawn after it, and its state (as
-        // its Node has it).
-        std::array<std::uint64_t, NODES> later{};
+        // By node: those of the group that must be drawn after it and those that must
+        // be drawn before it (each relation whole: what comes after what comes after
+        // it comes after it), and its state (as its Node has it).
+        std::array<std::uint64_t, NODES> later{}, earlier{};
         std::array<State, NODES> states{};
         std::uint64_t masks = 0;  // the nodes that stand for inner masks
+        // A screen draws with a few states, over and over: which batches each fits is
+        // kept (by a hash of the state) and mended as batches come or take a texture.
+        std::array<Fit, FITS> fits{};
     };
     // What is judged: a run (its index), or a whole mask in the content around it.
     using Item = std::uint32_t;
@@ -343,6 +354,9 @@ private:
     }
     void enter(const Area& area, const CellSpan& span, const Group& group, int node, Item item);
     int newNode(const State& state, int mask);
+    std::uint64_t fitting(Group& group, const State& state);
+    // The group's batch `node` took a texture: whether it fits each state anew.
+    static void Refit(Group& group, int node);
     void addBefore(std::uint64_t before, int node);
     void seal(Group& group);
     void openGroup(int scope);
