@@ -5,9 +5,10 @@
 #include <cmath>
 #include <cstring>
 #include <limits>
+#include <numeric>
 
-#if defined(__SSE__)
-#include <xmmintrin.h>
+#if defined(__SSE2__)
+#include <emmintrin.h>
 #endif
 
 namespace tulvane::platform::gpu {
@@ -108,7 +109,7 @@ unsigned OverlapBits(const float* left, const float* top, const float* right, co
                      const AreaLanes& a) {
     const LaneMask m = (LoadLanes(left) < a.right) & (a.left < LoadLanes(right)) &
                        (LoadLanes(top) < a.bottom) & (a.top < LoadLanes(bottom));
-#if defined(__SSE__)
+#if defined(__SSE2__)
     // Each lane's sign, in one instruction.
     return static_cast<unsigned>(_mm_movemask_ps(std::bit_cast<__m128>(m)));
 #else
@@ -359,17 +360,52 @@ bool GpuBatchList::keepsOrder(Item a, Item b) const {
     return aFirst ? ra <= rb : rb <= ra;
 }
 
+namespace {
+
+// The cells of edges along their axes, from the first to the `cells`th (four lanes in
+// CellSpan's order).
+[[gnu::always_inline]] inline LaneInts CellLanes(const Lanes& edges, const Lanes& origin,
+                                                 const Lanes& scale, int cells) {
+    const Lanes first = Same(0), last = Same(static_cast<float>(cells - 1));
+    Lanes at = (edges - origin) * scale;
+    at = at < first ? first : (last < at ? last : at);
+    return __builtin_convertvector(at, LaneInts);
+}
+
+}  // namespace
+
 GpuBatchList::CellSpan GpuBatchList::SpanOf(const Grid& grid, const Area& area) {
-    // The four edges at once: every item is looked up twice when a plan is made.
+    // The four edges at once.
+    const LaneInts cell =
+        CellLanes(Lanes{area.left, area.right, area.top, area.bottom},
+                  Lanes{grid.left, grid.left, grid.top, grid.top},
+                  Lanes{grid.cellsPerX, grid.cellsPerX, grid.cellsPerY, grid.cellsPerY}, GRID);
+    return CellSpan{static_cast<std::uint8_t>(cell[0]), static_cast<std::uint8_t>(cell[1]),
+                    static_cast<std::uint8_t>(cell[2]), static_cast<std::uint8_t>(cell[3])};
+}
+
+GpuBatchList::ItemCells GpuBatchList::CellsOf(const Grid& grid, const Area& area) {
+    // Both spans at once: every item is looked up so when a plan is made.
     const Lanes edges{area.left, area.right, area.top, area.bottom};
     const Lanes origin{grid.left, grid.left, grid.top, grid.top};
     const Lanes scale{grid.cellsPerX, grid.cellsPerX, grid.cellsPerY, grid.cellsPerY};
-    const Lanes first = Same(0), last = Same(static_cast<float>(GRID - 1));
-    Lanes at = (edges - origin) * scale;
-    at = at < first ? first : (last < at ? last : at);
-    const LaneInts cell = __builtin_convertvector(at, LaneInts);
-    return CellSpan{static_cast<std::uint8_t>(cell[0]), static_cast<std::uint8_t>(cell[1]),
-                    static_cast<std::uint8_t>(cell[2]), static_cast<std::uint8_t>(cell[3])};
+    const LaneInts own = CellLanes(edges, origin, scale, GRID);
+    // As Widen moves them.
+    const LaneInts near =
+        CellLanes(edges + Lanes{-kNear, kNear, -kNear, kNear}, origin, scale, GRID);
+#if defined(__SSE2__)
+    // Each lane to a byte (all lie within 0 and GRID - 1), eight in three instructions.
+    const __m128i bytes =
+        _mm_packus_epi16(_mm_packs_epi32(std::bit_cast<__m128i>(own), std::bit_cast<__m128i>(near)),
+                         _mm_setzero_si128());
+    return std::bit_cast<ItemCells>(_mm_cvtsi128_si64(bytes));
+#else
+    return ItemCells{
+        CellSpan{static_cast<std::uint8_t>(own[0]), static_cast<std::uint8_t>(own[1]),
+                 static_cast<std::uint8_t>(own[2]), static_cast<std::uint8_t>(own[3])},
+        CellSpan{static_cast<std::uint8_t>(near[0]), static_cast<std::uint8_t>(near[1]),
+                 static_cast<std::uint8_t>(near[2]), static_cast<std::uint8_t>(near[3])}};
+#endif
 }
 
 // Making a plan.
@@ -384,6 +420,9 @@ void GpuBatchList::makePlan() {
     maskNode_.assign(scopeCount_, -1);
     if (orders_.size() < scopeCount_) orders_.resize(scopeCount_);
     for (std::size_t s = 0; s < scopeCount_; ++s) orders_[s].clear();
+    // The runs as the plan has them, with their areas as judged (which it reads as it
+    // goes).
+    planRuns_.assign(runs_.begin(), runs_.end());
     prepareGrids();
     openGroup(0);
     std::size_t e = 0;
@@ -395,7 +434,7 @@ void GpuBatchList::makePlan() {
     };
     for (std::size_t i = 0; i < n; ++i) {
         for (; e < events_.size() && events_[e].run <= i; ++e) handle(events_[e]);
-        if (runs_[i].kind == Kind::Colour) place(static_cast<int>(i));
+        if (planRuns_[i].kind == Kind::Colour) place(static_cast<int>(i));
     }
     for (; e < events_.size(); ++e) handle(events_[e]);
     while (groups_.size() > 1) closeGroup();  // a mask never taken out
@@ -404,10 +443,8 @@ void GpuBatchList::makePlan() {
     emit();
     // Of the close ones, only those drawn out of paint order matter.
     std::erase_if(near_, [this](const auto& pair) { return keepsOrder(pair.first, pair.second); });
-    planRuns_ = runs_;
-    for (std::size_t r = 0; r < n; ++r) planRuns_[r].area = judgedRuns_[r];
     entryRuns_.resize(n);
-    for (std::size_t r = 0; r < n; ++r) entryRuns_[r] = static_cast<Item>(r);
+    std::iota(entryRuns_.begin(), entryRuns_.end(), Item{0});
     planEvents_ = events_;
     planClips_.assign(scopeCount_, Area{});
     for (std::size_t s = 1; s < scopeCount_; ++s)
@@ -417,35 +454,45 @@ void GpuBatchList::makePlan() {
 
 void GpuBatchList::prepareGrids() {
     if (grids_.size() < scopeCount_) grids_.resize(scopeCount_);
-    const std::size_t n = runs_.size();
-    judgedRuns_.resize(n);
+    const std::size_t n = planRuns_.size();
     runCells_.resize(n);
     maskCells_.resize(scopeCount_);
-    extents_.assign(scopeCount_, Area{});
-    for (std::size_t r = 0; r < n; ++r) {
-        judgedRuns_[r] = judged(static_cast<Item>(r));
-        Area& extent = extents_[static_cast<std::size_t>(runs_[r].scope)];
-        extent = Join(extent, judgedRuns_[r]);
+    // Around every item judged, where one is (else nothing): the edges at their
+    // farthest, from none.
+    constexpr float kFar = std::numeric_limits<float>::infinity();
+    extents_.assign(scopeCount_, Area{kFar, kFar, -kFar, -kFar});
+    const auto extend = [](Area& x, const Area& a) {
+        x = Area{std::min(x.left, a.left), std::min(x.top, a.top), std::max(x.right, a.right),
+                 std::max(x.bottom, a.bottom)};
+    };
+    for (Run& r : planRuns_) {
+        r.area = r.kind == Kind::Colour ? Judge(r.area) : Area{};
+        if (!IsEmpty(r.area)) extend(extents_[static_cast<std::size_t>(r.scope)], r.area);
     }
     for (std::size_t s = 1; s < scopeCount_; ++s) {
-        Area& extent = extents_[static_cast<std::size_t>(scopes_[s].parent)];
-        extent = Join(extent, judged(MASK_ITEM | static_cast<Item>(s)));
+        const Area a = judged(MASK_ITEM | static_cast<Item>(s));
+        if (!IsEmpty(a)) extend(extents_[static_cast<std::size_t>(scopes_[s].parent)], a);
     }
     for (std::size_t s = 0; s < scopeCount_; ++s) {
         Grid& g = grids_[s];
         g.cells.fill(Cell{});
-        const Area& x = extents_[s];
+        const Area x = extents_[s].left <= extents_[s].right ? extents_[s] : Area{};
         g.left = x.left;
         g.top = x.top;
         g.cellsPerX = CellsPerUnit(x.left, x.right, GRID);
         g.cellsPerY = CellsPerUnit(x.top, x.bottom, GRID);
     }
     // How many entries each cell takes (counted in `end` for now), then where they go.
-    for (std::size_t r = 0; r < n; ++r)
-        countEntries(judgedRuns_[r], static_cast<std::size_t>(runs_[r].scope), runCells_[r]);
-    for (std::size_t s = 1; s < scopeCount_; ++s)
-        countEntries(judged(MASK_ITEM | static_cast<Item>(s)),
-                     static_cast<std::size_t>(scopes_[s].parent), maskCells_[s]);
+    for (std::size_t r = 0; r < n; ++r) {
+        const Run& run = planRuns_[r];
+        if (!IsEmpty(run.area))
+            countEntries(run.area, static_cast<std::size_t>(run.scope), runCells_[r]);
+    }
+    for (std::size_t s = 1; s < scopeCount_; ++s) {
+        const Area a = judged(MASK_ITEM | static_cast<Item>(s));
+        if (!IsEmpty(a))
+            countEntries(a, static_cast<std::size_t>(scopes_[s].parent), maskCells_[s]);
+    }
     std::uint32_t at = 0;
     for (std::size_t s = 0; s < scopeCount_; ++s) {
         for (Cell& c : grids_[s].cells) {
@@ -463,14 +510,14 @@ void GpuBatchList::prepareGrids() {
     }
 }
 
-void GpuBatchList::countEntries(const Area& area, std::size_t scope, ItemCells& at) {
-    if (IsEmpty(area)) return;
+[[gnu::always_inline]] inline void GpuBatchList::countEntries(const Area& area, std::size_t scope,
+                                                              ItemCells& at) {
     Grid& grid = grids_[scope];
-    at.own = SpanOf(grid, area);
-    at.near = SpanOf(grid, Widen(area, kNear));
-    for (int y = at.own.y0; y <= at.own.y1; ++y)
-        for (int x = at.own.x0; x <= at.own.x1; ++x)
-            ++grid.cells[static_cast<std::size_t>(y * GRID + x)].end;
+    at = CellsOf(grid, area);
+    for (int y = at.own.y0; y <= at.own.y1; ++y) {
+        Cell* row = grid.cells.data() + y * GRID;
+        for (int x = at.own.x0; x <= at.own.x1; ++x) ++row[x].end;
+    }
 }
 
 void GpuBatchList::openGroup(int scope) {
@@ -497,8 +544,8 @@ void GpuBatchList::closeGroup() {
 }
 
 void GpuBatchList::place(int run) {
-    const Run& r = runs_[static_cast<std::size_t>(run)];
-    const Area& area = judgedRuns_[static_cast<std::size_t>(run)];
+    const Run& r = planRuns_[static_cast<std::size_t>(run)];
+    const Area& area = r.area;
     const ItemCells& at = runCells_[static_cast<std::size_t>(run)];
     std::uint64_t before = IsEmpty(area) ? 0 : overlapped(area, at.near, static_cast<Item>(run));
     // The first batch of its state that no batch it must follow has to follow.
@@ -991,7 +1038,8 @@ bool GpuBatchList::moveRun(int run, int lowest, int highest) {
 void GpuBatchList::emit() {
     draws_.clear();
     indexCount_ = 0;
-    if (indices_.size() < vertexCount_ / 4 * 6) indices_.resize(vertexCount_ / 4 * 6);
+    // Room for a run's last four quads past the last run (see appendRun).
+    if (indices_.size() < vertexCount_ / 4 * 6 + 24) indices_.resize(vertexCount_ / 4 * 6 + 24);
     nextRank_ = 0;
     emitScope(0);
 }
@@ -1045,31 +1093,23 @@ void GpuBatchList::appendRun(Draw& d, const Run& r) {
     }
     // Each quad's two triangles: top left, top right, bottom left, and top right,
     // bottom right, bottom left. Four quads make 24 indices, three blocks of eight,
-    // written at once (the draws of a frame index every quad of it).
+    // written at once (the draws of a frame index every quad of it), the last four
+    // perhaps partly past the run: the next run's indices go over those, and the store
+    // has room for them past the last.
     using Block = std::uint16_t __attribute__((vector_size(16)));
     static constexpr Block kFour[3] = {
         {0, 1, 2, 1, 3, 2, 4, 5}, {6, 5, 7, 6, 8, 9, 10, 9}, {11, 10, 12, 13, 14, 13, 15, 14}};
+    static constexpr Block kNext = {16, 16, 16, 16, 16, 16, 16, 16};
     std::uint16_t* at = indices_.data() + indexCount_;
     const auto first = static_cast<std::uint16_t>(r.first - d.base);
-    const std::uint32_t quads = r.count / 4;
-    Block base = {first, first, first, first, first, first, first, first};
-    std::uint32_t q = 0;
-    for (; q + 4 <= quads; q += 4, at += 24, base += 16) {
-        for (int k = 0; k < 3; ++k) {
-            const Block block = kFour[k] + base;
-            std::memcpy(at + 8 * k, &block, sizeof block);
-        }
+    const Block base = {first, first, first, first, first, first, first, first};
+    Block b0 = kFour[0] + base, b1 = kFour[1] + base, b2 = kFour[2] + base;
+    const std::size_t n = std::size_t{r.count / 4} * 6;
+    for (std::size_t k = 0; k < n; k += 24, b0 += kNext, b1 += kNext, b2 += kNext) {
+        std::memcpy(at + k, &b0, sizeof b0);
+        std::memcpy(at + k + 8, &b1, sizeof b1);
+        std::memcpy(at + k + 16, &b2, sizeof b2);
     }
-    for (; q < quads; ++q, at += 6) {
-        const auto v = static_cast<std::uint16_t>(first + 4 * q);
-        at[0] = v;
-        at[1] = static_cast<std::uint16_t>(v + 1);
-        at[2] = static_cast<std::uint16_t>(v + 2);
-        at[3] = static_cast<std::uint16_t>(v + 1);
-        at[4] = static_cast<std::uint16_t>(v + 3);
-        at[5] = static_cast<std::uint16_t>(v + 2);
-    }
-    const std::size_t n = std::size_t{quads} * 6;
     indexCount_ += n;
     d.indexCount += n;
 }

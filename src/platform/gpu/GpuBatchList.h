@@ -339,6 +339,8 @@ private:
     // Its place in paint order, to be compared.
     std::uint64_t paintPlace(Item item) const;
     static CellSpan SpanOf(const Grid& grid, const Area& area);
+    // Its own span and the one within kNear of it.
+    static ItemCells CellsOf(const Grid& grid, const Area& area);
 
     // Making a plan.
     void makePlan();
@@ -421,10 +423,8 @@ private:
     std::vector<float> entryLeft_, entryTop_, entryRight_, entryBottom_;
     std::vector<std::uint8_t> entryNodes_;
     std::vector<Item> entryItems_;
-    // While the plan is made: by run, its area as judged; by run and by scope (a mask,
-    // in the content around it), where in their grid they go; by scope, what its
-    // content covers.
-    std::vector<Area> judgedRuns_;
+    // While the plan is made: by run and by scope (a mask, in the content around it),
+    // where in their grid they go; by scope, what its content covers.
     std::vector<ItemCells> runCells_, maskCells_;
     std::vector<Area> extents_;
     // Items that lay close to each other, without overlapping, and are drawn out of
