@@ -103,9 +103,11 @@ AreaLanes Spread(const Area& a) {
     return AreaLanes{Same(a.left), Same(a.top), Same(a.right), Same(a.bottom)};
 }
 
+using Edges = float[4];
+
 // Which of the four areas given by their edges overlap `a`, as bits 0 to 3 (as Overlap
 // judges each).
-unsigned OverlapBits(const float* left, const float* top, const float* right, const float* bottom,
+unsigned OverlapBits(const Edges& left, const Edges& top, const Edges& right, const Edges& bottom,
                      const AreaLanes& a) {
     const LaneMask m = (LoadLanes(left) < a.right) & (a.left < LoadLanes(right)) &
                        (LoadLanes(top) < a.bottom) & (a.top < LoadLanes(bottom));
@@ -384,7 +386,8 @@ GpuBatchList::CellSpan GpuBatchList::SpanOf(const Grid& grid, const Area& area) 
                     static_cast<std::uint8_t>(cell[2]), static_cast<std::uint8_t>(cell[3])};
 }
 
-GpuBatchList::ItemCells GpuBatchList::CellsOf(const Grid& grid, const Area& area) {
+[[gnu::always_inline]] inline GpuBatchList::ItemCells GpuBatchList::CellsOf(const Grid& grid,
+                                                                            const Area& area) {
     // Both spans at once: every item is looked up so when a plan is made.
     const Lanes edges{area.left, area.right, area.top, area.bottom};
     const Lanes origin{grid.left, grid.left, grid.top, grid.top};
@@ -455,8 +458,6 @@ void GpuBatchList::makePlan() {
 void GpuBatchList::prepareGrids() {
     if (grids_.size() < scopeCount_) grids_.resize(scopeCount_);
     const std::size_t n = planRuns_.size();
-    runCells_.resize(n);
-    maskCells_.resize(scopeCount_);
     // Around every item judged, where one is (else nothing): the edges at their
     // farthest, from none.
     constexpr float kFar = std::numeric_limits<float>::infinity();
@@ -482,145 +483,70 @@ void GpuBatchList::prepareGrids() {
         g.cellsPerX = CellsPerUnit(x.left, x.right, GRID);
         g.cellsPerY = CellsPerUnit(x.top, x.bottom, GRID);
     }
-    // How many entries each cell takes (counted in `end` for now), then where they go.
-    for (std::size_t r = 0; r < n; ++r) {
-        const Run& run = planRuns_[r];
-        if (!IsEmpty(run.area))
-            countEntries(run.area, static_cast<std::size_t>(run.scope), runCells_[r]);
-    }
-    for (std::size_t s = 1; s < scopeCount_; ++s) {
-        const Area a = judged(MASK_ITEM | static_cast<Item>(s));
-        if (!IsEmpty(a))
-            countEntries(a, static_cast<std::size_t>(scopes_[s].parent), maskCells_[s]);
-    }
-    std::uint32_t at = 0;
-    for (std::size_t s = 0; s < scopeCount_; ++s) {
-        for (Cell& c : grids_[s].cells) {
-            const std::uint32_t count = c.end;
-            c.first = c.end = c.live = at;
-            at += count;
-        }
-    }
-    // The search reads four entries at a time, up to three past the last.
-    if (entryItems_.size() < at + 3) {
-        for (auto* edges : {&entryLeft_, &entryTop_, &entryRight_, &entryBottom_})
-            edges->resize(at + 3);
-        entryNodes_.resize(at + 3);
-        entryItems_.resize(at + 3);
-    }
+    // Blocks for about two cells an item, to begin with.
+    const std::size_t blocks = 2 * (n + scopeCount_) + 64;
+    if (blocks_.size() < blocks) growBlocks(blocks);
+    blockCount_ = 0;
 }
 
-[[gnu::always_inline]] inline void GpuBatchList::countEntries(const Area& area, std::size_t scope,
-                                                              ItemCells& at) {
-    Grid& grid = grids_[scope];
-    at = CellsOf(grid, area);
-    for (int y = at.own.y0; y <= at.own.y1; ++y) {
-        Cell* row = grid.cells.data() + y * GRID;
-        for (int x = at.own.x0; x <= at.own.x1; ++x) ++row[x].end;
-    }
+void GpuBatchList::growBlocks(std::size_t blocks) {
+    blocks_.resize(blocks);
+    nextBlock_.resize(blocks);
+    entryNodes_.resize(4 * blocks);
+    entryItems_.resize(4 * blocks);
 }
 
 void GpuBatchList::openGroup(int scope) {
     groups_.emplace_back().scope = scope;
 }
 
-void GpuBatchList::closeGroup() {
-    seal(groups_.back());
-    const int scope = groups_.back().scope;
-    groups_.pop_back();
-    // The whole mask is one node among the content around it, after everything drawn
-    // before it there within its bounds.
-    const Item item = MASK_ITEM | static_cast<Item>(scope);
-    const Area area = judged(item);
-    const ItemCells& at = maskCells_[static_cast<std::size_t>(scope)];
-    std::uint64_t before = IsEmpty(area) ? 0 : overlapped(area, at.near, item);
-    const int generation = groups_.back().generation;
-    const int node = newNode(State{}, scope);
-    if (groups_.back().generation != generation) before = 0;  // all sealed: all before it
-    addBefore(before, node);
-    maskNode_[static_cast<std::size_t>(scope)] =
-        groups_.back().nodes[static_cast<std::size_t>(node)];
-    if (!IsEmpty(area)) enter(area, at.own, groups_.back(), node, item);
-}
-
-void GpuBatchList::place(int run) {
-    const Run& r = planRuns_[static_cast<std::size_t>(run)];
-    const Area& area = r.area;
-    const ItemCells& at = runCells_[static_cast<std::size_t>(run)];
-    std::uint64_t before = IsEmpty(area) ? 0 : overlapped(area, at.near, static_cast<Item>(run));
-    // The first batch of its state that no batch it must follow has to follow.
-    Group* g = &groups_.back();
-    std::uint64_t blocked = 0;
-    for (std::uint64_t m = before; m; m &= m - 1)
-        blocked |= g->earlier[static_cast<std::size_t>(std::countr_zero(m))];
-    const std::uint64_t free = fitting(*g, r.state) & ~blocked;
-    int node;
-    if (free) {
-        node = std::countr_zero(free);
-    } else {
-        const int generation = g->generation;
-        node = newNode(r.state, -1);
-        g = &groups_.back();
-        if (g->generation != generation) before = 0;  // all sealed: all before it
-    }
-    addBefore(before, node);
-    const int id = g->nodes[static_cast<std::size_t>(node)];
-    Node& n = nodes_[static_cast<std::size_t>(id)];
-    if (!n.state.texture && r.state.texture) {
-        Adopt(n.state, r.state);
-        Adopt(g->states[static_cast<std::size_t>(node)], r.state);
-        Refit(*g, node);
-    }
-    if (n.lastRun >= 0)
-        nextRun_[static_cast<std::size_t>(n.lastRun)] = run;
-    else
-        n.firstRun = run;
-    n.lastRun = run;
-    runNode_[static_cast<std::size_t>(run)] = id;
-    if (!IsEmpty(area)) enter(area, at.own, *g, node, static_cast<Item>(run));
-}
-
-std::uint64_t GpuBatchList::overlapped(const Area& area, const CellSpan& span, Item item) {
+[[gnu::always_inline]] inline std::uint64_t GpuBatchList::overlapped(const Area& area,
+                                                                     const CellSpan& span,
+                                                                     Item item) {
     const Group& g = groups_.back();
     const Grid& grid = grids_[static_cast<std::size_t>(g.scope)];
     const int generation = g.generation;
-    const Area wide = Widen(area, kNear);
-    const AreaLanes at = Spread(area), near = Spread(wide);
-    const float *left = entryLeft_.data(), *top = entryTop_.data(), *right = entryRight_.data(),
-                *bottom = entryBottom_.data();
+    const AreaLanes at = Spread(area);
+    const Lanes by = Same(kNear);
+    // As Widen moves the edges.
+    const AreaLanes near{at.left - by, at.top - by, at.right + by, at.bottom + by};
+    const Block* blocks = blocks_.data();
+    const std::uint32_t* next = nextBlock_.data();
     const std::uint8_t* nodes = entryNodes_.data();
     std::uint64_t found = 0;
-    // Four entries from `e` on, of which those in `valid`.
-    const auto read = [&](std::uint32_t e, unsigned valid, int x, int y)
-        __attribute__((always_inline)) {
-        // Most lie apart even from what is near it: one comparison passes them.
-        unsigned close = OverlapBits(left + e, top + e, right + e, bottom + e, near) & valid;
-        if (!close) return;
-        unsigned hits = OverlapBits(left + e, top + e, right + e, bottom + e, at) & close;
-        close &= ~hits;
-        for (; hits; hits &= hits - 1) found |= Bit(nodes[e + std::countr_zero(hits)]);
-        for (; close; close &= close - 1) {
-            const std::uint32_t k = e + static_cast<std::uint32_t>(std::countr_zero(close));
-            if (!((found >> nodes[k]) & 1)) noteNear(grid, k, wide, x, y, item);
-        }
-    };
+    nearEntries_.clear();
     for (int y = span.y0; y <= span.y1; ++y) {
         const Cell* row = grid.cells.data() + y * GRID;
         for (int x = span.x0; x <= span.x1; ++x) {
             const Cell& cell = row[x];
-            const std::uint32_t end = cell.end;
-            if (end - cell.first > kCellReads)
+            if (cell.count > kCellReads)
                 return g.count == NODES ? ~std::uint64_t{0} : Bit(g.count) - 1;
             // A batch found already comes before, which is all its other entries could
             // tell (and what is drawn in paint order is never close enough to matter):
-            // a cell of no other batch tells nothing new, and nearness to one found is
-            // not noted.
+            // a cell of no other batch tells nothing new.
             if (cell.generation != generation || (cell.nodes & ~found) == 0) continue;
-            // Four entries at a time (the store holds three more past the last cell).
-            std::uint32_t e = cell.live;
-            for (; end - e >= 4; e += 4) read(e, 0xF, x, y);
-            if (e != end) read(e, (1u << (end - e)) - 1, x, y);
+            const std::uint32_t last = cell.last;
+            for (std::uint32_t b = cell.live;; b = next[b]) {
+                // Most lie apart even from what is near it: one comparison passes them.
+                const Block& e = blocks[b];
+                const unsigned close = OverlapBits(e.left, e.top, e.right, e.bottom, near);
+                if (close) {
+                    const unsigned hits = OverlapBits(e.left, e.top, e.right, e.bottom, at) & close;
+                    for (unsigned h = hits; h; h &= h - 1)
+                        found |= Bit(nodes[4 * b + static_cast<unsigned>(std::countr_zero(h))]);
+                    for (unsigned c = close & ~hits; c; c &= c - 1)
+                        nearEntries_.push_back(
+                            {4 * b + static_cast<unsigned>(std::countr_zero(c)), x, y});
+                }
+                if (b == last) break;
+            }
         }
+    }
+    // Nearness to a batch found is not noted either.
+    if (!nearEntries_.empty()) {
+        const Area wide = Widen(area, kNear);
+        for (const NearEntry& e : nearEntries_)
+            if (!((found >> nodes[e.entry]) & 1)) noteNear(grid, e.entry, wide, e.x, e.y, item);
     }
     return found;
 }
@@ -634,37 +560,67 @@ void GpuBatchList::noteNear(const Grid& grid, std::size_t entry, const Area& wid
     if (meet.x0 == x && meet.y0 == y) near_.emplace_back(entryItems_[entry], item);
 }
 
-void GpuBatchList::enter(const Area& area, const CellSpan& span, const Group& group, int node,
-                         Item item) {
+[[gnu::always_inline]] inline void GpuBatchList::enter(const Area& area, const CellSpan& span,
+                                                       const Group& group, int node, Item item) {
     Grid& grid = grids_[static_cast<std::size_t>(group.scope)];
     const int generation = group.generation;
     const std::uint64_t bit = Bit(node);
     const auto entryNode = static_cast<std::uint8_t>(node);
-    float *left = entryLeft_.data(), *top = entryTop_.data(), *right = entryRight_.data(),
-          *bottom = entryBottom_.data();
+    // Held here: the stores below might otherwise be taken to change them.
+    const float left = area.left, top = area.top, right = area.right, bottom = area.bottom;
+    const int x0 = span.x0, x1 = span.x1, y0 = span.y0, y1 = span.y1;
+    Block* blocks = blocks_.data();
     std::uint8_t* nodes = entryNodes_.data();
     Item* items = entryItems_.data();
-    for (int y = span.y0; y <= span.y1; ++y) {
+    for (int y = y0; y <= y1; ++y) {
         Cell* row = grid.cells.data() + y * GRID;
-        for (int x = span.x0; x <= span.x1; ++x) {
+        for (int x = x0; x <= x1; ++x) {
             Cell& cell = row[x];
-            const std::uint32_t end = cell.end;
-            if (cell.generation != generation) {
-                // What the cell holds is sealed: drawn before all that comes now.
-                cell.generation = generation;
-                cell.live = end;
-                cell.nodes = 0;
+            if (cell.generation != generation || cell.fill == 4) [[unlikely]] {
+                if (cell.generation != generation) {
+                    // What the cell holds is sealed: drawn before all that comes now.
+                    cell.generation = generation;
+                    cell.live = newBlock(cell);
+                    cell.nodes = 0;
+                } else {
+                    newBlock(cell);
+                }
+                blocks = blocks_.data();
+                nodes = entryNodes_.data();
+                items = entryItems_.data();
             }
-            left[end] = area.left;
-            top[end] = area.top;
-            right[end] = area.right;
-            bottom[end] = area.bottom;
-            nodes[end] = entryNode;
-            items[end] = item;
-            cell.end = end + 1;
+            const std::uint32_t b = cell.last, k = cell.fill;
+            Block& to = blocks[b];
+            to.left[k] = left;
+            to.top[k] = top;
+            to.right[k] = right;
+            to.bottom[k] = bottom;
+            nodes[4 * b + k] = entryNode;
+            items[4 * b + k] = item;
+            cell.fill = k + 1;
+            ++cell.count;
             cell.nodes |= bit;
         }
     }
+}
+
+std::uint32_t GpuBatchList::newBlock(Cell& cell) {
+    if (blockCount_ == blocks_.size()) growBlocks(2 * blocks_.size());
+    const auto b = static_cast<std::uint32_t>(blockCount_++);
+    // Lanes not taken cover nothing: no comparison finds them.
+    constexpr float kFar = std::numeric_limits<float>::infinity();
+    blocks_[b] = Block{{kFar, kFar, kFar, kFar},
+                       {kFar, kFar, kFar, kFar},
+                       {-kFar, -kFar, -kFar, -kFar},
+                       {-kFar, -kFar, -kFar, -kFar}};
+    std::fill_n(entryItems_.begin() + 4 * b, 4, NO_ITEM);
+    if (cell.last == NO_BLOCK)
+        cell.first = b;
+    else
+        nextBlock_[cell.last] = b;
+    cell.last = b;
+    cell.fill = 0;
+    return b;
 }
 
 namespace {
@@ -677,7 +633,7 @@ std::size_t FitSlot(const GpuBatchList::State& state) {
 
 }  // namespace
 
-std::uint64_t GpuBatchList::fitting(Group& g, const State& state) {
+[[gnu::always_inline]] inline std::uint64_t GpuBatchList::fitting(Group& g, const State& state) {
     Fit& f = g.fits[FitSlot(state) % FITS];
     if (f.known && f.state == state) return f.nodes;
     f.state = state;
@@ -716,7 +672,7 @@ int GpuBatchList::newNode(const State& state, int mask) {
     return g.count++;
 }
 
-void GpuBatchList::addBefore(std::uint64_t before, int node) {
+[[gnu::always_inline]] inline void GpuBatchList::addBefore(std::uint64_t before, int node) {
     before &= ~Bit(node);
     if (!before) return;
     Group& g = groups_.back();
@@ -730,6 +686,66 @@ void GpuBatchList::addBefore(std::uint64_t before, int node) {
         g.later[static_cast<std::size_t>(std::countr_zero(m))] |= after;
     for (std::uint64_t m = after; m; m &= m - 1)
         g.earlier[static_cast<std::size_t>(std::countr_zero(m))] |= first;
+}
+
+void GpuBatchList::closeGroup() {
+    seal(groups_.back());
+    const int scope = groups_.back().scope;
+    groups_.pop_back();
+    // The whole mask is one node among the content around it, after everything drawn
+    // before it there within its bounds.
+    const Item item = MASK_ITEM | static_cast<Item>(scope);
+    const Area area = judged(item);
+    const ItemCells at =
+        IsEmpty(area) ? ItemCells{}
+                      : CellsOf(grids_[static_cast<std::size_t>(groups_.back().scope)], area);
+    std::uint64_t before = IsEmpty(area) ? 0 : overlapped(area, at.near, item);
+    const int generation = groups_.back().generation;
+    const int node = newNode(State{}, scope);
+    if (groups_.back().generation != generation) before = 0;  // all sealed: all before it
+    addBefore(before, node);
+    maskNode_[static_cast<std::size_t>(scope)] =
+        groups_.back().nodes[static_cast<std::size_t>(node)];
+    if (!IsEmpty(area)) enter(area, at.own, groups_.back(), node, item);
+}
+
+void GpuBatchList::place(int run) {
+    const Run& r = planRuns_[static_cast<std::size_t>(run)];
+    const Area& area = r.area;
+    const bool shows = !IsEmpty(area);
+    const ItemCells at =
+        shows ? CellsOf(grids_[static_cast<std::size_t>(groups_.back().scope)], area) : ItemCells{};
+    std::uint64_t before = shows ? overlapped(area, at.near, static_cast<Item>(run)) : 0;
+    // The first batch of its state that no batch it must follow has to follow.
+    Group* g = &groups_.back();
+    std::uint64_t blocked = 0;
+    for (std::uint64_t m = before; m; m &= m - 1)
+        blocked |= g->earlier[static_cast<std::size_t>(std::countr_zero(m))];
+    const std::uint64_t free = fitting(*g, r.state) & ~blocked;
+    int node;
+    if (free) {
+        node = std::countr_zero(free);
+    } else {
+        const int generation = g->generation;
+        node = newNode(r.state, -1);
+        g = &groups_.back();
+        if (g->generation != generation) before = 0;  // all sealed: all before it
+    }
+    addBefore(before, node);
+    const int id = g->nodes[static_cast<std::size_t>(node)];
+    Node& n = nodes_[static_cast<std::size_t>(id)];
+    if (!n.state.texture && r.state.texture) {
+        Adopt(n.state, r.state);
+        Adopt(g->states[static_cast<std::size_t>(node)], r.state);
+        Refit(*g, node);
+    }
+    if (n.lastRun >= 0)
+        nextRun_[static_cast<std::size_t>(n.lastRun)] = run;
+    else
+        n.firstRun = run;
+    n.lastRun = run;
+    runNode_[static_cast<std::size_t>(run)] = id;
+    if (shows) enter(area, at.own, *g, node, static_cast<Item>(run));
 }
 
 void GpuBatchList::seal(Group& g) {
@@ -963,19 +979,23 @@ bool GpuBatchList::changedOnesHold(bool& moved) {
         for (int cy = span.y0; cy <= span.y1; ++cy) {
             for (int cx = span.x0; cx <= span.x1; ++cx) {
                 const Cell& cell = grid.cells[static_cast<std::size_t>(cy * GRID + cx)];
-                if (cell.end - cell.first > 4 * kCellReads) return false;
-                for (std::uint32_t e = cell.first; e < cell.end; ++e) {
-                    const Item entered = entryItems_[e];
-                    const Item item = (entered & MASK_ITEM) ? entered : entryRuns_[entered];
-                    if (item == x || item == GONE || isChanged(item)) continue;
-                    const Area other = judged(item);
-                    if (IsEmpty(other) || !Overlap(now, other)) continue;
-                    if (x & MASK_ITEM) {
-                        if (!keepsOrder(x, item)) return false;
-                    } else if (paintPlace(item) < paintPlace(x)) {
-                        lowest = std::max(lowest, rank(item));
-                    } else {
-                        highest = std::min(highest, rank(item));
+                if (cell.count > 4 * kCellReads) return false;
+                for (std::uint32_t b = cell.first; b != NO_BLOCK;
+                     b = b == cell.last ? NO_BLOCK : nextBlock_[b]) {
+                    for (std::uint32_t e = 4 * b; e < 4 * b + 4; ++e) {
+                        const Item entered = entryItems_[e];
+                        if (entered == NO_ITEM) continue;
+                        const Item item = (entered & MASK_ITEM) ? entered : entryRuns_[entered];
+                        if (item == x || item == GONE || isChanged(item)) continue;
+                        const Area other = judged(item);
+                        if (IsEmpty(other) || !Overlap(now, other)) continue;
+                        if (x & MASK_ITEM) {
+                            if (!keepsOrder(x, item)) return false;
+                        } else if (paintPlace(item) < paintPlace(x)) {
+                            lowest = std::max(lowest, rank(item));
+                        } else {
+                            highest = std::min(highest, rank(item));
+                        }
                     }
                 }
             }

@@ -281,13 +281,24 @@ private:
     struct ItemCells {
         CellSpan own, near;
     };
-    // The items listed in one cell, in the order the plan placed them: the entries
-    // [first, end) of the store, all in one place since a plan knows beforehand how
-    // many each cell takes. The search reads those of the group's generation (from
-    // `live` on) and passes over a cell that holds no batch it has not found yet.
+    // Four entries of one cell, edge by edge (a search compares the four at once): the
+    // areas of items as judged. Those not taken yet cover nothing.
+    struct alignas(16) Block {
+        float left[4], top[4], right[4], bottom[4];
+    };
+    static constexpr std::uint32_t NO_BLOCK = ~std::uint32_t{0};
+    // What a lane of a block not taken names (no item: it has the mask bit, and no
+    // scope so high).
+    static constexpr Item NO_ITEM = ~Item{0};
+    // The items listed in one cell, in the order the plan placed them: blocks of the
+    // store one after another from `first` to `last` (of whose lanes `fill` are taken),
+    // `count` entries in all. The search reads those of the group's generation (from
+    // the block `live` on) and passes over a cell that holds no batch it has not found
+    // yet. A generation begins a block of its own.
     struct Cell {
-        std::uint32_t first = 0, end = 0, live = 0;
-        int generation = 0;
+        std::uint32_t first = NO_BLOCK, last = NO_BLOCK, live = NO_BLOCK;
+        std::uint32_t count = 0, fill = 0;
+        int generation = -1;
         std::uint64_t nodes = 0;  // the nodes of the entries from `live` on
     };
     // The cells over the items of one mask's content, as the plan found them.
@@ -345,16 +356,20 @@ private:
     // Making a plan.
     void makePlan();
     void prepareGrids();
-    // Sizes the cells of each grid to what the plan will list in them.
-    void countEntries(const Area& area, std::size_t scope, ItemCells& at);
     void place(int run);
     std::uint64_t overlapped(const Area& area, const CellSpan& span, Item item);
     // The entry lies near the area searched for in cell (x, y) without overlapping it.
     void noteNear(const Grid& grid, std::size_t entry, const Area& wide, int x, int y, Item item);
     Area entryArea(std::size_t entry) const {
-        return Area{entryLeft_[entry], entryTop_[entry], entryRight_[entry], entryBottom_[entry]};
+        const Block& b = blocks_[entry / 4];
+        const std::size_t k = entry % 4;
+        return Area{b.left[k], b.top[k], b.right[k], b.bottom[k]};
     }
     void enter(const Area& area, const CellSpan& span, const Group& group, int node, Item item);
+    // A block for the cell, after its last (the store grows, so pointers into it do not
+    // hold across).
+    std::uint32_t newBlock(Cell& cell);
+    void growBlocks(std::size_t blocks);
     int newNode(const State& state, int mask);
     std::uint64_t fitting(Group& group, const State& state);
     // The group's batch `node` took a texture: whether it fits each state anew.
@@ -417,16 +432,21 @@ private:
     std::vector<int> maskNode_;             // by scope: the node that stands for it around it
     std::vector<std::vector<int>> orders_;  // by scope: its nodes in drawing order
     std::vector<Grid> grids_;               // by scope
-    // The cells' entries, each grid's cells after the one before: an item's area as
-    // judged (edge by edge, so that a search compares four entries at once), its node
-    // in its group and the item.
-    std::vector<float> entryLeft_, entryTop_, entryRight_, entryBottom_;
+    // The cells' entries, by block: an item's area as judged, and by entry (four to a
+    // block), its node in its group and the item.
+    std::vector<Block> blocks_;
+    std::size_t blockCount_ = 0;
+    std::vector<std::uint32_t> nextBlock_;  // by block: the next of its cell
     std::vector<std::uint8_t> entryNodes_;
     std::vector<Item> entryItems_;
-    // While the plan is made: by run and by scope (a mask, in the content around it),
-    // where in their grid they go; by scope, what its content covers.
-    std::vector<ItemCells> runCells_, maskCells_;
+    // While the plan is made: by scope, what its content covers; entries found near
+    // the item searched for (with the cell, x and y, they were found in).
     std::vector<Area> extents_;
+    struct NearEntry {
+        std::uint32_t entry;
+        int x, y;
+    };
+    std::vector<NearEntry> nearEntries_;
     // Items that lay close to each other, without overlapping, and are drawn out of
     // their paint order: rounding might make them overlap.
     std::vector<std::pair<Item, Item>> near_;
