@@ -381,7 +381,7 @@ GpuBatchList::CellSpan GpuBatchList::SpanOf(const Grid& grid, const Area& area) 
     const LaneInts cell =
         CellLanes(Lanes{area.left, area.right, area.top, area.bottom},
                   Lanes{grid.left, grid.left, grid.top, grid.top},
-                  Lanes{grid.cellsPerX, grid.cellsPerX, grid.cellsPerY, grid.cellsPerY}, GRID);
+                  Lanes{grid.cellsPerX, grid.cellsPerX, grid.cellsPerY, grid.cellsPerY}, grid.size);
     return CellSpan{static_cast<std::uint8_t>(cell[0]), static_cast<std::uint8_t>(cell[1]),
                     static_cast<std::uint8_t>(cell[2]), static_cast<std::uint8_t>(cell[3])};
 }
@@ -392,12 +392,12 @@ GpuBatchList::CellSpan GpuBatchList::SpanOf(const Grid& grid, const Area& area) 
     const Lanes edges{area.left, area.right, area.top, area.bottom};
     const Lanes origin{grid.left, grid.left, grid.top, grid.top};
     const Lanes scale{grid.cellsPerX, grid.cellsPerX, grid.cellsPerY, grid.cellsPerY};
-    const LaneInts own = CellLanes(edges, origin, scale, GRID);
+    const LaneInts own = CellLanes(edges, origin, scale, grid.size);
     // As Widen moves them.
     const LaneInts near =
-        CellLanes(edges + Lanes{-kNear, kNear, -kNear, kNear}, origin, scale, GRID);
+        CellLanes(edges + Lanes{-kNear, kNear, -kNear, kNear}, origin, scale, grid.size);
 #if defined(__SSE2__)
-    // Each lane to a byte (all lie within 0 and GRID - 1), eight in three instructions.
+    // Each lane to a byte (all lie within the grid), eight in three instructions.
     const __m128i bytes =
         _mm_packus_epi16(_mm_packs_epi32(std::bit_cast<__m128i>(own), std::bit_cast<__m128i>(near)),
                          _mm_setzero_si128());
@@ -466,22 +466,33 @@ void GpuBatchList::prepareGrids() {
         x = Area{std::min(x.left, a.left), std::min(x.top, a.top), std::max(x.right, a.right),
                  std::max(x.bottom, a.bottom)};
     };
+    scopeItems_.assign(scopeCount_, 0);
     for (Run& r : planRuns_) {
         r.area = r.kind == Kind::Colour ? Judge(r.area) : Area{};
-        if (!IsEmpty(r.area)) extend(extents_[static_cast<std::size_t>(r.scope)], r.area);
+        if (IsEmpty(r.area)) continue;
+        const auto scope = static_cast<std::size_t>(r.scope);
+        extend(extents_[scope], r.area);
+        ++scopeItems_[scope];
     }
     for (std::size_t s = 1; s < scopeCount_; ++s) {
         const Area a = judged(MASK_ITEM | static_cast<Item>(s));
-        if (!IsEmpty(a)) extend(extents_[static_cast<std::size_t>(scopes_[s].parent)], a);
+        if (IsEmpty(a)) continue;
+        const auto scope = static_cast<std::size_t>(scopes_[s].parent);
+        extend(extents_[scope], a);
+        ++scopeItems_[scope];
     }
     for (std::size_t s = 0; s < scopeCount_; ++s) {
         Grid& g = grids_[s];
-        g.cells.fill(Cell{});
+        // About sixteen items a cell: a search reads a few cells' entries, and fewer
+        // cells an item means fewer to enter it in.
+        const auto wanted = static_cast<int>(std::ceil(std::sqrt(scopeItems_[s] / 16.0)));
+        g.size = std::clamp(wanted, GRID / 2, GRID);
+        for (int y = 0; y < g.size; ++y) std::fill_n(g.cells.begin() + y * GRID, g.size, Cell{});
         const Area x = extents_[s].left <= extents_[s].right ? extents_[s] : Area{};
         g.left = x.left;
         g.top = x.top;
-        g.cellsPerX = CellsPerUnit(x.left, x.right, GRID);
-        g.cellsPerY = CellsPerUnit(x.top, x.bottom, GRID);
+        g.cellsPerX = CellsPerUnit(x.left, x.right, g.size);
+        g.cellsPerY = CellsPerUnit(x.top, x.bottom, g.size);
     }
     // Blocks for about two cells an item, to begin with.
     const std::size_t blocks = 2 * (n + scopeCount_) + 64;

@@ -301,9 +301,11 @@ private:
         int generation = -1;
         std::uint64_t nodes = 0;  // the nodes of the entries from `live` on
     };
-    // The cells over the items of one mask's content, as the plan found them.
+    // The cells over the items of one mask's content, as the plan found them: `size`
+    // along each axis (rows GRID cells apart).
     struct Grid {
         float left = 0, top = 0, cellsPerX = 0, cellsPerY = 0;
+        int size = GRID;
         std::array<Cell, GRID * GRID> cells;
     };
 
@@ -439,9 +441,11 @@ private:
     std::vector<std::uint32_t> nextBlock_;  // by block: the next of its cell
     std::vector<std::uint8_t> entryNodes_;
     std::vector<Item> entryItems_;
-    // While the plan is made: by scope, what its content covers; entries found near
+    // While the plan is made: by scope, what its content covers and how many items it
+    // has; entries found near
     // the item searched for (with the cell, x and y, they were found in).
     std::vector<Area> extents_;
+    std::vector<std::uint32_t> scopeItems_;
     struct NearEntry {
         std::uint32_t entry;
         int x, y;
