@@ -1091,6 +1091,35 @@ void GpuBatchList::emitScope(int scope) {
     }
 }
 
+[[gnu::always_inline]] inline void GpuBatchList::appendRun(Draw& d, std::uint32_t first,
+                                                           std::uint32_t count) {
+    if (first + count > d.base + MAX_VERTICES) {
+        endDraw(d);
+        d.base = first;
+    }
+    // Each quad's two triangles: top left, top right, bottom left, and top right,
+    // bottom right, bottom left. Four quads make 24 indices, three blocks of eight,
+    // written at once (the draws of a frame index every quad of it), the last four
+    // perhaps partly past the run: the next run's indices go over those, and the store
+    // has room for them past the last.
+    using Block = std::uint16_t __attribute__((vector_size(16)));
+    static constexpr Block kFour[3] = {
+        {0, 1, 2, 1, 3, 2, 4, 5}, {6, 5, 7, 6, 8, 9, 10, 9}, {11, 10, 12, 13, 14, 13, 15, 14}};
+    static constexpr Block kNext = {16, 16, 16, 16, 16, 16, 16, 16};
+    std::uint16_t* at = indices_.data() + indexCount_;
+    const auto from = static_cast<std::uint16_t>(first - d.base);
+    const Block base = {from, from, from, from, from, from, from, from};
+    Block b0 = kFour[0] + base, b1 = kFour[1] + base, b2 = kFour[2] + base;
+    const std::size_t n = std::size_t{count / 4} * 6;
+    for (std::size_t k = 0; k < n; k += 24, b0 += kNext, b1 += kNext, b2 += kNext) {
+        std::memcpy(at + k, &b0, sizeof b0);
+        std::memcpy(at + k + 8, &b1, sizeof b1);
+        std::memcpy(at + k + 16, &b2, sizeof b2);
+    }
+    indexCount_ += n;
+    d.indexCount += n;
+}
+
 void GpuBatchList::emitBatch(const Node& node, int stencil) {
     // The texture of its runs now: a kept plan's batch may have lost those it took
     // its own from.
@@ -1098,7 +1127,7 @@ void GpuBatchList::emitBatch(const Node& node, int stencil) {
     for (int r = node.firstRun; r >= 0; r = nextRun_[static_cast<std::size_t>(r)]) {
         const Run& run = runs_[static_cast<std::size_t>(r)];
         Adopt(d.state, run.state);
-        appendRun(d, run);
+        appendRun(d, run.first, run.count);
     }
     endDraw(d);
 }
@@ -1112,37 +1141,9 @@ void GpuBatchList::emitWrites(Kind kind, int stencil, std::size_t first, std::si
             d.state = State{};
         }
         Adopt(d.state, r.state);
-        appendRun(d, r);
+        appendRun(d, r.first, r.count);
     }
     endDraw(d);
-}
-
-void GpuBatchList::appendRun(Draw& d, const Run& r) {
-    if (r.first + r.count > d.base + MAX_VERTICES) {
-        endDraw(d);
-        d.base = r.first;
-    }
-    // Each quad's two triangles: top left, top right, bottom left, and top right,
-    // bottom right, bottom left. Four quads make 24 indices, three blocks of eight,
-    // written at once (the draws of a frame index every quad of it), the last four
-    // perhaps partly past the run: the next run's indices go over those, and the store
-    // has room for them past the last.
-    using Block = std::uint16_t __attribute__((vector_size(16)));
-    static constexpr Block kFour[3] = {
-        {0, 1, 2, 1, 3, 2, 4, 5}, {6, 5, 7, 6, 8, 9, 10, 9}, {11, 10, 12, 13, 14, 13, 15, 14}};
-    static constexpr Block kNext = {16, 16, 16, 16, 16, 16, 16, 16};
-    std::uint16_t* at = indices_.data() + indexCount_;
-    const auto first = static_cast<std::uint16_t>(r.first - d.base);
-    const Block base = {first, first, first, first, first, first, first, first};
-    Block b0 = kFour[0] + base, b1 = kFour[1] + base, b2 = kFour[2] + base;
-    const std::size_t n = std::size_t{r.count / 4} * 6;
-    for (std::size_t k = 0; k < n; k += 24, b0 += kNext, b1 += kNext, b2 += kNext) {
-        std::memcpy(at + k, &b0, sizeof b0);
-        std::memcpy(at + k + 8, &b1, sizeof b1);
-        std::memcpy(at + k + 16, &b2, sizeof b2);
-    }
-    indexCount_ += n;
-    d.indexCount += n;
 }
 
 void GpuBatchList::endDraw(Draw& d) {

@@ -403,7 +403,8 @@ private:
     void emitScope(int scope);
     void emitBatch(const Node& node, int stencil);
     void emitWrites(Kind kind, int stencil, std::size_t first, std::size_t end);
-    void appendRun(Draw& draw, const Run& run);
+    // The indices of the quads of the vertices from `first` on.
+    void appendRun(Draw& draw, std::uint32_t first, std::uint32_t count);
     void endDraw(Draw& draw);
 
     // What the drawing added.
