@@ -467,12 +467,31 @@ void GpuBatchList::prepareGrids() {
                  std::max(x.bottom, a.bottom)};
     };
     scopeItems_.assign(scopeCount_, 0);
+    // The runs judged as Judge does, with the left and top edges negated so that one
+    // comparison keeps every edge within reach and one maximum extends the extent.
+    static_assert(sizeof(Area) == sizeof(Lanes));
+    const LaneMask flip{std::numeric_limits<std::int32_t>::min(),
+                        std::numeric_limits<std::int32_t>::min(), 0, 0};
+    const Lanes reach = Same(kReach);
+    farthest_.assign(scopeCount_, Same(-kFar));
     for (Run& r : planRuns_) {
-        r.area = r.kind == Kind::Colour ? Judge(r.area) : Area{};
-        if (IsEmpty(r.area)) continue;
-        const auto scope = static_cast<std::size_t>(r.scope);
-        extend(extents_[scope], r.area);
-        ++scopeItems_[scope];
+        Lanes v = std::bit_cast<Lanes>(std::bit_cast<LaneMask>(r.area) ^ flip);
+        v = reach < v ? reach : v;  // as std::min, which keeps a lane that is no number
+        // Left before right and top before bottom (lanes 0 and 1 against 2 and 3).
+        const Lanes across = __builtin_shufflevector(v, v, 2, 3, 0, 1);
+        const LaneMask before = -v < across;
+        const bool shows = (before[0] & before[1]) != 0 && r.kind == Kind::Colour;
+        if (shows) {
+            r.area = std::bit_cast<Area>(std::bit_cast<LaneMask>(v) ^ flip);
+            Lanes& far = farthest_[static_cast<std::size_t>(r.scope)];
+            far = far < v ? v : far;
+            ++scopeItems_[static_cast<std::size_t>(r.scope)];
+        } else {
+            r.area = Area{};
+        }
+    }
+    for (std::size_t s = 0; s < scopeCount_; ++s) {
+        extents_[s] = std::bit_cast<Area>(std::bit_cast<LaneMask>(farthest_[s]) ^ flip);
     }
     for (std::size_t s = 1; s < scopeCount_; ++s) {
         const Area a = judged(MASK_ITEM | static_cast<Item>(s));

@@ -447,6 +447,8 @@ private:
     // the item searched for (with the cell, x and y, they were found in).
     std::vector<Area> extents_;
     std::vector<std::uint32_t> scopeItems_;
+    // By scope, while its extent is found: its edges, the left and top negated.
+    std::vector<float __attribute__((vector_size(16)))> farthest_;
     struct NearEntry {
         std::uint32_t entry;
         int x, y;
