@@ -703,9 +703,11 @@ int GpuBatchList::newNode(const State& state, int mask) {
 }
 
 [[gnu::always_inline]] inline void GpuBatchList::addBefore(std::uint64_t before, int node) {
-    before &= ~Bit(node);
-    if (!before) return;
     Group& g = groups_.back();
+    // Those it follows already change nothing (mostly all: the same batches lie under
+    // one another again and again).
+    before &= ~(Bit(node) | g.earlier[static_cast<std::size_t>(node)]);
+    if (!before) return;
     // Those it now follows, with all they follow, come before it and all that follows
     // it (the node chosen follows none of those it must come after).
     std::uint64_t first = before;
