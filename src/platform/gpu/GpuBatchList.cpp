@@ -590,6 +590,25 @@ void GpuBatchList::noteNear(const Grid& grid, std::size_t entry, const Area& wid
     if (meet.x0 == x && meet.y0 == y) near_.emplace_back(entryItems_[entry], item);
 }
 
+[[gnu::always_inline]] inline std::uint32_t GpuBatchList::newBlock(Cell& cell) {
+    if (blockCount_ == blocks_.size()) growBlocks(2 * blocks_.size());
+    const auto b = static_cast<std::uint32_t>(blockCount_++);
+    // Lanes not taken cover nothing: no comparison finds them.
+    constexpr float kFar = std::numeric_limits<float>::infinity();
+    blocks_[b] = Block{{kFar, kFar, kFar, kFar},
+                       {kFar, kFar, kFar, kFar},
+                       {-kFar, -kFar, -kFar, -kFar},
+                       {-kFar, -kFar, -kFar, -kFar}};
+    std::fill_n(entryItems_.begin() + 4 * b, 4, NO_ITEM);
+    if (cell.last == NO_BLOCK)
+        cell.first = b;
+    else
+        nextBlock_[cell.last] = b;
+    cell.last = b;
+    cell.fill = 0;
+    return b;
+}
+
 [[gnu::always_inline]] inline void GpuBatchList::enter(const Area& area, const CellSpan& span,
                                                        const Group& group, int node, Item item) {
     Grid& grid = grids_[static_cast<std::size_t>(group.scope)];
@@ -634,24 +653,6 @@ void GpuBatchList::noteNear(const Grid& grid, std::size_t entry, const Area& wid
     }
 }
 
-std::uint32_t GpuBatchList::newBlock(Cell& cell) {
-    if (blockCount_ == blocks_.size()) growBlocks(2 * blocks_.size());
-    const auto b = static_cast<std::uint32_t>(blockCount_++);
-    // Lanes not taken cover nothing: no comparison finds them.
-    constexpr float kFar = std::numeric_limits<float>::infinity();
-    blocks_[b] = Block{{kFar, kFar, kFar, kFar},
-                       {kFar, kFar, kFar, kFar},
-                       {-kFar, -kFar, -kFar, -kFar},
-                       {-kFar, -kFar, -kFar, -kFar}};
-    std::fill_n(entryItems_.begin() + 4 * b, 4, NO_ITEM);
-    if (cell.last == NO_BLOCK)
-        cell.first = b;
-    else
-        nextBlock_[cell.last] = b;
-    cell.last = b;
-    cell.fill = 0;
-    return b;
-}
 
 namespace {
 
