@@ -435,8 +435,13 @@ void GpuBatchList::makePlan() {
         else
             closeGroup();
     };
-    for (std::size_t i = 0; i < n; ++i) {
-        for (; e < events_.size() && events_[e].run <= i; ++e) handle(events_[e]);
+    // The run the next mask opens or closes before (none: past the last).
+    const auto nextEvent = [&] { return e < events_.size() ? events_[e].run : n; };
+    for (std::size_t i = 0, at = nextEvent(); i < n; ++i) {
+        if (at <= i) {
+            for (; e < events_.size() && events_[e].run <= i; ++e) handle(events_[e]);
+            at = nextEvent();
+        }
         if (planRuns_[i].kind == Kind::Colour) place(static_cast<int>(i));
     }
     for (; e < events_.size(); ++e) handle(events_[e]);
@@ -652,7 +657,6 @@ void GpuBatchList::noteNear(const Grid& grid, std::size_t entry, const Area& wid
         }
     }
 }
-
 
 namespace {
 
