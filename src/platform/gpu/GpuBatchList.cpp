@@ -577,7 +577,8 @@ void GpuBatchList::openGroup(int scope) {
             }
         }
     }
-    // Nearness to a batch found is not noted either.
+    // Nearness to a batch found is not noted either (found by the end: it comes before,
+    // or is the one the item joins, and keeps paint order either way).
     if (!nearEntries_.empty()) {
         const Area wide = Widen(area, kNear);
         for (const NearEntry& e : nearEntries_)

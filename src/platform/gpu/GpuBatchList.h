@@ -250,8 +250,8 @@ private:
         std::uint64_t nodes = 0;
     };
     static constexpr std::size_t FITS = 16;
-    // The nodes being worked out for one mask's content: each run placed reads them
-    // all, so what it reads lies here side by side.
+    // The nodes being worked out for one mask's content: what placing a run reads
+    // lies here side by side.
     struct Group {
         int scope = 0;
         int generation = 0;  // counts the seals
@@ -442,13 +442,13 @@ private:
     std::vector<std::uint32_t> nextBlock_;  // by block: the next of its cell
     std::vector<std::uint8_t> entryNodes_;
     std::vector<Item> entryItems_;
-    // While the plan is made: by scope, what its content covers and how many items it
-    // has; entries found near
-    // the item searched for (with the cell, x and y, they were found in).
+    // While the plan is made: by scope, what its content covers (found as its edges,
+    // the left and top negated, four at a time) and how many items it has; the entries
+    // a search found near the item (with the cell, x and y, they were found in).
     std::vector<Area> extents_;
+    using EdgeLanes = float __attribute__((vector_size(16)));
+    std::vector<EdgeLanes> farthest_;
     std::vector<std::uint32_t> scopeItems_;
-    // By scope, while its extent is found: its edges, the left and top negated.
-    std::vector<float __attribute__((vector_size(16)))> farthest_;
     struct NearEntry {
         std::uint32_t entry;
         int x, y;
