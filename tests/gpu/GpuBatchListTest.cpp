@@ -461,7 +461,8 @@ Step QuadStep(GpuTextureSource* texture, const Area& area, const std::vector<int
 
 // Drawings that crowd the plan's cells: a pile of quads in one cell, past what a
 // search reads there; more batches than are worked out together; a quad over every
-// cell among small ones; the pile again inside two masks, one in the other. Drawn,
+// cell among small ones; large quads one on another, each over every cell; the pile
+// again inside two masks, one in the other. Drawn,
 // drawn again moved (the plan kept, its cells read) and with some quads elsewhere.
 TEST(BatchList, CrowdedCellsShowWhatPaintingInTurnShows) {
     std::mt19937 rng(7);
@@ -497,6 +498,13 @@ TEST(BatchList, CrowdedCellsShowWhatPaintingInTurnShows) {
     masked.push_back(Step{true, {shape}, Area{-0.1f, -0.1f, 0.1f, 0.1f}, 2, false, {1}});
     masked.push_back(QuadStep(kTextures[0], Area{-0.3f, -0.3f, 0.3f, 0.3f}, {1}));
     masked.push_back(Step{true, {shape}, Area{-0.5f, -0.5f, 0.5f, 0.5f}, 1, false, {}});
+    // Large quads one on another, each over every cell: the cells list far more entries
+    // than the items they come from.
+    std::vector<Step> layers;
+    for (int i = 0; i < 40; ++i) {
+        const float d = 0.001f * static_cast<float>(i);
+        layers.push_back(QuadStep(ManyTexture(i % 4), Area{-1 + d, -1 + d, 1 - d, 1 - d}));
+    }
     // An object scaled almost to nothing: its content is narrower than cells divide.
     std::vector<Step> sliver;
     for (int i = 0; i < 40; ++i) {
@@ -509,8 +517,9 @@ TEST(BatchList, CrowdedCellsShowWhatPaintingInTurnShows) {
     };
     for (const Case& c : {Case{"a pile", pile(300, {})}, Case{"a larger pile", pile(700, {})},
                           Case{"more batches than worked out together", stairs},
-                          Case{"a quad over every cell", cover}, Case{"a pile in masks", masked},
-                          Case{"a sliver", sliver}}) {
+                          Case{"a quad over every cell", cover},
+                          Case{"quads over every cell, one on another", layers},
+                          Case{"a pile in masks", masked}, Case{"a sliver", sliver}}) {
         Scene s;
         Play(s, c.steps);
         ExpectPaintOrder(s, c.what);

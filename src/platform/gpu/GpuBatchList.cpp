@@ -5,6 +5,11 @@
 #include <cmath>
 #include <cstring>
 #include <limits>
+#include <numeric>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace tulvane::platform::gpu {
 
@@ -98,14 +103,21 @@ AreaLanes Spread(const Area& a) {
     return AreaLanes{Same(a.left), Same(a.top), Same(a.right), Same(a.bottom)};
 }
 
+using Edges = float[4];
+
 // Which of the four areas given by their edges overlap `a`, as bits 0 to 3 (as Overlap
 // judges each).
-unsigned OverlapBits(const float* left, const float* top, const float* right, const float* bottom,
+unsigned OverlapBits(const Edges& left, const Edges& top, const Edges& right, const Edges& bottom,
                      const AreaLanes& a) {
-    LaneMask m = (LoadLanes(left) < a.right) & (a.left < LoadLanes(right)) &
-                 (LoadLanes(top) < a.bottom) & (a.top < LoadLanes(bottom));
-    m &= LaneMask{1, 2, 4, 8};
-    return static_cast<unsigned>(m[0] | m[1] | m[2] | m[3]);
+    const LaneMask m = (LoadLanes(left) < a.right) & (a.left < LoadLanes(right)) &
+                       (LoadLanes(top) < a.bottom) & (a.top < LoadLanes(bottom));
+#if defined(__SSE2__)
+    // Each lane's sign, in one instruction.
+    return static_cast<unsigned>(_mm_movemask_ps(std::bit_cast<__m128>(m)));
+#else
+    const LaneMask bits = m & LaneMask{1, 2, 4, 8};
+    return static_cast<unsigned>(bits[0] | bits[1] | bits[2] | bits[3]);
+#endif
 }
 
 }  // namespace
@@ -350,17 +362,53 @@ bool GpuBatchList::keepsOrder(Item a, Item b) const {
     return aFirst ? ra <= rb : rb <= ra;
 }
 
+namespace {
+
+// The cells of edges along their axes, from the first to the `cells`th (four lanes in
+// CellSpan's order).
+[[gnu::always_inline]] inline LaneInts CellLanes(const Lanes& edges, const Lanes& origin,
+                                                 const Lanes& scale, int cells) {
+    const Lanes first = Same(0), last = Same(static_cast<float>(cells - 1));
+    Lanes at = (edges - origin) * scale;
+    at = at < first ? first : (last < at ? last : at);
+    return __builtin_convertvector(at, LaneInts);
+}
+
+}  // namespace
+
 GpuBatchList::CellSpan GpuBatchList::SpanOf(const Grid& grid, const Area& area) {
-    // The four edges at once: every item is looked up twice when a plan is made.
+    // The four edges at once.
+    const LaneInts cell =
+        CellLanes(Lanes{area.left, area.right, area.top, area.bottom},
+                  Lanes{grid.left, grid.left, grid.top, grid.top},
+                  Lanes{grid.cellsPerX, grid.cellsPerX, grid.cellsPerY, grid.cellsPerY}, grid.size);
+    return CellSpan{static_cast<std::uint8_t>(cell[0]), static_cast<std::uint8_t>(cell[1]),
+                    static_cast<std::uint8_t>(cell[2]), static_cast<std::uint8_t>(cell[3])};
+}
+
+[[gnu::always_inline]] inline GpuBatchList::ItemCells GpuBatchList::CellsOf(const Grid& grid,
+                                                                            const Area& area) {
+    // Both spans at once: every item is looked up so when a plan is made.
     const Lanes edges{area.left, area.right, area.top, area.bottom};
     const Lanes origin{grid.left, grid.left, grid.top, grid.top};
     const Lanes scale{grid.cellsPerX, grid.cellsPerX, grid.cellsPerY, grid.cellsPerY};
-    const Lanes first = Same(0), last = Same(static_cast<float>(GRID - 1));
-    Lanes at = (edges - origin) * scale;
-    at = at < first ? first : (last < at ? last : at);
-    const LaneInts cell = __builtin_convertvector(at, LaneInts);
-    return CellSpan{static_cast<std::uint8_t>(cell[0]), static_cast<std::uint8_t>(cell[1]),
-                    static_cast<std::uint8_t>(cell[2]), static_cast<std::uint8_t>(cell[3])};
+    const LaneInts own = CellLanes(edges, origin, scale, grid.size);
+    // As Widen moves them.
+    const LaneInts near =
+        CellLanes(edges + Lanes{-kNear, kNear, -kNear, kNear}, origin, scale, grid.size);
+#if defined(__SSE2__)
+    // Each lane to a byte (all lie within the grid), eight in three instructions.
+    const __m128i bytes =
+        _mm_packus_epi16(_mm_packs_epi32(std::bit_cast<__m128i>(own), std::bit_cast<__m128i>(near)),
+                         _mm_setzero_si128());
+    return std::bit_cast<ItemCells>(_mm_cvtsi128_si64(bytes));
+#else
+    return ItemCells{
+        CellSpan{static_cast<std::uint8_t>(own[0]), static_cast<std::uint8_t>(own[1]),
+                 static_cast<std::uint8_t>(own[2]), static_cast<std::uint8_t>(own[3])},
+        CellSpan{static_cast<std::uint8_t>(near[0]), static_cast<std::uint8_t>(near[1]),
+                 static_cast<std::uint8_t>(near[2]), static_cast<std::uint8_t>(near[3])}};
+#endif
 }
 
 // Making a plan.
@@ -375,6 +423,9 @@ void GpuBatchList::makePlan() {
     maskNode_.assign(scopeCount_, -1);
     if (orders_.size() < scopeCount_) orders_.resize(scopeCount_);
     for (std::size_t s = 0; s < scopeCount_; ++s) orders_[s].clear();
+    // The runs as the plan has them, with their areas as judged (which it reads as it
+    // goes).
+    planRuns_.assign(runs_.begin(), runs_.end());
     prepareGrids();
     openGroup(0);
     std::size_t e = 0;
@@ -384,9 +435,14 @@ void GpuBatchList::makePlan() {
         else
             closeGroup();
     };
-    for (std::size_t i = 0; i < n; ++i) {
-        for (; e < events_.size() && events_[e].run <= i; ++e) handle(events_[e]);
-        if (runs_[i].kind == Kind::Colour) place(static_cast<int>(i));
+    // The run the next mask opens or closes before (none: past the last).
+    const auto nextEvent = [&] { return e < events_.size() ? events_[e].run : n; };
+    for (std::size_t i = 0, at = nextEvent(); i < n; ++i) {
+        if (at <= i) {
+            for (; e < events_.size() && events_[e].run <= i; ++e) handle(events_[e]);
+            at = nextEvent();
+        }
+        if (planRuns_[i].kind == Kind::Colour) place(static_cast<int>(i));
     }
     for (; e < events_.size(); ++e) handle(events_[e]);
     while (groups_.size() > 1) closeGroup();  // a mask never taken out
@@ -395,10 +451,8 @@ void GpuBatchList::makePlan() {
     emit();
     // Of the close ones, only those drawn out of paint order matter.
     std::erase_if(near_, [this](const auto& pair) { return keepsOrder(pair.first, pair.second); });
-    planRuns_ = runs_;
-    for (std::size_t r = 0; r < n; ++r) planRuns_[r].area = judgedRuns_[r];
     entryRuns_.resize(n);
-    for (std::size_t r = 0; r < n; ++r) entryRuns_[r] = static_cast<Item>(r);
+    std::iota(entryRuns_.begin(), entryRuns_.end(), Item{0});
     planEvents_ = events_;
     planClips_.assign(scopeCount_, Area{});
     for (std::size_t s = 1; s < scopeCount_; ++s)
@@ -408,155 +462,127 @@ void GpuBatchList::makePlan() {
 
 void GpuBatchList::prepareGrids() {
     if (grids_.size() < scopeCount_) grids_.resize(scopeCount_);
-    const std::size_t n = runs_.size();
-    judgedRuns_.resize(n);
-    runCells_.resize(n);
-    maskCells_.resize(scopeCount_);
-    extents_.assign(scopeCount_, Area{});
-    for (std::size_t r = 0; r < n; ++r) {
-        judgedRuns_[r] = judged(static_cast<Item>(r));
-        Area& extent = extents_[static_cast<std::size_t>(runs_[r].scope)];
-        extent = Join(extent, judgedRuns_[r]);
+    const std::size_t n = planRuns_.size();
+    // Around every item judged, where one is (else nothing): the edges at their
+    // farthest, from none.
+    constexpr float kFar = std::numeric_limits<float>::infinity();
+    extents_.assign(scopeCount_, Area{kFar, kFar, -kFar, -kFar});
+    const auto extend = [](Area& x, const Area& a) {
+        x = Area{std::min(x.left, a.left), std::min(x.top, a.top), std::max(x.right, a.right),
+                 std::max(x.bottom, a.bottom)};
+    };
+    scopeItems_.assign(scopeCount_, 0);
+    // The runs judged as Judge does, with the left and top edges negated so that one
+    // comparison keeps every edge within reach and one maximum extends the extent.
+    static_assert(sizeof(Area) == sizeof(Lanes));
+    const LaneMask flip{std::numeric_limits<std::int32_t>::min(),
+                        std::numeric_limits<std::int32_t>::min(), 0, 0};
+    const Lanes reach = Same(kReach);
+    farthest_.assign(scopeCount_, Same(-kFar));
+    for (Run& r : planRuns_) {
+        Lanes v = std::bit_cast<Lanes>(std::bit_cast<LaneMask>(r.area) ^ flip);
+        v = reach < v ? reach : v;  // as std::min, which keeps a lane that is no number
+        // Left before right and top before bottom (lanes 0 and 1 against 2 and 3).
+        const Lanes across = __builtin_shufflevector(v, v, 2, 3, 0, 1);
+        const LaneMask before = -v < across;
+        const bool shows = (before[0] & before[1]) != 0 && r.kind == Kind::Colour;
+        if (shows) {
+            r.area = std::bit_cast<Area>(std::bit_cast<LaneMask>(v) ^ flip);
+            Lanes& far = farthest_[static_cast<std::size_t>(r.scope)];
+            far = far < v ? v : far;
+            ++scopeItems_[static_cast<std::size_t>(r.scope)];
+        } else {
+            r.area = Area{};
+        }
+    }
+    for (std::size_t s = 0; s < scopeCount_; ++s) {
+        extents_[s] = std::bit_cast<Area>(std::bit_cast<LaneMask>(farthest_[s]) ^ flip);
     }
     for (std::size_t s = 1; s < scopeCount_; ++s) {
-        Area& extent = extents_[static_cast<std::size_t>(scopes_[s].parent)];
-        extent = Join(extent, judged(MASK_ITEM | static_cast<Item>(s)));
+        const Area a = judged(MASK_ITEM | static_cast<Item>(s));
+        if (IsEmpty(a)) continue;
+        const auto scope = static_cast<std::size_t>(scopes_[s].parent);
+        extend(extents_[scope], a);
+        ++scopeItems_[scope];
     }
     for (std::size_t s = 0; s < scopeCount_; ++s) {
         Grid& g = grids_[s];
-        g.cells.fill(Cell{});
-        const Area& x = extents_[s];
+        // About sixteen items a cell: a search reads a few cells' entries, and fewer
+        // cells an item means fewer to enter it in.
+        const auto wanted = static_cast<int>(std::ceil(std::sqrt(scopeItems_[s] / 16.0)));
+        g.size = std::clamp(wanted, GRID / 2, GRID);
+        for (int y = 0; y < g.size; ++y) std::fill_n(g.cells.begin() + y * GRID, g.size, Cell{});
+        const Area x = extents_[s].left <= extents_[s].right ? extents_[s] : Area{};
         g.left = x.left;
         g.top = x.top;
-        g.cellsPerX = CellsPerUnit(x.left, x.right, GRID);
-        g.cellsPerY = CellsPerUnit(x.top, x.bottom, GRID);
+        g.cellsPerX = CellsPerUnit(x.left, x.right, g.size);
+        g.cellsPerY = CellsPerUnit(x.top, x.bottom, g.size);
     }
-    // How many entries each cell takes (counted in `end` for now), then where they go.
-    for (std::size_t r = 0; r < n; ++r)
-        countEntries(judgedRuns_[r], static_cast<std::size_t>(runs_[r].scope), runCells_[r]);
-    for (std::size_t s = 1; s < scopeCount_; ++s)
-        countEntries(judged(MASK_ITEM | static_cast<Item>(s)),
-                     static_cast<std::size_t>(scopes_[s].parent), maskCells_[s]);
-    std::uint32_t at = 0;
-    for (std::size_t s = 0; s < scopeCount_; ++s) {
-        for (Cell& c : grids_[s].cells) {
-            const std::uint32_t count = c.end;
-            c.first = c.end = c.live = at;
-            at += count;
-        }
-    }
-    // The search reads four entries at a time, up to three past the last.
-    if (entryItems_.size() < at + 3) {
-        for (auto* edges : {&entryLeft_, &entryTop_, &entryRight_, &entryBottom_})
-            edges->resize(at + 3);
-        entryNodes_.resize(at + 3);
-        entryItems_.resize(at + 3);
-    }
+    // Blocks for about two cells an item, to begin with.
+    const std::size_t blocks = 2 * (n + scopeCount_) + 64;
+    if (blocks_.size() < blocks) growBlocks(blocks);
+    blockCount_ = 0;
 }
 
-void GpuBatchList::countEntries(const Area& area, std::size_t scope, ItemCells& at) {
-    if (IsEmpty(area)) return;
-    Grid& grid = grids_[scope];
-    at.own = SpanOf(grid, area);
-    at.near = SpanOf(grid, Widen(area, kNear));
-    for (int y = at.own.y0; y <= at.own.y1; ++y)
-        for (int x = at.own.x0; x <= at.own.x1; ++x)
-            ++grid.cells[static_cast<std::size_t>(y * GRID + x)].end;
+void GpuBatchList::growBlocks(std::size_t blocks) {
+    blocks_.resize(blocks);
+    nextBlock_.resize(blocks);
+    entryNodes_.resize(4 * blocks);
+    entryItems_.resize(4 * blocks);
 }
 
 void GpuBatchList::openGroup(int scope) {
     groups_.emplace_back().scope = scope;
 }
 
-void GpuBatchList::closeGroup() {
-    seal(groups_.back());
-    const int scope = groups_.back().scope;
-    groups_.pop_back();
-    // The whole mask is one node among the content around it, after everything drawn
-    // before it there within its bounds.
-    const Item item = MASK_ITEM | static_cast<Item>(scope);
-    const Area area = judged(item);
-    const ItemCells& at = maskCells_[static_cast<std::size_t>(scope)];
-    std::uint64_t before = IsEmpty(area) ? 0 : overlapped(area, at.near, item);
-    const int generation = groups_.back().generation;
-    const int node = newNode(State{}, scope);
-    if (groups_.back().generation != generation) before = 0;  // all sealed: all before it
-    addBefore(before, node);
-    maskNode_[static_cast<std::size_t>(scope)] =
-        groups_.back().nodes[static_cast<std::size_t>(node)];
-    if (!IsEmpty(area)) enter(area, at.own, groups_.back(), node, item);
-}
-
-void GpuBatchList::place(int run) {
-    const Run& r = runs_[static_cast<std::size_t>(run)];
-    const Area& area = judgedRuns_[static_cast<std::size_t>(run)];
-    const ItemCells& at = runCells_[static_cast<std::size_t>(run)];
-    std::uint64_t before = IsEmpty(area) ? 0 : overlapped(area, at.near, static_cast<Item>(run));
-    // The first batch of its state that no batch it must follow has to follow.
-    const Group& g = groups_.back();
-    int node = -1;
-    for (int x = 0; x < g.count; ++x) {
-        const auto at = static_cast<std::size_t>(x);
-        if (!((g.masks >> x) & 1) && Fits(g.states[at], r.state) && (g.later[at] & before) == 0) {
-            node = x;
-            break;
-        }
-    }
-    if (node < 0) {
-        const int generation = g.generation;
-        node = newNode(r.state, -1);
-        if (groups_.back().generation != generation) before = 0;  // all sealed: all before it
-    }
-    addBefore(before, node);
-    Group& group = groups_.back();
-    const int id = group.nodes[static_cast<std::size_t>(node)];
-    Node& n = nodes_[static_cast<std::size_t>(id)];
-    Adopt(n.state, r.state);
-    Adopt(group.states[static_cast<std::size_t>(node)], r.state);
-    if (n.lastRun >= 0)
-        nextRun_[static_cast<std::size_t>(n.lastRun)] = run;
-    else
-        n.firstRun = run;
-    n.lastRun = run;
-    runNode_[static_cast<std::size_t>(run)] = id;
-    if (!IsEmpty(area)) enter(area, at.own, group, node, static_cast<Item>(run));
-}
-
-std::uint64_t GpuBatchList::overlapped(const Area& area, const CellSpan& span, Item item) {
+[[gnu::always_inline]] inline std::uint64_t GpuBatchList::overlapped(const Area& area,
+                                                                     const CellSpan& span,
+                                                                     Item item) {
     const Group& g = groups_.back();
     const Grid& grid = grids_[static_cast<std::size_t>(g.scope)];
-    const Area wide = Widen(area, kNear);
-    const AreaLanes at = Spread(area), near = Spread(wide);
-    const float *left = entryLeft_.data(), *top = entryTop_.data(), *right = entryRight_.data(),
-                *bottom = entryBottom_.data();
+    const int generation = g.generation;
+    const AreaLanes at = Spread(area);
+    const Lanes by = Same(kNear);
+    // As Widen moves the edges.
+    const AreaLanes near{at.left - by, at.top - by, at.right + by, at.bottom + by};
+    const Block* blocks = blocks_.data();
+    const std::uint32_t* next = nextBlock_.data();
     const std::uint8_t* nodes = entryNodes_.data();
     std::uint64_t found = 0;
+    nearEntries_.clear();
     for (int y = span.y0; y <= span.y1; ++y) {
+        const Cell* row = grid.cells.data() + y * GRID;
         for (int x = span.x0; x <= span.x1; ++x) {
-            const Cell& cell = grid.cells[static_cast<std::size_t>(y * GRID + x)];
-            if (cell.end - cell.first > kCellReads)
+            const Cell& cell = row[x];
+            if (cell.count > kCellReads)
                 return g.count == NODES ? ~std::uint64_t{0} : Bit(g.count) - 1;
             // A batch found already comes before, which is all its other entries could
             // tell (and what is drawn in paint order is never close enough to matter):
-            // a cell of no other batch tells nothing new, and nearness to one found is
-            // not noted.
-            if (cell.generation != g.generation || (cell.nodes & ~found) == 0) continue;
-            // Four entries at a time (the store holds three more past the last cell).
-            for (std::uint32_t e = cell.live; e < cell.end; e += 4) {
-                const unsigned valid = cell.end - e >= 4 ? 0xF : (1u << (cell.end - e)) - 1;
+            // a cell of no other batch tells nothing new.
+            if (cell.generation != generation || (cell.nodes & ~found) == 0) continue;
+            const std::uint32_t last = cell.last;
+            for (std::uint32_t b = cell.live;; b = next[b]) {
                 // Most lie apart even from what is near it: one comparison passes them.
-                unsigned close =
-                    OverlapBits(left + e, top + e, right + e, bottom + e, near) & valid;
-                if (!close) continue;
-                unsigned hits = OverlapBits(left + e, top + e, right + e, bottom + e, at) & close;
-                close &= ~hits;
-                for (; hits; hits &= hits - 1) found |= Bit(nodes[e + std::countr_zero(hits)]);
-                for (; close; close &= close - 1) {
-                    const std::uint32_t k = e + static_cast<std::uint32_t>(std::countr_zero(close));
-                    if (!((found >> nodes[k]) & 1)) noteNear(grid, k, wide, x, y, item);
+                const Block& e = blocks[b];
+                const unsigned close = OverlapBits(e.left, e.top, e.right, e.bottom, near);
+                if (close) {
+                    const unsigned hits = OverlapBits(e.left, e.top, e.right, e.bottom, at) & close;
+                    for (unsigned h = hits; h; h &= h - 1)
+                        found |= Bit(nodes[4 * b + static_cast<unsigned>(std::countr_zero(h))]);
+                    for (unsigned c = close & ~hits; c; c &= c - 1)
+                        nearEntries_.push_back(
+                            {4 * b + static_cast<unsigned>(std::countr_zero(c)), x, y});
                 }
+                if (b == last) break;
             }
         }
+    }
+    // Nearness to a batch found is not noted either (found by the end: it comes before,
+    // or is the one the item joins, and keeps paint order either way).
+    if (!nearEntries_.empty()) {
+        const Area wide = Widen(area, kNear);
+        for (const NearEntry& e : nearEntries_)
+            if (!((found >> nodes[e.entry]) & 1)) noteNear(grid, e.entry, wide, e.x, e.y, item);
     }
     return found;
 }
@@ -570,27 +596,99 @@ void GpuBatchList::noteNear(const Grid& grid, std::size_t entry, const Area& wid
     if (meet.x0 == x && meet.y0 == y) near_.emplace_back(entryItems_[entry], item);
 }
 
-void GpuBatchList::enter(const Area& area, const CellSpan& span, const Group& group, int node,
-                         Item item) {
+[[gnu::always_inline]] inline std::uint32_t GpuBatchList::newBlock(Cell& cell) {
+    if (blockCount_ == blocks_.size()) growBlocks(2 * blocks_.size());
+    const auto b = static_cast<std::uint32_t>(blockCount_++);
+    // Lanes not taken cover nothing: no comparison finds them.
+    constexpr float kFar = std::numeric_limits<float>::infinity();
+    blocks_[b] = Block{{kFar, kFar, kFar, kFar},
+                       {kFar, kFar, kFar, kFar},
+                       {-kFar, -kFar, -kFar, -kFar},
+                       {-kFar, -kFar, -kFar, -kFar}};
+    std::fill_n(entryItems_.begin() + 4 * b, 4, NO_ITEM);
+    if (cell.last == NO_BLOCK)
+        cell.first = b;
+    else
+        nextBlock_[cell.last] = b;
+    cell.last = b;
+    cell.fill = 0;
+    return b;
+}
+
+[[gnu::always_inline]] inline void GpuBatchList::enter(const Area& area, const CellSpan& span,
+                                                       const Group& group, int node, Item item) {
     Grid& grid = grids_[static_cast<std::size_t>(group.scope)];
-    for (int y = span.y0; y <= span.y1; ++y) {
-        for (int x = span.x0; x <= span.x1; ++x) {
-            Cell& cell = grid.cells[static_cast<std::size_t>(y * GRID + x)];
-            if (cell.generation != group.generation) {
-                // What the cell holds is sealed: drawn before all that comes now.
-                cell.generation = group.generation;
-                cell.live = cell.end;
-                cell.nodes = 0;
+    const int generation = group.generation;
+    const std::uint64_t bit = Bit(node);
+    const auto entryNode = static_cast<std::uint8_t>(node);
+    // Held here: the stores below might otherwise be taken to change them.
+    const float left = area.left, top = area.top, right = area.right, bottom = area.bottom;
+    const int x0 = span.x0, x1 = span.x1, y0 = span.y0, y1 = span.y1;
+    Block* blocks = blocks_.data();
+    std::uint8_t* nodes = entryNodes_.data();
+    Item* items = entryItems_.data();
+    for (int y = y0; y <= y1; ++y) {
+        Cell* row = grid.cells.data() + y * GRID;
+        for (int x = x0; x <= x1; ++x) {
+            Cell& cell = row[x];
+            if (cell.generation != generation || cell.fill == 4) [[unlikely]] {
+                if (cell.generation != generation) {
+                    // What the cell holds is sealed: drawn before all that comes now.
+                    cell.generation = generation;
+                    cell.live = newBlock(cell);
+                    cell.nodes = 0;
+                } else {
+                    newBlock(cell);
+                }
+                blocks = blocks_.data();
+                nodes = entryNodes_.data();
+                items = entryItems_.data();
             }
-            entryLeft_[cell.end] = area.left;
-            entryTop_[cell.end] = area.top;
-            entryRight_[cell.end] = area.right;
-            entryBottom_[cell.end] = area.bottom;
-            entryNodes_[cell.end] = static_cast<std::uint8_t>(node);
-            entryItems_[cell.end] = item;
-            ++cell.end;
-            cell.nodes |= Bit(node);
+            const std::uint32_t b = cell.last, k = cell.fill;
+            Block& to = blocks[b];
+            to.left[k] = left;
+            to.top[k] = top;
+            to.right[k] = right;
+            to.bottom[k] = bottom;
+            nodes[4 * b + k] = entryNode;
+            items[4 * b + k] = item;
+            cell.fill = k + 1;
+            ++cell.count;
+            cell.nodes |= bit;
         }
+    }
+}
+
+namespace {
+
+std::size_t FitSlot(const GpuBatchList::State& state) {
+    const auto at = reinterpret_cast<std::uintptr_t>(state.texture);
+    return (at >> 4) ^ (at >> 9) ^ (static_cast<std::uintptr_t>(state.blend) * 5) ^
+           (std::uintptr_t{state.smoothing} * 3);
+}
+
+}  // namespace
+
+[[gnu::always_inline]] inline std::uint64_t GpuBatchList::fitting(Group& g, const State& state) {
+    Fit& f = g.fits[FitSlot(state) % FITS];
+    if (f.known && f.state == state) return f.nodes;
+    f.state = state;
+    f.known = true;
+    f.nodes = 0;
+    for (int x = 0; x < g.count; ++x)
+        if (!((g.masks >> x) & 1) && Fits(g.states[static_cast<std::size_t>(x)], state))
+            f.nodes |= Bit(x);
+    return f.nodes;
+}
+
+void GpuBatchList::Refit(Group& g, int node) {
+    const State& state = g.states[static_cast<std::size_t>(node)];
+    for (Fit& f : g.fits) {
+        if (!f.known) continue;
+        if (Fits(state, f.state))
+            f.nodes |= Bit(node);
+        else
+            f.nodes &= ~Bit(node);
     }
 }
 
@@ -600,35 +698,101 @@ int GpuBatchList::newNode(const State& state, int mask) {
     nodes_.push_back(Node{state, mask, -1, -1, 0});
     const auto at = static_cast<std::size_t>(g.count);
     g.nodes[at] = static_cast<int>(nodes_.size() - 1);
-    g.later[at] = 0;
+    g.later[at] = g.earlier[at] = 0;
     g.states[at] = state;
-    if (mask >= 0) g.masks |= Bit(g.count);
+    if (mask >= 0)
+        g.masks |= Bit(g.count);
+    else
+        for (Fit& f : g.fits)
+            if (f.known && Fits(state, f.state)) f.nodes |= Bit(g.count);
     return g.count++;
 }
 
-void GpuBatchList::addBefore(std::uint64_t before, int node) {
-    before &= ~Bit(node);
-    if (!before) return;
+[[gnu::always_inline]] inline void GpuBatchList::addBefore(std::uint64_t before, int node) {
     Group& g = groups_.back();
+    // Those it follows already change nothing (mostly all: the same batches lie under
+    // one another again and again).
+    before &= ~(Bit(node) | g.earlier[static_cast<std::size_t>(node)]);
+    if (!before) return;
+    // Those it now follows, with all they follow, come before it and all that follows
+    // it (the node chosen follows none of those it must come after).
+    std::uint64_t first = before;
+    for (std::uint64_t m = before; m; m &= m - 1)
+        first |= g.earlier[static_cast<std::size_t>(std::countr_zero(m))];
     const std::uint64_t after = Bit(node) | g.later[static_cast<std::size_t>(node)];
-    for (int x = 0; x < g.count; ++x) {
-        std::uint64_t& later = g.later[static_cast<std::size_t>(x)];
-        if (((before >> x) & 1) || (later & before)) later |= after;
+    for (std::uint64_t m = first; m; m &= m - 1)
+        g.later[static_cast<std::size_t>(std::countr_zero(m))] |= after;
+    for (std::uint64_t m = after; m; m &= m - 1)
+        g.earlier[static_cast<std::size_t>(std::countr_zero(m))] |= first;
+}
+
+void GpuBatchList::closeGroup() {
+    seal(groups_.back());
+    const int scope = groups_.back().scope;
+    groups_.pop_back();
+    // The whole mask is one node among the content around it, after everything drawn
+    // before it there within its bounds.
+    const Item item = MASK_ITEM | static_cast<Item>(scope);
+    const Area area = judged(item);
+    const ItemCells at =
+        IsEmpty(area) ? ItemCells{}
+                      : CellsOf(grids_[static_cast<std::size_t>(groups_.back().scope)], area);
+    std::uint64_t before = IsEmpty(area) ? 0 : overlapped(area, at.near, item);
+    const int generation = groups_.back().generation;
+    const int node = newNode(State{}, scope);
+    if (groups_.back().generation != generation) before = 0;  // all sealed: all before it
+    addBefore(before, node);
+    maskNode_[static_cast<std::size_t>(scope)] =
+        groups_.back().nodes[static_cast<std::size_t>(node)];
+    if (!IsEmpty(area)) enter(area, at.own, groups_.back(), node, item);
+}
+
+void GpuBatchList::place(int run) {
+    const Run& r = planRuns_[static_cast<std::size_t>(run)];
+    const Area& area = r.area;
+    const bool shows = !IsEmpty(area);
+    const ItemCells at =
+        shows ? CellsOf(grids_[static_cast<std::size_t>(groups_.back().scope)], area) : ItemCells{};
+    std::uint64_t before = shows ? overlapped(area, at.near, static_cast<Item>(run)) : 0;
+    // The first batch of its state that no batch it must follow has to follow.
+    Group* g = &groups_.back();
+    std::uint64_t blocked = 0;
+    for (std::uint64_t m = before; m; m &= m - 1)
+        blocked |= g->earlier[static_cast<std::size_t>(std::countr_zero(m))];
+    const std::uint64_t free = fitting(*g, r.state) & ~blocked;
+    int node;
+    if (free) {
+        node = std::countr_zero(free);
+    } else {
+        const int generation = g->generation;
+        node = newNode(r.state, -1);
+        g = &groups_.back();
+        if (g->generation != generation) before = 0;  // all sealed: all before it
     }
+    addBefore(before, node);
+    const int id = g->nodes[static_cast<std::size_t>(node)];
+    Node& n = nodes_[static_cast<std::size_t>(id)];
+    if (!n.state.texture && r.state.texture) {
+        Adopt(n.state, r.state);
+        Adopt(g->states[static_cast<std::size_t>(node)], r.state);
+        Refit(*g, node);
+    }
+    if (n.lastRun >= 0)
+        nextRun_[static_cast<std::size_t>(n.lastRun)] = run;
+    else
+        n.firstRun = run;
+    n.lastRun = run;
+    runNode_[static_cast<std::size_t>(run)] = id;
+    if (shows) enter(area, at.own, *g, node, static_cast<Item>(run));
 }
 
 void GpuBatchList::seal(Group& g) {
     // The nodes in an order that keeps every "before", the oldest first where free.
-    std::array<std::uint64_t, NODES> earlier{};
-    for (int x = 0; x < g.count; ++x) {
-        for (std::uint64_t m = g.later[static_cast<std::size_t>(x)]; m; m &= m - 1)
-            earlier[static_cast<std::size_t>(std::countr_zero(m))] |= Bit(x);
-    }
     auto& order = orders_[static_cast<std::size_t>(g.scope)];
     std::uint64_t done = 0;
     for (int k = 0; k < g.count; ++k) {
         for (int y = 0; y < g.count; ++y) {
-            if (((done >> y) & 1) || (earlier[static_cast<std::size_t>(y)] & ~done)) continue;
+            if (((done >> y) & 1) || (g.earlier[static_cast<std::size_t>(y)] & ~done)) continue;
             order.push_back(g.nodes[static_cast<std::size_t>(y)]);
             done |= Bit(y);
             break;
@@ -636,6 +800,7 @@ void GpuBatchList::seal(Group& g) {
     }
     g.count = 0;
     g.masks = 0;
+    for (Fit& f : g.fits) f.nodes = 0;
     ++g.generation;
 }
 
@@ -852,19 +1017,23 @@ bool GpuBatchList::changedOnesHold(bool& moved) {
         for (int cy = span.y0; cy <= span.y1; ++cy) {
             for (int cx = span.x0; cx <= span.x1; ++cx) {
                 const Cell& cell = grid.cells[static_cast<std::size_t>(cy * GRID + cx)];
-                if (cell.end - cell.first > 4 * kCellReads) return false;
-                for (std::uint32_t e = cell.first; e < cell.end; ++e) {
-                    const Item entered = entryItems_[e];
-                    const Item item = (entered & MASK_ITEM) ? entered : entryRuns_[entered];
-                    if (item == x || item == GONE || isChanged(item)) continue;
-                    const Area other = judged(item);
-                    if (IsEmpty(other) || !Overlap(now, other)) continue;
-                    if (x & MASK_ITEM) {
-                        if (!keepsOrder(x, item)) return false;
-                    } else if (paintPlace(item) < paintPlace(x)) {
-                        lowest = std::max(lowest, rank(item));
-                    } else {
-                        highest = std::min(highest, rank(item));
+                if (cell.count > 4 * kCellReads) return false;
+                for (std::uint32_t b = cell.first; b != NO_BLOCK;
+                     b = b == cell.last ? NO_BLOCK : nextBlock_[b]) {
+                    for (std::uint32_t e = 4 * b; e < 4 * b + 4; ++e) {
+                        const Item entered = entryItems_[e];
+                        if (entered == NO_ITEM) continue;
+                        const Item item = (entered & MASK_ITEM) ? entered : entryRuns_[entered];
+                        if (item == x || item == GONE || isChanged(item)) continue;
+                        const Area other = judged(item);
+                        if (IsEmpty(other) || !Overlap(now, other)) continue;
+                        if (x & MASK_ITEM) {
+                            if (!keepsOrder(x, item)) return false;
+                        } else if (paintPlace(item) < paintPlace(x)) {
+                            lowest = std::max(lowest, rank(item));
+                        } else {
+                            highest = std::min(highest, rank(item));
+                        }
                     }
                 }
             }
@@ -927,7 +1096,8 @@ bool GpuBatchList::moveRun(int run, int lowest, int highest) {
 void GpuBatchList::emit() {
     draws_.clear();
     indexCount_ = 0;
-    if (indices_.size() < vertexCount_ / 4 * 6) indices_.resize(vertexCount_ / 4 * 6);
+    // Room for a run's last four quads past the last run (see appendRun).
+    if (indices_.size() < vertexCount_ / 4 * 6 + 24) indices_.resize(vertexCount_ / 4 * 6 + 24);
     nextRank_ = 0;
     emitScope(0);
 }
@@ -948,6 +1118,35 @@ void GpuBatchList::emitScope(int scope) {
     }
 }
 
+[[gnu::always_inline]] inline void GpuBatchList::appendRun(Draw& d, std::uint32_t first,
+                                                           std::uint32_t count) {
+    if (first + count > d.base + MAX_VERTICES) {
+        endDraw(d);
+        d.base = first;
+    }
+    // Each quad's two triangles: top left, top right, bottom left, and top right,
+    // bottom right, bottom left. Four quads make 24 indices, three blocks of eight,
+    // written at once (the draws of a frame index every quad of it), the last four
+    // perhaps partly past the run: the next run's indices go over those, and the store
+    // has room for them past the last.
+    using Block = std::uint16_t __attribute__((vector_size(16)));
+    static constexpr Block kFour[3] = {
+        {0, 1, 2, 1, 3, 2, 4, 5}, {6, 5, 7, 6, 8, 9, 10, 9}, {11, 10, 12, 13, 14, 13, 15, 14}};
+    static constexpr Block kNext = {16, 16, 16, 16, 16, 16, 16, 16};
+    std::uint16_t* at = indices_.data() + indexCount_;
+    const auto from = static_cast<std::uint16_t>(first - d.base);
+    const Block base = {from, from, from, from, from, from, from, from};
+    Block b0 = kFour[0] + base, b1 = kFour[1] + base, b2 = kFour[2] + base;
+    const std::size_t n = std::size_t{count / 4} * 6;
+    for (std::size_t k = 0; k < n; k += 24, b0 += kNext, b1 += kNext, b2 += kNext) {
+        std::memcpy(at + k, &b0, sizeof b0);
+        std::memcpy(at + k + 8, &b1, sizeof b1);
+        std::memcpy(at + k + 16, &b2, sizeof b2);
+    }
+    indexCount_ += n;
+    d.indexCount += n;
+}
+
 void GpuBatchList::emitBatch(const Node& node, int stencil) {
     // The texture of its runs now: a kept plan's batch may have lost those it took
     // its own from.
@@ -955,7 +1154,7 @@ void GpuBatchList::emitBatch(const Node& node, int stencil) {
     for (int r = node.firstRun; r >= 0; r = nextRun_[static_cast<std::size_t>(r)]) {
         const Run& run = runs_[static_cast<std::size_t>(r)];
         Adopt(d.state, run.state);
-        appendRun(d, run);
+        appendRun(d, run.first, run.count);
     }
     endDraw(d);
 }
@@ -969,45 +1168,9 @@ void GpuBatchList::emitWrites(Kind kind, int stencil, std::size_t first, std::si
             d.state = State{};
         }
         Adopt(d.state, r.state);
-        appendRun(d, r);
+        appendRun(d, r.first, r.count);
     }
     endDraw(d);
-}
-
-void GpuBatchList::appendRun(Draw& d, const Run& r) {
-    if (r.first + r.count > d.base + MAX_VERTICES) {
-        endDraw(d);
-        d.base = r.first;
-    }
-    // Each quad's two triangles: top left, top right, bottom left, and top right,
-    // bottom right, bottom left. Four quads make 24 indices, three blocks of eight,
-    // written at once (the draws of a frame index every quad of it).
-    using Block = std::uint16_t __attribute__((vector_size(16)));
-    static constexpr Block kFour[3] = {
-        {0, 1, 2, 1, 3, 2, 4, 5}, {6, 5, 7, 6, 8, 9, 10, 9}, {11, 10, 12, 13, 14, 13, 15, 14}};
-    std::uint16_t* at = indices_.data() + indexCount_;
-    const auto first = static_cast<std::uint16_t>(r.first - d.base);
-    const std::uint32_t quads = r.count / 4;
-    Block base = {first, first, first, first, first, first, first, first};
-    std::uint32_t q = 0;
-    for (; q + 4 <= quads; q += 4, at += 24, base += 16) {
-        for (int k = 0; k < 3; ++k) {
-            const Block block = kFour[k] + base;
-            std::memcpy(at + 8 * k, &block, sizeof block);
-        }
-    }
-    for (; q < quads; ++q, at += 6) {
-        const auto v = static_cast<std::uint16_t>(first + 4 * q);
-        at[0] = v;
-        at[1] = static_cast<std::uint16_t>(v + 1);
-        at[2] = static_cast<std::uint16_t>(v + 2);
-        at[3] = static_cast<std::uint16_t>(v + 1);
-        at[4] = static_cast<std::uint16_t>(v + 3);
-        at[5] = static_cast<std::uint16_t>(v + 2);
-    }
-    const std::size_t n = std::size_t{quads} * 6;
-    indexCount_ += n;
-    d.indexCount += n;
 }
 
 void GpuBatchList::endDraw(Draw& d) {

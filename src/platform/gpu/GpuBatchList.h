@@ -278,18 +278,29 @@ private:
         int firstRun = -1, lastRun = -1;
         int rank = 0;  // its place in drawing order
     };
-    // The nodes being worked out for one mask's content: each run placed reads them
-    // all, so what it reads lies here side by side.
+    // The batches of the group a run of this state may join (as Fits judges them).
+    struct Fit {
+        State state;
+        bool known = false;
+        std::uint64_t nodes = 0;
+    };
+    static constexpr std::size_t FITS = 16;
+    // The nodes being worked out for one mask's content: what placing a run reads
+    // lies here side by side.
     struct Group {
         int scope = 0;
         int generation = 0;  // counts the seals
         std::array<int, NODES> nodes{};
         int count = 0;
-        // By node: those of the group that must be drawn after it, and its state (as
-        // its Node has it).
-        std::array<std::uint64_t, NODES> later{};
+        // By node: those of the group that must be drawn after it and those that must
+        // be drawn before it (each relation whole: what comes after what comes after
+        // it comes after it), and its state (as its Node has it).
+        std::array<std::uint64_t, NODES> later{}, earlier{};
         std::array<State, NODES> states{};
         std::uint64_t masks = 0;  // the nodes that stand for inner masks
+        // A screen draws with a few states, over and over: which batches each fits is
+        // kept (by a hash of the state) and mended as batches come or take a texture.
+        std::array<Fit, FITS> fits{};
     };
     // What is judged: a run (its index), or a whole mask in the content around it.
     using Item = std::uint32_t;
@@ -305,18 +316,31 @@ private:
     struct ItemCells {
         CellSpan own, near;
     };
-    // The items listed in one cell, in the order the plan placed them: the entries
-    // [first, end) of the store, all in one place since a plan knows beforehand how
-    // many each cell takes. The search reads those of the group's generation (from
-    // `live` on) and passes over a cell that holds no batch it has not found yet.
+    // Four entries of one cell, edge by edge (a search compares the four at once): the
+    // areas of items as judged. Those not taken yet cover nothing.
+    struct alignas(16) Block {
+        float left[4], top[4], right[4], bottom[4];
+    };
+    static constexpr std::uint32_t NO_BLOCK = ~std::uint32_t{0};
+    // What a lane of a block not taken names (no item: it has the mask bit, and no
+    // scope so high).
+    static constexpr Item NO_ITEM = ~Item{0};
+    // The items listed in one cell, in the order the plan placed them: blocks of the
+    // store one after another from `first` to `last` (of whose lanes `fill` are taken),
+    // `count` entries in all. The search reads those of the group's generation (from
+    // the block `live` on) and passes over a cell that holds no batch it has not found
+    // yet. A generation begins a block of its own.
     struct Cell {
-        std::uint32_t first = 0, end = 0, live = 0;
-        int generation = 0;
+        std::uint32_t first = NO_BLOCK, last = NO_BLOCK, live = NO_BLOCK;
+        std::uint32_t count = 0, fill = 0;
+        int generation = -1;
         std::uint64_t nodes = 0;  // the nodes of the entries from `live` on
     };
-    // The cells over the items of one mask's content, as the plan found them.
+    // The cells over the items of one mask's content, as the plan found them: `size`
+    // along each axis (rows GRID cells apart).
     struct Grid {
         float left = 0, top = 0, cellsPerX = 0, cellsPerY = 0;
+        int size = GRID;
         std::array<Cell, GRID * GRID> cells;
     };
 
@@ -390,21 +414,30 @@ private:
     // Its place in paint order, to be compared.
     std::uint64_t paintPlace(Item item) const;
     static CellSpan SpanOf(const Grid& grid, const Area& area);
+    // Its own span and the one within kNear of it.
+    static ItemCells CellsOf(const Grid& grid, const Area& area);
 
     // Making a plan.
     void makePlan();
     void prepareGrids();
-    // Sizes the cells of each grid to what the plan will list in them.
-    void countEntries(const Area& area, std::size_t scope, ItemCells& at);
     void place(int run);
     std::uint64_t overlapped(const Area& area, const CellSpan& span, Item item);
     // The entry lies near the area searched for in cell (x, y) without overlapping it.
     void noteNear(const Grid& grid, std::size_t entry, const Area& wide, int x, int y, Item item);
     Area entryArea(std::size_t entry) const {
-        return Area{entryLeft_[entry], entryTop_[entry], entryRight_[entry], entryBottom_[entry]};
+        const Block& b = blocks_[entry / 4];
+        const std::size_t k = entry % 4;
+        return Area{b.left[k], b.top[k], b.right[k], b.bottom[k]};
     }
     void enter(const Area& area, const CellSpan& span, const Group& group, int node, Item item);
+    // A block for the cell, after its last (the store grows, so pointers into it do not
+    // hold across).
+    std::uint32_t newBlock(Cell& cell);
+    void growBlocks(std::size_t blocks);
     int newNode(const State& state, int mask);
+    std::uint64_t fitting(Group& group, const State& state);
+    // The group's batch `node` took a texture: whether it fits each state anew.
+    static void Refit(Group& group, int node);
     void addBefore(std::uint64_t before, int node);
     void seal(Group& group);
     void openGroup(int scope);
@@ -432,7 +465,8 @@ private:
     void emitScope(int scope);
     void emitBatch(const Node& node, int stencil);
     void emitWrites(Kind kind, int stencil, std::size_t first, std::size_t end);
-    void appendRun(Draw& draw, const Run& run);
+    // The indices of the quads of the vertices from `first` on.
+    void appendRun(Draw& draw, std::uint32_t first, std::uint32_t count);
     void endDraw(Draw& draw);
 
     // What the drawing added.
@@ -463,18 +497,25 @@ private:
     std::vector<int> maskNode_;             // by scope: the node that stands for it around it
     std::vector<std::vector<int>> orders_;  // by scope: its nodes in drawing order
     std::vector<Grid> grids_;               // by scope
-    // The cells' entries, each grid's cells after the one before: an item's area as
-    // judged (edge by edge, so that a search compares four entries at once), its node
-    // in its group and the item.
-    std::vector<float> entryLeft_, entryTop_, entryRight_, entryBottom_;
+    // The cells' entries, by block: an item's area as judged, and by entry (four to a
+    // block), its node in its group and the item.
+    std::vector<Block> blocks_;
+    std::size_t blockCount_ = 0;
+    std::vector<std::uint32_t> nextBlock_;  // by block: the next of its cell
     std::vector<std::uint8_t> entryNodes_;
     std::vector<Item> entryItems_;
-    // While the plan is made: by run, its area as judged; by run and by scope (a mask,
-    // in the content around it), where in their grid they go; by scope, what its
-    // content covers.
-    std::vector<Area> judgedRuns_;
-    std::vector<ItemCells> runCells_, maskCells_;
+    // While the plan is made: by scope, what its content covers (found as its edges,
+    // the left and top negated, four at a time) and how many items it has; the entries
+    // a search found near the item (with the cell, x and y, they were found in).
     std::vector<Area> extents_;
+    using EdgeLanes = float __attribute__((vector_size(16)));
+    std::vector<EdgeLanes> farthest_;
+    std::vector<std::uint32_t> scopeItems_;
+    struct NearEntry {
+        std::uint32_t entry;
+        int x, y;
+    };
+    std::vector<NearEntry> nearEntries_;
     // Items that lay close to each other, without overlapping, and are drawn out of
     // their paint order: rounding might make them overlap.
     std::vector<std::pair<Item, Item>> near_;
