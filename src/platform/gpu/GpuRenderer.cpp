@@ -352,10 +352,18 @@ void GpuRenderer::drawFrame(const GpuRoot& root, const GpuMatrix& world, std::ui
                      root.recordedBy_ == contextId_ && root.record_ == 0 &&
                      records_[0].node == &root && (releases == lastReleases_ || markReleased());
     recording_ = true;
+    straight_ = inPass_ && batches_ == &frames_ && !writingMask_ && !writer_.open_;
     oldKept_ = false;
     frameRepeatable_ = true;
     frameRoot_ = &root;
-    compactRects();
+    if (replayAllowed_) {
+        compactRects();
+    } else {
+        // Nothing of the frame before is drawn again: the places of its leaves' quads
+        // are let go all at once, and each leaf of this frame takes room at the end.
+        rectEnd_ = 0;
+        lastLeafCount_ = 0;
+    }
     recordCount_ = leafCount_ = 0;
     liveRects_ = 0;
     keptObjects_ = 0;
@@ -363,6 +371,14 @@ void GpuRenderer::drawFrame(const GpuRoot& root, const GpuMatrix& world, std::ui
     drawing_ = nullptr;
     drawNodeAt(root, world, 1, GpuBlend::Normal);
     recording_ = false;
+    straight_ = false;
+    if (!replayAllowed_) {
+        // A frame that draws nothing again writes every vertex from the first on (the
+        // room of quads that a rectangle misses aside): the quads written straight
+        // leave their range to this.
+        positionsWritten_.add(0, frames_.vertexCount());
+        looksWritten_.add(0, frames_.vertexCount());
+    }
     lastRecordCount_ = recordCount_;
     lastLeafCount_ = leafCount_;
     lastVertexCount_ = frames_.vertexCount();
@@ -698,8 +714,7 @@ void GpuRenderer::recordLeaf(const GpuDrawState& state, const GpuQuadList& quads
 GpuRenderer::Leaf& GpuRenderer::newLeaf(GpuTextureSource* source, std::uint32_t rgb, bool smoothing,
                                         std::size_t quads) {
     const std::int32_t index = leafCount_++;
-    if (leaves_.size() < static_cast<std::size_t>(leafCount_))
-        leaves_.resize(leaves_.size() * 2 + 64);
+    if (leafCount_ > leafRoom_) growLeaves();
     Leaf& l = leaves_[static_cast<std::size_t>(index)];
     l.record = openRecord_;
     records_[static_cast<std::size_t>(l.record)].leaf = index;
@@ -715,6 +730,11 @@ GpuRenderer::Leaf& GpuRenderer::newLeaf(GpuTextureSource* source, std::uint32_t 
 bool GpuRenderer::lastRectRoomFits(std::size_t quads) const {
     return leafCount_ < lastLeafCount_ &&
            leaves_[static_cast<std::size_t>(leafCount_)].rectRoom >= quads;
+}
+
+void GpuRenderer::growLeaves() {
+    leaves_.resize(leaves_.size() * 2 + 64);
+    leafRoom_ = static_cast<std::int32_t>(leaves_.size());
 }
 
 void GpuRenderer::growRects(std::size_t quads) {
@@ -960,6 +980,8 @@ void GpuRenderer::drawMasked(const GpuNode& node, const GpuDrawState& state) {
 void GpuRenderer::writeMask(const GpuNode& mask, const GpuMatrix& world, bool add) {
     batches_->beginMask(add);
     writingMask_ = true;
+    const bool straight = straight_;
+    straight_ = false;
     clip_.suspend();
     const GpuDrawState state{world, 1, GpuBlend::Normal};
     const GpuDrawState* outer = drawing_;
@@ -968,6 +990,7 @@ void GpuRenderer::writeMask(const GpuNode& mask, const GpuMatrix& world, bool ad
     drawing_ = outer;
     clip_.resume();
     writingMask_ = false;
+    straight_ = straight;
     batches_->endMask();
 }
 
@@ -1139,9 +1162,7 @@ void GpuRenderer::addQuads(const GpuDrawState& state, const GpuQuadList& quads) 
     // Only into a frame's record, by the object being recorded, once: what a bitmap, a
     // target or a mask draws, and what an object draws beyond one list, goes through
     // lists. Quads turned inside a rectangle that cuts may need its stencil first.
-    if (!inPass_ || !recording_ || writingMask_ || batches_ != &frames_ || most == 0 ||
-        writer_.open_ || &state != drawing_ || openRecord_ < 0)
-        return false;
+    if (!straight_ || most == 0 || &state != drawing_ || openRecord_ < 0) return false;
     const Record& r = records_[static_cast<std::size_t>(openRecord_)];
     if (r.node != &node || r.leaf >= 0) return false;
     if (clip_.active() && !GpuRectClip::Upright(state.matrix)) return false;
@@ -1179,6 +1200,7 @@ GpuRenderer::QuadWriter* GpuRenderer::writeStraight(const GpuDrawState& state, c
     w.scale_ = Pair{state.matrix.a, state.matrix.d};
     w.move_ = Pair{state.matrix.tx, state.matrix.ty};
     w.open_ = true;
+    straight_ = false;
     // The quads' places go where the leaf in this place kept its own, when they fit.
     w.ownRects_ = !lastRectRoomFits(most);
     if (w.ownRects_) {
@@ -1228,8 +1250,11 @@ void GpuRenderer::QuadWriter::end() {
         around = GpuBatchList::Area{};
         area = 0;
     } else {
-        positionsWritten_.add(first, 4 * n);
-        looksWritten_.add(first, 4 * n);
+        // A frame that draws nothing again notes its range once, at its end.
+        if (replayAllowed_) {
+            positionsWritten_.add(first, 4 * n);
+            looksWritten_.add(first, 4 * n);
+        }
         if (clip_.active()) {
             const GpuBatchList::Corners out = batches_->room(n);
             cut = clip_.cutWritten(out.position, out.look, n, around, area);
@@ -1237,8 +1262,7 @@ void GpuRenderer::QuadWriter::end() {
         joining = batches_->addWritten(state, around, area, n);
     }
     const std::int32_t index = leafCount_++;
-    if (leaves_.size() < static_cast<std::size_t>(leafCount_))
-        leaves_.resize(leaves_.size() * 2 + 64);
+    if (leafCount_ > leafRoom_) growLeaves();
     Leaf& l = leaves_[static_cast<std::size_t>(index)];
     records_[static_cast<std::size_t>(openRecord_)].leaf = index;
     // The quads' places go where the leaf in this place kept its own, when they fit.
@@ -1280,6 +1304,7 @@ void GpuRenderer::QuadWriter::end() {
 void GpuRenderer::endStraight() {
     QuadWriter& w = writer_;
     w.open_ = false;
+    straight_ = true;  // as it was when the writer was opened
     const std::size_t n = w.count_;
     if (n == 0) return;  // as an empty list: no leaf
     const GpuQuadList::Extent extent = ExtentOf(rects_.data() + w.rectFirst_, n);

@@ -347,6 +347,7 @@ private:
         if (rects_.size() < rectEnd_ + quads) growRects(quads);
     }
     [[gnu::noinline]] void growRects(std::size_t quads);
+    [[gnu::cold, gnu::noinline]] void growLeaves();
     void takeRectRoom(Leaf& leaf, std::size_t quads);
     bool init(std::string& error);
     void beginPass(GpuBatchList& batches, unsigned framebuffer, int width, int height);
@@ -481,10 +482,15 @@ private:
     // The records of the frame under way, written over those of the frame before
     // (which stay valid up to where this one has come).
     bool recording_ = false;
+    // Objects may write their quads straight (see mayWriteStraight): a frame's record is
+    // under way, outside a mask's writing and an open writer. Asked for every object
+    // drawn, it is kept as one flag.
+    bool straight_ = false;
     std::vector<Record> records_;
     std::int32_t recordRoom_ = 0;    // records_.size(), which every new record is checked against
     std::vector<GpuMatrix> locals_;  // beside records_ (see localOf)
     std::vector<Leaf> leaves_;
+    std::int32_t leafRoom_ = 0;  // leaves_.size(), which every new leaf is checked against
     // The quads of the leaves, each leaf's together, mostly in paint order (where
     // replaying reads them one after another).
     std::vector<GpuQuadList::Quad> rects_;
