@@ -1241,26 +1241,6 @@ void GpuRenderer::QuadWriter::end() {
     const GpuBatchList::State& state, std::uint32_t rgb, std::size_t n,
     const GpuQuadList::Extent& extent, GpuBatchList::Area around, float area) {
     const std::size_t first = batches_->vertexCount();
-    GpuBatchList::Joining joining = GpuBatchList::Joining::OneByOne;
-    bool cut = false;
-    if (clip_.active() && clip_.misses(around)) {
-        // Wholly outside the rectangle that cuts it: its room is passed over.
-        batches_->skip(4 * n);
-        cut = true;
-        around = GpuBatchList::Area{};
-        area = 0;
-    } else {
-        // A frame that draws nothing again notes its range once, at its end.
-        if (replayAllowed_) {
-            positionsWritten_.add(first, 4 * n);
-            looksWritten_.add(first, 4 * n);
-        }
-        if (clip_.active()) {
-            const GpuBatchList::Corners out = batches_->room(n);
-            cut = clip_.cutWritten(out.position, out.look, n, around, area);
-        }
-        joining = batches_->addWritten(state, around, area, n);
-    }
     const std::int32_t index = leafCount_++;
     if (leafCount_ > leafRoom_) growLeaves();
     Leaf& l = leaves_[static_cast<std::size_t>(index)];
@@ -1278,26 +1258,46 @@ void GpuRenderer::QuadWriter::end() {
     }
     liveRects_ += rectRoom;
     // Field by field: every object of a screen's first frame writes one, and one made
-    // aside would be copied over.
+    // aside would be copied over. What does not hang on the runs goes first, so that
+    // the quads' extent is stored before the runs are asked, not kept across them.
     l.quads = nullptr;  // made if it is needed: see writeLeaf
     l.source = state.texture;
     l.sourceSerial = state.texture ? state.texture->serial() : 0;
     l.extent = extent;
-    l.area = around;
-    l.quadArea = area;
     l.record = openRecord_;
     l.rectFirst = rectFirst;
     l.rectRoom = rectRoom;
     l.first = static_cast<std::uint32_t>(first);
     l.count = static_cast<std::uint32_t>(n);
     l.rgb = rgb;
-    l.joining = joining;
     l.oneSource = true;
     l.whole = true;
-    l.cut = cut;
     l.hidden = false;
     l.smoothing = state.smoothing;
     l.blend = state.blend;
+    if (clip_.active() && clip_.misses(around)) {
+        // Wholly outside the rectangle that cuts it: its room is passed over.
+        batches_->skip(4 * n);
+        l.cut = true;
+        l.area = GpuBatchList::Area{};
+        l.quadArea = 0;
+        l.joining = GpuBatchList::Joining::OneByOne;
+        return l;
+    }
+    // A frame that draws nothing again notes its range once, at its end.
+    if (replayAllowed_) {
+        positionsWritten_.add(first, 4 * n);
+        looksWritten_.add(first, 4 * n);
+    }
+    bool cut = false;
+    if (clip_.active()) {
+        const GpuBatchList::Corners out = batches_->room(n);
+        cut = clip_.cutWritten(out.position, out.look, n, around, area);
+    }
+    l.joining = batches_->addWritten(state, around, area, n);
+    l.cut = cut;
+    l.area = around;
+    l.quadArea = area;
     return l;
 }
 
