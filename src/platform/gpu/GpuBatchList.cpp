@@ -125,12 +125,31 @@ unsigned OverlapBits(const Edges& left, const Edges& top, const Edges& right, co
 bool GpuBatchList::reachesBack(const Run& open, const Area& bounds, const Area& joined) const {
     // A few runs back: those drawn just before are the ones a row's parts lie on.
     constexpr std::size_t kLookBack = 3;
+    // Overlap's four comparisons made side by side, (a.left, a.top, b.left, b.top) <
+    // (b.right, b.bottom, a.right, a.bottom), with the same answers (none where an
+    // edge is no number): a first frame asks this of most objects it draws.
+    using Edges = float __attribute__((vector_size(16)));
+    using Halves = std::uint64_t __attribute__((vector_size(16)));
+    static_assert(sizeof(Area) == sizeof(Edges));
+    const auto load = [](const Area& a) {
+        Edges v;
+        std::memcpy(&v, &a, sizeof v);
+        return v;
+    };
+    const auto overlap = [](const Edges& a, const Edges& b) {
+        const Edges low = __builtin_shufflevector(a, b, 0, 1, 4, 5);
+        const Edges high = __builtin_shufflevector(b, a, 2, 3, 6, 7);
+        const auto lanes = reinterpret_cast<Halves>(low < high);
+        return (lanes[0] & lanes[1]) == ~std::uint64_t{0};
+    };
+    const Edges around = load(joined);
     const std::size_t n = runs_.size();
-    for (std::size_t k = 2; k <= kLookBack + 1 && k <= n; ++k) {
+    const std::size_t last = std::min(n, kLookBack + 1);
+    for (std::size_t k = 2; k <= last; ++k) {
         const Run& before = runs_[n - k];
         if (before.kind != Kind::Colour || before.scope != open.scope) break;
-        if (Overlap(joined, before.area) && !Overlap(open.area, before.area) &&
-            !Overlap(bounds, before.area))
+        const Edges at = load(before.area);
+        if (overlap(around, at) && !overlap(load(open.area), at) && !overlap(load(bounds), at))
             return true;
     }
     return false;

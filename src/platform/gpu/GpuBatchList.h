@@ -380,8 +380,8 @@ private:
     Joining addWrittenApart(const State& state, const Area& area, float quadArea,
                             std::size_t quads);
     // The written quads start a run of their own.
-    Joining startWritten(const State& state, const Area& area, float quadArea,
-                         std::uint32_t count) {
+    [[gnu::always_inline]] Joining startWritten(const State& state, const Area& area,
+                                                float quadArea, std::uint32_t count) {
         // In line while there is room (most objects of a first frame start one), filled
         // in place as startRun fills it.
         if (runs_.size() == runs_.capacity()) [[unlikely]] {

@@ -352,10 +352,18 @@ void GpuRenderer::drawFrame(const GpuRoot& root, const GpuMatrix& world, std::ui
                      root.recordedBy_ == contextId_ && root.record_ == 0 &&
                      records_[0].node == &root && (releases == lastReleases_ || markReleased());
     recording_ = true;
+    straight_ = inPass_ && batches_ == &frames_ && !writingMask_ && !writer_.open_;
     oldKept_ = false;
     frameRepeatable_ = true;
     frameRoot_ = &root;
-    compactRects();
+    if (replayAllowed_) {
+        compactRects();
+    } else {
+        // Nothing of the frame before is drawn again: the places of its leaves' quads
+        // are let go all at once, and each leaf of this frame takes room at the end.
+        rectEnd_ = 0;
+        lastLeafCount_ = 0;
+    }
     recordCount_ = leafCount_ = 0;
     liveRects_ = 0;
     keptObjects_ = 0;
@@ -363,6 +371,14 @@ void GpuRenderer::drawFrame(const GpuRoot& root, const GpuMatrix& world, std::ui
     drawing_ = nullptr;
     drawNodeAt(root, world, 1, GpuBlend::Normal);
     recording_ = false;
+    straight_ = false;
+    if (!replayAllowed_) {
+        // A frame that draws nothing again writes every vertex from the first on (the
+        // room of quads that a rectangle misses aside): the quads written straight
+        // leave their range to this.
+        positionsWritten_.add(0, frames_.vertexCount());
+        looksWritten_.add(0, frames_.vertexCount());
+    }
     lastRecordCount_ = recordCount_;
     lastLeafCount_ = leafCount_;
     lastVertexCount_ = frames_.vertexCount();
@@ -698,8 +714,7 @@ void GpuRenderer::recordLeaf(const GpuDrawState& state, const GpuQuadList& quads
 GpuRenderer::Leaf& GpuRenderer::newLeaf(GpuTextureSource* source, std::uint32_t rgb, bool smoothing,
                                         std::size_t quads) {
     const std::int32_t index = leafCount_++;
-    if (leaves_.size() < static_cast<std::size_t>(leafCount_))
-        leaves_.resize(leaves_.size() * 2 + 64);
+    if (leafCount_ > leafRoom_) growLeaves();
     Leaf& l = leaves_[static_cast<std::size_t>(index)];
     l.record = openRecord_;
     records_[static_cast<std::size_t>(l.record)].leaf = index;
@@ -715,6 +730,11 @@ GpuRenderer::Leaf& GpuRenderer::newLeaf(GpuTextureSource* source, std::uint32_t 
 bool GpuRenderer::lastRectRoomFits(std::size_t quads) const {
     return leafCount_ < lastLeafCount_ &&
            leaves_[static_cast<std::size_t>(leafCount_)].rectRoom >= quads;
+}
+
+void GpuRenderer::growLeaves() {
+    leaves_.resize(leaves_.size() * 2 + 64);
+    leafRoom_ = static_cast<std::int32_t>(leaves_.size());
 }
 
 void GpuRenderer::growRects(std::size_t quads) {
@@ -960,6 +980,8 @@ void GpuRenderer::drawMasked(const GpuNode& node, const GpuDrawState& state) {
 void GpuRenderer::writeMask(const GpuNode& mask, const GpuMatrix& world, bool add) {
     batches_->beginMask(add);
     writingMask_ = true;
+    const bool straight = straight_;
+    straight_ = false;
     clip_.suspend();
     const GpuDrawState state{world, 1, GpuBlend::Normal};
     const GpuDrawState* outer = drawing_;
@@ -968,6 +990,7 @@ void GpuRenderer::writeMask(const GpuNode& mask, const GpuMatrix& world, bool ad
     drawing_ = outer;
     clip_.resume();
     writingMask_ = false;
+    straight_ = straight;
     batches_->endMask();
 }
 
@@ -1133,23 +1156,6 @@ void GpuRenderer::addQuads(const GpuDrawState& state, const GpuQuadList& quads) 
     recordLeaf(state, quads, placed, joining);
 }
 
-[[gnu::always_inline]] inline bool GpuRenderer::mayWriteStraight(const GpuDrawState& state,
-                                                                 const GpuNode& node,
-                                                                 std::size_t most) const {
-    // Only into a frame's record, by the object being recorded, once: what a bitmap, a
-    // target or a mask draws, and what an object draws beyond one list, goes through
-    // lists. Quads turned inside a rectangle that cuts may need its stencil first.
-    if (!inPass_ || !recording_ || writingMask_ || batches_ != &frames_ || most == 0 ||
-        writer_.open_ || &state != drawing_ || openRecord_ < 0)
-        return false;
-    const Record& r = records_[static_cast<std::size_t>(openRecord_)];
-    if (r.node != &node || r.leaf >= 0) return false;
-    if (clip_.active() && !GpuRectClip::Upright(state.matrix)) return false;
-    // Unchanged, the object is drawn again from the record, or visited again: its list
-    // then serves the frames after, and is made now.
-    return !replayAllowed_ || node.changedAt_ > lastReading_;
-}
-
 std::size_t GpuRenderer::lastRoom() const {
     if (!replayAllowed_ || leafCount_ >= lastLeafCount_) return 0;
     const Leaf& leaf = leaves_[static_cast<std::size_t>(leafCount_)];
@@ -1179,6 +1185,7 @@ GpuRenderer::QuadWriter* GpuRenderer::writeStraight(const GpuDrawState& state, c
     w.scale_ = Pair{state.matrix.a, state.matrix.d};
     w.move_ = Pair{state.matrix.tx, state.matrix.ty};
     w.open_ = true;
+    straight_ = false;
     // The quads' places go where the leaf in this place kept its own, when they fit.
     w.ownRects_ = !lastRectRoomFits(most);
     if (w.ownRects_) {
@@ -1215,71 +1222,10 @@ void GpuRenderer::QuadWriter::end() {
     renderer_->endStraight();
 }
 
-[[gnu::always_inline]] inline GpuRenderer::Leaf& GpuRenderer::addStraight(
-    const GpuBatchList::State& state, std::uint32_t rgb, std::size_t n,
-    const GpuQuadList::Extent& extent, GpuBatchList::Area around, float area) {
-    const std::size_t first = batches_->vertexCount();
-    GpuBatchList::Joining joining = GpuBatchList::Joining::OneByOne;
-    bool cut = false;
-    if (clip_.active() && clip_.misses(around)) {
-        // Wholly outside the rectangle that cuts it: its room is passed over.
-        batches_->skip(4 * n);
-        cut = true;
-        around = GpuBatchList::Area{};
-        area = 0;
-    } else {
-        positionsWritten_.add(first, 4 * n);
-        looksWritten_.add(first, 4 * n);
-        if (clip_.active()) {
-            const GpuBatchList::Corners out = batches_->room(n);
-            cut = clip_.cutWritten(out.position, out.look, n, around, area);
-        }
-        joining = batches_->addWritten(state, around, area, n);
-    }
-    const std::int32_t index = leafCount_++;
-    if (leaves_.size() < static_cast<std::size_t>(leafCount_))
-        leaves_.resize(leaves_.size() * 2 + 64);
-    Leaf& l = leaves_[static_cast<std::size_t>(index)];
-    records_[static_cast<std::size_t>(openRecord_)].leaf = index;
-    // The quads' places go where the leaf in this place kept its own, when they fit.
-    std::uint32_t rectFirst = 0, rectRoom = 0;
-    if (index < lastLeafCount_ && l.rectRoom >= n) {
-        rectFirst = l.rectFirst;
-        rectRoom = l.rectRoom;
-    } else {
-        reserveRects(n);
-        rectFirst = static_cast<std::uint32_t>(rectEnd_);
-        rectRoom = static_cast<std::uint32_t>(n);
-        rectEnd_ += n;
-    }
-    liveRects_ += rectRoom;
-    // Field by field: every object of a screen's first frame writes one, and one made
-    // aside would be copied over.
-    l.quads = nullptr;  // made if it is needed: see writeLeaf
-    l.source = state.texture;
-    l.sourceSerial = state.texture ? state.texture->serial() : 0;
-    l.extent = extent;
-    l.area = around;
-    l.quadArea = area;
-    l.record = openRecord_;
-    l.rectFirst = rectFirst;
-    l.rectRoom = rectRoom;
-    l.first = static_cast<std::uint32_t>(first);
-    l.count = static_cast<std::uint32_t>(n);
-    l.rgb = rgb;
-    l.joining = joining;
-    l.oneSource = true;
-    l.whole = true;
-    l.cut = cut;
-    l.hidden = false;
-    l.smoothing = state.smoothing;
-    l.blend = state.blend;
-    return l;
-}
-
 void GpuRenderer::endStraight() {
     QuadWriter& w = writer_;
     w.open_ = false;
+    straight_ = true;  // as it was when the writer was opened
     const std::size_t n = w.count_;
     if (n == 0) return;  // as an empty list: no leaf
     const GpuQuadList::Extent extent = ExtentOf(rects_.data() + w.rectFirst_, n);
@@ -1293,44 +1239,14 @@ void GpuRenderer::endStraight() {
                     rects_.begin() + static_cast<std::ptrdiff_t>(l.rectFirst));
 }
 
-bool GpuRenderer::writeOneStraight(const GpuDrawState& state, const GpuNode& node,
-                                   const GpuQuadList::Quad& q, const GpuQuadList::Look& look,
-                                   GpuTextureSource* source, std::uint32_t rgb, bool smoothing) {
-    if (!mayWriteStraight(state, node, 1) || (source && !ready(*source))) return false;
-    // Past its own room of the frame before, it writes over vertices that something
-    // drawn again may still take over: they are kept first.
-    if (replayAllowed_ && lastRoom() == 0) keepOldVertices();
-    useColour(rgb, state.alpha);
-    const GpuMatrix& m = state.matrix;
-    const GpuBatchList::Corners out = batches_->room(1);
-    // Its bounds, placed, as a writer finds them for one quad.
-    const GpuQuadList::Extent extent{q.left, q.top, q.right, q.bottom,
-                                     (q.right - q.left) * (q.bottom - q.top)};
-    GpuBatchList::Area around;
-    float area;
-    if (GpuRectClip::Upright(m)) {
-        // The edges its corners are written with are those of its bounds (see
-        // UprightCover), placed once for both.
-        const GpuBatchList::Area e = q.placedUpright(m);
-        out.position[0] = GpuVertex::Position{e.left, e.top};
-        out.position[1] = GpuVertex::Position{e.right, e.top};
-        out.position[2] = GpuVertex::Position{e.left, e.bottom};
-        out.position[3] = GpuVertex::Position{e.right, e.bottom};
-        around = GpuBatchList::Area{std::min(e.left, e.right), std::min(e.top, e.bottom),
-                                    std::max(e.left, e.right), std::max(e.top, e.bottom)};
-        area = static_cast<float>(extent.area * std::abs(m.a * m.d));
-    } else {
-        const GpuBatchList::Area b = WriteTurned(m, q, out.position);
-        Cover cover;
-        cover.add(b.left, b.top, b.right, b.bottom);
-        around = cover.around;
-        area = cover.area;
-    }
-    WriteCornerLooks(look, colour_, out.look);
-    const Leaf& l = addStraight(GpuBatchList::State{source, smoothing, quadBlend(state)}, rgb, 1,
-                                extent, around, area);
-    rects_[l.rectFirst] = q;
-    return true;
+void GpuRenderer::writeOneTurned(const GpuMatrix& m, const GpuQuadList::Quad& q,
+                                 GpuVertex::Position* out, GpuBatchList::Area& around,
+                                 float& area) {
+    const GpuBatchList::Area b = WriteTurned(m, q, out);
+    Cover cover;
+    cover.add(b.left, b.top, b.right, b.bottom);
+    around = cover.around;
+    area = cover.area;
 }
 
 const GpuQuadList::Placement& GpuRenderer::placeQuads(const GpuMatrix& m, const GpuQuadList& quads,

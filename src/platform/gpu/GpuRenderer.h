@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cmath>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
@@ -13,6 +14,7 @@
 #include "platform/gpu/GpuBitmap.h"
 #include "platform/gpu/GpuDrawState.h"
 #include "platform/gpu/GpuMatrix.h"
+#include "platform/gpu/GpuNode.h"
 #include "platform/gpu/GpuQuadList.h"
 #include "platform/gpu/GpuQuadProgram.h"
 #include "platform/gpu/GpuRect.h"
@@ -173,9 +175,12 @@ public:
                               GpuTextureSource* source, std::uint32_t rgb, bool smoothing);
     // The same for an object of one quad (most objects are), without a writer: false
     // where the quad must go through the object's list.
-    bool writeOneStraight(const GpuDrawState& state, const GpuNode& node,
-                          const GpuQuadList::Quad& q, const GpuQuadList::Look& look,
-                          GpuTextureSource* source, std::uint32_t rgb, bool smoothing);
+    // (In line: every picture of a screen's first frame comes here.)
+    [[gnu::always_inline]] bool writeOneStraight(const GpuDrawState& state, const GpuNode& node,
+                                                 const GpuQuadList::Quad& q,
+                                                 const GpuQuadList::Look& look,
+                                                 GpuTextureSource* source, std::uint32_t rgb,
+                                                 bool smoothing);
 
 private:
     friend class GpuGroup;
@@ -293,7 +298,8 @@ private:
     // Writes the leaf's vertices afresh where this frame has come to.
     void writeLeaf(Leaf& leaf, const GpuMatrix& m);
     // Whether the object being drawn may write its quads straight (see QuadWriter).
-    bool mayWriteStraight(const GpuDrawState& state, const GpuNode& node, std::size_t most) const;
+    [[gnu::always_inline]] bool mayWriteStraight(const GpuDrawState& state, const GpuNode& node,
+                                                 std::size_t most) const;
     // How many quads written next fill only room that the leaf of the frame before in
     // this place had (whose object, when it is not this one, is not drawn again from the
     // record this frame: more leaves now come before it).
@@ -303,8 +309,13 @@ private:
     // the vertices: the leaf, its quads' places still to be put in its room (where the
     // leaf of the frame before in its place kept its own, when they fit, else at the end
     // of rects_, room for them reserved).
-    Leaf& addStraight(const GpuBatchList::State& state, std::uint32_t rgb, std::size_t n,
-                      const GpuQuadList::Extent& extent, GpuBatchList::Area around, float area);
+    [[gnu::always_inline]] Leaf& addStraight(const GpuBatchList::State& state, std::uint32_t rgb,
+                                             std::size_t n, const GpuQuadList::Extent& extent,
+                                             GpuBatchList::Area around, float area);
+    // The corners of one quad placed by a matrix that turns it, around them and their area.
+    [[gnu::noinline]] void writeOneTurned(const GpuMatrix& m, const GpuQuadList::Quad& q,
+                                          GpuVertex::Position* out, GpuBatchList::Area& around,
+                                          float& area);
     // The leaves of the record and what it holds, to where this frame's have come.
     void moveLeavesDown(std::int32_t at);
     // The transform of a record's object to its parent's coordinates, for drawing it
@@ -347,6 +358,7 @@ private:
         if (rects_.size() < rectEnd_ + quads) growRects(quads);
     }
     [[gnu::noinline]] void growRects(std::size_t quads);
+    [[gnu::cold, gnu::noinline]] void growLeaves();
     void takeRectRoom(Leaf& leaf, std::size_t quads);
     bool init(std::string& error);
     void beginPass(GpuBatchList& batches, unsigned framebuffer, int width, int height);
@@ -481,10 +493,15 @@ private:
     // The records of the frame under way, written over those of the frame before
     // (which stay valid up to where this one has come).
     bool recording_ = false;
+    // Objects may write their quads straight (see mayWriteStraight): a frame's record is
+    // under way, outside a mask's writing and an open writer. Asked for every object
+    // drawn, it is kept as one flag.
+    bool straight_ = false;
     std::vector<Record> records_;
     std::int32_t recordRoom_ = 0;    // records_.size(), which every new record is checked against
     std::vector<GpuMatrix> locals_;  // beside records_ (see localOf)
     std::vector<Leaf> leaves_;
+    std::int32_t leafRoom_ = 0;  // leaves_.size(), which every new leaf is checked against
     // The quads of the leaves, each leaf's together, mostly in paint order (where
     // replaying reads them one after another).
     std::vector<GpuQuadList::Quad> rects_;
@@ -530,5 +547,123 @@ private:
     // Drawn only by the kinds' own drawing, with masks of its own tree.
     bool frameRepeatable_ = false, lastFrameRepeatable_ = false;
 };
+
+// What a first frame does for every object it draws, in line where the kinds call it.
+
+inline bool GpuRenderer::mayWriteStraight(const GpuDrawState& state, const GpuNode& node,
+                                          std::size_t most) const {
+    // Only into a frame's record, by the object being recorded, once: what a bitmap, a
+    // target or a mask draws, and what an object draws beyond one list, goes through
+    // lists. Quads turned inside a rectangle that cuts may need its stencil first.
+    if (!straight_ || most == 0 || &state != drawing_ || openRecord_ < 0) return false;
+    const Record& r = records_[static_cast<std::size_t>(openRecord_)];
+    if (r.node != &node || r.leaf >= 0) return false;
+    if (clip_.active() && !GpuRectClip::Upright(state.matrix)) return false;
+    // Unchanged, the object is drawn again from the record, or visited again: its list
+    // then serves the frames after, and is made now.
+    return !replayAllowed_ || node.changedAt_ > lastReading_;
+}
+
+inline GpuRenderer::Leaf& GpuRenderer::addStraight(const GpuBatchList::State& state,
+                                                   std::uint32_t rgb, std::size_t n,
+                                                   const GpuQuadList::Extent& extent,
+                                                   GpuBatchList::Area around, float area) {
+    const std::size_t first = batches_->vertexCount();
+    const std::int32_t index = leafCount_++;
+    if (leafCount_ > leafRoom_) growLeaves();
+    Leaf& l = leaves_[static_cast<std::size_t>(index)];
+    records_[static_cast<std::size_t>(openRecord_)].leaf = index;
+    // The quads' places go where the leaf in this place kept its own, when they fit.
+    std::uint32_t rectFirst = 0, rectRoom = 0;
+    if (index < lastLeafCount_ && l.rectRoom >= n) {
+        rectFirst = l.rectFirst;
+        rectRoom = l.rectRoom;
+    } else {
+        reserveRects(n);
+        rectFirst = static_cast<std::uint32_t>(rectEnd_);
+        rectRoom = static_cast<std::uint32_t>(n);
+        rectEnd_ += n;
+    }
+    liveRects_ += rectRoom;
+    // Field by field: every object of a screen's first frame writes one, and one made
+    // aside would be copied over. What does not hang on the runs goes first, so that
+    // the quads' extent is stored before the runs are asked, not kept across them.
+    l.quads = nullptr;  // made if it is needed: see writeLeaf
+    l.source = state.texture;
+    l.sourceSerial = state.texture ? state.texture->serial() : 0;
+    l.extent = extent;
+    l.record = openRecord_;
+    l.rectFirst = rectFirst;
+    l.rectRoom = rectRoom;
+    l.first = static_cast<std::uint32_t>(first);
+    l.count = static_cast<std::uint32_t>(n);
+    l.rgb = rgb;
+    l.oneSource = true;
+    l.whole = true;
+    l.hidden = false;
+    l.smoothing = state.smoothing;
+    l.blend = state.blend;
+    if (clip_.active() && clip_.misses(around)) {
+        // Wholly outside the rectangle that cuts it: its room is passed over.
+        batches_->skip(4 * n);
+        l.cut = true;
+        l.area = GpuBatchList::Area{};
+        l.quadArea = 0;
+        l.joining = GpuBatchList::Joining::OneByOne;
+        return l;
+    }
+    // A frame that draws nothing again notes its range once, at its end.
+    if (replayAllowed_) {
+        positionsWritten_.add(first, 4 * n);
+        looksWritten_.add(first, 4 * n);
+    }
+    bool cut = false;
+    if (clip_.active()) {
+        const GpuBatchList::Corners out = batches_->room(n);
+        cut = clip_.cutWritten(out.position, out.look, n, around, area);
+    }
+    l.joining = batches_->addWritten(state, around, area, n);
+    l.cut = cut;
+    l.area = around;
+    l.quadArea = area;
+    return l;
+}
+
+inline bool GpuRenderer::writeOneStraight(const GpuDrawState& state, const GpuNode& node,
+                                          const GpuQuadList::Quad& q, const GpuQuadList::Look& look,
+                                          GpuTextureSource* source, std::uint32_t rgb,
+                                          bool smoothing) {
+    if (!mayWriteStraight(state, node, 1) || (source && !ready(*source))) return false;
+    // Past its own room of the frame before, it writes over vertices that something
+    // drawn again may still take over: they are kept first.
+    if (replayAllowed_ && lastRoom() == 0) keepOldVertices();
+    useColour(rgb, state.alpha);
+    const GpuMatrix& m = state.matrix;
+    const GpuBatchList::Corners out = batches_->room(1);
+    // Its bounds, placed, as a writer finds them for one quad.
+    const GpuQuadList::Extent extent{q.left, q.top, q.right, q.bottom,
+                                     (q.right - q.left) * (q.bottom - q.top)};
+    GpuBatchList::Area around;
+    float area;
+    if (GpuRectClip::Upright(m)) {
+        // The edges its corners are written with are those of its bounds (see
+        // UprightCover), placed once for both.
+        const GpuBatchList::Area e = q.placedUpright(m);
+        out.position[0] = GpuVertex::Position{e.left, e.top};
+        out.position[1] = GpuVertex::Position{e.right, e.top};
+        out.position[2] = GpuVertex::Position{e.left, e.bottom};
+        out.position[3] = GpuVertex::Position{e.right, e.bottom};
+        around = GpuBatchList::Area{std::min(e.left, e.right), std::min(e.top, e.bottom),
+                                    std::max(e.left, e.right), std::max(e.top, e.bottom)};
+        area = static_cast<float>(extent.area * std::abs(m.a * m.d));
+    } else {
+        writeOneTurned(m, q, out.position, around, area);
+    }
+    WriteCornerLooks(look, colour_, out.look);
+    const Leaf& l = addStraight(GpuBatchList::State{source, smoothing, quadBlend(state)}, rgb, 1,
+                                extent, around, area);
+    rects_[l.rectFirst] = q;
+    return true;
+}
 
 }  // namespace tulvane::platform::gpu
