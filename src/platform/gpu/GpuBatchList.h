@@ -101,22 +101,9 @@ public:
             if (state.blend == r.state.blend &&
                 (!state.texture ||
                  (state.texture == r.state.texture && state.smoothing == r.state.smoothing)) &&
-                r.count + 4 <= RUN_VERTICES && bounds.left < bounds.right &&
-                bounds.top < bounds.bottom && r.quadArea > 0) {
-                const Area joined{
-                    std::min(r.area.left, bounds.left), std::min(r.area.top, bounds.top),
-                    std::max(r.area.right, bounds.right), std::max(r.area.bottom, bounds.bottom)};
-                const float quads =
-                    r.quadArea + (bounds.right - bounds.left) * (bounds.bottom - bounds.top);
-                if ((joined.right - joined.left) * (joined.bottom - joined.top) <=
-                        RUN_SPREAD * quads &&
-                    !reachesBack(r, bounds, joined)) {
-                    r.area = joined;
-                    r.quadArea = quads;
-                    r.count += 4;
-                    return moreVertices();
-                }
-            }
+                bounds.left < bounds.right && bounds.top < bounds.bottom && r.quadArea > 0 &&
+                joinRun(r, bounds, (bounds.right - bounds.left) * (bounds.bottom - bounds.top), 4))
+                return moreVertices();
         }
         return addAnew(state, bounds);
     }
@@ -161,21 +148,10 @@ public:
                 return startWritten(state, area, quadArea, count);
             if ((!state.texture || r.state.texture) && r.area.left < r.area.right &&
                 r.area.top < r.area.bottom) {
-                const Area joined{std::min(r.area.left, area.left), std::min(r.area.top, area.top),
-                                  std::max(r.area.right, area.right),
-                                  std::max(r.area.bottom, area.bottom)};
-                const float both = r.quadArea + quadArea;
-                if (r.count + count <= RUN_VERTICES &&
-                    (joined.right - joined.left) * (joined.bottom - joined.top) <=
-                        RUN_SPREAD * both &&
-                    !reachesBack(r, area, joined)) {
-                    r.area = joined;
-                    r.quadArea = both;
-                    r.count += count;
-                    vertexCount_ += count;
-                    return Joining::Joined;
-                }
-                return startWritten(state, area, quadArea, count);
+                if (!joinRun(r, area, quadArea, count))
+                    return startWritten(state, area, quadArea, count);
+                vertexCount_ += count;
+                return Joining::Joined;
             }
         }
         return addWrittenApart(state, area, quadArea, quads);
@@ -366,6 +342,24 @@ private:
     // to follow that one where its parts need not (a row's last icon joined with the
     // next row's background would follow the first row's text).
     bool reachesBack(const Run& open, const Area& bounds, const Area& joined) const;
+    // Joins quads within `area` (their own areas summing to `quadArea`; `count`
+    // vertices) to the open run `r`, of a state it fits and around quads of its own,
+    // when the run stays close around its quads and does not come to reach back over
+    // the runs before it: whether it did. (The vertices are the caller's to take.)
+    [[gnu::always_inline]] bool joinRun(Run& r, const Area& area, float quadArea,
+                                        std::uint32_t count) {
+        const Area joined{std::min(r.area.left, area.left), std::min(r.area.top, area.top),
+                          std::max(r.area.right, area.right), std::max(r.area.bottom, area.bottom)};
+        const float both = r.quadArea + quadArea;
+        if (!(r.count + count <= RUN_VERTICES &&
+              (joined.right - joined.left) * (joined.bottom - joined.top) <= RUN_SPREAD * both &&
+              !reachesBack(r, area, joined)))
+            return false;
+        r.area = joined;
+        r.quadArea = both;
+        r.count += count;
+        return true;
+    }
     Corners moreVertices() {
         if (vertexCount_ + 4 > positions_.size()) makeRoom(vertexCount_ + 4);
         const Corners at{positions_.data() + vertexCount_, looks_.data() + vertexCount_};
