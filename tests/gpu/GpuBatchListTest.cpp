@@ -616,6 +616,47 @@ TEST(BatchList, DrawsEachQuadAsItsTwoTriangles) {
     }
 }
 
+// A draw's indices reach MAX_VERTICES past its first vertex: the quads of one batch
+// beyond that go into a draw of their own, from its first vertex on, and each still as
+// its two triangles.
+TEST(BatchList, DrawsOfMoreVerticesThanOneDrawIndexesStartAnother) {
+    const GpuBatchList::State a{kTextures[0], true, GpuBlend::Normal};
+    struct Case {
+        const char* what;
+        std::size_t skipped, quads;
+        bool apart;  // each quad a run of its own
+        std::size_t draws;
+    };
+    for (const Case& c :
+         {Case{"a run across the last vertex a draw reaches", GpuBatchList::MAX_VERTICES - 8, 11,
+               false, 1},
+          Case{"runs of one batch across it", 0, GpuBatchList::MAX_VERTICES / 4 + 5, true, 2},
+          Case{"runs of one batch up to it", 0, GpuBatchList::MAX_VERTICES / 4, true, 1}}) {
+        GpuBatchList list;
+        list.skip(c.skipped);
+        for (std::size_t q = 0; q < c.quads; ++q) {
+            // Apart: every other one at the far side, too far to join the run before.
+            const float x = c.apart && q % 2 ? 0.9f : -1 + 1e-4f * static_cast<float>(q % 64);
+            list.add(a, Area{x, 0, x + 1e-4f, 1e-4f});
+        }
+        list.finish();
+        EXPECT_EQ(list.draws().size(), c.draws) << c.what;
+        std::vector<std::size_t> got, want;
+        for (const auto& d : list.draws()) {
+            for (std::size_t i = 0; i < d.indexCount; ++i) {
+                const std::size_t index = list.indices()[d.firstIndex + i];
+                EXPECT_LT(index, GpuBatchList::MAX_VERTICES) << c.what;
+                got.push_back(d.base + index);
+            }
+        }
+        // One batch: in paint order.
+        for (std::size_t q = 0; q < c.quads; ++q)
+            for (const std::size_t k : {0u, 1u, 2u, 1u, 3u, 2u})
+                want.push_back(c.skipped + 4 * q + k);
+        EXPECT_EQ(got, want) << c.what;
+    }
+}
+
 // Vertices the drawing before wrote stay where they are when only a few would be
 // left unused before them.
 TEST(BatchList, KeepsThePlaceOfVerticesWhenLittleIsLeftUnused) {

@@ -1115,7 +1115,7 @@ bool GpuBatchList::moveRun(int run, int lowest, int highest) {
 void GpuBatchList::emit() {
     draws_.clear();
     indexCount_ = 0;
-    // Room for a run's last four quads past the last run (see appendRun).
+    // Room for a run's last four quads past the last run (see WriteQuadIndices).
     if (indices_.size() < vertexCount_ / 4 * 6 + 24) indices_.resize(vertexCount_ / 4 * 6 + 24);
     nextRank_ = 0;
     emitScope(0);
@@ -1137,31 +1137,47 @@ void GpuBatchList::emitScope(int scope) {
     }
 }
 
-[[gnu::always_inline]] inline void GpuBatchList::appendRun(Draw& d, std::uint32_t first,
-                                                           std::uint32_t count) {
-    if (first + count > d.base + MAX_VERTICES) {
-        endDraw(d);
-        d.base = first;
-    }
-    // Each quad's two triangles: top left, top right, bottom left, and top right,
-    // bottom right, bottom left. Four quads make 24 indices, three blocks of eight,
-    // written at once (the draws of a frame index every quad of it), the last four
-    // perhaps partly past the run: the next run's indices go over those, and the store
-    // has room for them past the last.
+namespace {
+
+// Writes the indices of the quads of `count` vertices (four a quad), the first lying
+// `from` past the draw's base, at `at`: where the next ones go. Each quad's two
+// triangles: top left, top right, bottom left, and top right, bottom right, bottom
+// left. Four quads make 24 indices, three blocks of eight, written at once (the draws
+// of a frame index every quad of it), the last four perhaps partly past the run: the
+// next run's indices go over those, and the store has room for them past the last.
+[[gnu::always_inline]] inline std::uint16_t* WriteQuadIndices(std::uint16_t* at, std::uint32_t from,
+                                                              std::uint32_t count) {
     using Block = std::uint16_t __attribute__((vector_size(16)));
     static constexpr Block kFour[3] = {
         {0, 1, 2, 1, 3, 2, 4, 5}, {6, 5, 7, 6, 8, 9, 10, 9}, {11, 10, 12, 13, 14, 13, 15, 14}};
     static constexpr Block kNext = {16, 16, 16, 16, 16, 16, 16, 16};
-    std::uint16_t* at = indices_.data() + indexCount_;
-    const auto from = static_cast<std::uint16_t>(first - d.base);
-    const Block base = {from, from, from, from, from, from, from, from};
+    const auto f = static_cast<std::uint16_t>(from);
+    const Block base = {f, f, f, f, f, f, f, f};
     Block b0 = kFour[0] + base, b1 = kFour[1] + base, b2 = kFour[2] + base;
-    const std::size_t n = std::size_t{count / 4} * 6;
-    for (std::size_t k = 0; k < n; k += 24, b0 += kNext, b1 += kNext, b2 += kNext) {
-        std::memcpy(at + k, &b0, sizeof b0);
-        std::memcpy(at + k + 8, &b1, sizeof b1);
-        std::memcpy(at + k + 16, &b2, sizeof b2);
+    std::uint16_t* const end = at + std::size_t{count / 4} * 6;
+    // A run has a quad at least: most have no more than four.
+    for (;;) {
+        std::memcpy(at, &b0, sizeof b0);
+        std::memcpy(at + 8, &b1, sizeof b1);
+        std::memcpy(at + 16, &b2, sizeof b2);
+        at += 24;
+        if (at >= end) return end;
+        b0 += kNext;
+        b1 += kNext;
+        b2 += kNext;
     }
+}
+
+}  // namespace
+
+void GpuBatchList::appendRun(Draw& d, std::uint32_t first, std::uint32_t count) {
+    if (first + count > d.base + MAX_VERTICES) {
+        endDraw(d);
+        d.base = first;
+    }
+    std::uint16_t* const at = indices_.data() + indexCount_;
+    const auto n = static_cast<std::size_t>(
+        WriteQuadIndices(at, first - static_cast<std::uint32_t>(d.base), count) - at);
     indexCount_ += n;
     d.indexCount += n;
 }
@@ -1170,11 +1186,40 @@ void GpuBatchList::emitBatch(const Node& node, int stencil) {
     // The texture of its runs now: a kept plan's batch may have lost those it took
     // its own from.
     Draw d{Kind::Colour, State{nullptr, true, node.state.blend}, stencil, 0, indexCount_, 0};
-    for (int r = node.firstRun; r >= 0; r = nextRun_[static_cast<std::size_t>(r)]) {
-        const Run& run = runs_[static_cast<std::size_t>(r)];
-        Adopt(d.state, run.state);
-        appendRun(d, run.first, run.count);
+    // Every run of every batch passes here: what it reads and writes is held in
+    // locals, and the draw is only written where it ends.
+    const Run* const runs = runs_.data();
+    const int* const next = nextRun_.data();
+    std::uint16_t* const indices = indices_.data();
+    std::uint16_t* at = indices + indexCount_;
+    std::uint32_t base = 0;
+    std::size_t limit = MAX_VERTICES;
+    const auto append = [&](const Run& run) {
+        if (run.first + run.count > limit) [[unlikely]] {
+            indexCount_ = static_cast<std::size_t>(at - indices);
+            d.indexCount = indexCount_ - d.firstIndex;
+            endDraw(d);
+            base = run.first;
+            d.base = base;
+            limit = std::size_t{base} + MAX_VERTICES;
+        }
+        at = WriteQuadIndices(at, run.first - base, run.count);
+    };
+    int r = node.firstRun;
+    // The draw takes the texture of the first run that has one: the runs after it are
+    // not looked at for that.
+    for (; r >= 0 && !d.state.texture; r = next[r]) {
+        Adopt(d.state, runs[r].state);
+        append(runs[r]);
     }
+    if (vertexCount_ <= MAX_VERTICES) {
+        // All of them from the first vertex on: no draw is cut.
+        for (; r >= 0; r = next[r]) at = WriteQuadIndices(at, runs[r].first, runs[r].count);
+    } else {
+        for (; r >= 0; r = next[r]) append(runs[r]);
+    }
+    indexCount_ = static_cast<std::size_t>(at - indices);
+    d.indexCount = indexCount_ - d.firstIndex;
     endDraw(d);
 }
 
