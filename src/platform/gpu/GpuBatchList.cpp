@@ -5,7 +5,6 @@
 #include <cmath>
 #include <cstring>
 #include <limits>
-#include <numeric>
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -437,41 +436,51 @@ void GpuBatchList::makePlan() {
     nodes_.clear();
     groups_.clear();
     near_.clear();
-    runNode_.assign(n, -1);
-    nextRun_.assign(n, -1);
+    // Filled as the runs are placed (and never read past the runs of the plan): only
+    // made larger here, where they would otherwise be written twice.
+    if (runNode_.size() < n) {
+        runNode_.resize(n);
+        nextRun_.resize(n);
+    }
     maskNode_.assign(scopeCount_, -1);
     if (orders_.size() < scopeCount_) orders_.resize(scopeCount_);
     for (std::size_t s = 0; s < scopeCount_; ++s) orders_[s].clear();
-    // The runs as the plan has them, with their areas as judged (which it reads as it
-    // goes).
-    planRuns_.assign(runs_.begin(), runs_.end());
     prepareGrids();
     openGroup(0);
-    std::size_t e = 0;
-    const auto handle = [this](const Event& event) {
+    // The runs between one mask opening or closing and the next, in a loop of their
+    // own. A mask's writes are in no batch.
+    const auto placeRuns = [this](std::size_t from, std::size_t to) {
+        for (std::size_t i = from; i < to; ++i) {
+            if (planRuns_[i].kind == Kind::Colour) {
+                place(static_cast<int>(i));
+            } else {
+                runNode_[i] = -1;
+                nextRun_[i] = -1;
+            }
+        }
+    };
+    std::size_t i = 0;
+    for (const Event& event : events_) {
+        // In paint order: each before the run it comes before.
+        placeRuns(i, event.run);
+        i = event.run;
         if (event.open)
             openGroup(event.scope);
         else
             closeGroup();
-    };
-    // The run the next mask opens or closes before (none: past the last).
-    const auto nextEvent = [&] { return e < events_.size() ? events_[e].run : n; };
-    for (std::size_t i = 0, at = nextEvent(); i < n; ++i) {
-        if (at <= i) {
-            for (; e < events_.size() && events_[e].run <= i; ++e) handle(events_[e]);
-            at = nextEvent();
-        }
-        if (planRuns_[i].kind == Kind::Colour) place(static_cast<int>(i));
     }
-    for (; e < events_.size(); ++e) handle(events_[e]);
+    placeRuns(i, n);
     while (groups_.size() > 1) closeGroup();  // a mask never taken out
     seal(groups_.back());
     groups_.clear();
+    // Each batch's last run is followed by none.
+    for (const Node& node : nodes_)
+        if (node.lastRun >= 0) nextRun_[static_cast<std::size_t>(node.lastRun)] = -1;
     emit();
     // Of the close ones, only those drawn out of paint order matter.
     std::erase_if(near_, [this](const auto& pair) { return keepsOrder(pair.first, pair.second); });
-    entryRuns_.resize(n);
-    std::iota(entryRuns_.begin(), entryRuns_.end(), Item{0});
+    // The cells name the runs by their numbers now (until runs go: see matchRuns).
+    entriesRenumbered_ = false;
     planEvents_ = events_;
     planClips_.assign(scopeCount_, Area{});
     for (std::size_t s = 1; s < scopeCount_; ++s)
@@ -481,7 +490,7 @@ void GpuBatchList::makePlan() {
 
 void GpuBatchList::prepareGrids() {
     if (grids_.size() < scopeCount_) grids_.resize(scopeCount_);
-    const std::size_t n = planRuns_.size();
+    const std::size_t n = runs_.size();
     // Around every item judged, where one is (else nothing): the edges at their
     // farthest, from none.
     constexpr float kFar = std::numeric_limits<float>::infinity();
@@ -498,22 +507,57 @@ void GpuBatchList::prepareGrids() {
                         std::numeric_limits<std::int32_t>::min(), 0, 0};
     const Lanes reach = Same(kReach);
     farthest_.assign(scopeCount_, Same(-kFar));
-    for (Run& r : planRuns_) {
-        Lanes v = std::bit_cast<Lanes>(std::bit_cast<LaneMask>(r.area) ^ flip);
-        v = reach < v ? reach : v;  // as std::min, which keeps a lane that is no number
+    // The runs as the plan has them, with their areas as judged (which it reads as it
+    // goes): copied as they are judged. What the runs of one mask's content cover and
+    // how many show is held here while the runs before were of that content too.
+    if (planRuns_.size() < n) planRuns_.resize(n);
+    planRunCount_ = n;
+    Run* to = planRuns_.data();
+    std::size_t scope = 0;
+    Lanes far = farthest_[0];
+    std::uint32_t items = 0;
+    // All of a run but its area is copied as it is.
+    constexpr std::size_t kArea = offsetof(Run, area), kAfter = kArea + sizeof(Area);
+    for (const Run& run : runs_) {
+        Lanes v = std::bit_cast<Lanes>(std::bit_cast<LaneMask>(run.area) ^ flip);
+        Run& r = *to++;
+        std::memcpy(reinterpret_cast<unsigned char*>(&r), &run, kArea);
+        std::memcpy(reinterpret_cast<unsigned char*>(&r) + kAfter,
+                    reinterpret_cast<const unsigned char*>(&run) + kAfter, sizeof(Run) - kAfter);
+        // As std::min, which keeps a lane that is no number.
+#if defined(__SSE2__)
+        v = std::bit_cast<Lanes>(
+            _mm_min_ps(std::bit_cast<__m128>(reach), std::bit_cast<__m128>(v)));
+#else
+        v = reach < v ? reach : v;
+#endif
         // Left before right and top before bottom (lanes 0 and 1 against 2 and 3).
         const Lanes across = __builtin_shufflevector(v, v, 2, 3, 0, 1);
         const LaneMask before = -v < across;
-        const bool shows = (before[0] & before[1]) != 0 && r.kind == Kind::Colour;
-        if (shows) {
+#if defined(__SSE2__)
+        const bool judgedShows = (_mm_movemask_ps(std::bit_cast<__m128>(before)) & 3) == 3;
+#else
+        const bool judgedShows = (before[0] & before[1]) != 0;
+#endif
+        if (judgedShows && run.kind == Kind::Colour) {
             r.area = std::bit_cast<Area>(std::bit_cast<LaneMask>(v) ^ flip);
-            Lanes& far = farthest_[static_cast<std::size_t>(r.scope)];
+            const auto at = static_cast<std::size_t>(run.scope);
+            if (at != scope) [[unlikely]] {
+                farthest_[scope] = far;
+                scopeItems_[scope] = items;
+                scope = at;
+                far = farthest_[at];
+                items = scopeItems_[at];
+            }
+            // Every lane is a number here.
             far = far < v ? v : far;
-            ++scopeItems_[static_cast<std::size_t>(r.scope)];
+            ++items;
         } else {
             r.area = Area{};
         }
     }
+    farthest_[scope] = far;
+    scopeItems_[scope] = items;
     for (std::size_t s = 0; s < scopeCount_; ++s) {
         extents_[s] = std::bit_cast<Area>(std::bit_cast<LaneMask>(farthest_[s]) ^ flip);
     }
@@ -828,7 +872,7 @@ void GpuBatchList::seal(Group& g) {
 bool GpuBatchList::planHolds(bool& sameLayout) {
     if (!planned_ || scopeCount_ != planClips_.size()) return false;
     // Runs gone or come since: the plan is taken over for those that stay.
-    const bool matched = runs_.size() != planRuns_.size() || events_ != planEvents_;
+    const bool matched = runs_.size() != planRunCount_ || events_ != planEvents_;
     if (matched && !matchRuns()) return false;
     offsets_.assign(scopeCount_, {0, 0});
     offsetKnown_.assign(scopeCount_, 0);
@@ -882,7 +926,7 @@ bool GpuBatchList::matchRuns() {
     // only decides how much is checked: a run taken for another lies elsewhere than
     // that one did.
     constexpr std::size_t kLookAhead = 64;
-    const std::size_t n = runs_.size(), was = planRuns_.size();
+    const std::size_t n = runs_.size(), was = planRunCount_;
     if (n >= was) return false;
     planIndex_.assign(was, -1);
     std::size_t m = 0;
@@ -914,12 +958,11 @@ bool GpuBatchList::matchRuns() {
         planRuns_[static_cast<std::size_t>(k)] = planRuns_[r];
         runNode_[static_cast<std::size_t>(k)] = runNode_[r];
     }
-    planRuns_.resize(n);
-    runNode_.resize(n);
+    planRunCount_ = n;
     planEvents_ = events_;
     // Each batch keeps its runs in paint order.
     for (Node& node : nodes_) node.firstRun = node.lastRun = -1;
-    nextRun_.assign(n, -1);
+    std::fill_n(nextRun_.begin(), n, -1);
     for (std::size_t k = 0; k < n; ++k) {
         const int id = runNode_[k];
         if (id < 0) continue;
@@ -932,9 +975,18 @@ bool GpuBatchList::matchRuns() {
     }
     // The cells are only read for checking from here on: their runs are renumbered, the
     // runs gone marked (not taken out of them).
-    for (Item& item : entryRuns_) {
-        const int k = item == GONE ? -1 : planIndex_[item];
-        item = k < 0 ? GONE : static_cast<Item>(k);
+    if (!entriesRenumbered_) {
+        entryRuns_.resize(was);
+        for (std::size_t r = 0; r < was; ++r) {
+            const int k = planIndex_[r];
+            entryRuns_[r] = k < 0 ? GONE : static_cast<Item>(k);
+        }
+        entriesRenumbered_ = true;
+    } else {
+        for (Item& item : entryRuns_) {
+            const int k = item == GONE ? -1 : planIndex_[item];
+            item = k < 0 ? GONE : static_cast<Item>(k);
+        }
     }
     const auto index = [this](Item item) {
         return (item & MASK_ITEM) ? static_cast<std::int64_t>(item) : planIndex_[item];
@@ -1016,6 +1068,7 @@ bool GpuBatchList::changedOnesHold(bool& moved) {
     // themselves.
     std::sort(changed_.begin(), changed_.end(),
               [this](Item a, Item b) { return paintPlace(a) < paintPlace(b); });
+    const Item* const renumbered = entriesRenumbered_ ? entryRuns_.data() : nullptr;
     for (std::size_t i = 0; i < changed_.size(); ++i) {
         const Item x = changed_[i];
         const int scope = scopeOf(x);
@@ -1042,7 +1095,8 @@ bool GpuBatchList::changedOnesHold(bool& moved) {
                     for (std::uint32_t e = 4 * b; e < 4 * b + 4; ++e) {
                         const Item entered = entryItems_[e];
                         if (entered == NO_ITEM) continue;
-                        const Item item = (entered & MASK_ITEM) ? entered : entryRuns_[entered];
+                        const Item item =
+                            (entered & MASK_ITEM) || !renumbered ? entered : renumbered[entered];
                         if (item == x || item == GONE || isChanged(item)) continue;
                         const Area other = judged(item);
                         if (IsEmpty(other) || !Overlap(now, other)) continue;

@@ -482,7 +482,10 @@ private:
 
     // The plan, and what it was made for.
     bool planned_ = false;
+    // The plan's runs, with their areas as judged: the first planRunCount_ (the store
+    // keeps its largest size, so that a new plan only copies the runs in).
     std::vector<Run> planRuns_;
+    std::size_t planRunCount_ = 0;
     std::vector<Event> planEvents_;
     std::vector<Area> planClips_;  // by scope: the mask's bounds as judged then
     std::vector<Node> nodes_;
@@ -524,8 +527,9 @@ private:
     std::vector<std::uint8_t> runChanged_, maskChanged_;
     std::vector<int> planIndex_;  // by run of the plan: its number now, or -1
     // The cells name runs by their numbers when the plan was made: by those, their
-    // numbers now, or GONE.
+    // numbers now, or GONE (once runs went; till then the numbers are the same).
     std::vector<Item> entryRuns_;
+    bool entriesRenumbered_ = false;
     bool planKept_ = false;
     bool indicesKept_ = false;
 
