@@ -449,9 +449,10 @@ void GpuBatchList::makePlan() {
     openGroup(0);
     // The runs between one mask opening or closing and the next, in a loop of their
     // own. A mask's writes are in no batch.
-    const auto placeRuns = [this](std::size_t from, std::size_t to) {
+    const Run* const runs = planRuns_.data();
+    const auto placeRuns = [this, runs](std::size_t from, std::size_t to) {
         for (std::size_t i = from; i < to; ++i) {
-            if (planRuns_[i].kind == Kind::Colour) {
+            if (runs[i].kind == Kind::Colour) {
                 place(static_cast<int>(i));
             } else {
                 runNode_[i] = -1;
@@ -513,8 +514,10 @@ void GpuBatchList::prepareGrids() {
     if (planRuns_.size() < n) planRuns_.resize(n);
     planRunCount_ = n;
     Run* to = planRuns_.data();
-    std::size_t scope = 0;
-    Lanes far = farthest_[0];
+    int scope = 0;
+    Lanes* farAt = farthest_.data();
+    std::uint32_t* itemsAt = scopeItems_.data();
+    Lanes far = *farAt;
     std::uint32_t items = 0;
     // All of a run but its area is copied as it is.
     constexpr std::size_t kArea = offsetof(Run, area), kAfter = kArea + sizeof(Area);
@@ -531,23 +534,25 @@ void GpuBatchList::prepareGrids() {
 #else
         v = reach < v ? reach : v;
 #endif
-        // Left before right and top before bottom (lanes 0 and 1 against 2 and 3).
+        // Left before right and top before bottom (lanes 0 and 1 against 2 and 3, and
+        // the same again the other way round).
         const Lanes across = __builtin_shufflevector(v, v, 2, 3, 0, 1);
         const LaneMask before = -v < across;
 #if defined(__SSE2__)
-        const bool judgedShows = (_mm_movemask_ps(std::bit_cast<__m128>(before)) & 3) == 3;
+        const bool judgedShows = _mm_movemask_ps(std::bit_cast<__m128>(before)) == 15;
 #else
         const bool judgedShows = (before[0] & before[1]) != 0;
 #endif
         if (judgedShows && run.kind == Kind::Colour) {
             r.area = std::bit_cast<Area>(std::bit_cast<LaneMask>(v) ^ flip);
-            const auto at = static_cast<std::size_t>(run.scope);
-            if (at != scope) [[unlikely]] {
-                farthest_[scope] = far;
-                scopeItems_[scope] = items;
-                scope = at;
-                far = farthest_[at];
-                items = scopeItems_[at];
+            if (run.scope != scope) [[unlikely]] {
+                *farAt = far;
+                *itemsAt = items;
+                scope = run.scope;
+                farAt = farthest_.data() + scope;
+                itemsAt = scopeItems_.data() + scope;
+                far = *farAt;
+                items = *itemsAt;
             }
             // Every lane is a number here.
             far = far < v ? v : far;
@@ -556,8 +561,8 @@ void GpuBatchList::prepareGrids() {
             r.area = Area{};
         }
     }
-    farthest_[scope] = far;
-    scopeItems_[scope] = items;
+    *farAt = far;
+    *itemsAt = items;
     for (std::size_t s = 0; s < scopeCount_; ++s) {
         extents_[s] = std::bit_cast<Area>(std::bit_cast<LaneMask>(farthest_[s]) ^ flip);
     }
