@@ -313,6 +313,44 @@ TEST_P(BatchListOrder, ADrawingWithSomeQuadsGoneShowsWhatPaintingInTurnShows) {
     }
 }
 
+// Runs gone from a drawing, once or in two drawings after one another, and a run moved
+// onto one that is painted before it but drawn after it: the plan's cells name the runs
+// by their numbers when it was made, which each drawing with runs gone renumbers, and
+// the one painted before must be found by its number now.
+TEST(BatchList, ARunMovedAfterRunsWentIsJudgedAgainstTheRunsItMeets) {
+    // Apart in rows, textures in turn: each quad a run of its own, each texture one batch.
+    std::vector<Step> steps;
+    for (int i = 0; i < 30; ++i) {
+        const GpuBatchList::State st{kTextures[i % 3], true, GpuBlend::Normal};
+        const float x = -1 + 0.2f * static_cast<float>(i % 6);
+        const float y = -1 + 0.2f * static_cast<float>(i / 6);
+        steps.push_back(Step{false, {st}, Area{x, y, x + 0.15f, y + 0.15f}, 0, false, {}});
+    }
+    // Quad 27 (of the first texture) onto quad 14 (of the third).
+    const auto moved = [&](std::size_t i, const Area& a, const std::vector<int>&) {
+        return i == 27 ? steps[14].area : a;
+    };
+    const auto someGone = [](std::size_t i) { return i % 10 == 3; };
+    const auto moreGone = [](std::size_t i) { return i % 10 == 3 || i % 10 == 8; };
+    struct Case {
+        const char* what;
+        bool goneBefore;
+    };
+    for (const Case& c : {Case{"runs gone as it moves", false},
+                          Case{"runs gone before, and more as it moves", true}}) {
+        Scene s;
+        Play(s, steps);
+        ExpectPaintOrder(s, "first");
+        if (c.goneBefore) {
+            Play(s, steps, Stay, someGone);
+            ExpectPaintOrder(s, "some gone");
+            EXPECT_TRUE(s.list.planKept()) << c.what;
+        }
+        Play(s, steps, moved, c.goneBefore ? Gone(moreGone) : Gone(someGone));
+        ExpectPaintOrder(s, c.what);
+    }
+}
+
 // A quad written first and then added goes into the runs as one added goes: the same
 // draws over the same indices (runs joined or started, plain colour taking a texture,
 // other states and blend modes, masks' shapes).
