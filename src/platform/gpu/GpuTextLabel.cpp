@@ -15,6 +15,9 @@ namespace {
 constexpr std::uint32_t kSpace = 0x20;
 constexpr std::uint32_t kReplacement = 0xFFFD;
 
+// Two coordinates of a glyph (x and y, or width and height), in doubles.
+using Pair = double __attribute__((vector_size(16)));
+
 // A sequence that is not UTF-8 becomes one replacement character: the byte it starts
 // at is passed over. Answers the bytes taken.
 std::size_t DecodeSequence(const unsigned char* s, std::size_t left, std::uint32_t& cp) {
@@ -47,16 +50,23 @@ std::size_t DecodeSequence(const unsigned char* s, std::size_t left, std::uint32
 
 // The labels of a screen mostly share a font: the one found last is asked for first.
 // The registry holds it while its version stays.
+struct LastFound {
+    std::uint64_t version = 0;
+    std::string name;
+    const GpuBitmapFont* font = nullptr;
+};
+constinit LastFound gLastFound;
+
+[[gnu::noinline]] const GpuBitmapFont* FindFont(const std::string& name, std::uint64_t version) {
+    gLastFound.font = GpuFontRegistry::Find(name).get();
+    gLastFound.name = name;
+    gLastFound.version = version;
+    return gLastFound.font;
+}
+
 const GpuBitmapFont* FontFor(const std::string& name, std::uint64_t version) {
-    static std::uint64_t lastVersion = 0;
-    static std::string lastName;
-    static const GpuBitmapFont* last = nullptr;
-    if (version != lastVersion || name != lastName) {
-        last = GpuFontRegistry::Find(name).get();
-        lastName = name;
-        lastVersion = version;
-    }
-    return last;
+    if (version == gLastFound.version && name == gLastFound.name) return gLastFound.font;
+    return FindFont(name, version);
 }
 
 bool NoneReleased(const std::vector<GpuTextLabel::Placement>& placed) {
@@ -238,7 +248,7 @@ void GpuTextLabel::breakLines(const GpuBitmapFont& font, double scale,
 }
 
 template <class Emit>
-void GpuTextLabel::placeGlyphs(const GpuBitmapFont& font, Emit&& emit, bool measure, int& lines,
+void GpuTextLabel::placeGlyphs(const GpuBitmapFont& font, Emit emit, bool measure, int& lines,
                                double& width) const {
     const double scale = font.size() == 0 ? 1 : fontSize_ / std::abs(font.size());
     const double lineHeight = font.lineHeight() * scale;
@@ -254,6 +264,7 @@ void GpuTextLabel::placeGlyphs(const GpuBitmapFont& font, Emit&& emit, bool meas
     lines = static_cast<int>(ranges.size());
     width = 0;
     const bool kerns = kerning_ && font.hasKernings();
+    const Pair scales{scale, scale};
     const double block = lineHeight * lines;
     double y = vAlign_ == VAlign::Top      ? 0
                : vAlign_ == VAlign::Center ? (boxHeight_ - block) / 2
@@ -275,9 +286,11 @@ void GpuTextLabel::placeGlyphs(const GpuBitmapFont& font, Emit&& emit, bool meas
                     if (i > 0) x += font.kerning(line[i - 1], line[i]) * scale;
                 const auto* g = font.glyph(line[i]);
                 if (!g) continue;
+                // Its place, x + xOffset * scale and y + yOffset * scale, and its size,
+                // worked out two at a time.
                 if (g->texture)
-                    emit(*g, GpuRect{x + g->xOffset * scale, y + g->yOffset * scale,
-                                     g->rect.width * scale, g->rect.height * scale});
+                    emit(*g, Pair{x, y} + Pair{g->xOffset, g->yOffset} * scales,
+                         Pair{g->rect.width, g->rect.height} * scales);
                 x += g->xAdvance * scale;
             }
         };
@@ -301,8 +314,8 @@ void GpuTextLabel::relayout() const {
     layout_.reserve(codePoints_.size());
     placeGlyphs(
         *font_,
-        [this](const GpuBitmapFont::Glyph& g, const GpuRect& rect) {
-            layout_.push_back(Placement{&g, rect});
+        [this](const GpuBitmapFont::Glyph& g, const Pair& at, const Pair& size) {
+            layout_.push_back(Placement{&g, GpuRect{at[0], at[1], size[0], size[1]}});
         },
         true, lines_, textWidth_);
 }
@@ -313,17 +326,25 @@ const GpuBitmapFont* GpuTextLabel::fontFor(std::uint64_t fonts) const {
 
 template <class Sink>
 void GpuTextLabel::addGlyphs(const GpuBitmapFont& font, Sink& sink) const {
-    // Glyphs draw from the font's page, released ones not at all.
-    const bool lookAtEach = font.someGlyphReleased();
+    const auto add = [&sink](const GpuBitmapFont::Glyph& g, const Pair& at, const Pair& size)
+        __attribute__((always_inline)) {
+        const Pair end = at + size;
+        sink.add(GpuQuadList::Quad{at[0], at[1], end[0], end[1]}, g.look);
+    };
     int lines = 0;
     double width = 0;
-    placeGlyphs(
-        font,
-        [&](const GpuBitmapFont::Glyph& g, const GpuRect& rect) __attribute__((always_inline)) {
-            if (lookAtEach && g.texture->isReleased()) return;
-            sink.add(GpuQuadList::Quad{rect.x, rect.y, rect.right(), rect.bottom()}, g.look);
-        },
-        false, lines, width);
+    // Glyphs draw from the font's page, released ones not at all: only once some were
+    // are they looked at one by one.
+    if (font.someGlyphReleased())
+        placeGlyphs(
+            font,
+            [&add](const GpuBitmapFont::Glyph& g, const Pair& at, const Pair& size)
+                __attribute__((always_inline)) {
+                    if (!g.texture->isReleased()) add(g, at, size);
+                },
+            false, lines, width);
+    else
+        placeGlyphs(font, add, false, lines, width);
     sink.end();
 }
 

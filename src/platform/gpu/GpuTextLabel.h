@@ -80,10 +80,10 @@ private:
     // drawn again more often than its text changes.
     void decodeText();
     void relayout() const;
-    // Lays the text out in the font, giving each glyph drawn and its place to `emit`;
-    // counts the lines and, when `measure`, finds the widest of them.
+    // Lays the text out in the font, giving each glyph drawn, its top left corner and its
+    // size to `emit`; counts the lines and, when `measure`, finds the widest of them.
     template <class Emit>
-    void placeGlyphs(const GpuBitmapFont& font, Emit&& emit, bool measure, int& lines,
+    void placeGlyphs(const GpuBitmapFont& font, Emit emit, bool measure, int& lines,
                      double& width) const;
     // Whether the list made is the one to draw with that registry version: a texture
     // released since leaves it standing unless one of its glyphs was.
