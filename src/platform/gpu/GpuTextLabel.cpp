@@ -69,6 +69,11 @@ const GpuBitmapFont* FontFor(const std::string& name, std::uint64_t version) {
     return FindFont(name, version);
 }
 
+// A font drawn at a label's size is scaled by this.
+double ScaleOf(const GpuBitmapFont& font, double size) {
+    return font.size() == 0 ? 1 : size / std::abs(font.size());
+}
+
 bool NoneReleased(const std::vector<GpuTextLabel::Placement>& placed) {
     return std::none_of(placed.begin(), placed.end(), [](const GpuTextLabel::Placement& p) {
         return p.glyph->texture->isReleased();
@@ -247,13 +252,50 @@ void GpuTextLabel::breakLines(const GpuBitmapFont& font, double scale,
     lines.push_back(Line{begin, text.size()});
 }
 
+double GpuTextLabel::lineX(double width) const {
+    return hAlign_ == HAlign::Left     ? 0
+           : hAlign_ == HAlign::Center ? (boxWidth_ - width) / 2
+                                       : boxWidth_ - width;
+}
+
+double GpuTextLabel::blockY(double height) const {
+    return vAlign_ == VAlign::Top      ? 0
+           : vAlign_ == VAlign::Center ? (boxHeight_ - height) / 2
+                                       : boxHeight_ - height;
+}
+
 template <class Emit>
-void GpuTextLabel::placeGlyphs(const GpuBitmapFont& font, Emit emit, bool measure, int& lines,
-                               double& width) const {
-    const double scale = font.size() == 0 ? 1 : fontSize_ / std::abs(font.size());
+inline void GpuTextLabel::placeLine(const GpuBitmapFont& font, const std::uint32_t* line,
+                                    std::size_t size, double scale, double x, double y,
+                                    Emit& emit) const {
+    const Pair scales{scale, scale};
+    // The pairs are looked up only in a font that has some.
+    const auto place = [&](auto kerned) __attribute__((always_inline)) {
+        for (std::size_t i = 0; i < size; ++i) {
+            if constexpr (decltype(kerned)::value)
+                if (i > 0) x += font.kerning(line[i - 1], line[i]) * scale;
+            const auto* g = font.glyph(line[i]);
+            if (!g) continue;
+            // Its place, x + xOffset * scale and y + yOffset * scale, and its size, worked
+            // out two at a time.
+            if (g->texture)
+                emit(*g, Pair{x, y} + Pair{g->xOffset, g->yOffset} * scales,
+                     Pair{g->rect.width, g->rect.height} * scales);
+            x += g->xAdvance * scale;
+        }
+    };
+    if (kerning_ && font.hasKernings())
+        place(std::true_type{});
+    else
+        place(std::false_type{});
+}
+
+template <class Emit>
+[[gnu::noinline]] void GpuTextLabel::placeGlyphs(const GpuBitmapFont& font, Emit emit, bool measure,
+                                                 int& lines, double& width) const {
+    const double scale = ScaleOf(font, fontSize_);
     const double lineHeight = font.lineHeight() * scale;
     const std::span<const std::uint32_t> text = codePoints_;
-    // Most labels hold one line that is not wrapped: it needs no breaking.
     const Line whole{0, text.size()};
     std::span<const Line> ranges{&whole, 1};
     if (wrap_ || breaks_) {
@@ -263,12 +305,7 @@ void GpuTextLabel::placeGlyphs(const GpuBitmapFont& font, Emit emit, bool measur
     }
     lines = static_cast<int>(ranges.size());
     width = 0;
-    const bool kerns = kerning_ && font.hasKernings();
-    const Pair scales{scale, scale};
-    const double block = lineHeight * lines;
-    double y = vAlign_ == VAlign::Top      ? 0
-               : vAlign_ == VAlign::Center ? (boxHeight_ - block) / 2
-                                           : boxHeight_ - block;
+    double y = blockY(lineHeight * lines);
     for (const Line& range : ranges) {
         const std::uint32_t* line = text.data() + range.begin;
         const std::size_t size = range.end - range.begin;
@@ -276,30 +313,26 @@ void GpuTextLabel::placeGlyphs(const GpuBitmapFont& font, Emit emit, bool measur
         const double w =
             measure || hAlign_ != HAlign::Left ? lineWidth(font, line, size, scale) : 0;
         width = std::max(width, w);
-        double x = hAlign_ == HAlign::Left     ? 0
-                   : hAlign_ == HAlign::Center ? (boxWidth_ - w) / 2
-                                               : boxWidth_ - w;
-        // The pairs are looked up only in a font that has some.
-        const auto place = [&](auto kerned) __attribute__((always_inline)) {
-            for (std::size_t i = 0; i < size; ++i) {
-                if constexpr (decltype(kerned)::value)
-                    if (i > 0) x += font.kerning(line[i - 1], line[i]) * scale;
-                const auto* g = font.glyph(line[i]);
-                if (!g) continue;
-                // Its place, x + xOffset * scale and y + yOffset * scale, and its size,
-                // worked out two at a time.
-                if (g->texture)
-                    emit(*g, Pair{x, y} + Pair{g->xOffset, g->yOffset} * scales,
-                         Pair{g->rect.width, g->rect.height} * scales);
-                x += g->xAdvance * scale;
-            }
-        };
-        if (kerns)
-            place(std::true_type{});
-        else
-            place(std::false_type{});
+        placeLine(font, line, size, scale, lineX(w), y, emit);
         y += lineHeight;
     }
+}
+
+template <class Emit>
+void GpuTextLabel::placeToDraw(const GpuBitmapFont& font, Emit emit) const {
+    if (wrap_ || breaks_) {
+        int lines = 0;
+        double width = 0;
+        placeGlyphs(font, emit, false, lines, width);
+        return;
+    }
+    // Most labels hold one line that is not wrapped: it needs no breaking, and its block
+    // is as high as a line (placeGlyphs's line height times one).
+    const double scale = ScaleOf(font, fontSize_);
+    const std::uint32_t* line = codePoints_.data();
+    const std::size_t size = codePoints_.size();
+    const double w = hAlign_ != HAlign::Left ? lineWidth(font, line, size, scale) : 0;
+    placeLine(font, line, size, scale, lineX(w), blockY(font.lineHeight() * scale), emit);
 }
 
 void GpuTextLabel::relayout() const {
@@ -331,20 +364,16 @@ void GpuTextLabel::addGlyphs(const GpuBitmapFont& font, Sink& sink) const {
         const Pair end = at + size;
         sink.add(GpuQuadList::Quad{at[0], at[1], end[0], end[1]}, g.look);
     };
-    int lines = 0;
-    double width = 0;
     // Glyphs draw from the font's page, released ones not at all: only once some were
     // are they looked at one by one.
     if (font.someGlyphReleased())
-        placeGlyphs(
-            font,
-            [&add](const GpuBitmapFont::Glyph& g, const Pair& at, const Pair& size)
-                __attribute__((always_inline)) {
-                    if (!g.texture->isReleased()) add(g, at, size);
-                },
-            false, lines, width);
+        placeToDraw(
+            font, [&add](const GpuBitmapFont::Glyph& g, const Pair& at, const Pair& size)
+                      __attribute__((always_inline)) {
+                          if (!g.texture->isReleased()) add(g, at, size);
+                      });
     else
-        placeGlyphs(font, add, false, lines, width);
+        placeToDraw(font, add);
     sink.end();
 }
 

@@ -85,6 +85,17 @@ private:
     template <class Emit>
     void placeGlyphs(const GpuBitmapFont& font, Emit emit, bool measure, int& lines,
                      double& width) const;
+    // The same for drawing, without measuring.
+    template <class Emit>
+    void placeToDraw(const GpuBitmapFont& font, Emit emit) const;
+    // The glyphs of one line, from (x, y) on.
+    template <class Emit>
+    [[gnu::always_inline]] void placeLine(const GpuBitmapFont& font, const std::uint32_t* line,
+                                          std::size_t size, double scale, double x, double y,
+                                          Emit& emit) const;
+    // Where a line of that width starts, and a block of lines of that height.
+    double lineX(double width) const;
+    double blockY(double height) const;
     // Whether the list made is the one to draw with that registry version: a texture
     // released since leaves it standing unless one of its glyphs was.
     bool listStands(std::uint64_t fonts) const;
