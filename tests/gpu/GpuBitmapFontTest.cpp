@@ -102,6 +102,7 @@ struct LayoutCase {
     // Expected: line count, and the x and y of the first and last glyph drawn.
     int lines;
     double firstX, firstY, lastX, lastY;
+    GpuTextLabel::VAlign vAlign = GpuTextLabel::VAlign::Top;
 };
 
 class LabelLayout : public testing::TestWithParam<LayoutCase> {
@@ -114,6 +115,7 @@ TEST_P(LabelLayout, PlacesGlyphs) {
     const auto& c = GetParam();
     GpuTextLabel label(c.boxWidth, 100, c.text, "test20", c.size, 0xFFFFFF);
     label.setHAlign(c.align);
+    label.setVAlign(c.vAlign);
     label.setWrap(c.wrap);
     label.setKerning(c.kerning);
     const auto& glyphs = label.layout();
@@ -129,6 +131,7 @@ TEST_P(LabelLayout, PlacesGlyphs) {
     ASSERT_EQ(drawn.quads().size(), glyphs.size()) << c.what;
     GpuTextLabel later(c.boxWidth, 100, "CA\nB", "test20", c.size, 0xFFFFFF);
     later.setHAlign(c.align);
+    later.setVAlign(c.vAlign);
     later.setWrap(c.wrap);
     later.setKerning(c.kerning);
     ASSERT_FALSE(later.layout().empty());
@@ -148,6 +151,7 @@ TEST_P(LabelLayout, PlacesGlyphs) {
 }
 
 using A = GpuTextLabel::HAlign;
+using V = GpuTextLabel::VAlign;
 INSTANTIATE_TEST_SUITE_P(
     Cases, LabelLayout,
     testing::Values(
@@ -174,7 +178,16 @@ INSTANTIATE_TEST_SUITE_P(
         LayoutCase{"a character without a glyph takes no room",
                    "A\xC3\xA9"
                    "B",
-                   20, A::Left, false, true, 100, 1, 1, 4, 11, 4}),
+                   20, A::Left, false, true, 100, 1, 1, 4, 11, 4},
+        // Lines 24 high in a box 100 high.
+        LayoutCase{"one line at the bottom", "ABC", 20, A::Left, false, true, 100, 1, 1, 80, 19, 80,
+                   V::Bottom},
+        LayoutCase{"one line in the middle", "ABC", 20, A::Center, false, true, 100, 1, 37, 42, 55,
+                   42, V::Center},
+        LayoutCase{"two lines at the bottom", "AB\nC", 20, A::Left, false, true, 100, 2, 1, 56, 1,
+                   80, V::Bottom},
+        LayoutCase{"wrapped at the bottom", "ABC", 20, A::Right, true, true, 100, 1, 73, 80, 91, 80,
+                   V::Bottom}),
     [](const auto& info) { return "Case" + std::to_string(info.index); });
 
 TEST(Label, DrawsNothingWithoutItsFontAndFindsItOnceRegistered) {
