@@ -191,12 +191,19 @@ double GpuTextLabel::lineWidth(const GpuBitmapFont& font, const std::uint32_t* l
                                std::size_t size, double scale) const {
     std::size_t end = size;
     while (end > 0 && line[end - 1] == kSpace) --end;
-    const bool kerns = kerning_ && font.hasKernings();
     double w = 0;
-    for (std::size_t i = 0; i < end; ++i) {
-        if (kerns && i > 0) w += font.kerning(line[i - 1], line[i]) * scale;
-        if (const auto* g = font.glyph(line[i])) w += g->xAdvance * scale;
-    }
+    // The pairs are looked up only in a font that has some.
+    const auto add = [&](auto kerned) __attribute__((always_inline)) {
+        for (std::size_t i = 0; i < end; ++i) {
+            if constexpr (decltype(kerned)::value)
+                if (i > 0) w += font.kerning(line[i - 1], line[i]) * scale;
+            if (const auto* g = font.glyph(line[i])) w += g->xAdvance * scale;
+        }
+    };
+    if (kerning_ && font.hasKernings())
+        add(std::true_type{});
+    else
+        add(std::false_type{});
     return w;
 }
 
