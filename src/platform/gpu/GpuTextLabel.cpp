@@ -413,8 +413,7 @@ bool GpuTextLabel::covers(const GpuPoint& local) const {
     return GpuRect{0, 0, boxWidth_, boxHeight_}.contains(local);
 }
 
-bool GpuTextLabel::listStands(std::uint64_t fonts) const {
-    if (quadsFonts_ != fonts || !quads_.madeForVersion(contentVersion())) return false;
+bool GpuTextLabel::standsOverReleases(std::uint64_t fonts) const {
     if (quads_.madeFor(contentVersion())) return true;
     const GpuBitmapFont* found = FontFor(fontName_, fonts);
     if ((found && !found->someGlyphReleased()) || NoneReleased(layout()))

@@ -97,8 +97,13 @@ private:
     double lineX(double width) const;
     double blockY(double height) const;
     // Whether the list made is the one to draw with that registry version: a texture
-    // released since leaves it standing unless one of its glyphs was.
-    bool listStands(std::uint64_t fonts) const;
+    // released since leaves it standing unless one of its glyphs was. (In line: every
+    // label drawn afresh asks.)
+    bool listStands(std::uint64_t fonts) const {
+        return quadsFonts_ == fonts && quads_.madeForVersion(contentVersion()) &&
+               standsOverReleases(fonts);
+    }
+    bool standsOverReleases(std::uint64_t fonts) const;
     // The font drawn with, for that registry version, or null.
     const GpuBitmapFont* fontFor(std::uint64_t fonts) const;
     // The quads of the glyphs, laid out straight into them, for that registry version.
