@@ -109,9 +109,12 @@ template <class Sink>
 void GpuNineSlice::addParts(Sink& sink) const {
     const auto xs = Stretch(cut_.left, cut_.right, boxWidth_);
     const auto ys = Stretch(cut_.top, cut_.bottom, boxHeight_);
-    // A band of no size draws no parts.
+    // A band of no size draws no parts. Unrolled, each part's edges are at hand and its
+    // look at a fixed place, with no count to keep.
+#pragma GCC unroll 3
     for (std::size_t r = 0; r < 3; ++r) {
         if (ys[r + 1] <= ys[r]) continue;
+#pragma GCC unroll 3
         for (std::size_t c = 0; c < 3; ++c) {
             if (xs[c + 1] <= xs[c]) continue;
             sink.add(GpuQuadList::Quad{xs[c], ys[r], xs[c + 1], ys[r + 1]}, cut_.looks[r][c]);
