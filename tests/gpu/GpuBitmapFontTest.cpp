@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <utility>
 
 #include "platform/gpu/GpuAtlas.h"
 #include "platform/gpu/GpuBitmapFont.h"
@@ -199,6 +200,26 @@ TEST(Label, DrawsNothingWithoutItsFontAndFindsItOnceRegistered) {
     GpuFontRegistry::Unregister("later");
     EXPECT_TRUE(label.layout().empty());
     GpuFontRegistry::Clear();
+}
+
+// The font last found is asked for first: a label of another font whose name is as long
+// and differs in one character finds its own, names short, middling and long.
+TEST(Label, FindsItsOwnFontAmongNamesAlike) {
+    const std::pair<const char*, const char*> names[] = {
+        {"ab1", "ab2"},
+        {"a-sans-16-x", "b-sans-16-x"},
+        {"sans-16-bold", "sans-16-thin"},
+        {"a-long-name-16-bold", "a-long-name-16-thin"}};
+    for (const auto& [first, second] : names) {
+        auto one = Font(), two = Font();
+        GpuFontRegistry::Register(first, one);
+        GpuFontRegistry::Register(second, two);
+        const GpuTextLabel a(100, 30, "AB", first, 20), b(100, 30, "AB", second, 20);
+        // As drawn, before any layout is asked for.
+        EXPECT_EQ(a.quadsAsDrawn()->source(0), one->texture()->source().get()) << first;
+        EXPECT_EQ(b.quadsAsDrawn()->source(0), two->texture()->source().get()) << second;
+        GpuFontRegistry::Clear();
+    }
 }
 
 // An atlas holding a copy of test.png at (10, 20), and one of a page of the wrong size.

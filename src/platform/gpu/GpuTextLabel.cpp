@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <span>
 #include <type_traits>
 
@@ -64,8 +65,22 @@ constinit LastFound gLastFound;
     return gLastFound.font;
 }
 
+// Font names are short: those of 8 to 16 bytes are compared as two words each (the
+// first and the last eight bytes), not through a call.
+bool SameName(const std::string& a, const std::string& b) {
+    const std::size_t n = a.size();
+    if (n != b.size()) return false;
+    if (n < 8 || n > 16) return a == b;
+    std::uint64_t a0, a1, b0, b1;
+    std::memcpy(&a0, a.data(), 8);
+    std::memcpy(&a1, a.data() + n - 8, 8);
+    std::memcpy(&b0, b.data(), 8);
+    std::memcpy(&b1, b.data() + n - 8, 8);
+    return ((a0 ^ b0) | (a1 ^ b1)) == 0;
+}
+
 const GpuBitmapFont* FontFor(const std::string& name, std::uint64_t version) {
-    if (version == gLastFound.version && name == gLastFound.name) return gLastFound.font;
+    if (version == gLastFound.version && SameName(name, gLastFound.name)) return gLastFound.font;
     return FindFont(name, version);
 }
 
