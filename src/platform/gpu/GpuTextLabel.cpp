@@ -409,8 +409,9 @@ void GpuTextLabel::makeQuads(std::uint64_t fonts) const {
     addGlyphs(*found, fill);
 }
 
-bool GpuTextLabel::writeGlyphs(GpuRenderer& renderer, const GpuDrawState& state,
-                               std::uint64_t fonts) const {
+[[gnu::always_inline]] inline bool GpuTextLabel::writeGlyphs(GpuRenderer& renderer,
+                                                             const GpuDrawState& state,
+                                                             std::uint64_t fonts) const {
     const GpuBitmapFont* found = fontFor(fonts);
     if (!found) return false;
     GpuRenderer::QuadWriter* w = renderer.writeStraight(

@@ -108,7 +108,8 @@ private:
     const GpuBitmapFont* fontFor(std::uint64_t fonts) const;
     // The quads of the glyphs, laid out straight into them, for that registry version.
     void makeQuads(std::uint64_t fonts) const;
-    // The same, written straight into the frame: false when they are not.
+    // The same, written straight into the frame: false when they are not. (In line in
+    // draw: every label drawn afresh comes here.)
     bool writeGlyphs(GpuRenderer& renderer, const GpuDrawState& state, std::uint64_t fonts) const;
     // The glyphs drawn, laid out into a list's fill or the renderer's writer.
     template <class Sink>
