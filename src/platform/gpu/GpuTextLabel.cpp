@@ -79,7 +79,7 @@ bool SameName(const std::string& a, const std::string& b) {
     return ((a0 ^ b0) | (a1 ^ b1)) == 0;
 }
 
-const GpuBitmapFont* FontFor(const std::string& name, std::uint64_t version) {
+inline const GpuBitmapFont* FontFor(const std::string& name, std::uint64_t version) {
     if (version == gLastFound.version && SameName(name, gLastFound.name)) return gLastFound.font;
     return FindFont(name, version);
 }
