@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <utility>
 
 #include "platform/gpu/GpuAtlas.h"
 #include "platform/gpu/GpuBitmapFont.h"
@@ -102,6 +103,7 @@ struct LayoutCase {
     // Expected: line count, and the x and y of the first and last glyph drawn.
     int lines;
     double firstX, firstY, lastX, lastY;
+    GpuTextLabel::VAlign vAlign = GpuTextLabel::VAlign::Top;
 };
 
 class LabelLayout : public testing::TestWithParam<LayoutCase> {
@@ -114,6 +116,7 @@ TEST_P(LabelLayout, PlacesGlyphs) {
     const auto& c = GetParam();
     GpuTextLabel label(c.boxWidth, 100, c.text, "test20", c.size, 0xFFFFFF);
     label.setHAlign(c.align);
+    label.setVAlign(c.vAlign);
     label.setWrap(c.wrap);
     label.setKerning(c.kerning);
     const auto& glyphs = label.layout();
@@ -129,6 +132,7 @@ TEST_P(LabelLayout, PlacesGlyphs) {
     ASSERT_EQ(drawn.quads().size(), glyphs.size()) << c.what;
     GpuTextLabel later(c.boxWidth, 100, "CA\nB", "test20", c.size, 0xFFFFFF);
     later.setHAlign(c.align);
+    later.setVAlign(c.vAlign);
     later.setWrap(c.wrap);
     later.setKerning(c.kerning);
     ASSERT_FALSE(later.layout().empty());
@@ -148,6 +152,7 @@ TEST_P(LabelLayout, PlacesGlyphs) {
 }
 
 using A = GpuTextLabel::HAlign;
+using V = GpuTextLabel::VAlign;
 INSTANTIATE_TEST_SUITE_P(
     Cases, LabelLayout,
     testing::Values(
@@ -174,7 +179,16 @@ INSTANTIATE_TEST_SUITE_P(
         LayoutCase{"a character without a glyph takes no room",
                    "A\xC3\xA9"
                    "B",
-                   20, A::Left, false, true, 100, 1, 1, 4, 11, 4}),
+                   20, A::Left, false, true, 100, 1, 1, 4, 11, 4},
+        // Lines 24 high in a box 100 high.
+        LayoutCase{"one line at the bottom", "ABC", 20, A::Left, false, true, 100, 1, 1, 80, 19, 80,
+                   V::Bottom},
+        LayoutCase{"one line in the middle", "ABC", 20, A::Center, false, true, 100, 1, 37, 42, 55,
+                   42, V::Center},
+        LayoutCase{"two lines at the bottom", "AB\nC", 20, A::Left, false, true, 100, 2, 1, 56, 1,
+                   80, V::Bottom},
+        LayoutCase{"wrapped at the bottom", "ABC", 20, A::Right, true, true, 100, 1, 73, 80, 91, 80,
+                   V::Bottom}),
     [](const auto& info) { return "Case" + std::to_string(info.index); });
 
 TEST(Label, DrawsNothingWithoutItsFontAndFindsItOnceRegistered) {
@@ -186,6 +200,26 @@ TEST(Label, DrawsNothingWithoutItsFontAndFindsItOnceRegistered) {
     GpuFontRegistry::Unregister("later");
     EXPECT_TRUE(label.layout().empty());
     GpuFontRegistry::Clear();
+}
+
+// The font last found is asked for first: a label of another font whose name is as long
+// and differs in one character finds its own, names short, middling and long.
+TEST(Label, FindsItsOwnFontAmongNamesAlike) {
+    const std::pair<const char*, const char*> names[] = {
+        {"ab1", "ab2"},
+        {"a-sans-16-x", "b-sans-16-x"},
+        {"sans-16-bold", "sans-16-thin"},
+        {"a-long-name-16-bold", "a-long-name-16-thin"}};
+    for (const auto& [first, second] : names) {
+        auto one = Font(), two = Font();
+        GpuFontRegistry::Register(first, one);
+        GpuFontRegistry::Register(second, two);
+        const GpuTextLabel a(100, 30, "AB", first, 20), b(100, 30, "AB", second, 20);
+        // As drawn, before any layout is asked for.
+        EXPECT_EQ(a.quadsAsDrawn()->source(0), one->texture()->source().get()) << first;
+        EXPECT_EQ(b.quadsAsDrawn()->source(0), two->texture()->source().get()) << second;
+        GpuFontRegistry::Clear();
+    }
 }
 
 // An atlas holding a copy of test.png at (10, 20), and one of a page of the wrong size.

@@ -104,9 +104,7 @@ void GpuBitmapFont::Cut(Glyph& g, const std::shared_ptr<GpuTexture>& page) {
     g.look = GpuQuadList::LookOf(GpuQuadList::FaceOf(g.texture.get()), nullptr);
 }
 
-bool GpuBitmapFont::someGlyphReleased() const {
-    const std::uint64_t releases = GpuTextureSource::Releases();
-    if (releases == releasesSeen_) return someReleased_;
+bool GpuBitmapFont::lookForReleased(std::uint64_t releases) const {
     releasesSeen_ = releases;
     someReleased_ = texture_->isReleased() ||
                     std::any_of(glyphs_.begin(), glyphs_.end(), [](const auto& entry) {

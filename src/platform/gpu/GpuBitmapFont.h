@@ -8,6 +8,7 @@
 
 #include "platform/gpu/GpuQuadList.h"
 #include "platform/gpu/GpuTexture.h"
+#include "platform/gpu/GpuTextureSource.h"
 
 namespace tulvane::platform::gpu {
 
@@ -64,7 +65,10 @@ public:
     bool hasKernings() const { return !kernings_.empty(); }
     // Whether the page or a glyph's view of it was released: only then need labels look
     // at their glyphs one by one. Looked at again only after textures were released.
-    bool someGlyphReleased() const;
+    bool someGlyphReleased() const {
+        const std::uint64_t releases = GpuTextureSource::Releases();
+        return releases == releasesSeen_ ? someReleased_ : lookForReleased(releases);
+    }
     std::size_t glyphCount() const { return glyphs_.size(); }
 
 private:
@@ -73,6 +77,7 @@ private:
     static constexpr std::uint32_t DIRECT = 256;
 
     const Glyph* farGlyph(std::uint32_t id) const;
+    bool lookForReleased(std::uint64_t releases) const;
     double pairKerning(std::uint32_t first, std::uint32_t second) const;
     static std::uint64_t PairKey(std::uint32_t a, std::uint32_t b) {
         return (std::uint64_t{a} << 32) | b;

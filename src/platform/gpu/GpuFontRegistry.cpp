@@ -4,6 +4,8 @@
 #include <map>
 #include <vector>
 
+#include "platform/gpu/GpuTextureSource.h"
+
 namespace tulvane::platform::gpu {
 
 namespace {
@@ -18,7 +20,6 @@ struct Table {
     // Atlases holding font pages, in the order offered: the first that holds a font's
     // page gives it.
     std::vector<std::shared_ptr<GpuAtlas>> atlases;
-    std::uint64_t version = 1;
 };
 
 Table& Fonts() {
@@ -26,11 +27,17 @@ Table& Fonts() {
     return table;
 }
 
+// Apart from the table, which is made when first used: every label drawn afresh asks for
+// the version.
+constinit std::uint64_t gVersion = 1;
+// The texture releases counted when the atlases were last looked at: only a release
+// takes an atlas's texture, so until the next one they need no look.
+constinit std::uint64_t gReleasesSeen = ~std::uint64_t{0};
+
 bool Live(const GpuAtlas& atlas) {
     return atlas.texture() && !atlas.texture()->isReleased();
 }
 
-// Labels ask for the version every frame: this stays a plain look at each texture.
 bool Gone(const std::shared_ptr<GpuAtlas>& atlas) {
     return !Live(*atlas);
 }
@@ -46,6 +53,16 @@ void Bind(Entry& entry) {
     }
 }
 
+// An offered atlas whose texture is gone takes its copies of pages with it.
+[[gnu::noinline]] void DropGoneAtlases() {
+    Table& table = Fonts();
+    if (std::none_of(table.atlases.begin(), table.atlases.end(), Gone)) return;
+    std::erase_if(table.atlases, Gone);
+    for (auto& [name, entry] : table.fonts)
+        if (entry.own) Bind(entry);
+    ++gVersion;
+}
+
 }  // namespace
 
 void GpuFontRegistry::Register(const std::string& name, std::shared_ptr<GpuBitmapFont> font) {
@@ -55,12 +72,12 @@ void GpuFontRegistry::Register(const std::string& name, std::shared_ptr<GpuBitma
         Bind(entry);
     else
         entry.onAtlas.reset();
-    ++Fonts().version;
+    ++gVersion;
 }
 
 void GpuFontRegistry::Unregister(const std::string& name) {
     Fonts().fonts.erase(name);
-    ++Fonts().version;
+    ++gVersion;
 }
 
 std::shared_ptr<GpuBitmapFont> GpuFontRegistry::Find(const std::string& name) {
@@ -82,25 +99,22 @@ void GpuFontRegistry::OfferPages(const std::shared_ptr<GpuAtlas>& atlas) {
     table.atlases.push_back(atlas);
     for (auto& [name, entry] : table.fonts)
         if (entry.own && !entry.onAtlas) Bind(entry);
-    ++table.version;
+    ++gVersion;
 }
 
 std::uint64_t GpuFontRegistry::Version() {
-    Table& table = Fonts();
-    // An offered atlas whose texture is gone takes its copies of pages with it.
-    if (std::any_of(table.atlases.begin(), table.atlases.end(), Gone)) {
-        std::erase_if(table.atlases, Gone);
-        for (auto& [name, entry] : table.fonts)
-            if (entry.own) Bind(entry);
-        ++table.version;
+    const std::uint64_t releases = GpuTextureSource::Releases();
+    if (releases != gReleasesSeen) [[unlikely]] {
+        gReleasesSeen = releases;
+        DropGoneAtlases();
     }
-    return table.version;
+    return gVersion;
 }
 
 void GpuFontRegistry::Clear() {
     Fonts().fonts.clear();
     Fonts().atlases.clear();
-    ++Fonts().version;
+    ++gVersion;
 }
 
 }  // namespace tulvane::platform::gpu

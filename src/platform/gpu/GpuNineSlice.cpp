@@ -62,15 +62,20 @@ void GpuNineSlice::cutTexture() {
         s[i] = static_cast<float>(face.rotated ? 1 - at : at);
         t[i] = static_cast<float>((down[i] - content.y) / content.height);
     }
-    for (std::size_t i = 0; i < 3; ++i) {
-        const float sAt[4] = {s[i], s[i + 1], s[i], s[i + 1]};
-        const float tAt[4] = {t[i], t[i], t[i + 1], t[i + 1]};
-        std::copy_n(sAt, 4, cut_.across[i]);
-        std::copy_n(tAt, 4, cut_.down[i]);
+    // A part's corners (top left, top right, bottom left, bottom right) take their s from
+    // the grid's edges across at its column, and their t from those down at its row. A
+    // rotated region takes its u from t and its v from s.
+    for (std::size_t r = 0; r < 3; ++r) {
+        const float tAt[4] = {t[r], t[r], t[r + 1], t[r + 1]};
+        for (std::size_t c = 0; c < 3; ++c) {
+            const float sAt[4] = {s[c], s[c + 1], s[c], s[c + 1]};
+            GpuQuadList::Look& look = cut_.looks[r][c];
+            std::copy_n(face.rotated ? tAt : sAt, 4, look.u);
+            std::copy_n(face.rotated ? sAt : tAt, 4, look.v);
+            std::copy_n(face.region, 4, look.region);
+            look.mode = face.mode;
+        }
     }
-    std::copy_n(face.region, 4, cut_.region);
-    cut_.mode = face.mode;
-    cut_.rotated = face.rotated;
 }
 
 void GpuNineSlice::setSize(double width, double height) {
@@ -104,29 +109,15 @@ template <class Sink>
 void GpuNineSlice::addParts(Sink& sink) const {
     const auto xs = Stretch(cut_.left, cut_.right, boxWidth_);
     const auto ys = Stretch(cut_.top, cut_.bottom, boxHeight_);
-    // A band of no size draws no parts: the bands are looked at once an axis, not part by
-    // part.
-    std::size_t columns[3], rows[3], columnCount = 0, rowCount = 0;
-    for (std::size_t i = 0; i < 3; ++i) {
-        columns[columnCount] = i;
-        columnCount += !(xs[i + 1] <= xs[i]);
-        rows[rowCount] = i;
-        rowCount += !(ys[i + 1] <= ys[i]);
-    }
-    // The parts differ only in their texture coordinates: those down are set for a row,
-    // those across for each part of it.
-    GpuQuadList::Look look;
-    std::copy_n(cut_.region, 4, look.region);
-    look.mode = cut_.mode;
-    float* const byRow = cut_.rotated ? look.u : look.v;
-    float* const byColumn = cut_.rotated ? look.v : look.u;
-    for (std::size_t i = 0; i < rowCount; ++i) {
-        const std::size_t r = rows[i];
-        std::copy_n(cut_.down[r], 4, byRow);
-        for (std::size_t j = 0; j < columnCount; ++j) {
-            const std::size_t c = columns[j];
-            std::copy_n(cut_.across[c], 4, byColumn);
-            sink.add(GpuQuadList::Quad{xs[c], ys[r], xs[c + 1], ys[r + 1]}, look);
+    // A band of no size draws no parts. Unrolled, each part's edges are at hand and its
+    // look at a fixed place, with no count to keep.
+#pragma GCC unroll 3
+    for (std::size_t r = 0; r < 3; ++r) {
+        if (ys[r + 1] <= ys[r]) continue;
+#pragma GCC unroll 3
+        for (std::size_t c = 0; c < 3; ++c) {
+            if (xs[c + 1] <= xs[c]) continue;
+            sink.add(GpuQuadList::Quad{xs[c], ys[r], xs[c + 1], ys[r + 1]}, cut_.looks[r][c]);
         }
     }
     sink.end();

@@ -42,14 +42,8 @@ private:
         GpuTextureSource* source = nullptr;
         // The corners' sizes in the texture, across and down.
         double left = 0, right = 0, top = 0, bottom = 0;
-        // The texture coordinates of the stored pixels at a part's corners (top left, top
-        // right, bottom left, bottom right) along each axis of the view: across by column,
-        // from the grid's edges across, and down by row, from those down. A rotated region
-        // takes its u from down and its v from across.
-        float across[3][4] = {}, down[3][4] = {};
-        float region[4] = {};
-        float mode = 0;
-        bool rotated = false;
+        // The parts' looks by row and column, whole: drawing a part then only places it.
+        GpuQuadList::Look looks[3][3];
     };
     void cutTexture();
     // Its parts in the box, to a list's fill or the renderer's writer.

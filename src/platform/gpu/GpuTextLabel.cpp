@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <span>
 #include <type_traits>
 
@@ -14,6 +15,9 @@ namespace {
 
 constexpr std::uint32_t kSpace = 0x20;
 constexpr std::uint32_t kReplacement = 0xFFFD;
+
+// Two coordinates of a glyph (x and y, or width and height), in doubles.
+using Pair = double __attribute__((vector_size(16)));
 
 // A sequence that is not UTF-8 becomes one replacement character: the byte it starts
 // at is passed over. Answers the bytes taken.
@@ -47,16 +51,42 @@ std::size_t DecodeSequence(const unsigned char* s, std::size_t left, std::uint32
 
 // The labels of a screen mostly share a font: the one found last is asked for first.
 // The registry holds it while its version stays.
-const GpuBitmapFont* FontFor(const std::string& name, std::uint64_t version) {
-    static std::uint64_t lastVersion = 0;
-    static std::string lastName;
-    static const GpuBitmapFont* last = nullptr;
-    if (version != lastVersion || name != lastName) {
-        last = GpuFontRegistry::Find(name).get();
-        lastName = name;
-        lastVersion = version;
-    }
-    return last;
+struct LastFound {
+    std::uint64_t version = 0;
+    std::string name;
+    const GpuBitmapFont* font = nullptr;
+};
+constinit LastFound gLastFound;
+
+[[gnu::noinline]] const GpuBitmapFont* FindFont(const std::string& name, std::uint64_t version) {
+    gLastFound.font = GpuFontRegistry::Find(name).get();
+    gLastFound.name = name;
+    gLastFound.version = version;
+    return gLastFound.font;
+}
+
+// Font names are short: those of 8 to 16 bytes are compared as two words each (the
+// first and the last eight bytes), not through a call.
+bool SameName(const std::string& a, const std::string& b) {
+    const std::size_t n = a.size();
+    if (n != b.size()) return false;
+    if (n < 8 || n > 16) return a == b;
+    std::uint64_t a0, a1, b0, b1;
+    std::memcpy(&a0, a.data(), 8);
+    std::memcpy(&a1, a.data() + n - 8, 8);
+    std::memcpy(&b0, b.data(), 8);
+    std::memcpy(&b1, b.data() + n - 8, 8);
+    return ((a0 ^ b0) | (a1 ^ b1)) == 0;
+}
+
+inline const GpuBitmapFont* FontFor(const std::string& name, std::uint64_t version) {
+    if (version == gLastFound.version && SameName(name, gLastFound.name)) return gLastFound.font;
+    return FindFont(name, version);
+}
+
+// A font drawn at a label's size is scaled by this.
+double ScaleOf(const GpuBitmapFont& font, double size) {
+    return font.size() == 0 ? 1 : size / std::abs(font.size());
 }
 
 bool NoneReleased(const std::vector<GpuTextLabel::Placement>& placed) {
@@ -176,12 +206,19 @@ double GpuTextLabel::lineWidth(const GpuBitmapFont& font, const std::uint32_t* l
                                std::size_t size, double scale) const {
     std::size_t end = size;
     while (end > 0 && line[end - 1] == kSpace) --end;
-    const bool kerns = kerning_ && font.hasKernings();
     double w = 0;
-    for (std::size_t i = 0; i < end; ++i) {
-        if (kerns && i > 0) w += font.kerning(line[i - 1], line[i]) * scale;
-        if (const auto* g = font.glyph(line[i])) w += g->xAdvance * scale;
-    }
+    // The pairs are looked up only in a font that has some.
+    const auto add = [&](auto kerned) __attribute__((always_inline)) {
+        for (std::size_t i = 0; i < end; ++i) {
+            if constexpr (decltype(kerned)::value)
+                if (i > 0) w += font.kerning(line[i - 1], line[i]) * scale;
+            if (const auto* g = font.glyph(line[i])) w += g->xAdvance * scale;
+        }
+    };
+    if (kerning_ && font.hasKernings())
+        add(std::true_type{});
+    else
+        add(std::false_type{});
     return w;
 }
 
@@ -237,13 +274,50 @@ void GpuTextLabel::breakLines(const GpuBitmapFont& font, double scale,
     lines.push_back(Line{begin, text.size()});
 }
 
+double GpuTextLabel::lineX(double width) const {
+    return hAlign_ == HAlign::Left     ? 0
+           : hAlign_ == HAlign::Center ? (boxWidth_ - width) / 2
+                                       : boxWidth_ - width;
+}
+
+double GpuTextLabel::blockY(double height) const {
+    return vAlign_ == VAlign::Top      ? 0
+           : vAlign_ == VAlign::Center ? (boxHeight_ - height) / 2
+                                       : boxHeight_ - height;
+}
+
 template <class Emit>
-void GpuTextLabel::placeGlyphs(const GpuBitmapFont& font, Emit&& emit, bool measure, int& lines,
-                               double& width) const {
-    const double scale = font.size() == 0 ? 1 : fontSize_ / std::abs(font.size());
+inline void GpuTextLabel::placeLine(const GpuBitmapFont& font, const std::uint32_t* line,
+                                    std::size_t size, double scale, double x, double y,
+                                    Emit& emit) const {
+    const Pair scales{scale, scale};
+    // The pairs are looked up only in a font that has some.
+    const auto place = [&](auto kerned) __attribute__((always_inline)) {
+        for (std::size_t i = 0; i < size; ++i) {
+            if constexpr (decltype(kerned)::value)
+                if (i > 0) x += font.kerning(line[i - 1], line[i]) * scale;
+            const auto* g = font.glyph(line[i]);
+            if (!g) continue;
+            // Its place, x + xOffset * scale and y + yOffset * scale, and its size, worked
+            // out two at a time.
+            if (g->texture)
+                emit(*g, Pair{x, y} + Pair{g->xOffset, g->yOffset} * scales,
+                     Pair{g->rect.width, g->rect.height} * scales);
+            x += g->xAdvance * scale;
+        }
+    };
+    if (kerning_ && font.hasKernings())
+        place(std::true_type{});
+    else
+        place(std::false_type{});
+}
+
+template <class Emit>
+[[gnu::noinline]] void GpuTextLabel::placeGlyphs(const GpuBitmapFont& font, Emit emit, bool measure,
+                                                 int& lines, double& width) const {
+    const double scale = ScaleOf(font, fontSize_);
     const double lineHeight = font.lineHeight() * scale;
     const std::span<const std::uint32_t> text = codePoints_;
-    // Most labels hold one line that is not wrapped: it needs no breaking.
     const Line whole{0, text.size()};
     std::span<const Line> ranges{&whole, 1};
     if (wrap_ || breaks_) {
@@ -253,11 +327,7 @@ void GpuTextLabel::placeGlyphs(const GpuBitmapFont& font, Emit&& emit, bool meas
     }
     lines = static_cast<int>(ranges.size());
     width = 0;
-    const bool kerns = kerning_ && font.hasKernings();
-    const double block = lineHeight * lines;
-    double y = vAlign_ == VAlign::Top      ? 0
-               : vAlign_ == VAlign::Center ? (boxHeight_ - block) / 2
-                                           : boxHeight_ - block;
+    double y = blockY(lineHeight * lines);
     for (const Line& range : ranges) {
         const std::uint32_t* line = text.data() + range.begin;
         const std::size_t size = range.end - range.begin;
@@ -265,28 +335,26 @@ void GpuTextLabel::placeGlyphs(const GpuBitmapFont& font, Emit&& emit, bool meas
         const double w =
             measure || hAlign_ != HAlign::Left ? lineWidth(font, line, size, scale) : 0;
         width = std::max(width, w);
-        double x = hAlign_ == HAlign::Left     ? 0
-                   : hAlign_ == HAlign::Center ? (boxWidth_ - w) / 2
-                                               : boxWidth_ - w;
-        // The pairs are looked up only in a font that has some.
-        const auto place = [&](auto kerned) __attribute__((always_inline)) {
-            for (std::size_t i = 0; i < size; ++i) {
-                if constexpr (decltype(kerned)::value)
-                    if (i > 0) x += font.kerning(line[i - 1], line[i]) * scale;
-                const auto* g = font.glyph(line[i]);
-                if (!g) continue;
-                if (g->texture)
-                    emit(*g, GpuRect{x + g->xOffset * scale, y + g->yOffset * scale,
-                                     g->rect.width * scale, g->rect.height * scale});
-                x += g->xAdvance * scale;
-            }
-        };
-        if (kerns)
-            place(std::true_type{});
-        else
-            place(std::false_type{});
+        placeLine(font, line, size, scale, lineX(w), y, emit);
         y += lineHeight;
     }
+}
+
+template <class Emit>
+void GpuTextLabel::placeToDraw(const GpuBitmapFont& font, Emit emit) const {
+    if (wrap_ || breaks_) {
+        int lines = 0;
+        double width = 0;
+        placeGlyphs(font, emit, false, lines, width);
+        return;
+    }
+    // Most labels hold one line that is not wrapped: it needs no breaking, and its block
+    // is as high as a line (placeGlyphs's line height times one).
+    const double scale = ScaleOf(font, fontSize_);
+    const std::uint32_t* line = codePoints_.data();
+    const std::size_t size = codePoints_.size();
+    const double w = hAlign_ != HAlign::Left ? lineWidth(font, line, size, scale) : 0;
+    placeLine(font, line, size, scale, lineX(w), blockY(font.lineHeight() * scale), emit);
 }
 
 void GpuTextLabel::relayout() const {
@@ -301,8 +369,8 @@ void GpuTextLabel::relayout() const {
     layout_.reserve(codePoints_.size());
     placeGlyphs(
         *font_,
-        [this](const GpuBitmapFont::Glyph& g, const GpuRect& rect) {
-            layout_.push_back(Placement{&g, rect});
+        [this](const GpuBitmapFont::Glyph& g, const Pair& at, const Pair& size) {
+            layout_.push_back(Placement{&g, GpuRect{at[0], at[1], size[0], size[1]}});
         },
         true, lines_, textWidth_);
 }
@@ -313,17 +381,21 @@ const GpuBitmapFont* GpuTextLabel::fontFor(std::uint64_t fonts) const {
 
 template <class Sink>
 void GpuTextLabel::addGlyphs(const GpuBitmapFont& font, Sink& sink) const {
-    // Glyphs draw from the font's page, released ones not at all.
-    const bool lookAtEach = font.someGlyphReleased();
-    int lines = 0;
-    double width = 0;
-    placeGlyphs(
-        font,
-        [&](const GpuBitmapFont::Glyph& g, const GpuRect& rect) __attribute__((always_inline)) {
-            if (lookAtEach && g.texture->isReleased()) return;
-            sink.add(GpuQuadList::Quad{rect.x, rect.y, rect.right(), rect.bottom()}, g.look);
-        },
-        false, lines, width);
+    const auto add = [&sink](const GpuBitmapFont::Glyph& g, const Pair& at, const Pair& size)
+        __attribute__((always_inline)) {
+        const Pair end = at + size;
+        sink.add(GpuQuadList::Quad{at[0], at[1], end[0], end[1]}, g.look);
+    };
+    // Glyphs draw from the font's page, released ones not at all: only once some were
+    // are they looked at one by one.
+    if (font.someGlyphReleased())
+        placeToDraw(
+            font, [&add](const GpuBitmapFont::Glyph& g, const Pair& at, const Pair& size)
+                      __attribute__((always_inline)) {
+                          if (!g.texture->isReleased()) add(g, at, size);
+                      });
+    else
+        placeToDraw(font, add);
     sink.end();
 }
 
@@ -337,8 +409,9 @@ void GpuTextLabel::makeQuads(std::uint64_t fonts) const {
     addGlyphs(*found, fill);
 }
 
-bool GpuTextLabel::writeGlyphs(GpuRenderer& renderer, const GpuDrawState& state,
-                               std::uint64_t fonts) const {
+[[gnu::always_inline]] inline bool GpuTextLabel::writeGlyphs(GpuRenderer& renderer,
+                                                             const GpuDrawState& state,
+                                                             std::uint64_t fonts) const {
     const GpuBitmapFont* found = fontFor(fonts);
     if (!found) return false;
     GpuRenderer::QuadWriter* w = renderer.writeStraight(
@@ -356,8 +429,7 @@ bool GpuTextLabel::covers(const GpuPoint& local) const {
     return GpuRect{0, 0, boxWidth_, boxHeight_}.contains(local);
 }
 
-bool GpuTextLabel::listStands(std::uint64_t fonts) const {
-    if (quadsFonts_ != fonts || !quads_.madeForVersion(contentVersion())) return false;
+bool GpuTextLabel::standsOverReleases(std::uint64_t fonts) const {
     if (quads_.madeFor(contentVersion())) return true;
     const GpuBitmapFont* found = FontFor(fontName_, fonts);
     if ((found && !found->someGlyphReleased()) || NoneReleased(layout()))

@@ -80,19 +80,36 @@ private:
     // drawn again more often than its text changes.
     void decodeText();
     void relayout() const;
-    // Lays the text out in the font, giving each glyph drawn and its place to `emit`;
-    // counts the lines and, when `measure`, finds the widest of them.
+    // Lays the text out in the font, giving each glyph drawn, its top left corner and its
+    // size to `emit`; counts the lines and, when `measure`, finds the widest of them.
     template <class Emit>
-    void placeGlyphs(const GpuBitmapFont& font, Emit&& emit, bool measure, int& lines,
+    void placeGlyphs(const GpuBitmapFont& font, Emit emit, bool measure, int& lines,
                      double& width) const;
+    // The same for drawing, without measuring.
+    template <class Emit>
+    void placeToDraw(const GpuBitmapFont& font, Emit emit) const;
+    // The glyphs of one line, from (x, y) on.
+    template <class Emit>
+    [[gnu::always_inline]] void placeLine(const GpuBitmapFont& font, const std::uint32_t* line,
+                                          std::size_t size, double scale, double x, double y,
+                                          Emit& emit) const;
+    // Where a line of that width starts, and a block of lines of that height.
+    double lineX(double width) const;
+    double blockY(double height) const;
     // Whether the list made is the one to draw with that registry version: a texture
-    // released since leaves it standing unless one of its glyphs was.
-    bool listStands(std::uint64_t fonts) const;
+    // released since leaves it standing unless one of its glyphs was. (In line: every
+    // label drawn afresh asks.)
+    bool listStands(std::uint64_t fonts) const {
+        return quadsFonts_ == fonts && quads_.madeForVersion(contentVersion()) &&
+               standsOverReleases(fonts);
+    }
+    bool standsOverReleases(std::uint64_t fonts) const;
     // The font drawn with, for that registry version, or null.
     const GpuBitmapFont* fontFor(std::uint64_t fonts) const;
     // The quads of the glyphs, laid out straight into them, for that registry version.
     void makeQuads(std::uint64_t fonts) const;
-    // The same, written straight into the frame: false when they are not.
+    // The same, written straight into the frame: false when they are not. (In line in
+    // draw: every label drawn afresh comes here.)
     bool writeGlyphs(GpuRenderer& renderer, const GpuDrawState& state, std::uint64_t fonts) const;
     // The glyphs drawn, laid out into a list's fill or the renderer's writer.
     template <class Sink>
