@@ -126,28 +126,52 @@ public:
     class QuadWriter {
     public:
         [[gnu::always_inline]] void add(const GpuQuadList::Quad& q, const GpuQuadList::Look& look) {
-            if (count_ == keepFrom_) renderer_->keepOldVertices();
+            if (count_ == keepFrom_) [[unlikely]]
+                renderer_->keepOldVertices();
+            static_assert(offsetof(GpuQuadList::Quad, top) == 8 &&
+                          offsetof(GpuQuadList::Quad, right) == 16 &&
+                          offsetof(GpuQuadList::Quad, bottom) == 24);
+            Pair leftTop, rightBottom;
+            std::memcpy(&leftTop, &q.left, sizeof leftTop);
+            std::memcpy(&rightBottom, &q.right, sizeof rightBottom);
             if (upright_)
-                WriteUprightCorners(scale_, move_, q, positions_);
+                WriteUprightCorners(scale_, move_, leftTop, rightBottom, positions_);
             else
-                writeTurnedCorners(q);
+                writeTurnedCorners(leftTop, rightBottom);
             positions_ += 4;
-            *rects_++ = q;
+            // Around the quads and the sum of their areas, as std::min and std::max take
+            // them edge by edge, quad after quad: their edges are at hand here, where a
+            // pass over the rects at the end would read them all again.
+            low_ = leftTop < low_ ? leftTop : low_;
+            high_ = high_ < rightBottom ? rightBottom : high_;
+            const Pair size = rightBottom - leftTop;
+            area_ += size[0] * size[1];
+            // Stored from the edges as read: copied whole, the quad would be kept in memory
+            // to be read again.
+            std::memcpy(&rects_->left, &leftTop, sizeof leftTop);
+            std::memcpy(&rects_->right, &rightBottom, sizeof rightBottom);
+            ++rects_;
             WriteCornerLooks(look, rgba_, looks_);
             looks_ += 4;
             ++count_;
         }
         // The quads added are drawn.
-        void end();
+        void end() { renderer_->endStraight(); }
 
     private:
         friend class GpuRenderer;
-        void writeTurnedCorners(const GpuQuadList::Quad& q);
+        explicit QuadWriter(GpuRenderer* renderer) : renderer_(renderer) {}
+        // Takes the edges as read, not the quad: what add reads of a quad is then all in
+        // registers, where the quad's address given away would keep it in memory.
+        void writeTurnedCorners(Pair leftTop, Pair rightBottom);
 
         // The upright matrix's scale and move, by axis (see WriteUprightCorners).
         Pair scale_{1, 1}, move_{0, 0};
-        GpuRenderer* renderer_ = nullptr;
-        const GpuMatrix* m_ = nullptr;
+        // Around the quads added and the sum of their areas, in the object's coordinates.
+        Pair low_{0, 0}, high_{0, 0};
+        double area_ = 0;
+        GpuRenderer* const renderer_;
+        const GpuMatrix* m_ = nullptr;  // when it turns
         bool upright_ = true;
         bool open_ = false;
         GpuVertex::Position* positions_ = nullptr;
@@ -157,9 +181,7 @@ public:
         std::size_t count_ = 0;
         // From this quad on, it writes past its own room of the frame before.
         std::size_t keepFrom_ = 0;
-        // Placed by a matrix that turns, around the quads placed. (Around them in the
-        // object's coordinates is found at the end, from their places: kept up quad by
-        // quad, it would go through memory at every one.)
+        // Placed by a matrix that turns, around the quads placed (set only then).
         GpuBatchList::Area turned_;
         float turnedArea_ = 0;
         // What the leaf takes.
@@ -168,7 +190,6 @@ public:
         bool smoothing_ = true;
         GpuBlend blend_ = GpuBlend::Normal;
         std::size_t rectFirst_ = 0;
-        bool ownRects_ = false;  // room of its own at the end of the rects, else the leaf's before
     };
     // Null where the quads must go through the object's list: see QuadWriter.
     QuadWriter* writeStraight(const GpuDrawState& state, const GpuNode& node, std::size_t most,
@@ -190,24 +211,20 @@ private:
     // same products and sums, rounded to floats the same way), but two at a time: every
     // quad a writer adds goes through here.
     [[gnu::always_inline]] static void WriteUprightCorners(const Pair& scale, const Pair& move,
-                                                           const GpuQuadList::Quad& q,
+                                                           const Pair& leftTop,
+                                                           const Pair& rightBottom,
                                                            GpuVertex::Position* out) {
-        static_assert(
-            offsetof(GpuQuadList::Quad, top) == 8 && offsetof(GpuQuadList::Quad, right) == 16 &&
-            offsetof(GpuQuadList::Quad, bottom) == 24 && sizeof(GpuVertex::Position) == 8);
-        using Floats2 = float __attribute__((vector_size(8)));
+        static_assert(sizeof(GpuVertex::Position) == 8);
         using Floats4 = float __attribute__((vector_size(16)));
-        const auto* edges = reinterpret_cast<const unsigned char*>(&q);
-        Pair leftTop, rightBottom;
-        std::memcpy(&leftTop, edges, sizeof leftTop);
-        std::memcpy(&rightBottom, edges + 16, sizeof rightBottom);
-        const Floats2 topLeft = __builtin_convertvector(leftTop * scale + move, Floats2);
-        const Floats2 bottomRight = __builtin_convertvector(rightBottom * scale + move, Floats2);
-        // The other two corners each take one number of either.
-        const Floats4 otherTwo = __builtin_shufflevector(topLeft, bottomRight, 2, 1, 0, 3);
-        std::memcpy(out, &topLeft, sizeof topLeft);
-        std::memcpy(out + 1, &otherTwo, sizeof otherTwo);
-        std::memcpy(out + 3, &bottomRight, sizeof bottomRight);
+        using Doubles4 = double __attribute__((vector_size(32)));
+        const Doubles4 placed =
+            __builtin_shufflevector(leftTop * scale + move, rightBottom * scale + move, 0, 1, 2, 3);
+        // Side by side, the two corners give each of the others one number.
+        const Floats4 both = __builtin_convertvector(placed, Floats4);
+        const Floats4 upper = __builtin_shufflevector(both, both, 0, 1, 2, 1);
+        const Floats4 lower = __builtin_shufflevector(both, both, 0, 3, 2, 3);
+        std::memcpy(out, &upper, sizeof upper);
+        std::memcpy(out + 2, &lower, sizeof lower);
     }
 
     // The looks of a quad's corners in one premultiplied colour, byte for byte as
@@ -522,7 +539,7 @@ private:
     std::uint64_t lastReading_ = 0;
     std::uint64_t lastReleases_ = 0, lastFonts_ = 0;
     GpuQuadList::Placement scratchPlacement_;
-    QuadWriter writer_;
+    QuadWriter writer_{this};
     std::vector<double> alphas_;
     std::vector<std::uint64_t> released_;
     // The vertices of the frame before, from where this frame first wrote over what
