@@ -715,11 +715,6 @@ GpuRenderer::Leaf& GpuRenderer::newLeaf(GpuTextureSource* source, std::uint32_t 
     return l;
 }
 
-bool GpuRenderer::lastRectRoomFits(std::size_t quads) const {
-    return leafCount_ < lastLeafCount_ &&
-           leaves_[static_cast<std::size_t>(leafCount_)].rectRoom >= quads;
-}
-
 void GpuRenderer::growLeaves() {
     leaves_.resize(leaves_.size() * 2 + 64);
     leafRoom_ = static_cast<std::int32_t>(leaves_.size());
@@ -1148,57 +1143,6 @@ std::size_t GpuRenderer::lastRoom() const {
     if (!replayAllowed_ || leafCount_ >= lastLeafCount_) return 0;
     const Leaf& leaf = leaves_[static_cast<std::size_t>(leafCount_)];
     return (leaf.hidden || leaf.whole) && leaf.first == batches_->vertexCount() ? leaf.count : 0;
-}
-
-GpuRenderer::QuadWriter* GpuRenderer::writeStraight(const GpuDrawState& state, const GpuNode& node,
-                                                    std::size_t most, GpuTextureSource* source,
-                                                    std::uint32_t rgb, bool smoothing) {
-    if (!mayWriteStraight(state, node, most) || (source && !ready(*source))) return nullptr;
-    QuadWriter& w = writer_;
-    // Past its own room, it writes over vertices of the frame before that something
-    // drawn again may still take over: they are kept first. (Room is taken for most
-    // quads, but a label's spaces, say, draw none.)
-    w.keepFrom_ = std::numeric_limits<std::size_t>::max();
-    if (replayAllowed_) {
-        w.keepFrom_ = lastRoom();
-        if (w.keepFrom_ == 0) {
-            keepOldVertices();
-            w.keepFrom_ = std::numeric_limits<std::size_t>::max();
-        }
-    }
-    useColour(rgb, state.alpha);
-    w.upright_ = GpuRectClip::Upright(state.matrix);
-    w.scale_ = Pair{state.matrix.a, state.matrix.d};
-    w.move_ = Pair{state.matrix.tx, state.matrix.ty};
-    if (!w.upright_) {
-        w.m_ = &state.matrix;
-        w.turned_ = Cover{}.around;
-        w.turnedArea_ = 0;
-    }
-    constexpr double kInf = std::numeric_limits<double>::infinity();
-    w.low_ = Pair{kInf, kInf};
-    w.high_ = Pair{-kInf, -kInf};
-    w.area_ = 0;
-    w.open_ = true;
-    straight_ = false;
-    // The quads' places go where the leaf in this place kept its own, when they fit.
-    if (lastRectRoomFits(most)) {
-        w.rectFirst_ = leaves_[static_cast<std::size_t>(leafCount_)].rectFirst;
-    } else {
-        reserveRects(most);
-        w.rectFirst_ = rectEnd_;
-    }
-    w.rects_ = rects_.data() + w.rectFirst_;
-    const GpuBatchList::Corners out = batches_->room(most);
-    w.positions_ = out.position;
-    w.looks_ = out.look;
-    w.rgba_ = colour_;
-    w.count_ = 0;
-    w.source_ = source;
-    w.rgb_ = rgb;
-    w.smoothing_ = smoothing;
-    w.blend_ = quadBlend(state);
-    return &w;
 }
 
 void GpuRenderer::QuadWriter::writeTurnedCorners(Pair leftTop, Pair rightBottom) {

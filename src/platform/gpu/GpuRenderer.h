@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
+#include <limits>
 #include <memory>
 #include <string>
 #include <vector>
@@ -192,8 +193,10 @@ public:
         std::size_t rectFirst_ = 0;
     };
     // Null where the quads must go through the object's list: see QuadWriter.
-    QuadWriter* writeStraight(const GpuDrawState& state, const GpuNode& node, std::size_t most,
-                              GpuTextureSource* source, std::uint32_t rgb, bool smoothing);
+    // (In line: every label and nine-slice of a screen's first frame comes here.)
+    [[gnu::always_inline]] QuadWriter* writeStraight(const GpuDrawState& state, const GpuNode& node,
+                                                     std::size_t most, GpuTextureSource* source,
+                                                     std::uint32_t rgb, bool smoothing);
     // The same for an object of one quad (most objects are), without a writer: false
     // where the quad must go through the object's list.
     // (In line: every picture of a screen's first frame comes here.)
@@ -369,7 +372,10 @@ private:
     Leaf& newLeaf(GpuTextureSource* source, std::uint32_t rgb, bool smoothing, std::size_t quads);
     // Whether the leaf of the frame before in the next place had room for that many
     // quads' places.
-    bool lastRectRoomFits(std::size_t quads) const;
+    bool lastRectRoomFits(std::size_t quads) const {
+        return leafCount_ < lastLeafCount_ &&
+               leaves_[static_cast<std::size_t>(leafCount_)].rectRoom >= quads;
+    }
     // Room for that many quads' places at the end of rects_; taken by the leaf.
     void reserveRects(std::size_t quads) {
         if (rects_.size() < rectEnd_ + quads) growRects(quads);
@@ -579,6 +585,59 @@ inline bool GpuRenderer::mayWriteStraight(const GpuDrawState& state, const GpuNo
     // Unchanged, the object is drawn again from the record, or visited again: its list
     // then serves the frames after, and is made now.
     return !replayAllowed_ || node.changedAt_ > lastReading_;
+}
+
+inline GpuRenderer::QuadWriter* GpuRenderer::writeStraight(const GpuDrawState& state,
+                                                           const GpuNode& node, std::size_t most,
+                                                           GpuTextureSource* source,
+                                                           std::uint32_t rgb, bool smoothing) {
+    if (!mayWriteStraight(state, node, most) || (source && !ready(*source))) return nullptr;
+    QuadWriter& w = writer_;
+    // Past its own room, it writes over vertices of the frame before that something
+    // drawn again may still take over: they are kept first. (Room is taken for most
+    // quads, but a label's spaces, say, draw none.)
+    w.keepFrom_ = std::numeric_limits<std::size_t>::max();
+    if (replayAllowed_) {
+        w.keepFrom_ = lastRoom();
+        if (w.keepFrom_ == 0) {
+            keepOldVertices();
+            w.keepFrom_ = std::numeric_limits<std::size_t>::max();
+        }
+    }
+    useColour(rgb, state.alpha);
+    w.upright_ = GpuRectClip::Upright(state.matrix);
+    w.scale_ = Pair{state.matrix.a, state.matrix.d};
+    w.move_ = Pair{state.matrix.tx, state.matrix.ty};
+    if (!w.upright_) {
+        w.m_ = &state.matrix;
+        constexpr float kInfinity = std::numeric_limits<float>::infinity();
+        w.turned_ = GpuBatchList::Area{kInfinity, kInfinity, -kInfinity, -kInfinity};
+        w.turnedArea_ = 0;
+    }
+    constexpr double kInf = std::numeric_limits<double>::infinity();
+    w.low_ = Pair{kInf, kInf};
+    w.high_ = Pair{-kInf, -kInf};
+    w.area_ = 0;
+    w.open_ = true;
+    straight_ = false;
+    // The quads' places go where the leaf in this place kept its own, when they fit.
+    if (lastRectRoomFits(most)) {
+        w.rectFirst_ = leaves_[static_cast<std::size_t>(leafCount_)].rectFirst;
+    } else {
+        reserveRects(most);
+        w.rectFirst_ = rectEnd_;
+    }
+    w.rects_ = rects_.data() + w.rectFirst_;
+    const GpuBatchList::Corners out = batches_->room(most);
+    w.positions_ = out.position;
+    w.looks_ = out.look;
+    w.rgba_ = colour_;
+    w.count_ = 0;
+    w.source_ = source;
+    w.rgb_ = rgb;
+    w.smoothing_ = smoothing;
+    w.blend_ = quadBlend(state);
+    return &w;
 }
 
 inline GpuRenderer::Leaf& GpuRenderer::addStraight(const GpuBatchList::State& state,
