@@ -1145,7 +1145,19 @@ std::size_t GpuRenderer::lastRoom() const {
     return (leaf.hidden || leaf.whole) && leaf.first == batches_->vertexCount() ? leaf.count : 0;
 }
 
-void GpuRenderer::QuadWriter::writeTurnedCorners(Pair leftTop, Pair rightBottom) {
+void GpuRenderer::QuadWriter::addApart(Pair leftTop, Pair rightBottom,
+                                       const GpuQuadList::Look& look) {
+    if (count_ == keepFrom_) {
+        renderer_->keepOldVertices();
+        if (upright_) plainUntil_ = std::numeric_limits<std::size_t>::max();
+    }
+    if (upright_)
+        put(leftTop, rightBottom, look, true);
+    else
+        put(leftTop, rightBottom, look, false);
+}
+
+void GpuRenderer::QuadWriter::writeTurnedCorners(const Pair& leftTop, const Pair& rightBottom) {
     const GpuQuadList::Quad q{leftTop[0], leftTop[1], rightBottom[0], rightBottom[1]};
     const GpuBatchList::Area b = WriteTurned(*m_, q, positions_);
     turned_.left = std::min(turned_.left, b.left);

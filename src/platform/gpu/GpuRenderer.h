@@ -127,15 +127,33 @@ public:
     class QuadWriter {
     public:
         [[gnu::always_inline]] void add(const GpuQuadList::Quad& q, const GpuQuadList::Look& look) {
-            if (count_ == keepFrom_) [[unlikely]]
-                renderer_->keepOldVertices();
             static_assert(offsetof(GpuQuadList::Quad, top) == 8 &&
                           offsetof(GpuQuadList::Quad, right) == 16 &&
                           offsetof(GpuQuadList::Quad, bottom) == 24);
+            // The quad's edges are read once, and go on from here in registers.
             Pair leftTop, rightBottom;
             std::memcpy(&leftTop, &q.left, sizeof leftTop);
             std::memcpy(&rightBottom, &q.right, sizeof rightBottom);
-            if (upright_)
+            if (count_ >= plainUntil_) [[unlikely]]
+                addApart(leftTop, rightBottom, look);
+            else
+                put(leftTop, rightBottom, look, true);
+        }
+        // The quads added are drawn.
+        void end() { renderer_->endStraight(); }
+
+    private:
+        friend class GpuRenderer;
+        explicit QuadWriter(GpuRenderer* renderer) : renderer_(renderer) {}
+        // A quad placed by a matrix that turns, or the one from which on vertices of the
+        // frame before are kept first: both rare, one comparison asks for both. It takes
+        // the edges as read, not the quad, whose address given away would keep the quad
+        // in memory on the way there too.
+        [[gnu::noinline]] void addApart(Pair leftTop, Pair rightBottom,
+                                        const GpuQuadList::Look& look);
+        [[gnu::always_inline]] void put(const Pair& leftTop, const Pair& rightBottom,
+                                        const GpuQuadList::Look& look, bool upright) {
+            if (upright)
                 WriteUprightCorners(scale_, move_, leftTop, rightBottom, positions_);
             else
                 writeTurnedCorners(leftTop, rightBottom);
@@ -156,15 +174,7 @@ public:
             looks_ += 4;
             ++count_;
         }
-        // The quads added are drawn.
-        void end() { renderer_->endStraight(); }
-
-    private:
-        friend class GpuRenderer;
-        explicit QuadWriter(GpuRenderer* renderer) : renderer_(renderer) {}
-        // Takes the edges as read, not the quad: what add reads of a quad is then all in
-        // registers, where the quad's address given away would keep it in memory.
-        void writeTurnedCorners(Pair leftTop, Pair rightBottom);
+        void writeTurnedCorners(const Pair& leftTop, const Pair& rightBottom);
 
         // The upright matrix's scale and move, by axis (see WriteUprightCorners).
         Pair scale_{1, 1}, move_{0, 0};
@@ -182,6 +192,8 @@ public:
         std::size_t count_ = 0;
         // From this quad on, it writes past its own room of the frame before.
         std::size_t keepFrom_ = 0;
+        // Up to this quad, the quads are upright and nothing is to be kept first.
+        std::size_t plainUntil_ = 0;
         // Placed by a matrix that turns, around the quads placed (set only then).
         GpuBatchList::Area turned_;
         float turnedArea_ = 0;
@@ -633,6 +645,7 @@ inline GpuRenderer::QuadWriter* GpuRenderer::writeStraight(const GpuDrawState& s
     w.looks_ = out.look;
     w.rgba_ = colour_;
     w.count_ = 0;
+    w.plainUntil_ = w.upright_ ? w.keepFrom_ : 0;
     w.source_ = source;
     w.rgb_ = rgb;
     w.smoothing_ = smoothing;
