@@ -305,6 +305,11 @@ INSTANTIATE_TEST_SUITE_P(
         Change{"a label says another word of its length",
                [](Scene& s) { s.labels[0]->setText("BA"); }},
         Change{"a label says more", [](Scene& s) { s.labels[1]->setText("ABBA"); }},
+        Change{"a card turns as its label says more",
+               [](Scene& s) {
+                   s.cards[1]->setRotation(0.3);
+                   s.labels[1]->setText("ABBA");
+               }},
         Change{"a label says nothing", [](Scene& s) { s.labels[2]->setText(""); }},
         Change{"a label changes colour", [](Scene& s) { s.labels[0]->setColor(0x00FFFF); }},
         Change{"a frame shrinks", [](Scene& s) { s.frames[1]->setSize(14, 10); }},

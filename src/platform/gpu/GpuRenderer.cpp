@@ -156,17 +156,29 @@ struct Cover {
 
 // An upright matrix keeps the order of coordinates along each axis (it scales, maybe
 // mirrors, and moves them; rounding does not reorder them either), so the quads'
-// bounds all together are those of their extent. Their area is weighed by the scale.
-[[gnu::always_inline]] inline Cover UprightCover(const GpuMatrix& m, const GpuQuadList::Extent& e) {
-    const float l = static_cast<float>(m.a * e.left + m.tx);
-    const float r = static_cast<float>(m.a * e.right + m.tx);
-    const float t = static_cast<float>(m.d * e.top + m.ty);
-    const float b = static_cast<float>(m.d * e.bottom + m.ty);
+// bounds all together are those of their extent, `low` {left, top} to `high` {right,
+// bottom}, placed by `scale` {a, d} and `move` {tx, ty} with the products, sums and
+// roundings of the corners', two edges at a time. Their area is weighed by the scale.
+[[gnu::always_inline]] inline Cover UprightCover(const GpuRenderer::Pair& scale,
+                                                 const GpuRenderer::Pair& move,
+                                                 const GpuRenderer::Pair& low,
+                                                 const GpuRenderer::Pair& high, double area) {
+    using Floats2 = float __attribute__((vector_size(8)));
+    const Floats2 start = __builtin_convertvector(low * scale + move, Floats2);
+    const Floats2 end = __builtin_convertvector(high * scale + move, Floats2);
+    // As std::min and std::max take the two edges of each axis.
+    const Floats2 least = end < start ? end : start;
+    const Floats2 most = start < end ? end : start;
     Cover cover;
-    cover.around =
-        GpuBatchList::Area{std::min(l, r), std::min(t, b), std::max(l, r), std::max(t, b)};
-    cover.area = static_cast<float>(e.area * std::abs(m.a * m.d));
+    cover.around = GpuBatchList::Area{least[0], least[1], most[0], most[1]};
+    cover.area = static_cast<float>(area * std::abs(scale[0] * scale[1]));
     return cover;
+}
+
+[[gnu::always_inline]] inline Cover UprightCover(const GpuMatrix& m, const GpuQuadList::Extent& e) {
+    using Pair = GpuRenderer::Pair;
+    return UprightCover(Pair{m.a, m.d}, Pair{m.tx, m.ty}, Pair{e.left, e.top},
+                        Pair{e.right, e.bottom}, e.area);
 }
 
 // Writes the positions of the quads' vertices at `out`, placed by the matrix.
@@ -184,30 +196,6 @@ Cover WritePositions(const GpuMatrix& m, const GpuQuadList::Quad* quads, std::si
         cover.add(b.left, b.top, b.right, b.bottom);
     }
     return cover;
-}
-
-// Around the quads, and the sum of their areas, in their own coordinates: as
-// std::min and std::max take them edge by edge, two edges at a time (a label's glyphs
-// all go through here).
-GpuQuadList::Extent ExtentOf(const GpuQuadList::Quad* quads, std::size_t n) {
-    using Pair = double __attribute__((vector_size(16)));
-    constexpr double kInf = std::numeric_limits<double>::infinity();
-    Pair low{kInf, kInf}, high{-kInf, -kInf};
-    double area = 0;
-    static_assert(offsetof(GpuQuadList::Quad, top) == 8 &&
-                  offsetof(GpuQuadList::Quad, right) == 16 &&
-                  offsetof(GpuQuadList::Quad, bottom) == 24);
-    for (const GpuQuadList::Quad* q = quads; q != quads + n; ++q) {
-        const auto* at = reinterpret_cast<const unsigned char*>(q);
-        Pair leftTop, rightBottom;
-        std::memcpy(&leftTop, at, sizeof leftTop);
-        std::memcpy(&rightBottom, at + 16, sizeof rightBottom);
-        low = leftTop < low ? leftTop : low;
-        high = high < rightBottom ? rightBottom : high;
-        const Pair size = rightBottom - leftTop;
-        area += size[0] * size[1];
-    }
-    return GpuQuadList::Extent{low[0], low[1], high[0], high[1], area};
 }
 
 // Writes the looks of the quads' vertices at `out`, all in one premultiplied colour.
@@ -727,11 +715,6 @@ GpuRenderer::Leaf& GpuRenderer::newLeaf(GpuTextureSource* source, std::uint32_t 
     return l;
 }
 
-bool GpuRenderer::lastRectRoomFits(std::size_t quads) const {
-    return leafCount_ < lastLeafCount_ &&
-           leaves_[static_cast<std::size_t>(leafCount_)].rectRoom >= quads;
-}
-
 void GpuRenderer::growLeaves() {
     leaves_.resize(leaves_.size() * 2 + 64);
     leafRoom_ = static_cast<std::int32_t>(leaves_.size());
@@ -1162,54 +1145,20 @@ std::size_t GpuRenderer::lastRoom() const {
     return (leaf.hidden || leaf.whole) && leaf.first == batches_->vertexCount() ? leaf.count : 0;
 }
 
-GpuRenderer::QuadWriter* GpuRenderer::writeStraight(const GpuDrawState& state, const GpuNode& node,
-                                                    std::size_t most, GpuTextureSource* source,
-                                                    std::uint32_t rgb, bool smoothing) {
-    if (!mayWriteStraight(state, node, most) || (source && !ready(*source))) return nullptr;
-    QuadWriter& w = writer_;
-    // Past its own room, it writes over vertices of the frame before that something
-    // drawn again may still take over: they are kept first. (Room is taken for most
-    // quads, but a label's spaces, say, draw none.)
-    w.keepFrom_ = std::numeric_limits<std::size_t>::max();
-    if (replayAllowed_) {
-        w.keepFrom_ = lastRoom();
-        if (w.keepFrom_ == 0) {
-            keepOldVertices();
-            w.keepFrom_ = std::numeric_limits<std::size_t>::max();
-        }
+void GpuRenderer::QuadWriter::addApart(Pair leftTop, Pair rightBottom,
+                                       const GpuQuadList::Look& look) {
+    if (count_ == keepFrom_) {
+        renderer_->keepOldVertices();
+        if (upright_) plainUntil_ = std::numeric_limits<std::size_t>::max();
     }
-    useColour(rgb, state.alpha);
-    w.renderer_ = this;
-    w.m_ = &state.matrix;
-    w.upright_ = GpuRectClip::Upright(state.matrix);
-    w.scale_ = Pair{state.matrix.a, state.matrix.d};
-    w.move_ = Pair{state.matrix.tx, state.matrix.ty};
-    w.open_ = true;
-    straight_ = false;
-    // The quads' places go where the leaf in this place kept its own, when they fit.
-    w.ownRects_ = !lastRectRoomFits(most);
-    if (w.ownRects_) {
-        reserveRects(most);
-        w.rectFirst_ = rectEnd_;
-    } else {
-        w.rectFirst_ = leaves_[static_cast<std::size_t>(leafCount_)].rectFirst;
-    }
-    w.rects_ = rects_.data() + w.rectFirst_;
-    const GpuBatchList::Corners out = batches_->room(most);
-    w.positions_ = out.position;
-    w.looks_ = out.look;
-    w.rgba_ = colour_;
-    w.count_ = 0;
-    w.turned_ = Cover{}.around;
-    w.turnedArea_ = 0;
-    w.source_ = source;
-    w.rgb_ = rgb;
-    w.smoothing_ = smoothing;
-    w.blend_ = quadBlend(state);
-    return &w;
+    if (upright_)
+        put(leftTop, rightBottom, look, true);
+    else
+        put(leftTop, rightBottom, look, false);
 }
 
-void GpuRenderer::QuadWriter::writeTurnedCorners(const GpuQuadList::Quad& q) {
+void GpuRenderer::QuadWriter::writeTurnedCorners(const Pair& leftTop, const Pair& rightBottom) {
+    const GpuQuadList::Quad q{leftTop[0], leftTop[1], rightBottom[0], rightBottom[1]};
     const GpuBatchList::Area b = WriteTurned(*m_, q, positions_);
     turned_.left = std::min(turned_.left, b.left);
     turned_.top = std::min(turned_.top, b.top);
@@ -1218,18 +1167,15 @@ void GpuRenderer::QuadWriter::writeTurnedCorners(const GpuQuadList::Quad& q) {
     turnedArea_ += (b.right - b.left) * (b.bottom - b.top);
 }
 
-void GpuRenderer::QuadWriter::end() {
-    renderer_->endStraight();
-}
-
 void GpuRenderer::endStraight() {
     QuadWriter& w = writer_;
     w.open_ = false;
     straight_ = true;  // as it was when the writer was opened
     const std::size_t n = w.count_;
     if (n == 0) return;  // as an empty list: no leaf
-    const GpuQuadList::Extent extent = ExtentOf(rects_.data() + w.rectFirst_, n);
-    const Cover cover = w.upright_ ? UprightCover(*w.m_, extent) : Cover{w.turned_, w.turnedArea_};
+    const GpuQuadList::Extent extent{w.low_[0], w.low_[1], w.high_[0], w.high_[1], w.area_};
+    const Cover cover = w.upright_ ? UprightCover(w.scale_, w.move_, w.low_, w.high_, w.area_)
+                                   : Cover{w.turned_, w.turnedArea_};
     const Leaf& l = addStraight(GpuBatchList::State{w.source_, w.smoothing_, w.blend_}, w.rgb_, n,
                                 extent, cover.around, cover.area);
     // Fewer than room was taken for may fit where the leaf before in this place kept its

@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
+#include <limits>
 #include <memory>
 #include <string>
 #include <vector>
@@ -126,28 +127,62 @@ public:
     class QuadWriter {
     public:
         [[gnu::always_inline]] void add(const GpuQuadList::Quad& q, const GpuQuadList::Look& look) {
-            if (count_ == keepFrom_) renderer_->keepOldVertices();
-            if (upright_)
-                WriteUprightCorners(scale_, move_, q, positions_);
+            static_assert(offsetof(GpuQuadList::Quad, top) == 8 &&
+                          offsetof(GpuQuadList::Quad, right) == 16 &&
+                          offsetof(GpuQuadList::Quad, bottom) == 24);
+            // The quad's edges are read once, and go on from here in registers.
+            Pair leftTop, rightBottom;
+            std::memcpy(&leftTop, &q.left, sizeof leftTop);
+            std::memcpy(&rightBottom, &q.right, sizeof rightBottom);
+            if (count_ >= plainUntil_) [[unlikely]]
+                addApart(leftTop, rightBottom, look);
             else
-                writeTurnedCorners(q);
+                put(leftTop, rightBottom, look, true);
+        }
+        // The quads added are drawn.
+        void end() { renderer_->endStraight(); }
+
+    private:
+        friend class GpuRenderer;
+        explicit QuadWriter(GpuRenderer* renderer) : renderer_(renderer) {}
+        // A quad placed by a matrix that turns, or the one from which on vertices of the
+        // frame before are kept first: both rare, one comparison asks for both. It takes
+        // the edges as read, not the quad, whose address given away would keep the quad
+        // in memory on the way there too.
+        [[gnu::noinline]] void addApart(Pair leftTop, Pair rightBottom,
+                                        const GpuQuadList::Look& look);
+        [[gnu::always_inline]] void put(const Pair& leftTop, const Pair& rightBottom,
+                                        const GpuQuadList::Look& look, bool upright) {
+            if (upright)
+                WriteUprightCorners(scale_, move_, leftTop, rightBottom, positions_);
+            else
+                writeTurnedCorners(leftTop, rightBottom);
             positions_ += 4;
-            *rects_++ = q;
+            // Around the quads and the sum of their areas, as std::min and std::max take
+            // them edge by edge, quad after quad: their edges are at hand here, where a
+            // pass over the rects at the end would read them all again.
+            low_ = leftTop < low_ ? leftTop : low_;
+            high_ = high_ < rightBottom ? rightBottom : high_;
+            const Pair size = rightBottom - leftTop;
+            area_ += size[0] * size[1];
+            // Stored from the edges as read: copied whole, the quad would be kept in memory
+            // to be read again.
+            std::memcpy(&rects_->left, &leftTop, sizeof leftTop);
+            std::memcpy(&rects_->right, &rightBottom, sizeof rightBottom);
+            ++rects_;
             WriteCornerLooks(look, rgba_, looks_);
             looks_ += 4;
             ++count_;
         }
-        // The quads added are drawn.
-        void end();
-
-    private:
-        friend class GpuRenderer;
-        void writeTurnedCorners(const GpuQuadList::Quad& q);
+        void writeTurnedCorners(const Pair& leftTop, const Pair& rightBottom);
 
         // The upright matrix's scale and move, by axis (see WriteUprightCorners).
         Pair scale_{1, 1}, move_{0, 0};
-        GpuRenderer* renderer_ = nullptr;
-        const GpuMatrix* m_ = nullptr;
+        // Around the quads added and the sum of their areas, in the object's coordinates.
+        Pair low_{0, 0}, high_{0, 0};
+        double area_ = 0;
+        GpuRenderer* const renderer_;
+        const GpuMatrix* m_ = nullptr;  // when it turns
         bool upright_ = true;
         bool open_ = false;
         GpuVertex::Position* positions_ = nullptr;
@@ -157,9 +192,9 @@ public:
         std::size_t count_ = 0;
         // From this quad on, it writes past its own room of the frame before.
         std::size_t keepFrom_ = 0;
-        // Placed by a matrix that turns, around the quads placed. (Around them in the
-        // object's coordinates is found at the end, from their places: kept up quad by
-        // quad, it would go through memory at every one.)
+        // Up to this quad, the quads are upright and nothing is to be kept first.
+        std::size_t plainUntil_ = 0;
+        // Placed by a matrix that turns, around the quads placed (set only then).
         GpuBatchList::Area turned_;
         float turnedArea_ = 0;
         // What the leaf takes.
@@ -168,11 +203,12 @@ public:
         bool smoothing_ = true;
         GpuBlend blend_ = GpuBlend::Normal;
         std::size_t rectFirst_ = 0;
-        bool ownRects_ = false;  // room of its own at the end of the rects, else the leaf's before
     };
     // Null where the quads must go through the object's list: see QuadWriter.
-    QuadWriter* writeStraight(const GpuDrawState& state, const GpuNode& node, std::size_t most,
-                              GpuTextureSource* source, std::uint32_t rgb, bool smoothing);
+    // (In line: every label and nine-slice of a screen's first frame comes here.)
+    [[gnu::always_inline]] QuadWriter* writeStraight(const GpuDrawState& state, const GpuNode& node,
+                                                     std::size_t most, GpuTextureSource* source,
+                                                     std::uint32_t rgb, bool smoothing);
     // The same for an object of one quad (most objects are), without a writer: false
     // where the quad must go through the object's list.
     // (In line: every picture of a screen's first frame comes here.)
@@ -190,24 +226,20 @@ private:
     // same products and sums, rounded to floats the same way), but two at a time: every
     // quad a writer adds goes through here.
     [[gnu::always_inline]] static void WriteUprightCorners(const Pair& scale, const Pair& move,
-                                                           const GpuQuadList::Quad& q,
+                                                           const Pair& leftTop,
+                                                           const Pair& rightBottom,
                                                            GpuVertex::Position* out) {
-        static_assert(
-            offsetof(GpuQuadList::Quad, top) == 8 && offsetof(GpuQuadList::Quad, right) == 16 &&
-            offsetof(GpuQuadList::Quad, bottom) == 24 && sizeof(GpuVertex::Position) == 8);
-        using Floats2 = float __attribute__((vector_size(8)));
+        static_assert(sizeof(GpuVertex::Position) == 8);
         using Floats4 = float __attribute__((vector_size(16)));
-        const auto* edges = reinterpret_cast<const unsigned char*>(&q);
-        Pair leftTop, rightBottom;
-        std::memcpy(&leftTop, edges, sizeof leftTop);
-        std::memcpy(&rightBottom, edges + 16, sizeof rightBottom);
-        const Floats2 topLeft = __builtin_convertvector(leftTop * scale + move, Floats2);
-        const Floats2 bottomRight = __builtin_convertvector(rightBottom * scale + move, Floats2);
-        // The other two corners each take one number of either.
-        const Floats4 otherTwo = __builtin_shufflevector(topLeft, bottomRight, 2, 1, 0, 3);
-        std::memcpy(out, &topLeft, sizeof topLeft);
-        std::memcpy(out + 1, &otherTwo, sizeof otherTwo);
-        std::memcpy(out + 3, &bottomRight, sizeof bottomRight);
+        using Doubles4 = double __attribute__((vector_size(32)));
+        const Doubles4 placed =
+            __builtin_shufflevector(leftTop * scale + move, rightBottom * scale + move, 0, 1, 2, 3);
+        // Side by side, the two corners give each of the others one number.
+        const Floats4 both = __builtin_convertvector(placed, Floats4);
+        const Floats4 upper = __builtin_shufflevector(both, both, 0, 1, 2, 1);
+        const Floats4 lower = __builtin_shufflevector(both, both, 0, 3, 2, 3);
+        std::memcpy(out, &upper, sizeof upper);
+        std::memcpy(out + 2, &lower, sizeof lower);
     }
 
     // The looks of a quad's corners in one premultiplied colour, byte for byte as
@@ -352,7 +384,10 @@ private:
     Leaf& newLeaf(GpuTextureSource* source, std::uint32_t rgb, bool smoothing, std::size_t quads);
     // Whether the leaf of the frame before in the next place had room for that many
     // quads' places.
-    bool lastRectRoomFits(std::size_t quads) const;
+    bool lastRectRoomFits(std::size_t quads) const {
+        return leafCount_ < lastLeafCount_ &&
+               leaves_[static_cast<std::size_t>(leafCount_)].rectRoom >= quads;
+    }
     // Room for that many quads' places at the end of rects_; taken by the leaf.
     void reserveRects(std::size_t quads) {
         if (rects_.size() < rectEnd_ + quads) growRects(quads);
@@ -522,7 +557,7 @@ private:
     std::uint64_t lastReading_ = 0;
     std::uint64_t lastReleases_ = 0, lastFonts_ = 0;
     GpuQuadList::Placement scratchPlacement_;
-    QuadWriter writer_;
+    QuadWriter writer_{this};
     std::vector<double> alphas_;
     std::vector<std::uint64_t> released_;
     // The vertices of the frame before, from where this frame first wrote over what
@@ -562,6 +597,60 @@ inline bool GpuRenderer::mayWriteStraight(const GpuDrawState& state, const GpuNo
     // Unchanged, the object is drawn again from the record, or visited again: its list
     // then serves the frames after, and is made now.
     return !replayAllowed_ || node.changedAt_ > lastReading_;
+}
+
+inline GpuRenderer::QuadWriter* GpuRenderer::writeStraight(const GpuDrawState& state,
+                                                           const GpuNode& node, std::size_t most,
+                                                           GpuTextureSource* source,
+                                                           std::uint32_t rgb, bool smoothing) {
+    if (!mayWriteStraight(state, node, most) || (source && !ready(*source))) return nullptr;
+    QuadWriter& w = writer_;
+    // Past its own room, it writes over vertices of the frame before that something
+    // drawn again may still take over: they are kept first. (Room is taken for most
+    // quads, but a label's spaces, say, draw none.)
+    w.keepFrom_ = std::numeric_limits<std::size_t>::max();
+    if (replayAllowed_) {
+        w.keepFrom_ = lastRoom();
+        if (w.keepFrom_ == 0) {
+            keepOldVertices();
+            w.keepFrom_ = std::numeric_limits<std::size_t>::max();
+        }
+    }
+    useColour(rgb, state.alpha);
+    w.upright_ = GpuRectClip::Upright(state.matrix);
+    w.scale_ = Pair{state.matrix.a, state.matrix.d};
+    w.move_ = Pair{state.matrix.tx, state.matrix.ty};
+    if (!w.upright_) {
+        w.m_ = &state.matrix;
+        constexpr float kInfinity = std::numeric_limits<float>::infinity();
+        w.turned_ = GpuBatchList::Area{kInfinity, kInfinity, -kInfinity, -kInfinity};
+        w.turnedArea_ = 0;
+    }
+    constexpr double kInf = std::numeric_limits<double>::infinity();
+    w.low_ = Pair{kInf, kInf};
+    w.high_ = Pair{-kInf, -kInf};
+    w.area_ = 0;
+    w.open_ = true;
+    straight_ = false;
+    // The quads' places go where the leaf in this place kept its own, when they fit.
+    if (lastRectRoomFits(most)) {
+        w.rectFirst_ = leaves_[static_cast<std::size_t>(leafCount_)].rectFirst;
+    } else {
+        reserveRects(most);
+        w.rectFirst_ = rectEnd_;
+    }
+    w.rects_ = rects_.data() + w.rectFirst_;
+    const GpuBatchList::Corners out = batches_->room(most);
+    w.positions_ = out.position;
+    w.looks_ = out.look;
+    w.rgba_ = colour_;
+    w.count_ = 0;
+    w.plainUntil_ = w.upright_ ? w.keepFrom_ : 0;
+    w.source_ = source;
+    w.rgb_ = rgb;
+    w.smoothing_ = smoothing;
+    w.blend_ = quadBlend(state);
+    return &w;
 }
 
 inline GpuRenderer::Leaf& GpuRenderer::addStraight(const GpuBatchList::State& state,
