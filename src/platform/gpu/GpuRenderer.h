@@ -412,9 +412,20 @@ private:
         return state.blend;
     }
     // Makes `colour_` the premultiplied colour. Quads come in runs of one colour (a
-    // label's glyphs, a nine-slice's parts, pictures): mostly it is already.
+    // label's glyphs, a nine-slice's parts, pictures): mostly it is already. Where it
+    // is not, it is mostly opaque (a label's between pictures): its channels as they
+    // are, set in line, where a call would first save what the caller holds.
     void useColour(std::uint32_t rgb, double alpha) {
-        if (rgb != colourRgb_ || alpha != colourAlpha_) setColour(rgb, alpha);
+        if (rgb == colourRgb_ && alpha == colourAlpha_) return;
+        if (alpha >= 1) {
+            colourRgb_ = rgb;
+            colourAlpha_ = alpha;
+            colour_ = {static_cast<std::uint8_t>(rgb >> 16), static_cast<std::uint8_t>(rgb >> 8),
+                       static_cast<std::uint8_t>(rgb), 255};
+            colourBytes_ = (rgb >> 16 & 0xFF) | (rgb & 0xFF00) | (rgb & 0xFF) << 16 | 0xFF000000u;
+        } else {
+            setColour(rgb, alpha);
+        }
     }
     void setColour(std::uint32_t rgb, double alpha);
     // The ways addQuads writes a list's vertices.
