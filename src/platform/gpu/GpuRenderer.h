@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
@@ -658,14 +659,23 @@ inline bool GpuRenderer::writeOneStraight(const GpuDrawState& state, const GpuNo
     float area;
     if (GpuRectClip::Upright(m)) {
         // The edges its corners are written with are those of its bounds (see
-        // UprightCover), placed once for both.
-        const GpuBatchList::Area e = q.placedUpright(m);
-        out.position[0] = GpuVertex::Position{e.left, e.top};
-        out.position[1] = GpuVertex::Position{e.right, e.top};
-        out.position[2] = GpuVertex::Position{e.left, e.bottom};
-        out.position[3] = GpuVertex::Position{e.right, e.bottom};
-        around = GpuBatchList::Area{std::min(e.left, e.right), std::min(e.top, e.bottom),
-                                    std::max(e.left, e.right), std::max(e.top, e.bottom)};
+        // UprightCover), placed once for both, two at a time as a writer places them.
+        using Floats2 = float __attribute__((vector_size(8)));
+        using Floats4 = float __attribute__((vector_size(16)));
+        const Pair scale{m.a, m.d}, move{m.tx, m.ty};
+        const Floats2 topLeft =
+            __builtin_convertvector(Pair{q.left, q.top} * scale + move, Floats2);
+        const Floats2 bottomRight =
+            __builtin_convertvector(Pair{q.right, q.bottom} * scale + move, Floats2);
+        const Floats4 otherTwo = __builtin_shufflevector(topLeft, bottomRight, 2, 1, 0, 3);
+        std::memcpy(out.position, &topLeft, sizeof topLeft);
+        std::memcpy(out.position + 1, &otherTwo, sizeof otherTwo);
+        std::memcpy(out.position + 3, &bottomRight, sizeof bottomRight);
+        // As std::min and std::max take them, edge by edge.
+        const Floats2 low = bottomRight < topLeft ? bottomRight : topLeft;
+        const Floats2 high = topLeft < bottomRight ? bottomRight : topLeft;
+        const Floats4 edges = __builtin_shufflevector(low, high, 0, 1, 2, 3);
+        around = std::bit_cast<GpuBatchList::Area>(edges);
         area = static_cast<float>(extent.area * std::abs(m.a * m.d));
     } else {
         writeOneTurned(m, q, out.position, around, area);
