@@ -180,6 +180,7 @@ void GpuBatchList::makeRoom(std::size_t vertices) {
     const std::size_t size = std::max<std::size_t>({positions_.size() * 2, 1024, vertices});
     positions_.resize(size);
     looks_.resize(size);
+    vertexRoom_ = size;
 }
 
 void GpuBatchList::startRun(const State& state, const Area& area, float quadArea,
