@@ -681,8 +681,10 @@ inline bool GpuRenderer::writeOneStraight(const GpuDrawState& state, const GpuNo
         writeOneTurned(m, q, out.position, around, area);
     }
     WriteCornerLooks(look, colour_, out.look);
-    const Leaf& l = addStraight(GpuBatchList::State{source, smoothing, quadBlend(state)}, rgb, 1,
-                                extent, around, area);
+    // (Never while a mask is written: see mayWriteStraight.)
+    const GpuBlend blend = state.blend == GpuBlend::Inherit ? GpuBlend::Normal : state.blend;
+    const Leaf& l =
+        addStraight(GpuBatchList::State{source, smoothing, blend}, rgb, 1, extent, around, area);
     rects_[l.rectFirst] = q;
     return true;
 }
