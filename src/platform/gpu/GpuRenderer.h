@@ -253,8 +253,9 @@ private:
         bool localKept = false;
     };
     // The quads an object drew, and where their vertices lie. (A frame writes one for
-    // each object it draws: its fields are ordered to take little room.)
-    struct Leaf {
+    // each object it draws: its fields are ordered to take little room, and it takes
+    // two whole cache lines, found by a shift.)
+    struct alignas(64) Leaf {
         const GpuQuadList* quads = nullptr;  // null: written straight, see writeLeaf
         GpuTextureSource* source = nullptr;
         std::uint64_t sourceSerial = 0;             // 0: plain colour
