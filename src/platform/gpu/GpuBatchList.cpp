@@ -142,12 +142,23 @@ bool GpuBatchList::reachesBack(const Run& open, const Area& bounds, const Area& 
     const Lanes flip{1, 1, -1, -1};
     const auto nearEdges = [&](const Area& a) { return LoadLanes(&a.left) * flip; };
     const Lanes around = nearEdges(joined);
+    // A run of colour in the open run's mask: its kind and scope, side by side, as one
+    // number.
+    struct KindScope {
+        Kind kind;
+        int scope;
+    };
+    static_assert(offsetof(Run, scope) == offsetof(Run, kind) + sizeof(Kind) &&
+                  sizeof(KindScope) == sizeof(std::uint64_t));
+    const auto colourHere = std::bit_cast<std::uint64_t>(KindScope{Kind::Colour, open.scope});
     const std::size_t n = runs_.size();
-    const std::size_t last = std::min(n, kLookBack + 1);
-    for (std::size_t k = 2; k <= last; ++k) {
-        const Run& before = runs_[n - k];
-        if (before.kind != Kind::Colour || before.scope != open.scope) break;
-        const Lanes edges = LoadLanes(&before.area.left);
+    const Run* before = runs_.data() + (n - 1);  // the open run
+    for (std::size_t k = std::min(n - 1, kLookBack); k > 0; --k) {
+        --before;
+        std::uint64_t kindScope;
+        std::memcpy(&kindScope, &before->kind, sizeof kindScope);
+        if (kindScope != colourHere) break;
+        const Lanes edges = LoadLanes(&before->area.left);
         const Lanes at = __builtin_shufflevector(edges, edges, 2, 3, 0, 1) * flip;
         if (AllLanes(around < at) && !AllLanes(nearEdges(open.area) < at) &&
             !AllLanes(nearEdges(bounds) < at))
