@@ -423,6 +423,34 @@ TEST(BatchList, ARunIsJudgedByAllItCovers) {
     }
 }
 
+// A row's last icon and the next row's background, of one texture, would make a run
+// that lies over the row's text, which neither of them touches: the run would have to
+// follow the text, and the next row's text would then need a draw of its own.
+TEST(BatchList, QuadsThatWouldReachBackOverTheRunsBeforeStartARunOfTheirOwn) {
+    const GpuBatchList::State a{kTextures[0], true, GpuBlend::Normal};
+    const GpuBatchList::State b{kTextures[1], true, GpuBlend::Normal};
+    const std::vector<std::pair<const GpuBatchList::State*, Area>> row{
+        {&a, Area{0, 0, 0.1f, 0.1f}},         // icon
+        {&b, Area{0.2f, 0, 0.5f, 0.1f}},      // text
+        {&a, Area{0.6f, 0, 0.7f, 0.1f}},      // icon
+        {&a, Area{0, 0.15f, 0.7f, 0.45f}},    // the next row's background
+        {&b, Area{0.2f, 0.2f, 0.5f, 0.3f}}};  // and its text
+    for (const bool written : {false, true}) {
+        GpuBatchList list;
+        for (const auto& [state, area] : row) {
+            if (written) {
+                list.room(1);
+                list.addWritten(*state, area, (area.right - area.left) * (area.bottom - area.top),
+                                1);
+            } else {
+                list.add(*state, area);
+            }
+        }
+        EXPECT_EQ(Textures(list), (std::vector{kTextures[0], kTextures[1]}))
+            << (written ? "written" : "added");
+    }
+}
+
 // A quad gone between two quads of one state that overlap a third's in between: the
 // plan kept without it must not draw the two together past the third.
 TEST(BatchList, AKeptPlanWithoutAQuadKeepsTheOverlapsAroundIt) {

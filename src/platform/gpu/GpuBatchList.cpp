@@ -119,36 +119,48 @@ unsigned OverlapBits(const Edges& left, const Edges& top, const Edges& right, co
 #endif
 }
 
+// Whether every lane of the comparison holds.
+bool AllLanes(const LaneMask& m) {
+#if defined(__SSE2__)
+    return _mm_movemask_ps(std::bit_cast<__m128>(m)) == 0xF;
+#else
+    return (m[0] & m[1] & m[2] & m[3]) != 0;
+#endif
+}
+
 }  // namespace
 
 bool GpuBatchList::reachesBack(const Run& open, const Area& bounds, const Area& joined) const {
     // A few runs back: those drawn just before are the ones a row's parts lie on.
     constexpr std::size_t kLookBack = 3;
-    // Overlap's four comparisons made side by side, (a.left, a.top, b.left, b.top) <
-    // (b.right, b.bottom, a.right, a.bottom), with the same answers (none where an
-    // edge is no number): a first frame asks this of most objects it draws.
-    using Edges = float __attribute__((vector_size(16)));
-    using Halves = std::uint64_t __attribute__((vector_size(16)));
-    static_assert(sizeof(Area) == sizeof(Edges));
-    const auto load = [](const Area& a) {
-        Edges v;
-        std::memcpy(&v, &a, sizeof v);
-        return v;
+    // Two areas overlap where each one's near edges lie before the other's far edges:
+    // with the far edges negated, (a.left, a.top, -a.right, -a.bottom) < (b.right,
+    // b.bottom, -b.left, -b.top) lane by lane, one comparison for Overlap's four and
+    // with their answers (negating changes none, and none holds where an edge is no
+    // number). A first frame asks this of most objects it draws.
+    const Lanes flip{1, 1, -1, -1};
+    const auto nearEdges = [&](const Area& a) { return LoadLanes(&a.left) * flip; };
+    const Lanes around = nearEdges(joined);
+    // A run of colour in the open run's mask: its kind and scope, side by side, as one
+    // number.
+    struct KindScope {
+        Kind kind;
+        int scope;
     };
-    const auto overlap = [](const Edges& a, const Edges& b) {
-        const Edges low = __builtin_shufflevector(a, b, 0, 1, 4, 5);
-        const Edges high = __builtin_shufflevector(b, a, 2, 3, 6, 7);
-        const auto lanes = reinterpret_cast<Halves>(low < high);
-        return (lanes[0] & lanes[1]) == ~std::uint64_t{0};
-    };
-    const Edges around = load(joined);
+    static_assert(offsetof(Run, scope) == offsetof(Run, kind) + sizeof(Kind) &&
+                  sizeof(KindScope) == sizeof(std::uint64_t));
+    const auto colourHere = std::bit_cast<std::uint64_t>(KindScope{Kind::Colour, open.scope});
     const std::size_t n = runs_.size();
-    const std::size_t last = std::min(n, kLookBack + 1);
-    for (std::size_t k = 2; k <= last; ++k) {
-        const Run& before = runs_[n - k];
-        if (before.kind != Kind::Colour || before.scope != open.scope) break;
-        const Edges at = load(before.area);
-        if (overlap(around, at) && !overlap(load(open.area), at) && !overlap(load(bounds), at))
+    const Run* before = runs_.data() + (n - 1);  // the open run
+    for (std::size_t k = std::min(n - 1, kLookBack); k > 0; --k) {
+        --before;
+        std::uint64_t kindScope;
+        std::memcpy(&kindScope, &before->kind, sizeof kindScope);
+        if (kindScope != colourHere) break;
+        const Lanes edges = LoadLanes(&before->area.left);
+        const Lanes at = __builtin_shufflevector(edges, edges, 2, 3, 0, 1) * flip;
+        if (AllLanes(around < at) && !AllLanes(nearEdges(open.area) < at) &&
+            !AllLanes(nearEdges(bounds) < at))
             return true;
     }
     return false;
@@ -178,6 +190,7 @@ void GpuBatchList::makeRoom(std::size_t vertices) {
     const std::size_t size = std::max<std::size_t>({positions_.size() * 2, 1024, vertices});
     positions_.resize(size);
     looks_.resize(size);
+    vertexRoom_ = size;
 }
 
 void GpuBatchList::startRun(const State& state, const Area& area, float quadArea,

@@ -110,7 +110,7 @@ public:
     // Room for the vertices of `quads` more quads, to be written there and then added
     // with addWritten (valid until the next quad is added).
     Corners room(std::size_t quads) {
-        if (vertexCount_ + 4 * quads > positions_.size()) makeRoom(vertexCount_ + 4 * quads);
+        if (vertexCount_ + 4 * quads > vertexRoom_) makeRoom(vertexCount_ + 4 * quads);
         return Corners{positions_.data() + vertexCount_, looks_.data() + vertexCount_};
     }
     // Vertices written by the drawing before from `first` on (up to `end`), which are
@@ -190,7 +190,7 @@ public:
     // drawn this time, kept so that what follows stays where it was.
     void skip(std::size_t vertices) {
         runOpen_ = false;
-        if (vertexCount_ + vertices > positions_.size()) makeRoom(vertexCount_ + vertices);
+        if (vertexCount_ + vertices > vertexRoom_) makeRoom(vertexCount_ + vertices);
         vertexCount_ += vertices;
     }
     // The quads added between these go into the stencil: adding the mask at the current
@@ -361,7 +361,7 @@ private:
         return true;
     }
     Corners moreVertices() {
-        if (vertexCount_ + 4 > positions_.size()) makeRoom(vertexCount_ + 4);
+        if (vertexCount_ + 4 > vertexRoom_) makeRoom(vertexCount_ + 4);
         const Corners at{positions_.data() + vertexCount_, looks_.data() + vertexCount_};
         vertexCount_ += 4;
         return at;
@@ -469,6 +469,8 @@ private:
     std::vector<GpuVertex::Position> positions_;
     std::vector<GpuVertex::Look> looks_;
     std::size_t vertexCount_ = 0;
+    // The size of both, which every quad added is checked against.
+    std::size_t vertexRoom_ = 0;
     std::vector<Run> runs_;
     bool runOpen_ = false;
     std::vector<Scope> scopes_;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
@@ -284,8 +285,9 @@ private:
         bool localKept = false;
     };
     // The quads an object drew, and where their vertices lie. (A frame writes one for
-    // each object it draws: its fields are ordered to take little room.)
-    struct Leaf {
+    // each object it draws: its fields are ordered to take little room, and it takes
+    // two whole cache lines, found by a shift.)
+    struct alignas(64) Leaf {
         const GpuQuadList* quads = nullptr;  // null: written straight, see writeLeaf
         GpuTextureSource* source = nullptr;
         std::uint64_t sourceSerial = 0;             // 0: plain colour
@@ -447,9 +449,20 @@ private:
         return state.blend;
     }
     // Makes `colour_` the premultiplied colour. Quads come in runs of one colour (a
-    // label's glyphs, a nine-slice's parts, pictures): mostly it is already.
+    // label's glyphs, a nine-slice's parts, pictures): mostly it is already. Where it
+    // is not, it is mostly opaque (a label's between pictures): its channels as they
+    // are, set in line, where a call would first save what the caller holds.
     void useColour(std::uint32_t rgb, double alpha) {
-        if (rgb != colourRgb_ || alpha != colourAlpha_) setColour(rgb, alpha);
+        if (rgb == colourRgb_ && alpha == colourAlpha_) return;
+        if (alpha >= 1) {
+            colourRgb_ = rgb;
+            colourAlpha_ = alpha;
+            colour_ = {static_cast<std::uint8_t>(rgb >> 16), static_cast<std::uint8_t>(rgb >> 8),
+                       static_cast<std::uint8_t>(rgb), 255};
+            colourBytes_ = (rgb >> 16 & 0xFF) | (rgb & 0xFF00) | (rgb & 0xFF) << 16 | 0xFF000000u;
+        } else {
+            setColour(rgb, alpha);
+        }
     }
     void setColour(std::uint32_t rgb, double alpha);
     // The ways addQuads writes a list's vertices.
@@ -736,21 +749,32 @@ inline bool GpuRenderer::writeOneStraight(const GpuDrawState& state, const GpuNo
     float area;
     if (GpuRectClip::Upright(m)) {
         // The edges its corners are written with are those of its bounds (see
-        // UprightCover), placed once for both.
-        const GpuBatchList::Area e = q.placedUpright(m);
-        out.position[0] = GpuVertex::Position{e.left, e.top};
-        out.position[1] = GpuVertex::Position{e.right, e.top};
-        out.position[2] = GpuVertex::Position{e.left, e.bottom};
-        out.position[3] = GpuVertex::Position{e.right, e.bottom};
-        around = GpuBatchList::Area{std::min(e.left, e.right), std::min(e.top, e.bottom),
-                                    std::max(e.left, e.right), std::max(e.top, e.bottom)};
+        // UprightCover), placed once for both, two at a time as a writer places them.
+        using Floats2 = float __attribute__((vector_size(8)));
+        using Floats4 = float __attribute__((vector_size(16)));
+        const Pair scale{m.a, m.d}, move{m.tx, m.ty};
+        const Floats2 topLeft =
+            __builtin_convertvector(Pair{q.left, q.top} * scale + move, Floats2);
+        const Floats2 bottomRight =
+            __builtin_convertvector(Pair{q.right, q.bottom} * scale + move, Floats2);
+        const Floats4 otherTwo = __builtin_shufflevector(topLeft, bottomRight, 2, 1, 0, 3);
+        std::memcpy(out.position, &topLeft, sizeof topLeft);
+        std::memcpy(out.position + 1, &otherTwo, sizeof otherTwo);
+        std::memcpy(out.position + 3, &bottomRight, sizeof bottomRight);
+        // As std::min and std::max take them, edge by edge.
+        const Floats2 low = bottomRight < topLeft ? bottomRight : topLeft;
+        const Floats2 high = topLeft < bottomRight ? bottomRight : topLeft;
+        const Floats4 edges = __builtin_shufflevector(low, high, 0, 1, 2, 3);
+        around = std::bit_cast<GpuBatchList::Area>(edges);
         area = static_cast<float>(extent.area * std::abs(m.a * m.d));
     } else {
         writeOneTurned(m, q, out.position, around, area);
     }
     WriteCornerLooks(look, colour_, out.look);
-    const Leaf& l = addStraight(GpuBatchList::State{source, smoothing, quadBlend(state)}, rgb, 1,
-                                extent, around, area);
+    // (Never while a mask is written: see mayWriteStraight.)
+    const GpuBlend blend = state.blend == GpuBlend::Inherit ? GpuBlend::Normal : state.blend;
+    const Leaf& l =
+        addStraight(GpuBatchList::State{source, smoothing, blend}, rgb, 1, extent, around, area);
     rects_[l.rectFirst] = q;
     return true;
 }
