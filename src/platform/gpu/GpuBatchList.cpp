@@ -88,11 +88,13 @@ Lanes Same(float f) {
     return Lanes{f, f, f, f};
 }
 
+#if !defined(__SSE2__)
 Lanes LoadLanes(const float* at) {
     Lanes v;
     std::memcpy(&v, at, sizeof v);
     return v;
 }
+#endif
 
 // An area in each lane, to compare four at once.
 struct AreaLanes {
@@ -105,16 +107,24 @@ AreaLanes Spread(const Area& a) {
 
 using Edges = float[4];
 
-// Which of the four areas given by their edges overlap `a`, as bits 0 to 3 (as Overlap
-// judges each).
+// Which of the four areas given by their edges (16 bytes aligned) overlap `a`, as bits 0
+// to 3 (as Overlap judges each, for edges that are numbers, as all judged are).
 unsigned OverlapBits(const Edges& left, const Edges& top, const Edges& right, const Edges& bottom,
                      const AreaLanes& a) {
+#if defined(__SSE2__)
+    // The right and bottom edges as "not at or before" the left and top of `a`, which
+    // compares them where they are loaded, and each lane's sign in one instruction.
+    const auto lanes = [](const AreaLanes& x, Lanes AreaLanes::*edge) {
+        return std::bit_cast<__m128>(x.*edge);
+    };
+    const __m128 across = _mm_and_ps(_mm_cmplt_ps(_mm_load_ps(left), lanes(a, &AreaLanes::right)),
+                                     _mm_cmpnle_ps(_mm_load_ps(right), lanes(a, &AreaLanes::left)));
+    const __m128 down = _mm_and_ps(_mm_cmplt_ps(_mm_load_ps(top), lanes(a, &AreaLanes::bottom)),
+                                   _mm_cmpnle_ps(_mm_load_ps(bottom), lanes(a, &AreaLanes::top)));
+    return static_cast<unsigned>(_mm_movemask_ps(_mm_and_ps(across, down)));
+#else
     const LaneMask m = (LoadLanes(left) < a.right) & (a.left < LoadLanes(right)) &
                        (LoadLanes(top) < a.bottom) & (a.top < LoadLanes(bottom));
-#if defined(__SSE2__)
-    // Each lane's sign, in one instruction.
-    return static_cast<unsigned>(_mm_movemask_ps(std::bit_cast<__m128>(m)));
-#else
     const LaneMask bits = m & LaneMask{1, 2, 4, 8};
     return static_cast<unsigned>(bits[0] | bits[1] | bits[2] | bits[3]);
 #endif
@@ -568,29 +578,43 @@ void GpuBatchList::openGroup(int scope) {
     const std::uint32_t* next = nextBlock_.data();
     const std::uint8_t* nodes = entryNodes_.data();
     std::uint64_t found = 0;
-    nearEntries_.clear();
-    for (int y = span.y0; y <= span.y1; ++y) {
-        const Cell* row = grid.cells.data() + y * GRID;
-        for (int x = span.x0; x <= span.x1; ++x) {
-            const Cell& cell = row[x];
-            if (cell.count > kCellReads)
+    // The entries found near, held here while they are few (most searches find none).
+    std::array<NearEntry, 8> held;
+    std::size_t heldCount = 0;
+    const Cell* const cells = grid.cells.data();
+    const Cell* row = cells + span.y0 * GRID + span.x0;
+    const Cell* const rowsEnd = row + (span.y1 - span.y0 + 1) * GRID;
+    const int width = span.x1 - span.x0 + 1;
+    for (; row != rowsEnd; row += GRID) {
+        for (const Cell *cell = row, *const end = row + width; cell != end; ++cell) {
+            if (cell->count > kCellReads) [[unlikely]] {
+                nearEntries_.clear();
                 return g.count == NODES ? ~std::uint64_t{0} : Bit(g.count) - 1;
+            }
             // A batch found already comes before, which is all its other entries could
             // tell (and what is drawn in paint order is never close enough to matter):
             // a cell of no other batch tells nothing new.
-            if (cell.generation != generation || (cell.nodes & ~found) == 0) continue;
-            const std::uint32_t last = cell.last;
-            for (std::uint32_t b = cell.live;; b = next[b]) {
+            if (cell->generation != generation || (cell->nodes & ~found) == 0) continue;
+            const std::uint32_t last = cell->last;
+            for (std::uint32_t b = cell->live;; b = next[b]) {
                 // Most lie apart even from what is near it: one comparison passes them.
                 const Block& e = blocks[b];
                 const unsigned close = OverlapBits(e.left, e.top, e.right, e.bottom, near);
-                if (close) {
+                if (close) [[unlikely]] {
+                    // The edges are read again here: kept from the comparison above, each
+                    // would be copied before it is compared, in every block passed.
+                    asm("" ::: "memory");
                     const unsigned hits = OverlapBits(e.left, e.top, e.right, e.bottom, at) & close;
                     for (unsigned h = hits; h; h &= h - 1)
                         found |= Bit(nodes[4 * b + static_cast<unsigned>(std::countr_zero(h))]);
-                    for (unsigned c = close & ~hits; c; c &= c - 1)
-                        nearEntries_.push_back(
-                            {4 * b + static_cast<unsigned>(std::countr_zero(c)), x, y});
+                    for (unsigned c = close & ~hits; c; c &= c - 1) {
+                        const NearEntry n{4 * b + static_cast<unsigned>(std::countr_zero(c)),
+                                          static_cast<std::uint32_t>(cell - cells)};
+                        if (heldCount < held.size())
+                            held[heldCount++] = n;
+                        else
+                            nearEntries_.push_back(n);
+                    }
                 }
                 if (b == last) break;
             }
@@ -598,10 +622,16 @@ void GpuBatchList::openGroup(int scope) {
     }
     // Nearness to a batch found is not noted either (found by the end: it comes before,
     // or is the one the item joins, and keeps paint order either way).
-    if (!nearEntries_.empty()) {
+    if (heldCount != 0) [[unlikely]] {
         const Area wide = Widen(area, kNear);
-        for (const NearEntry& e : nearEntries_)
-            if (!((found >> nodes[e.entry]) & 1)) noteNear(grid, e.entry, wide, e.x, e.y, item);
+        const auto note = [&](const NearEntry& e) {
+            if (!((found >> nodes[e.entry]) & 1))
+                noteNear(grid, e.entry, wide, static_cast<int>(e.cell % GRID),
+                         static_cast<int>(e.cell / GRID), item);
+        };
+        for (std::size_t k = 0; k < heldCount; ++k) note(held[k]);
+        for (const NearEntry& e : nearEntries_) note(e);
+        nearEntries_.clear();
     }
     return found;
 }

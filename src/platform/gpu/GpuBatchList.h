@@ -500,14 +500,14 @@ private:
     std::vector<Item> entryItems_;
     // While the plan is made: by scope, what its content covers (found as its edges,
     // the left and top negated, four at a time) and how many items it has; the entries
-    // a search found near the item (with the cell, x and y, they were found in).
+    // a search found near the item past those it holds itself (with the cell, by its
+    // place in the grid's cells, they were found in).
     std::vector<Area> extents_;
     using EdgeLanes = float __attribute__((vector_size(16)));
     std::vector<EdgeLanes> farthest_;
     std::vector<std::uint32_t> scopeItems_;
     struct NearEntry {
-        std::uint32_t entry;
-        int x, y;
+        std::uint32_t entry, cell;
     };
     std::vector<NearEntry> nearEntries_;
     // Items that lay close to each other, without overlapping, and are drawn out of
