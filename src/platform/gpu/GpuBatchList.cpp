@@ -425,20 +425,22 @@ GpuBatchList::CellSpan GpuBatchList::SpanOf(const Grid& grid, const Area& area) 
     // As Widen moves them.
     const LaneInts near =
         CellLanes(edges + Lanes{-kNear, kNear, -kNear, kNear}, origin, scale, grid.size);
-#if defined(__SSE2__)
-    // Each lane to a byte (all lie within the grid), eight in three instructions.
-    const __m128i bytes =
-        _mm_packus_epi16(_mm_packs_epi32(std::bit_cast<__m128i>(own), std::bit_cast<__m128i>(near)),
-                         _mm_setzero_si128());
-    return std::bit_cast<ItemCells>(_mm_cvtsi128_si64(bytes));
-#else
-    return ItemCells{
-        CellSpan{static_cast<std::uint8_t>(own[0]), static_cast<std::uint8_t>(own[1]),
-                 static_cast<std::uint8_t>(own[2]), static_cast<std::uint8_t>(own[3])},
-        CellSpan{static_cast<std::uint8_t>(near[0]), static_cast<std::uint8_t>(near[1]),
-                 static_cast<std::uint8_t>(near[2]), static_cast<std::uint8_t>(near[3])}};
-#endif
+    // The places of the first and last cells of each, in ItemCells' order.
+    const LaneInts x = __builtin_shufflevector(own, near, 0, 1, 4, 5);
+    const LaneInts y = __builtin_shufflevector(own, near, 2, 3, 6, 7);
+    return std::bit_cast<ItemCells>(x + y * GRID);
 }
+
+namespace {
+
+// How many cells of each row a range takes (the same in every row: the last cell lies
+// right of the first).
+[[gnu::always_inline]] inline std::uint32_t RowWidth(std::uint32_t first, std::uint32_t last,
+                                                     int grid) {
+    return (last - first) % static_cast<std::uint32_t>(grid) + 1;
+}
+
+}  // namespace
 
 // Making a plan.
 
@@ -565,7 +567,7 @@ void GpuBatchList::openGroup(int scope) {
 }
 
 [[gnu::always_inline]] inline std::uint64_t GpuBatchList::overlapped(const Area& area,
-                                                                     const CellSpan& span,
+                                                                     const CellRange& range,
                                                                      Item item) {
     const Group& g = groups_.back();
     const Grid& grid = grids_[static_cast<std::size_t>(g.scope)];
@@ -582,10 +584,9 @@ void GpuBatchList::openGroup(int scope) {
     std::array<NearEntry, 8> held;
     std::size_t heldCount = 0;
     const Cell* const cells = grid.cells.data();
-    const Cell* row = cells + span.y0 * GRID + span.x0;
-    const Cell* const rowsEnd = row + (span.y1 - span.y0 + 1) * GRID;
-    const int width = span.x1 - span.x0 + 1;
-    for (; row != rowsEnd; row += GRID) {
+    const std::uint32_t width = RowWidth(range.first, range.last, GRID);
+    const Cell* const lastRow = cells + (range.last + 1 - width);
+    for (const Cell* row = cells + range.first;; row += GRID) {
         for (const Cell *cell = row, *const end = row + width; cell != end; ++cell) {
             if (cell->count > kCellReads) [[unlikely]] {
                 nearEntries_.clear();
@@ -619,15 +620,14 @@ void GpuBatchList::openGroup(int scope) {
                 if (b == last) break;
             }
         }
+        if (row == lastRow) break;
     }
     // Nearness to a batch found is not noted either (found by the end: it comes before,
     // or is the one the item joins, and keeps paint order either way).
     if (heldCount != 0) [[unlikely]] {
         const Area wide = Widen(area, kNear);
         const auto note = [&](const NearEntry& e) {
-            if (!((found >> nodes[e.entry]) & 1))
-                noteNear(grid, e.entry, wide, static_cast<int>(e.cell % GRID),
-                         static_cast<int>(e.cell / GRID), item);
+            if (!((found >> nodes[e.entry]) & 1)) noteNear(grid, e.entry, wide, e.cell, item);
         };
         for (std::size_t k = 0; k < heldCount; ++k) note(held[k]);
         for (const NearEntry& e : nearEntries_) note(e);
@@ -636,13 +636,14 @@ void GpuBatchList::openGroup(int scope) {
     return found;
 }
 
-void GpuBatchList::noteNear(const Grid& grid, std::size_t entry, const Area& wide, int x, int y,
-                            Item item) {
+void GpuBatchList::noteNear(const Grid& grid, std::size_t entry, const Area& wide,
+                            std::uint32_t cell, Item item) {
     // Noted once, in the cell where the two first meet.
     const Area other = entryArea(entry);
     const CellSpan meet =
         SpanOf(grid, Area{std::max(other.left, wide.left), std::max(other.top, wide.top), 0, 0});
-    if (meet.x0 == x && meet.y0 == y) near_.emplace_back(entryItems_[entry], item);
+    if (meet.x0 + meet.y0 * GRID == static_cast<int>(cell))
+        near_.emplace_back(entryItems_[entry], item);
 }
 
 [[gnu::always_inline]] inline std::uint32_t GpuBatchList::newBlock(Cell& cell) {
@@ -664,7 +665,7 @@ void GpuBatchList::noteNear(const Grid& grid, std::size_t entry, const Area& wid
     return b;
 }
 
-[[gnu::always_inline]] inline void GpuBatchList::enter(const Area& area, const CellSpan& span,
+[[gnu::always_inline]] inline void GpuBatchList::enter(const Area& area, const CellRange& range,
                                                        const Group& group, int node, Item item) {
     Grid& grid = grids_[static_cast<std::size_t>(group.scope)];
     const int generation = group.generation;
@@ -672,28 +673,28 @@ void GpuBatchList::noteNear(const Grid& grid, std::size_t entry, const Area& wid
     const auto entryNode = static_cast<std::uint8_t>(node);
     // Held here: the stores below might otherwise be taken to change them.
     const float left = area.left, top = area.top, right = area.right, bottom = area.bottom;
-    const int x0 = span.x0, x1 = span.x1, y0 = span.y0, y1 = span.y1;
     Block* blocks = blocks_.data();
     std::uint8_t* nodes = entryNodes_.data();
     Item* items = entryItems_.data();
-    for (int y = y0; y <= y1; ++y) {
-        Cell* row = grid.cells.data() + y * GRID;
-        for (int x = x0; x <= x1; ++x) {
-            Cell& cell = row[x];
-            if (cell.generation != generation || cell.fill == 4) [[unlikely]] {
-                if (cell.generation != generation) {
+    Cell* const cells = grid.cells.data();
+    const std::uint32_t width = RowWidth(range.first, range.last, GRID);
+    Cell* const lastRow = cells + (range.last + 1 - width);
+    for (Cell* row = cells + range.first;; row += GRID) {
+        for (Cell *cell = row, *const end = row + width; cell != end; ++cell) {
+            if (cell->generation != generation || cell->fill == 4) [[unlikely]] {
+                if (cell->generation != generation) {
                     // What the cell holds is sealed: drawn before all that comes now.
-                    cell.generation = generation;
-                    cell.live = newBlock(cell);
-                    cell.nodes = 0;
+                    cell->generation = generation;
+                    cell->live = newBlock(*cell);
+                    cell->nodes = 0;
                 } else {
-                    newBlock(cell);
+                    newBlock(*cell);
                 }
                 blocks = blocks_.data();
                 nodes = entryNodes_.data();
                 items = entryItems_.data();
             }
-            const std::uint32_t b = cell.last, k = cell.fill;
+            const std::uint32_t b = cell->last, k = cell->fill;
             Block& to = blocks[b];
             to.left[k] = left;
             to.top[k] = top;
@@ -701,10 +702,11 @@ void GpuBatchList::noteNear(const Grid& grid, std::size_t entry, const Area& wid
             to.bottom[k] = bottom;
             nodes[4 * b + k] = entryNode;
             items[4 * b + k] = item;
-            cell.fill = k + 1;
-            ++cell.count;
-            cell.nodes |= bit;
+            cell->fill = k + 1;
+            ++cell->count;
+            cell->nodes |= bit;
         }
+        if (row == lastRow) break;
     }
 }
 

@@ -287,10 +287,15 @@ private:
     struct CellSpan {
         std::uint8_t x0 = 0, x1 = 0, y0 = 0, y1 = 0;
     };
+    // The cells an area covers, by their places in the grid's cells (rows GRID apart):
+    // the first (top left) and the last (bottom right).
+    struct CellRange {
+        std::uint32_t first = 0, last = 0;
+    };
     // Where an item goes in the grid of the content it is judged in: the cells it is
     // listed in, and those a search for what lies at or near it reads.
     struct ItemCells {
-        CellSpan own, near;
+        CellRange own, near;
     };
     // Four entries of one cell, edge by edge (a search compares the four at once): the
     // areas of items as judged. Those not taken yet cover nothing.
@@ -415,15 +420,16 @@ private:
     void makePlan();
     void prepareGrids();
     void place(int run);
-    std::uint64_t overlapped(const Area& area, const CellSpan& span, Item item);
-    // The entry lies near the area searched for in cell (x, y) without overlapping it.
-    void noteNear(const Grid& grid, std::size_t entry, const Area& wide, int x, int y, Item item);
+    std::uint64_t overlapped(const Area& area, const CellRange& cells, Item item);
+    // The entry lies near the area searched for in that cell without overlapping it.
+    void noteNear(const Grid& grid, std::size_t entry, const Area& wide, std::uint32_t cell,
+                  Item item);
     Area entryArea(std::size_t entry) const {
         const Block& b = blocks_[entry / 4];
         const std::size_t k = entry % 4;
         return Area{b.left[k], b.top[k], b.right[k], b.bottom[k]};
     }
-    void enter(const Area& area, const CellSpan& span, const Group& group, int node, Item item);
+    void enter(const Area& area, const CellRange& cells, const Group& group, int node, Item item);
     // A block for the cell, after its last (the store grows, so pointers into it do not
     // hold across).
     std::uint32_t newBlock(Cell& cell);
