@@ -557,9 +557,6 @@ void GpuBatchList::prepareGrids() {
 
 void GpuBatchList::growBlocks(std::size_t blocks) {
     blocks_.resize(blocks);
-    nextBlock_.resize(blocks);
-    entryNodes_.resize(4 * blocks);
-    entryItems_.resize(4 * blocks);
 }
 
 void GpuBatchList::openGroup(int scope) {
@@ -576,9 +573,7 @@ void GpuBatchList::openGroup(int scope) {
     const Lanes by = Same(kNear);
     // As Widen moves the edges.
     const AreaLanes near{at.left - by, at.top - by, at.right + by, at.bottom + by};
-    const Block* blocks = blocks_.data();
-    const std::uint32_t* next = nextBlock_.data();
-    const std::uint8_t* nodes = entryNodes_.data();
+    const char* const blocks = reinterpret_cast<const char*>(blocks_.data());
     std::uint64_t found = 0;
     // The entries found near, held here while they are few (most searches find none).
     std::array<NearEntry, 8> held;
@@ -597,9 +592,9 @@ void GpuBatchList::openGroup(int scope) {
             // a cell of no other batch tells nothing new.
             if (cell->generation != generation || (cell->nodes & ~found) == 0) continue;
             const std::uint32_t last = cell->last;
-            for (std::uint32_t b = cell->live;; b = next[b]) {
+            for (std::uint32_t b = cell->live;;) {
                 // Most lie apart even from what is near it: one comparison passes them.
-                const Block& e = blocks[b];
+                const Block& e = *reinterpret_cast<const Block*>(blocks + b);
                 const unsigned close = OverlapBits(e.left, e.top, e.right, e.bottom, near);
                 if (close) [[unlikely]] {
                     // The edges are read again here: kept from the comparison above, each
@@ -607,9 +602,9 @@ void GpuBatchList::openGroup(int scope) {
                     asm("" ::: "memory");
                     const unsigned hits = OverlapBits(e.left, e.top, e.right, e.bottom, at) & close;
                     for (unsigned h = hits; h; h &= h - 1)
-                        found |= Bit(nodes[4 * b + static_cast<unsigned>(std::countr_zero(h))]);
+                        found |= Bit(e.nodes[static_cast<unsigned>(std::countr_zero(h))]);
                     for (unsigned c = close & ~hits; c; c &= c - 1) {
-                        const NearEntry n{4 * b + static_cast<unsigned>(std::countr_zero(c)),
+                        const NearEntry n{b | static_cast<unsigned>(std::countr_zero(c)),
                                           static_cast<std::uint32_t>(cell - cells)};
                         if (heldCount < held.size())
                             held[heldCount++] = n;
@@ -618,6 +613,7 @@ void GpuBatchList::openGroup(int scope) {
                     }
                 }
                 if (b == last) break;
+                b = e.next;
             }
         }
         if (row == lastRow) break;
@@ -627,7 +623,8 @@ void GpuBatchList::openGroup(int scope) {
     if (heldCount != 0) [[unlikely]] {
         const Area wide = Widen(area, kNear);
         const auto note = [&](const NearEntry& e) {
-            if (!((found >> nodes[e.entry]) & 1)) noteNear(grid, e.entry, wide, e.cell, item);
+            if (!((found >> blockAt(e.entry & ~3u).nodes[e.entry & 3]) & 1))
+                noteNear(grid, e.entry, wide, e.cell, item);
         };
         for (std::size_t k = 0; k < heldCount; ++k) note(held[k]);
         for (const NearEntry& e : nearEntries_) note(e);
@@ -636,30 +633,33 @@ void GpuBatchList::openGroup(int scope) {
     return found;
 }
 
-void GpuBatchList::noteNear(const Grid& grid, std::size_t entry, const Area& wide,
+void GpuBatchList::noteNear(const Grid& grid, std::uint32_t entry, const Area& wide,
                             std::uint32_t cell, Item item) {
     // Noted once, in the cell where the two first meet.
     const Area other = entryArea(entry);
     const CellSpan meet =
         SpanOf(grid, Area{std::max(other.left, wide.left), std::max(other.top, wide.top), 0, 0});
     if (meet.x0 + meet.y0 * GRID == static_cast<int>(cell))
-        near_.emplace_back(entryItems_[entry], item);
+        near_.emplace_back(blockAt(entry & ~3u).items[entry & 3], item);
 }
 
 [[gnu::always_inline]] inline std::uint32_t GpuBatchList::newBlock(Cell& cell) {
     if (blockCount_ == blocks_.size()) growBlocks(2 * blocks_.size());
-    const auto b = static_cast<std::uint32_t>(blockCount_++);
+    const auto b = static_cast<std::uint32_t>(blockCount_++ * sizeof(Block));
     // Lanes not taken cover nothing: no comparison finds them.
     constexpr float kFar = std::numeric_limits<float>::infinity();
-    blocks_[b] = Block{{kFar, kFar, kFar, kFar},
-                       {kFar, kFar, kFar, kFar},
-                       {-kFar, -kFar, -kFar, -kFar},
-                       {-kFar, -kFar, -kFar, -kFar}};
-    std::fill_n(entryItems_.begin() + 4 * b, 4, NO_ITEM);
+    Block& to = blockAt(b);
+    to = Block{{kFar, kFar, kFar, kFar},
+               {kFar, kFar, kFar, kFar},
+               {-kFar, -kFar, -kFar, -kFar},
+               {-kFar, -kFar, -kFar, -kFar},
+               NO_BLOCK,
+               {},
+               {NO_ITEM, NO_ITEM, NO_ITEM, NO_ITEM}};
     if (cell.last == NO_BLOCK)
         cell.first = b;
     else
-        nextBlock_[cell.last] = b;
+        blockAt(cell.last).next = b;
     cell.last = b;
     cell.fill = 0;
     return b;
@@ -673,9 +673,7 @@ void GpuBatchList::noteNear(const Grid& grid, std::size_t entry, const Area& wid
     const auto entryNode = static_cast<std::uint8_t>(node);
     // Held here: the stores below might otherwise be taken to change them.
     const float left = area.left, top = area.top, right = area.right, bottom = area.bottom;
-    Block* blocks = blocks_.data();
-    std::uint8_t* nodes = entryNodes_.data();
-    Item* items = entryItems_.data();
+    char* blocks = reinterpret_cast<char*>(blocks_.data());
     Cell* const cells = grid.cells.data();
     const std::uint32_t width = RowWidth(range.first, range.last, GRID);
     Cell* const lastRow = cells + (range.last + 1 - width);
@@ -690,18 +688,16 @@ void GpuBatchList::noteNear(const Grid& grid, std::size_t entry, const Area& wid
                 } else {
                     newBlock(*cell);
                 }
-                blocks = blocks_.data();
-                nodes = entryNodes_.data();
-                items = entryItems_.data();
+                blocks = reinterpret_cast<char*>(blocks_.data());
             }
-            const std::uint32_t b = cell->last, k = cell->fill;
-            Block& to = blocks[b];
+            const std::uint32_t k = cell->fill;
+            Block& to = *reinterpret_cast<Block*>(blocks + cell->last);
             to.left[k] = left;
             to.top[k] = top;
             to.right[k] = right;
             to.bottom[k] = bottom;
-            nodes[4 * b + k] = entryNode;
-            items[4 * b + k] = item;
+            to.nodes[k] = entryNode;
+            to.items[k] = item;
             cell->fill = k + 1;
             ++cell->count;
             cell->nodes |= bit;
@@ -1070,9 +1066,8 @@ bool GpuBatchList::changedOnesHold(bool& moved) {
                 const Cell& cell = grid.cells[static_cast<std::size_t>(cy * GRID + cx)];
                 if (cell.count > 4 * kCellReads) return false;
                 for (std::uint32_t b = cell.first; b != NO_BLOCK;
-                     b = b == cell.last ? NO_BLOCK : nextBlock_[b]) {
-                    for (std::uint32_t e = 4 * b; e < 4 * b + 4; ++e) {
-                        const Item entered = entryItems_[e];
+                     b = b == cell.last ? NO_BLOCK : blockAt(b).next) {
+                    for (const Item entered : blockAt(b).items) {
                         if (entered == NO_ITEM) continue;
                         const Item item = (entered & MASK_ITEM) ? entered : entryRuns_[entered];
                         if (item == x || item == GONE || isChanged(item)) continue;

@@ -298,10 +298,20 @@ private:
         CellRange own, near;
     };
     // Four entries of one cell, edge by edge (a search compares the four at once): the
-    // areas of items as judged. Those not taken yet cover nothing.
+    // areas of items as judged (those not taken yet cover nothing), and beside them what
+    // a search reads of the ones it finds, each entry's node in its group and its item;
+    // and the cell's next block.
+    //
+    // A block is named by its place in the store, in bytes (a multiple of its size,
+    // which leaves the low bits free): the search goes from block to block without
+    // turning numbers into places. An entry is named by its block's place and its lane.
     struct alignas(16) Block {
         float left[4], top[4], right[4], bottom[4];
+        std::uint32_t next;
+        std::array<std::uint8_t, 4> nodes;
+        std::array<Item, 4> items;
     };
+    static_assert(sizeof(Block) % 16 == 0);
     static constexpr std::uint32_t NO_BLOCK = ~std::uint32_t{0};
     // What a lane of a block not taken names (no item: it has the mask bit, and no
     // scope so high).
@@ -422,11 +432,18 @@ private:
     void place(int run);
     std::uint64_t overlapped(const Area& area, const CellRange& cells, Item item);
     // The entry lies near the area searched for in that cell without overlapping it.
-    void noteNear(const Grid& grid, std::size_t entry, const Area& wide, std::uint32_t cell,
+    void noteNear(const Grid& grid, std::uint32_t entry, const Area& wide, std::uint32_t cell,
                   Item item);
-    Area entryArea(std::size_t entry) const {
-        const Block& b = blocks_[entry / 4];
-        const std::size_t k = entry % 4;
+    const Block& blockAt(std::uint32_t place) const {
+        return *reinterpret_cast<const Block*>(reinterpret_cast<const char*>(blocks_.data()) +
+                                               place);
+    }
+    Block& blockAt(std::uint32_t place) {
+        return *reinterpret_cast<Block*>(reinterpret_cast<char*>(blocks_.data()) + place);
+    }
+    Area entryArea(std::uint32_t entry) const {
+        const Block& b = blockAt(entry & ~3u);
+        const std::uint32_t k = entry & 3;
         return Area{b.left[k], b.top[k], b.right[k], b.bottom[k]};
     }
     void enter(const Area& area, const CellRange& cells, const Group& group, int node, Item item);
@@ -497,13 +514,9 @@ private:
     std::vector<int> maskNode_;             // by scope: the node that stands for it around it
     std::vector<std::vector<int>> orders_;  // by scope: its nodes in drawing order
     std::vector<Grid> grids_;               // by scope
-    // The cells' entries, by block: an item's area as judged, and by entry (four to a
-    // block), its node in its group and the item.
+    // The cells' entries, four to a block.
     std::vector<Block> blocks_;
     std::size_t blockCount_ = 0;
-    std::vector<std::uint32_t> nextBlock_;  // by block: the next of its cell
-    std::vector<std::uint8_t> entryNodes_;
-    std::vector<Item> entryItems_;
     // While the plan is made: by scope, what its content covers (found as its edges,
     // the left and top negated, four at a time) and how many items it has; the entries
     // a search found near the item past those it holds itself (with the cell, by its
