@@ -602,10 +602,9 @@ void GpuBatchList::openGroup(int scope) {
                     asm("" ::: "memory");
                     const unsigned hits = OverlapBits(e.left, e.top, e.right, e.bottom, at) & close;
                     for (unsigned h = hits; h; h &= h - 1)
-                        found |= Bit(e.nodes[static_cast<unsigned>(std::countr_zero(h))]);
+                        found |= e.nodes[static_cast<unsigned>(std::countr_zero(h))];
                     for (unsigned c = close & ~hits; c; c &= c - 1) {
-                        const NearEntry n{b | static_cast<unsigned>(std::countr_zero(c)),
-                                          static_cast<std::uint32_t>(cell - cells)};
+                        const NearEntry n{cell, b | static_cast<unsigned>(std::countr_zero(c))};
                         if (heldCount < held.size())
                             held[heldCount++] = n;
                         else
@@ -623,8 +622,8 @@ void GpuBatchList::openGroup(int scope) {
     if (heldCount != 0) [[unlikely]] {
         const Area wide = Widen(area, kNear);
         const auto note = [&](const NearEntry& e) {
-            if (!((found >> blockAt(e.entry & ~3u).nodes[e.entry & 3]) & 1))
-                noteNear(grid, e.entry, wide, e.cell, item);
+            if (!(found & blockAt(e.entry & ~3u).nodes[e.entry & 3]))
+                noteNear(grid, e.entry, wide, static_cast<std::uint32_t>(e.cell - cells), item);
         };
         for (std::size_t k = 0; k < heldCount; ++k) note(held[k]);
         for (const NearEntry& e : nearEntries_) note(e);
@@ -653,9 +652,9 @@ void GpuBatchList::noteNear(const Grid& grid, std::uint32_t entry, const Area& w
                {kFar, kFar, kFar, kFar},
                {-kFar, -kFar, -kFar, -kFar},
                {-kFar, -kFar, -kFar, -kFar},
-               NO_BLOCK,
                {},
-               {NO_ITEM, NO_ITEM, NO_ITEM, NO_ITEM}};
+               {NO_ITEM, NO_ITEM, NO_ITEM, NO_ITEM},
+               NO_BLOCK};
     if (cell.last == NO_BLOCK)
         cell.first = b;
     else
@@ -670,7 +669,6 @@ void GpuBatchList::noteNear(const Grid& grid, std::uint32_t entry, const Area& w
     Grid& grid = grids_[static_cast<std::size_t>(group.scope)];
     const int generation = group.generation;
     const std::uint64_t bit = Bit(node);
-    const auto entryNode = static_cast<std::uint8_t>(node);
     // Held here: the stores below might otherwise be taken to change them.
     const float left = area.left, top = area.top, right = area.right, bottom = area.bottom;
     char* blocks = reinterpret_cast<char*>(blocks_.data());
@@ -696,7 +694,7 @@ void GpuBatchList::noteNear(const Grid& grid, std::uint32_t entry, const Area& w
             to.top[k] = top;
             to.right[k] = right;
             to.bottom[k] = bottom;
-            to.nodes[k] = entryNode;
+            to.nodes[k] = bit;
             to.items[k] = item;
             cell->fill = k + 1;
             ++cell->count;

@@ -299,17 +299,17 @@ private:
     };
     // Four entries of one cell, edge by edge (a search compares the four at once): the
     // areas of items as judged (those not taken yet cover nothing), and beside them what
-    // a search reads of the ones it finds, each entry's node in its group and its item;
-    // and the cell's next block.
+    // a search reads of the ones it finds, each entry's node in its group (as its bit
+    // among the group's) and its item; and the cell's next block.
     //
     // A block is named by its place in the store, in bytes (a multiple of its size,
     // which leaves the low bits free): the search goes from block to block without
     // turning numbers into places. An entry is named by its block's place and its lane.
     struct alignas(16) Block {
         float left[4], top[4], right[4], bottom[4];
-        std::uint32_t next;
-        std::array<std::uint8_t, 4> nodes;
+        std::array<std::uint64_t, 4> nodes;
         std::array<Item, 4> items;
+        std::uint32_t next;
     };
     static_assert(sizeof(Block) % 16 == 0);
     static constexpr std::uint32_t NO_BLOCK = ~std::uint32_t{0};
@@ -519,14 +519,15 @@ private:
     std::size_t blockCount_ = 0;
     // While the plan is made: by scope, what its content covers (found as its edges,
     // the left and top negated, four at a time) and how many items it has; the entries
-    // a search found near the item past those it holds itself (with the cell, by its
-    // place in the grid's cells, they were found in).
+    // a search found near the item past those it holds itself (with the cell they were
+    // found in).
     std::vector<Area> extents_;
     using EdgeLanes = float __attribute__((vector_size(16)));
     std::vector<EdgeLanes> farthest_;
     std::vector<std::uint32_t> scopeItems_;
     struct NearEntry {
-        std::uint32_t entry, cell;
+        const Cell* cell;
+        std::uint32_t entry;
     };
     std::vector<NearEntry> nearEntries_;
     // Items that lay close to each other, without overlapping, and are drawn out of
