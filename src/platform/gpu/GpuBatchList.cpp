@@ -573,6 +573,8 @@ void GpuBatchList::openGroup(int scope) {
     const Lanes by = Same(kNear);
     // As Widen moves the edges.
     const AreaLanes near{at.left - by, at.top - by, at.right + by, at.bottom + by};
+    // Held here: the stores below might otherwise be taken to change it.
+    const Area own = area;
     const char* const blocks = reinterpret_cast<const char*>(blocks_.data());
     std::uint64_t found = 0;
     // The entries found near, held here while they are few (most searches find none).
@@ -596,21 +598,19 @@ void GpuBatchList::openGroup(int scope) {
                 // Most lie apart even from what is near it: one comparison passes them.
                 const Block& e = *reinterpret_cast<const Block*>(blocks + b);
                 const unsigned close = OverlapBits(e.left, e.top, e.right, e.bottom, near);
-                if (close) [[unlikely]] {
-                    // The edges are read again here: kept from the comparison above, each
-                    // would be copied before it is compared, in every block passed.
-                    asm("" ::: "memory");
-                    const unsigned hits = OverlapBits(e.left, e.top, e.right, e.bottom, at) & close;
-                    for (unsigned h = hits; h; h &= h - 1)
-                        found |= e.nodes[static_cast<unsigned>(std::countr_zero(h))];
-                    for (unsigned c = close & ~hits; c; c &= c - 1) {
-                        const NearEntry n{cell, b | static_cast<unsigned>(std::countr_zero(c))};
-                        if (heldCount < held.size())
-                            held[heldCount++] = n;
-                        else
-                            nearEntries_.push_back(n);
+                // The few close ones (mostly one or two) each as it lies: whether it overlaps.
+                for (unsigned c = close; c; c &= c - 1) [[unlikely]] {
+                        const auto k = static_cast<unsigned>(std::countr_zero(c));
+                        if (Overlap(own, Area{e.left[k], e.top[k], e.right[k], e.bottom[k]})) {
+                            found |= e.nodes[k];
+                        } else {
+                            const NearEntry n{cell, b | k};
+                            if (heldCount < held.size())
+                                held[heldCount++] = n;
+                            else
+                                nearEntries_.push_back(n);
+                        }
                     }
-                }
                 if (b == last) break;
                 b = e.next;
             }
