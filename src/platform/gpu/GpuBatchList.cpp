@@ -664,15 +664,13 @@ void GpuBatchList::noteNear(const Grid& grid, std::uint32_t entry, const Area& w
     return b;
 }
 
-[[gnu::always_inline]] inline void GpuBatchList::enter(const Area& area, const CellRange& range,
-                                                       const Group& group, int node, Item item) {
-    Grid& grid = grids_[static_cast<std::size_t>(group.scope)];
-    const int generation = group.generation;
+[[gnu::always_inline]] inline void GpuBatchList::enter(const Area& area, Cell* cells,
+                                                       const CellRange& range, int generation,
+                                                       int node, Item item) {
     const std::uint64_t bit = Bit(node);
     // Held here: the stores below might otherwise be taken to change them.
     const float left = area.left, top = area.top, right = area.right, bottom = area.bottom;
     char* blocks = reinterpret_cast<char*>(blocks_.data());
-    Cell* const cells = grid.cells.data();
     const std::uint32_t width = RowWidth(range.first, range.last, GRID);
     Cell* const lastRow = cells + (range.last + 1 - width);
     for (Cell* row = cells + range.first;; row += GRID) {
@@ -789,15 +787,17 @@ void GpuBatchList::closeGroup() {
     addBefore(before, node);
     maskNode_[static_cast<std::size_t>(scope)] =
         groups_.back().nodes[static_cast<std::size_t>(node)];
-    if (!IsEmpty(area)) enter(area, at.own, groups_.back(), node, item);
+    if (!IsEmpty(area))
+        enter(area, grids_[static_cast<std::size_t>(groups_.back().scope)].cells.data(), at.own,
+              groups_.back().generation, node, item);
 }
 
 void GpuBatchList::place(int run) {
     const Run& r = planRuns_[static_cast<std::size_t>(run)];
     const Area& area = r.area;
     const bool shows = !IsEmpty(area);
-    const ItemCells at =
-        shows ? CellsOf(grids_[static_cast<std::size_t>(groups_.back().scope)], area) : ItemCells{};
+    Grid& grid = grids_[static_cast<std::size_t>(groups_.back().scope)];
+    const ItemCells at = shows ? CellsOf(grid, area) : ItemCells{};
     std::uint64_t before = shows ? overlapped(area, at.near, static_cast<Item>(run)) : 0;
     // The first batch of its state that no batch it must follow has to follow.
     Group* g = &groups_.back();
@@ -828,7 +828,7 @@ void GpuBatchList::place(int run) {
         n.firstRun = run;
     n.lastRun = run;
     runNode_[static_cast<std::size_t>(run)] = id;
-    if (shows) enter(area, at.own, *g, node, static_cast<Item>(run));
+    if (shows) enter(area, grid.cells.data(), at.own, g->generation, node, static_cast<Item>(run));
 }
 
 void GpuBatchList::seal(Group& g) {

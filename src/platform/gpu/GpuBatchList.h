@@ -446,7 +446,9 @@ private:
         const std::uint32_t k = entry & 3;
         return Area{b.left[k], b.top[k], b.right[k], b.bottom[k]};
     }
-    void enter(const Area& area, const CellRange& cells, const Group& group, int node, Item item);
+    // Into the cells (of the grid whose cells those are) for the group's generation.
+    void enter(const Area& area, Cell* cells, const CellRange& range, int generation, int node,
+               Item item);
     // A block for the cell, after its last (the store grows, so pointers into it do not
     // hold across).
     std::uint32_t newBlock(Cell& cell);
