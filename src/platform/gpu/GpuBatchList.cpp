@@ -593,8 +593,8 @@ void GpuBatchList::openGroup(int scope) {
             // tell (and what is drawn in paint order is never close enough to matter):
             // a cell of no other batch tells nothing new.
             if (cell->generation != generation || (cell->nodes & ~found) == 0) continue;
-            const std::uint32_t last = cell->last;
-            for (std::uint32_t b = cell->live;;) {
+            // To the cell's last block, the one that has no next.
+            for (std::uint32_t b = cell->live; b != NO_BLOCK;) {
                 // Most lie apart even from what is near it: one comparison passes them.
                 const Block& e = *reinterpret_cast<const Block*>(blocks + b);
                 const unsigned close = OverlapBits(e.left, e.top, e.right, e.bottom, near);
@@ -611,7 +611,6 @@ void GpuBatchList::openGroup(int scope) {
                                 nearEntries_.push_back(n);
                         }
                     }
-                if (b == last) break;
                 b = e.next;
             }
         }

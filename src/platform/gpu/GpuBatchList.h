@@ -300,7 +300,7 @@ private:
     // Four entries of one cell, edge by edge (a search compares the four at once): the
     // areas of items as judged (those not taken yet cover nothing), and beside them what
     // a search reads of the ones it finds, each entry's node in its group (as its bit
-    // among the group's) and its item; and the cell's next block.
+    // among the group's) and its item; and the cell's next block (NO_BLOCK after its last).
     //
     // A block is named by its place in the store, in bytes (a multiple of its size,
     // which leaves the low bits free): the search goes from block to block without
