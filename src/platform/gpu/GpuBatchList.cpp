@@ -644,16 +644,17 @@ void GpuBatchList::noteNear(const Grid& grid, std::uint32_t entry, const Area& w
 [[gnu::always_inline]] inline std::uint32_t GpuBatchList::newBlock(Cell& cell) {
     if (blockCount_ == blocks_.size()) growBlocks(2 * blocks_.size());
     const auto b = static_cast<std::uint32_t>(blockCount_++ * sizeof(Block));
-    // Lanes not taken cover nothing: no comparison finds them.
+    // Lanes not taken cover nothing: no comparison finds them (so their nodes are never
+    // read, and are left as they are).
     constexpr float kFar = std::numeric_limits<float>::infinity();
     Block& to = blockAt(b);
-    to = Block{{kFar, kFar, kFar, kFar},
-               {kFar, kFar, kFar, kFar},
-               {-kFar, -kFar, -kFar, -kFar},
-               {-kFar, -kFar, -kFar, -kFar},
-               {},
-               {NO_ITEM, NO_ITEM, NO_ITEM, NO_ITEM},
-               NO_BLOCK};
+    const Lanes after = Same(kFar), before = Same(-kFar);
+    std::memcpy(to.left, &after, sizeof after);
+    std::memcpy(to.top, &after, sizeof after);
+    std::memcpy(to.right, &before, sizeof before);
+    std::memcpy(to.bottom, &before, sizeof before);
+    to.items = {NO_ITEM, NO_ITEM, NO_ITEM, NO_ITEM};
+    to.next = NO_BLOCK;
     if (cell.last == NO_BLOCK)
         cell.first = b;
     else
