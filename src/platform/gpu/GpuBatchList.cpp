@@ -399,7 +399,15 @@ namespace {
                                                  const Lanes& scale, int cells) {
     const Lanes first = Same(0), last = Same(static_cast<float>(cells - 1));
     Lanes at = (edges - origin) * scale;
+#if defined(__SSE2__)
+    // Two instructions, the same for every lane that is a number (as all are: the edges
+    // and the grid's origin and scale are).
+    at = std::bit_cast<Lanes>(
+        _mm_max_ps(_mm_min_ps(std::bit_cast<__m128>(at), std::bit_cast<__m128>(last)),
+                   std::bit_cast<__m128>(first)));
+#else
     at = at < first ? first : (last < at ? last : at);
+#endif
     return __builtin_convertvector(at, LaneInts);
 }
 
