@@ -393,11 +393,11 @@ bool GpuBatchList::keepsOrder(Item a, Item b) const {
 
 namespace {
 
-// The cells of edges along their axes, from the first to the `cells`th (four lanes in
-// CellSpan's order).
+// The cells of edges along their axes, from the first to `last` (four lanes in CellSpan's
+// order).
 [[gnu::always_inline]] inline LaneInts CellLanes(const Lanes& edges, const Lanes& origin,
-                                                 const Lanes& scale, int cells) {
-    const Lanes first = Same(0), last = Same(static_cast<float>(cells - 1));
+                                                 const Lanes& scale, const Lanes& last) {
+    const Lanes first = Same(0);
     Lanes at = (edges - origin) * scale;
 #if defined(__SSE2__)
     // Two instructions, the same for every lane that is a number (as all are: the edges
@@ -415,10 +415,8 @@ namespace {
 
 GpuBatchList::CellSpan GpuBatchList::SpanOf(const Grid& grid, const Area& area) {
     // The four edges at once.
-    const LaneInts cell =
-        CellLanes(Lanes{area.left, area.right, area.top, area.bottom},
-                  Lanes{grid.left, grid.left, grid.top, grid.top},
-                  Lanes{grid.cellsPerX, grid.cellsPerX, grid.cellsPerY, grid.cellsPerY}, grid.size);
+    const LaneInts cell = CellLanes(Lanes{area.left, area.right, area.top, area.bottom},
+                                    grid.origin, grid.cellsPerUnit, grid.lastCell);
     return CellSpan{static_cast<std::uint8_t>(cell[0]), static_cast<std::uint8_t>(cell[1]),
                     static_cast<std::uint8_t>(cell[2]), static_cast<std::uint8_t>(cell[3])};
 }
@@ -427,12 +425,10 @@ GpuBatchList::CellSpan GpuBatchList::SpanOf(const Grid& grid, const Area& area) 
                                                                             const Area& area) {
     // Both spans at once: every item is looked up so when a plan is made.
     const Lanes edges{area.left, area.right, area.top, area.bottom};
-    const Lanes origin{grid.left, grid.left, grid.top, grid.top};
-    const Lanes scale{grid.cellsPerX, grid.cellsPerX, grid.cellsPerY, grid.cellsPerY};
-    const LaneInts own = CellLanes(edges, origin, scale, grid.size);
+    const LaneInts own = CellLanes(edges, grid.origin, grid.cellsPerUnit, grid.lastCell);
     // As Widen moves them.
-    const LaneInts near =
-        CellLanes(edges + Lanes{-kNear, kNear, -kNear, kNear}, origin, scale, grid.size);
+    const LaneInts near = CellLanes(edges + Lanes{-kNear, kNear, -kNear, kNear}, grid.origin,
+                                    grid.cellsPerUnit, grid.lastCell);
     // The places of the first and last cells of each, in ItemCells' order.
     const LaneInts x = __builtin_shufflevector(own, near, 0, 1, 4, 5);
     const LaneInts y = __builtin_shufflevector(own, near, 2, 3, 6, 7);
@@ -552,10 +548,11 @@ void GpuBatchList::prepareGrids() {
         g.size = std::clamp(wanted, GRID / 2, GRID);
         for (int y = 0; y < g.size; ++y) std::fill_n(g.cells.begin() + y * GRID, g.size, Cell{});
         const Area x = extents_[s].left <= extents_[s].right ? extents_[s] : Area{};
-        g.left = x.left;
-        g.top = x.top;
-        g.cellsPerX = CellsPerUnit(x.left, x.right, g.size);
-        g.cellsPerY = CellsPerUnit(x.top, x.bottom, g.size);
+        const float perX = CellsPerUnit(x.left, x.right, g.size);
+        const float perY = CellsPerUnit(x.top, x.bottom, g.size);
+        g.origin = Lanes{x.left, x.left, x.top, x.top};
+        g.cellsPerUnit = Lanes{perX, perX, perY, perY};
+        g.lastCell = Same(static_cast<float>(g.size - 1));
     }
     // Blocks for about two cells an item, to begin with.
     const std::size_t blocks = 2 * (n + scopeCount_) + 64;

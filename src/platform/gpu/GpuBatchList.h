@@ -329,8 +329,11 @@ private:
     };
     // The cells over the items of one mask's content, as the plan found them: `size`
     // along each axis (rows GRID cells apart).
+    using EdgeLanes = float __attribute__((vector_size(16)));
     struct Grid {
-        float left = 0, top = 0, cellsPerX = 0, cellsPerY = 0;
+        // Where the first cell begins and how many cells a unit holds, and the last cell,
+        // along the axis of each edge of an area taken as CellSpan orders them.
+        EdgeLanes origin{}, cellsPerUnit{}, lastCell{};
         int size = GRID;
         std::array<Cell, GRID * GRID> cells;
     };
@@ -524,7 +527,6 @@ private:
     // a search found near the item past those it holds itself (with the cell they were
     // found in).
     std::vector<Area> extents_;
-    using EdgeLanes = float __attribute__((vector_size(16)));
     std::vector<EdgeLanes> farthest_;
     std::vector<std::uint32_t> scopeItems_;
     struct NearEntry {
