@@ -5,6 +5,7 @@
 #include <map>
 #include <random>
 #include <set>
+#include <string>
 #include <vector>
 
 #include "platform/gpu/GpuBatchList.h"
@@ -512,6 +513,38 @@ TEST(BatchList, QuadsThatCameCloseOutOfPaintOrderAreJudgedAgainWhenTheyMeet) {
         ExpectPaintOrder(s, c.what);
         EXPECT_FALSE(s.list.planKept()) << c.what;
         EXPECT_EQ(Textures(s.list), (std::vector{kTextures[1], kTextures[0]})) << c.what;
+    }
+}
+
+// A quad close to many others (more than a search holds on its own), all drawn out of
+// paint order with it: whichever of them comes to overlap it, the plan is not kept as
+// it was. Each case moves one of them (the first found or the last) closer.
+TEST(BatchList, AQuadCloseToManyIsJudgedAgainWhenAnyOfThemMeetsIt) {
+    const GpuBatchList::State a{kTextures[0], true, GpuBlend::Normal};
+    const GpuBatchList::State b{kTextures[1], true, GpuBlend::Normal};
+    constexpr int kClose = 12;
+    for (const int mover : {0, kClose - 1}) {
+        Scene s;
+        const auto draw = [&](float closer) {
+            s.quads.clear();
+            s.list.clear();
+            s.quad(a, Area{-0.5f, 0, -0.4f, 0.1f}, {});
+            // Apart from one another (each a run of its own), each just left of the last.
+            for (int i = 0; i < kClose; ++i) {
+                const float gap = i == mover ? 1e-5f : 3e-5f;
+                const float top = 0.05f * static_cast<float>(i);
+                const float right = 0.2f - gap + (i == mover ? closer : 0);
+                s.quad(b, Area{0.1f, top, right, top + 0.01f}, {});
+            }
+            s.quad(a, Area{0.2f - closer, 0, 0.3f - closer, 0.6f}, {});
+        };
+        const std::string what = "moving the " + std::to_string(mover) + "th";
+        draw(0);
+        ExpectPaintOrder(s, what.c_str());
+        EXPECT_EQ(Textures(s.list), (std::vector{kTextures[0], kTextures[1]})) << what;
+        draw(0.9e-5f);
+        ExpectPaintOrder(s, what.c_str());
+        EXPECT_FALSE(s.list.planKept()) << what;
     }
 }
 

@@ -104,16 +104,24 @@ AreaLanes Spread(const Area& a) {
 
 using Edges = float[4];
 
-// Which of the four areas given by their edges overlap `a`, as bits 0 to 3 (as Overlap
-// judges each).
+// Which of the four areas given by their edges (16 bytes aligned) overlap `a`, as bits 0
+// to 3 (as Overlap judges each, for edges that are numbers, as all judged are).
 unsigned OverlapBits(const Edges& left, const Edges& top, const Edges& right, const Edges& bottom,
                      const AreaLanes& a) {
+#if defined(__SSE2__)
+    // The right and bottom edges as "not at or before" the left and top of `a`, which
+    // compares them where they are loaded, and each lane's sign in one instruction.
+    const auto lanes = [](const AreaLanes& x, Lanes AreaLanes::*edge) {
+        return std::bit_cast<__m128>(x.*edge);
+    };
+    const __m128 across = _mm_and_ps(_mm_cmplt_ps(_mm_load_ps(left), lanes(a, &AreaLanes::right)),
+                                     _mm_cmpnle_ps(_mm_load_ps(right), lanes(a, &AreaLanes::left)));
+    const __m128 down = _mm_and_ps(_mm_cmplt_ps(_mm_load_ps(top), lanes(a, &AreaLanes::bottom)),
+                                   _mm_cmpnle_ps(_mm_load_ps(bottom), lanes(a, &AreaLanes::top)));
+    return static_cast<unsigned>(_mm_movemask_ps(_mm_and_ps(across, down)));
+#else
     const LaneMask m = (LoadLanes(left) < a.right) & (a.left < LoadLanes(right)) &
                        (LoadLanes(top) < a.bottom) & (a.top < LoadLanes(bottom));
-#if defined(__SSE2__)
-    // Each lane's sign, in one instruction.
-    return static_cast<unsigned>(_mm_movemask_ps(std::bit_cast<__m128>(m)));
-#else
     const LaneMask bits = m & LaneMask{1, 2, 4, 8};
     return static_cast<unsigned>(bits[0] | bits[1] | bits[2] | bits[3]);
 #endif
@@ -395,13 +403,21 @@ bool GpuBatchList::keepsOrder(Item a, Item b) const {
 
 namespace {
 
-// The cells of edges along their axes, from the first to the `cells`th (four lanes in
-// CellSpan's order).
+// The cells of edges along their axes, from the first to `last` (four lanes in CellSpan's
+// order).
 [[gnu::always_inline]] inline LaneInts CellLanes(const Lanes& edges, const Lanes& origin,
-                                                 const Lanes& scale, int cells) {
-    const Lanes first = Same(0), last = Same(static_cast<float>(cells - 1));
+                                                 const Lanes& scale, const Lanes& last) {
+    const Lanes first = Same(0);
     Lanes at = (edges - origin) * scale;
+#if defined(__SSE2__)
+    // Two instructions, the same for every lane that is a number (as all are: the edges
+    // and the grid's origin and scale are).
+    at = std::bit_cast<Lanes>(
+        _mm_max_ps(_mm_min_ps(std::bit_cast<__m128>(at), std::bit_cast<__m128>(last)),
+                   std::bit_cast<__m128>(first)));
+#else
     at = at < first ? first : (last < at ? last : at);
+#endif
     return __builtin_convertvector(at, LaneInts);
 }
 
@@ -409,10 +425,8 @@ namespace {
 
 GpuBatchList::CellSpan GpuBatchList::SpanOf(const Grid& grid, const Area& area) {
     // The four edges at once.
-    const LaneInts cell =
-        CellLanes(Lanes{area.left, area.right, area.top, area.bottom},
-                  Lanes{grid.left, grid.left, grid.top, grid.top},
-                  Lanes{grid.cellsPerX, grid.cellsPerX, grid.cellsPerY, grid.cellsPerY}, grid.size);
+    const LaneInts cell = CellLanes(Lanes{area.left, area.right, area.top, area.bottom},
+                                    grid.origin, grid.cellsPerUnit, grid.lastCell);
     return CellSpan{static_cast<std::uint8_t>(cell[0]), static_cast<std::uint8_t>(cell[1]),
                     static_cast<std::uint8_t>(cell[2]), static_cast<std::uint8_t>(cell[3])};
 }
@@ -421,26 +435,26 @@ GpuBatchList::CellSpan GpuBatchList::SpanOf(const Grid& grid, const Area& area) 
                                                                             const Area& area) {
     // Both spans at once: every item is looked up so when a plan is made.
     const Lanes edges{area.left, area.right, area.top, area.bottom};
-    const Lanes origin{grid.left, grid.left, grid.top, grid.top};
-    const Lanes scale{grid.cellsPerX, grid.cellsPerX, grid.cellsPerY, grid.cellsPerY};
-    const LaneInts own = CellLanes(edges, origin, scale, grid.size);
+    const LaneInts own = CellLanes(edges, grid.origin, grid.cellsPerUnit, grid.lastCell);
     // As Widen moves them.
-    const LaneInts near =
-        CellLanes(edges + Lanes{-kNear, kNear, -kNear, kNear}, origin, scale, grid.size);
-#if defined(__SSE2__)
-    // Each lane to a byte (all lie within the grid), eight in three instructions.
-    const __m128i bytes =
-        _mm_packus_epi16(_mm_packs_epi32(std::bit_cast<__m128i>(own), std::bit_cast<__m128i>(near)),
-                         _mm_setzero_si128());
-    return std::bit_cast<ItemCells>(_mm_cvtsi128_si64(bytes));
-#else
-    return ItemCells{
-        CellSpan{static_cast<std::uint8_t>(own[0]), static_cast<std::uint8_t>(own[1]),
-                 static_cast<std::uint8_t>(own[2]), static_cast<std::uint8_t>(own[3])},
-        CellSpan{static_cast<std::uint8_t>(near[0]), static_cast<std::uint8_t>(near[1]),
-                 static_cast<std::uint8_t>(near[2]), static_cast<std::uint8_t>(near[3])}};
-#endif
+    const LaneInts near = CellLanes(edges + Lanes{-kNear, kNear, -kNear, kNear}, grid.origin,
+                                    grid.cellsPerUnit, grid.lastCell);
+    // The places of the first and last cells of each, in ItemCells' order.
+    const LaneInts x = __builtin_shufflevector(own, near, 0, 1, 4, 5);
+    const LaneInts y = __builtin_shufflevector(own, near, 2, 3, 6, 7);
+    return std::bit_cast<ItemCells>(x + y * GRID);
 }
+
+namespace {
+
+// How many cells of each row a range takes (the same in every row: the last cell lies
+// right of the first).
+[[gnu::always_inline]] inline std::uint32_t RowWidth(std::uint32_t first, std::uint32_t last,
+                                                     int grid) {
+    return (last - first) % static_cast<std::uint32_t>(grid) + 1;
+}
+
+}  // namespace
 
 // Making a plan.
 
@@ -594,10 +608,11 @@ void GpuBatchList::prepareGrids() {
         g.size = std::clamp(wanted, GRID / 2, GRID);
         for (int y = 0; y < g.size; ++y) std::fill_n(g.cells.begin() + y * GRID, g.size, Cell{});
         const Area x = extents_[s].left <= extents_[s].right ? extents_[s] : Area{};
-        g.left = x.left;
-        g.top = x.top;
-        g.cellsPerX = CellsPerUnit(x.left, x.right, g.size);
-        g.cellsPerY = CellsPerUnit(x.top, x.bottom, g.size);
+        const float perX = CellsPerUnit(x.left, x.right, g.size);
+        const float perY = CellsPerUnit(x.top, x.bottom, g.size);
+        g.origin = Lanes{x.left, x.left, x.top, x.top};
+        g.cellsPerUnit = Lanes{perX, perX, perY, perY};
+        g.lastCell = Same(static_cast<float>(g.size - 1));
     }
     // Blocks for about two cells an item, to begin with.
     const std::size_t blocks = 2 * (n + scopeCount_) + 64;
@@ -607,9 +622,6 @@ void GpuBatchList::prepareGrids() {
 
 void GpuBatchList::growBlocks(std::size_t blocks) {
     blocks_.resize(blocks);
-    nextBlock_.resize(blocks);
-    entryNodes_.resize(4 * blocks);
-    entryItems_.resize(4 * blocks);
 }
 
 void GpuBatchList::openGroup(int scope) {
@@ -617,7 +629,7 @@ void GpuBatchList::openGroup(int scope) {
 }
 
 [[gnu::always_inline]] inline std::uint64_t GpuBatchList::overlapped(const Area& area,
-                                                                     const CellSpan& span,
+                                                                     const CellRange& range,
                                                                      Item item) {
     const Group& g = groups_.back();
     const Grid& grid = grids_[static_cast<std::size_t>(g.scope)];
@@ -626,117 +638,132 @@ void GpuBatchList::openGroup(int scope) {
     const Lanes by = Same(kNear);
     // As Widen moves the edges.
     const AreaLanes near{at.left - by, at.top - by, at.right + by, at.bottom + by};
-    const Block* blocks = blocks_.data();
-    const std::uint32_t* next = nextBlock_.data();
-    const std::uint8_t* nodes = entryNodes_.data();
+    // Held here: the stores below might otherwise be taken to change it.
+    const Area own = area;
+    const char* const blocks = reinterpret_cast<const char*>(blocks_.data());
     std::uint64_t found = 0;
-    nearEntries_.clear();
-    for (int y = span.y0; y <= span.y1; ++y) {
-        const Cell* row = grid.cells.data() + y * GRID;
-        for (int x = span.x0; x <= span.x1; ++x) {
-            const Cell& cell = row[x];
-            if (cell.count > kCellReads)
+    // The entries found near, held here while they are few (most searches find none).
+    std::array<NearEntry, 8> held;
+    std::size_t heldCount = 0;
+    const Cell* const cells = grid.cells.data();
+    const std::uint32_t width = RowWidth(range.first, range.last, GRID);
+    const Cell* const lastRow = cells + (range.last + 1 - width);
+    for (const Cell* row = cells + range.first;; row += GRID) {
+        for (const Cell *cell = row, *const end = row + width; cell != end; ++cell) {
+            if (cell->count > kCellReads) [[unlikely]] {
+                nearEntries_.clear();
                 return g.count == NODES ? ~std::uint64_t{0} : Bit(g.count) - 1;
+            }
             // A batch found already comes before, which is all its other entries could
             // tell (and what is drawn in paint order is never close enough to matter):
             // a cell of no other batch tells nothing new.
-            if (cell.generation != generation || (cell.nodes & ~found) == 0) continue;
-            const std::uint32_t last = cell.last;
-            for (std::uint32_t b = cell.live;; b = next[b]) {
+            if (cell->generation != generation || (cell->nodes & ~found) == 0) continue;
+            // To the cell's last block, the one that has no next.
+            for (std::uint32_t b = cell->live; b != NO_BLOCK;) {
                 // Most lie apart even from what is near it: one comparison passes them.
-                const Block& e = blocks[b];
+                const Block& e = *reinterpret_cast<const Block*>(blocks + b);
                 const unsigned close = OverlapBits(e.left, e.top, e.right, e.bottom, near);
-                if (close) {
-                    const unsigned hits = OverlapBits(e.left, e.top, e.right, e.bottom, at) & close;
-                    for (unsigned h = hits; h; h &= h - 1)
-                        found |= Bit(nodes[4 * b + static_cast<unsigned>(std::countr_zero(h))]);
-                    for (unsigned c = close & ~hits; c; c &= c - 1)
-                        nearEntries_.push_back(
-                            {4 * b + static_cast<unsigned>(std::countr_zero(c)), x, y});
-                }
-                if (b == last) break;
+                // The few close ones (mostly one or two) each as it lies: whether it overlaps.
+                for (unsigned c = close; c; c &= c - 1) [[unlikely]] {
+                        const auto k = static_cast<unsigned>(std::countr_zero(c));
+                        if (Overlap(own, Area{e.left[k], e.top[k], e.right[k], e.bottom[k]})) {
+                            found |= e.nodes[k];
+                        } else {
+                            const NearEntry n{cell, b | k};
+                            if (heldCount < held.size())
+                                held[heldCount++] = n;
+                            else
+                                nearEntries_.push_back(n);
+                        }
+                    }
+                b = e.next;
             }
         }
+        if (row == lastRow) break;
     }
     // Nearness to a batch found is not noted either (found by the end: it comes before,
     // or is the one the item joins, and keeps paint order either way).
-    if (!nearEntries_.empty()) {
+    if (heldCount != 0) [[unlikely]] {
         const Area wide = Widen(area, kNear);
-        for (const NearEntry& e : nearEntries_)
-            if (!((found >> nodes[e.entry]) & 1)) noteNear(grid, e.entry, wide, e.x, e.y, item);
+        const auto note = [&](const NearEntry& e) {
+            if (!(found & blockAt(e.entry & ~3u).nodes[e.entry & 3]))
+                noteNear(grid, e.entry, wide, static_cast<std::uint32_t>(e.cell - cells), item);
+        };
+        for (std::size_t k = 0; k < heldCount; ++k) note(held[k]);
+        for (const NearEntry& e : nearEntries_) note(e);
+        nearEntries_.clear();
     }
     return found;
 }
 
-void GpuBatchList::noteNear(const Grid& grid, std::size_t entry, const Area& wide, int x, int y,
-                            Item item) {
+void GpuBatchList::noteNear(const Grid& grid, std::uint32_t entry, const Area& wide,
+                            std::uint32_t cell, Item item) {
     // Noted once, in the cell where the two first meet.
     const Area other = entryArea(entry);
     const CellSpan meet =
         SpanOf(grid, Area{std::max(other.left, wide.left), std::max(other.top, wide.top), 0, 0});
-    if (meet.x0 == x && meet.y0 == y) near_.emplace_back(entryItems_[entry], item);
+    if (meet.x0 + meet.y0 * GRID == static_cast<int>(cell))
+        near_.emplace_back(blockAt(entry & ~3u).items[entry & 3], item);
 }
 
 [[gnu::always_inline]] inline std::uint32_t GpuBatchList::newBlock(Cell& cell) {
     if (blockCount_ == blocks_.size()) growBlocks(2 * blocks_.size());
-    const auto b = static_cast<std::uint32_t>(blockCount_++);
-    // Lanes not taken cover nothing: no comparison finds them.
+    const auto b = static_cast<std::uint32_t>(blockCount_++ * sizeof(Block));
+    // Lanes not taken cover nothing: no comparison finds them (so their nodes are never
+    // read, and are left as they are).
     constexpr float kFar = std::numeric_limits<float>::infinity();
-    blocks_[b] = Block{{kFar, kFar, kFar, kFar},
-                       {kFar, kFar, kFar, kFar},
-                       {-kFar, -kFar, -kFar, -kFar},
-                       {-kFar, -kFar, -kFar, -kFar}};
-    std::fill_n(entryItems_.begin() + 4 * b, 4, NO_ITEM);
+    Block& to = blockAt(b);
+    const Lanes after = Same(kFar), before = Same(-kFar);
+    std::memcpy(to.left, &after, sizeof after);
+    std::memcpy(to.top, &after, sizeof after);
+    std::memcpy(to.right, &before, sizeof before);
+    std::memcpy(to.bottom, &before, sizeof before);
+    to.items = {NO_ITEM, NO_ITEM, NO_ITEM, NO_ITEM};
+    to.next = NO_BLOCK;
     if (cell.last == NO_BLOCK)
         cell.first = b;
     else
-        nextBlock_[cell.last] = b;
+        blockAt(cell.last).next = b;
     cell.last = b;
     cell.fill = 0;
     return b;
 }
 
-[[gnu::always_inline]] inline void GpuBatchList::enter(const Area& area, const CellSpan& span,
-                                                       const Group& group, int node, Item item) {
-    Grid& grid = grids_[static_cast<std::size_t>(group.scope)];
-    const int generation = group.generation;
+[[gnu::always_inline]] inline void GpuBatchList::enter(const Area& area, Cell* cells,
+                                                       const CellRange& range, int generation,
+                                                       int node, Item item) {
     const std::uint64_t bit = Bit(node);
-    const auto entryNode = static_cast<std::uint8_t>(node);
     // Held here: the stores below might otherwise be taken to change them.
     const float left = area.left, top = area.top, right = area.right, bottom = area.bottom;
-    const int x0 = span.x0, x1 = span.x1, y0 = span.y0, y1 = span.y1;
-    Block* blocks = blocks_.data();
-    std::uint8_t* nodes = entryNodes_.data();
-    Item* items = entryItems_.data();
-    for (int y = y0; y <= y1; ++y) {
-        Cell* row = grid.cells.data() + y * GRID;
-        for (int x = x0; x <= x1; ++x) {
-            Cell& cell = row[x];
-            if (cell.generation != generation || cell.fill == 4) [[unlikely]] {
-                if (cell.generation != generation) {
+    char* blocks = reinterpret_cast<char*>(blocks_.data());
+    const std::uint32_t width = RowWidth(range.first, range.last, GRID);
+    Cell* const lastRow = cells + (range.last + 1 - width);
+    for (Cell* row = cells + range.first;; row += GRID) {
+        for (Cell *cell = row, *const end = row + width; cell != end; ++cell) {
+            if (cell->generation != generation || cell->fill == 4) [[unlikely]] {
+                if (cell->generation != generation) {
                     // What the cell holds is sealed: drawn before all that comes now.
-                    cell.generation = generation;
-                    cell.live = newBlock(cell);
-                    cell.nodes = 0;
+                    cell->generation = generation;
+                    cell->live = newBlock(*cell);
+                    cell->nodes = 0;
                 } else {
-                    newBlock(cell);
+                    newBlock(*cell);
                 }
-                blocks = blocks_.data();
-                nodes = entryNodes_.data();
-                items = entryItems_.data();
+                blocks = reinterpret_cast<char*>(blocks_.data());
             }
-            const std::uint32_t b = cell.last, k = cell.fill;
-            Block& to = blocks[b];
+            const std::uint32_t k = cell->fill;
+            Block& to = *reinterpret_cast<Block*>(blocks + cell->last);
             to.left[k] = left;
             to.top[k] = top;
             to.right[k] = right;
             to.bottom[k] = bottom;
-            nodes[4 * b + k] = entryNode;
-            items[4 * b + k] = item;
-            cell.fill = k + 1;
-            ++cell.count;
-            cell.nodes |= bit;
+            to.nodes[k] = bit;
+            to.items[k] = item;
+            cell->fill = k + 1;
+            ++cell->count;
+            cell->nodes |= bit;
         }
+        if (row == lastRow) break;
     }
 }
 
@@ -825,15 +852,17 @@ void GpuBatchList::closeGroup() {
     addBefore(before, node);
     maskNode_[static_cast<std::size_t>(scope)] =
         groups_.back().nodes[static_cast<std::size_t>(node)];
-    if (!IsEmpty(area)) enter(area, at.own, groups_.back(), node, item);
+    if (!IsEmpty(area))
+        enter(area, grids_[static_cast<std::size_t>(groups_.back().scope)].cells.data(), at.own,
+              groups_.back().generation, node, item);
 }
 
 void GpuBatchList::place(int run) {
     const Run& r = planRuns_[static_cast<std::size_t>(run)];
     const Area& area = r.area;
     const bool shows = !IsEmpty(area);
-    const ItemCells at =
-        shows ? CellsOf(grids_[static_cast<std::size_t>(groups_.back().scope)], area) : ItemCells{};
+    Grid& grid = grids_[static_cast<std::size_t>(groups_.back().scope)];
+    const ItemCells at = shows ? CellsOf(grid, area) : ItemCells{};
     std::uint64_t before = shows ? overlapped(area, at.near, static_cast<Item>(run)) : 0;
     // The first batch of its state that no batch it must follow has to follow.
     Group* g = &groups_.back();
@@ -864,7 +893,7 @@ void GpuBatchList::place(int run) {
         n.firstRun = run;
     n.lastRun = run;
     runNode_[static_cast<std::size_t>(run)] = id;
-    if (shows) enter(area, at.own, *g, node, static_cast<Item>(run));
+    if (shows) enter(area, grid.cells.data(), at.own, g->generation, node, static_cast<Item>(run));
 }
 
 void GpuBatchList::seal(Group& g) {
@@ -1109,9 +1138,8 @@ bool GpuBatchList::changedOnesHold(bool& moved) {
                 const Cell& cell = grid.cells[static_cast<std::size_t>(cy * GRID + cx)];
                 if (cell.count > 4 * kCellReads) return false;
                 for (std::uint32_t b = cell.first; b != NO_BLOCK;
-                     b = b == cell.last ? NO_BLOCK : nextBlock_[b]) {
-                    for (std::uint32_t e = 4 * b; e < 4 * b + 4; ++e) {
-                        const Item entered = entryItems_[e];
+                     b = b == cell.last ? NO_BLOCK : blockAt(b).next) {
+                    for (const Item entered : blockAt(b).items) {
                         if (entered == NO_ITEM) continue;
                         const Item item =
                             (entered & MASK_ITEM) || !renumbered ? entered : renumbered[entered];

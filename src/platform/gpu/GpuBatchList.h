@@ -287,16 +287,31 @@ private:
     struct CellSpan {
         std::uint8_t x0 = 0, x1 = 0, y0 = 0, y1 = 0;
     };
+    // The cells an area covers, by their places in the grid's cells (rows GRID apart):
+    // the first (top left) and the last (bottom right).
+    struct CellRange {
+        std::uint32_t first = 0, last = 0;
+    };
     // Where an item goes in the grid of the content it is judged in: the cells it is
     // listed in, and those a search for what lies at or near it reads.
     struct ItemCells {
-        CellSpan own, near;
+        CellRange own, near;
     };
     // Four entries of one cell, edge by edge (a search compares the four at once): the
-    // areas of items as judged. Those not taken yet cover nothing.
+    // areas of items as judged (those not taken yet cover nothing), and beside them what
+    // a search reads of the ones it finds, each entry's node in its group (as its bit
+    // among the group's) and its item; and the cell's next block (NO_BLOCK after its last).
+    //
+    // A block is named by its place in the store, in bytes (a multiple of its size,
+    // which leaves the low bits free): the search goes from block to block without
+    // turning numbers into places. An entry is named by its block's place and its lane.
     struct alignas(16) Block {
         float left[4], top[4], right[4], bottom[4];
+        std::array<std::uint64_t, 4> nodes;
+        std::array<Item, 4> items;
+        std::uint32_t next;
     };
+    static_assert(sizeof(Block) % 16 == 0);
     static constexpr std::uint32_t NO_BLOCK = ~std::uint32_t{0};
     // What a lane of a block not taken names (no item: it has the mask bit, and no
     // scope so high).
@@ -314,8 +329,11 @@ private:
     };
     // The cells over the items of one mask's content, as the plan found them: `size`
     // along each axis (rows GRID cells apart).
+    using EdgeLanes = float __attribute__((vector_size(16)));
     struct Grid {
-        float left = 0, top = 0, cellsPerX = 0, cellsPerY = 0;
+        // Where the first cell begins and how many cells a unit holds, and the last cell,
+        // along the axis of each edge of an area taken as CellSpan orders them.
+        EdgeLanes origin{}, cellsPerUnit{}, lastCell{};
         int size = GRID;
         std::array<Cell, GRID * GRID> cells;
     };
@@ -415,15 +433,25 @@ private:
     void makePlan();
     void prepareGrids();
     void place(int run);
-    std::uint64_t overlapped(const Area& area, const CellSpan& span, Item item);
-    // The entry lies near the area searched for in cell (x, y) without overlapping it.
-    void noteNear(const Grid& grid, std::size_t entry, const Area& wide, int x, int y, Item item);
-    Area entryArea(std::size_t entry) const {
-        const Block& b = blocks_[entry / 4];
-        const std::size_t k = entry % 4;
+    std::uint64_t overlapped(const Area& area, const CellRange& cells, Item item);
+    // The entry lies near the area searched for in that cell without overlapping it.
+    void noteNear(const Grid& grid, std::uint32_t entry, const Area& wide, std::uint32_t cell,
+                  Item item);
+    const Block& blockAt(std::uint32_t place) const {
+        return *reinterpret_cast<const Block*>(reinterpret_cast<const char*>(blocks_.data()) +
+                                               place);
+    }
+    Block& blockAt(std::uint32_t place) {
+        return *reinterpret_cast<Block*>(reinterpret_cast<char*>(blocks_.data()) + place);
+    }
+    Area entryArea(std::uint32_t entry) const {
+        const Block& b = blockAt(entry & ~3u);
+        const std::uint32_t k = entry & 3;
         return Area{b.left[k], b.top[k], b.right[k], b.bottom[k]};
     }
-    void enter(const Area& area, const CellSpan& span, const Group& group, int node, Item item);
+    // Into the cells (of the grid whose cells those are) for the group's generation.
+    void enter(const Area& area, Cell* cells, const CellRange& range, int generation, int node,
+               Item item);
     // A block for the cell, after its last (the store grows, so pointers into it do not
     // hold across).
     std::uint32_t newBlock(Cell& cell);
@@ -496,23 +524,19 @@ private:
     std::vector<int> maskNode_;             // by scope: the node that stands for it around it
     std::vector<std::vector<int>> orders_;  // by scope: its nodes in drawing order
     std::vector<Grid> grids_;               // by scope
-    // The cells' entries, by block: an item's area as judged, and by entry (four to a
-    // block), its node in its group and the item.
+    // The cells' entries, four to a block.
     std::vector<Block> blocks_;
     std::size_t blockCount_ = 0;
-    std::vector<std::uint32_t> nextBlock_;  // by block: the next of its cell
-    std::vector<std::uint8_t> entryNodes_;
-    std::vector<Item> entryItems_;
     // While the plan is made: by scope, what its content covers (found as its edges,
     // the left and top negated, four at a time) and how many items it has; the entries
-    // a search found near the item (with the cell, x and y, they were found in).
+    // a search found near the item past those it holds itself (with the cell they were
+    // found in).
     std::vector<Area> extents_;
-    using EdgeLanes = float __attribute__((vector_size(16)));
     std::vector<EdgeLanes> farthest_;
     std::vector<std::uint32_t> scopeItems_;
     struct NearEntry {
+        const Cell* cell;
         std::uint32_t entry;
-        int x, y;
     };
     std::vector<NearEntry> nearEntries_;
     // Items that lay close to each other, without overlapping, and are drawn out of
