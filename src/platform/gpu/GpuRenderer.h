@@ -225,13 +225,14 @@ private:
     // The corners of a quad placed by an upright matrix, `scale` {a, d} and `move` {tx,
     // ty}, written as GpuQuadList::Quad::writeUpright writes them, number for number (the
     // same products and sums, rounded to floats the same way), but two at a time: every
-    // quad a writer adds goes through here.
-    [[gnu::always_inline]] static void WriteUprightCorners(const Pair& scale, const Pair& move,
-                                                           const Pair& leftTop,
-                                                           const Pair& rightBottom,
-                                                           GpuVertex::Position* out) {
+    // quad a writer adds goes through here. The placed corners, left top and right
+    // bottom side by side, are returned.
+    using Floats4 = float __attribute__((vector_size(16)));
+    [[gnu::always_inline]] static Floats4 WriteUprightCorners(const Pair& scale, const Pair& move,
+                                                              const Pair& leftTop,
+                                                              const Pair& rightBottom,
+                                                              GpuVertex::Position* out) {
         static_assert(sizeof(GpuVertex::Position) == 8);
-        using Floats4 = float __attribute__((vector_size(16)));
         using Doubles4 = double __attribute__((vector_size(32)));
         const Doubles4 placed =
             __builtin_shufflevector(leftTop * scale + move, rightBottom * scale + move, 0, 1, 2, 3);
@@ -241,6 +242,7 @@ private:
         const Floats4 lower = __builtin_shufflevector(both, both, 0, 3, 2, 3);
         std::memcpy(out, &upper, sizeof upper);
         std::memcpy(out + 2, &lower, sizeof lower);
+        return both;
     }
 
     // The looks of a quad's corners in one premultiplied colour, byte for byte as
@@ -749,18 +751,13 @@ inline bool GpuRenderer::writeOneStraight(const GpuDrawState& state, const GpuNo
     float area;
     if (GpuRectClip::Upright(m)) {
         // The edges its corners are written with are those of its bounds (see
-        // UprightCover), placed once for both, two at a time as a writer places them.
+        // UprightCover), placed once for both, as a writer places them.
         using Floats2 = float __attribute__((vector_size(8)));
-        using Floats4 = float __attribute__((vector_size(16)));
-        const Pair scale{m.a, m.d}, move{m.tx, m.ty};
-        const Floats2 topLeft =
-            __builtin_convertvector(Pair{q.left, q.top} * scale + move, Floats2);
-        const Floats2 bottomRight =
-            __builtin_convertvector(Pair{q.right, q.bottom} * scale + move, Floats2);
-        const Floats4 otherTwo = __builtin_shufflevector(topLeft, bottomRight, 2, 1, 0, 3);
-        std::memcpy(out.position, &topLeft, sizeof topLeft);
-        std::memcpy(out.position + 1, &otherTwo, sizeof otherTwo);
-        std::memcpy(out.position + 3, &bottomRight, sizeof bottomRight);
+        const Floats4 both =
+            WriteUprightCorners(Pair{m.a, m.d}, Pair{m.tx, m.ty}, Pair{q.left, q.top},
+                                Pair{q.right, q.bottom}, out.position);
+        const Floats2 topLeft = __builtin_shufflevector(both, both, 0, 1);
+        const Floats2 bottomRight = __builtin_shufflevector(both, both, 2, 3);
         // As std::min and std::max take them, edge by edge.
         const Floats2 low = bottomRight < topLeft ? bottomRight : topLeft;
         const Floats2 high = topLeft < bottomRight ? bottomRight : topLeft;
