@@ -45,22 +45,36 @@ public:
                 static_cast<float>(m.a * left + m.tx), static_cast<float>(m.d * top + m.ty),
                 static_cast<float>(m.a * right + m.tx), static_cast<float>(m.d * bottom + m.ty)};
         }
+        // Two coordinates of one corner (x and y), or two edges of one axis, in doubles.
+        using Pair = double __attribute__((vector_size(16)));
+        // The left top and right bottom corners, placed, side by side.
+        using Placed = float __attribute__((vector_size(16)));
         // Its corners so placed, top left, top right, bottom left, bottom right: each
-        // shares its x with one neighbour and its y with another. The edges are placed as
-        // placedUpright() places them, two at once, and put together in two blocks of four.
+        // shares its x with one neighbour and its y with another.
         [[gnu::always_inline]] void writeUpright(const GpuMatrix& m,
                                                  GpuVertex::Position* out) const {
-            using Pair = double __attribute__((vector_size(16)));
-            using Placed = float __attribute__((vector_size(8)));
-            using Block = float __attribute__((vector_size(16)));
-            static_assert(sizeof(GpuVertex::Position) == sizeof(Placed));
-            const Pair scale{m.a, m.d}, shift{m.tx, m.ty};
-            const Placed start = __builtin_convertvector(Pair{left, top} * scale + shift, Placed);
-            const Placed end = __builtin_convertvector(Pair{right, bottom} * scale + shift, Placed);
-            const Block upper = __builtin_shufflevector(start, end, 0, 1, 2, 1);
-            const Block lower = __builtin_shufflevector(start, end, 0, 3, 2, 3);
+            WriteUpright(Pair{m.a, m.d}, Pair{m.tx, m.ty}, Pair{left, top}, Pair{right, bottom},
+                         out);
+        }
+        // The same for a quad's edges by corner, placed by an upright matrix's `scale` {a,
+        // d} and `move` {tx, ty}: as placedUpright() places them (the same products and
+        // sums, rounded to floats the same way), two at once, and put together in two
+        // blocks of four. Answers the placed corners.
+        [[gnu::always_inline]] static Placed WriteUpright(const Pair& scale, const Pair& move,
+                                                          const Pair& leftTop,
+                                                          const Pair& rightBottom,
+                                                          GpuVertex::Position* out) {
+            static_assert(sizeof(GpuVertex::Position) == 8);
+            using Doubles4 = double __attribute__((vector_size(32)));
+            const Doubles4 placed = __builtin_shufflevector(leftTop * scale + move,
+                                                            rightBottom * scale + move, 0, 1, 2, 3);
+            // Side by side, the two corners give each of the others one number.
+            const Placed both = __builtin_convertvector(placed, Placed);
+            const Placed upper = __builtin_shufflevector(both, both, 0, 1, 2, 1);
+            const Placed lower = __builtin_shufflevector(both, both, 0, 3, 2, 3);
             std::memcpy(out, &upper, sizeof upper);
             std::memcpy(out + 2, &lower, sizeof lower);
+            return both;
         }
     };
     // How it looks: what only writing its vertices afresh reads.

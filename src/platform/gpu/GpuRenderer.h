@@ -123,8 +123,7 @@ public:
     //   } else {
     //       renderer.addQuads(state, quads());
     //   }
-    // Two coordinates of one corner (x and y), or two edges of one axis, in doubles.
-    using Pair = double __attribute__((vector_size(16)));
+    using Pair = GpuQuadList::Quad::Pair;
     class QuadWriter {
     public:
         [[gnu::always_inline]] void add(const GpuQuadList::Quad& q, const GpuQuadList::Look& look) {
@@ -155,7 +154,7 @@ public:
         [[gnu::always_inline]] void put(const Pair& leftTop, const Pair& rightBottom,
                                         const GpuQuadList::Look& look, bool upright) {
             if (upright)
-                WriteUprightCorners(scale_, move_, leftTop, rightBottom, positions_);
+                GpuQuadList::Quad::WriteUpright(scale_, move_, leftTop, rightBottom, positions_);
             else
                 writeTurnedCorners(leftTop, rightBottom);
             positions_ += 4;
@@ -177,7 +176,7 @@ public:
         }
         void writeTurnedCorners(const Pair& leftTop, const Pair& rightBottom);
 
-        // The upright matrix's scale and move, by axis (see WriteUprightCorners).
+        // The upright matrix's scale and move, by axis (see Quad::WriteUpright).
         Pair scale_{1, 1}, move_{0, 0};
         // Around the quads added and the sum of their areas, in the object's coordinates.
         Pair low_{0, 0}, high_{0, 0};
@@ -221,29 +220,6 @@ public:
 
 private:
     friend class GpuGroup;
-
-    // The corners of a quad placed by an upright matrix, `scale` {a, d} and `move` {tx,
-    // ty}, written as GpuQuadList::Quad::writeUpright writes them, number for number (the
-    // same products and sums, rounded to floats the same way), but two at a time: every
-    // quad a writer adds goes through here. The placed corners, left top and right
-    // bottom side by side, are returned.
-    using Floats4 = float __attribute__((vector_size(16)));
-    [[gnu::always_inline]] static Floats4 WriteUprightCorners(const Pair& scale, const Pair& move,
-                                                              const Pair& leftTop,
-                                                              const Pair& rightBottom,
-                                                              GpuVertex::Position* out) {
-        static_assert(sizeof(GpuVertex::Position) == 8);
-        using Doubles4 = double __attribute__((vector_size(32)));
-        const Doubles4 placed =
-            __builtin_shufflevector(leftTop * scale + move, rightBottom * scale + move, 0, 1, 2, 3);
-        // Side by side, the two corners give each of the others one number.
-        const Floats4 both = __builtin_convertvector(placed, Floats4);
-        const Floats4 upper = __builtin_shufflevector(both, both, 0, 1, 2, 1);
-        const Floats4 lower = __builtin_shufflevector(both, both, 0, 3, 2, 3);
-        std::memcpy(out, &upper, sizeof upper);
-        std::memcpy(out + 2, &lower, sizeof lower);
-        return both;
-    }
 
     // The looks of a quad's corners in one premultiplied colour, byte for byte as
     // GpuQuadList::Look::writeCorners writes them, but what the corners share stored
@@ -752,16 +728,17 @@ inline bool GpuRenderer::writeOneStraight(const GpuDrawState& state, const GpuNo
     if (GpuRectClip::Upright(m)) {
         // The edges its corners are written with are those of its bounds (see
         // UprightCover), placed once for both, as a writer places them.
+        using Placed = GpuQuadList::Quad::Placed;
         using Floats2 = float __attribute__((vector_size(8)));
-        const Floats4 both =
-            WriteUprightCorners(Pair{m.a, m.d}, Pair{m.tx, m.ty}, Pair{q.left, q.top},
-                                Pair{q.right, q.bottom}, out.position);
+        const Placed both =
+            GpuQuadList::Quad::WriteUpright(Pair{m.a, m.d}, Pair{m.tx, m.ty}, Pair{q.left, q.top},
+                                            Pair{q.right, q.bottom}, out.position);
         const Floats2 topLeft = __builtin_shufflevector(both, both, 0, 1);
         const Floats2 bottomRight = __builtin_shufflevector(both, both, 2, 3);
         // As std::min and std::max take them, edge by edge.
         const Floats2 low = bottomRight < topLeft ? bottomRight : topLeft;
         const Floats2 high = topLeft < bottomRight ? bottomRight : topLeft;
-        const Floats4 edges = __builtin_shufflevector(low, high, 0, 1, 2, 3);
+        const Placed edges = __builtin_shufflevector(low, high, 0, 1, 2, 3);
         around = std::bit_cast<GpuBatchList::Area>(edges);
         area = static_cast<float>(extent.area * std::abs(m.a * m.d));
     } else {
