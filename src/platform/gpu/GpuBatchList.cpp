@@ -602,9 +602,10 @@ void GpuBatchList::prepareGrids() {
     }
     for (std::size_t s = 0; s < scopeCount_; ++s) {
         Grid& g = grids_[s];
-        // About sixteen items a cell: a search reads a few cells' entries, and fewer
-        // cells an item means fewer to enter it in.
-        const auto wanted = static_cast<int>(std::ceil(std::sqrt(scopeItems_[s] / 16.0)));
+        // About four items a cell (eight to sixteen cells along each axis): a search
+        // passes over a cell that holds only batches it has nothing to learn of, which
+        // small cells leave it doing more often, for more cells to enter an item in.
+        const auto wanted = static_cast<int>(std::ceil(std::sqrt(scopeItems_[s] / 4.0)));
         g.size = std::clamp(wanted, GRID / 2, GRID);
         for (int y = 0; y < g.size; ++y) std::fill_n(g.cells.begin() + y * GRID, g.size, Cell{});
         const Area x = extents_[s].left <= extents_[s].right ? extents_[s] : Area{};
@@ -630,7 +631,9 @@ void GpuBatchList::openGroup(int scope) {
 
 [[gnu::always_inline]] inline std::uint64_t GpuBatchList::overlapped(const Area& area,
                                                                      const CellRange& range,
-                                                                     Item item) {
+                                                                     Item item,
+                                                                     std::uint64_t drawnBefore,
+                                                                     std::uint64_t drawnAfter) {
     const Group& g = groups_.back();
     const Grid& grid = grids_[static_cast<std::size_t>(g.scope)];
     const int generation = g.generation;
@@ -642,6 +645,8 @@ void GpuBatchList::openGroup(int scope) {
     const Area own = area;
     const char* const blocks = reinterpret_cast<const char*>(blocks_.data());
     std::uint64_t found = 0;
+    // What the search has nothing to learn of: the batches found and those passed over.
+    std::uint64_t known = drawnBefore;
     // The entries found near, held here while they are few (most searches find none).
     std::array<NearEntry, 8> held;
     std::size_t heldCount = 0;
@@ -656,8 +661,8 @@ void GpuBatchList::openGroup(int scope) {
             }
             // A batch found already comes before, which is all its other entries could
             // tell (and what is drawn in paint order is never close enough to matter):
-            // a cell of no other batch tells nothing new.
-            if (cell->generation != generation || (cell->nodes & ~found) == 0) continue;
+            // a cell of no other batch, nor of those passed over, tells nothing new.
+            if (cell->generation != generation || (cell->nodes & ~known) == 0) continue;
             // To the cell's last block, the one that has no next.
             for (std::uint32_t b = cell->live; b != NO_BLOCK;) {
                 // Most lie apart even from what is near it: one comparison passes them.
@@ -666,8 +671,16 @@ void GpuBatchList::openGroup(int scope) {
                 // The few close ones (mostly one or two) each as it lies: whether it overlaps.
                 for (unsigned c = close; c; c &= c - 1) [[unlikely]] {
                         const auto k = static_cast<unsigned>(std::countr_zero(c));
+                        const std::uint64_t node = e.nodes[k];
+                        if (node & drawnBefore) continue;
                         if (Overlap(own, Area{e.left[k], e.top[k], e.right[k], e.bottom[k]})) {
-                            found |= e.nodes[k];
+                            // The batch passed over would not do: the caller searches again.
+                            if (node & drawnAfter) [[unlikely]] {
+                                nearEntries_.clear();
+                                return node;
+                            }
+                            found |= node;
+                            known |= node;
                         } else {
                             const NearEntry n{cell, b | k};
                             if (heldCount < held.size())
@@ -845,7 +858,7 @@ void GpuBatchList::closeGroup() {
     const ItemCells at =
         IsEmpty(area) ? ItemCells{}
                       : CellsOf(grids_[static_cast<std::size_t>(groups_.back().scope)], area);
-    std::uint64_t before = IsEmpty(area) ? 0 : overlapped(area, at.near, item);
+    std::uint64_t before = IsEmpty(area) ? 0 : overlapped(area, at.near, item, 0, 0);
     const int generation = groups_.back().generation;
     const int node = newNode(State{}, scope);
     if (groups_.back().generation != generation) before = 0;  // all sealed: all before it
@@ -863,13 +876,31 @@ void GpuBatchList::place(int run) {
     const bool shows = !IsEmpty(area);
     Grid& grid = grids_[static_cast<std::size_t>(groups_.back().scope)];
     const ItemCells at = shows ? CellsOf(grid, area) : ItemCells{};
-    std::uint64_t before = shows ? overlapped(area, at.near, static_cast<Item>(run)) : 0;
-    // The first batch of its state that no batch it must follow has to follow.
     Group* g = &groups_.back();
+    const std::uint64_t fits = fitting(*g, r.state);
+    std::uint64_t before = 0;
+    if (shows) {
+        // Mostly the run goes into the first batch of its state, and all it lies on is
+        // drawn in that batch or before it. Entries of those tell nothing then (they
+        // come before it already, and are drawn in paint order with it, so nearness to
+        // them does not matter either) and are passed over, unless the search meets a
+        // batch drawn after that one: then that one will not do, and the search is made
+        // again in full.
+        std::uint64_t drawnBefore = 0, drawnAfter = 0;
+        if (fits) {
+            const auto first = static_cast<std::size_t>(std::countr_zero(fits));
+            drawnBefore = Bit(static_cast<int>(first)) | g->earlier[first];
+            drawnAfter = g->later[first];
+        }
+        before = overlapped(area, at.near, static_cast<Item>(run), drawnBefore, drawnAfter);
+        if (before & drawnAfter) [[unlikely]]
+            before = overlapped(area, at.near, static_cast<Item>(run), 0, 0);
+    }
+    // The first batch of its state that no batch it must follow has to follow.
     std::uint64_t blocked = 0;
     for (std::uint64_t m = before; m; m &= m - 1)
         blocked |= g->earlier[static_cast<std::size_t>(std::countr_zero(m))];
-    const std::uint64_t free = fitting(*g, r.state) & ~blocked;
+    const std::uint64_t free = fits & ~blocked;
     int node;
     if (free) {
         node = std::countr_zero(free);

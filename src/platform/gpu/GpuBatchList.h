@@ -433,7 +433,11 @@ private:
     void makePlan();
     void prepareGrids();
     void place(int run);
-    std::uint64_t overlapped(const Area& area, const CellRange& cells, Item item);
+    // The batches of the entries that overlap the area in those cells (noting those near
+    // it), passing over entries of `drawnBefore`; once one of `drawnAfter` is found, that
+    // one alone.
+    std::uint64_t overlapped(const Area& area, const CellRange& cells, Item item,
+                             std::uint64_t drawnBefore, std::uint64_t drawnAfter);
     // The entry lies near the area searched for in that cell without overlapping it.
     void noteNear(const Grid& grid, std::uint32_t entry, const Area& wide, std::uint32_t cell,
                   Item item);
