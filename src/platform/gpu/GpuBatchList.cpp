@@ -608,6 +608,7 @@ void GpuBatchList::prepareGrids() {
         const auto wanted = static_cast<int>(std::ceil(std::sqrt(scopeItems_[s] / 4.0)));
         g.size = std::clamp(wanted, GRID / 2, GRID);
         for (int y = 0; y < g.size; ++y) std::fill_n(g.cells.begin() + y * GRID, g.size, Cell{});
+        g.crowded = false;
         const Area x = extents_[s].left <= extents_[s].right ? extents_[s] : Area{};
         const float perX = CellsPerUnit(x.left, x.right, g.size);
         const float perY = CellsPerUnit(x.top, x.bottom, g.size);
@@ -636,7 +637,6 @@ void GpuBatchList::openGroup(int scope) {
                                                                      std::uint64_t drawnAfter) {
     const Group& g = groups_.back();
     const Grid& grid = grids_[static_cast<std::size_t>(g.scope)];
-    const int generation = g.generation;
     const AreaLanes at = Spread(area);
     const Lanes by = Same(kNear);
     // As Widen moves the edges.
@@ -653,16 +653,21 @@ void GpuBatchList::openGroup(int scope) {
     const Cell* const cells = grid.cells.data();
     const std::uint32_t width = RowWidth(range.first, range.last, GRID);
     const Cell* const lastRow = cells + (range.last + 1 - width);
+    if (grid.crowded) [[unlikely]] {
+        for (const Cell* row = cells + range.first;; row += GRID) {
+            for (const Cell *cell = row, *const end = row + width; cell != end; ++cell)
+                if (cell->count > kCellReads)
+                    return g.count == NODES ? ~std::uint64_t{0} : Bit(g.count) - 1;
+            if (row == lastRow) break;
+        }
+    }
     for (const Cell* row = cells + range.first;; row += GRID) {
         for (const Cell *cell = row, *const end = row + width; cell != end; ++cell) {
-            if (cell->count > kCellReads) [[unlikely]] {
-                nearEntries_.clear();
-                return g.count == NODES ? ~std::uint64_t{0} : Bit(g.count) - 1;
-            }
             // A batch found already comes before, which is all its other entries could
             // tell (and what is drawn in paint order is never close enough to matter):
-            // a cell of no other batch, nor of those passed over, tells nothing new.
-            if (cell->generation != generation || (cell->nodes & ~known) == 0) continue;
+            // a cell of no other batch, nor of those passed over, tells nothing new (nor
+            // one of an earlier generation, which holds none).
+            if ((cell->nodes & ~known) == 0) continue;
             // To the cell's last block, the one that has no next.
             for (std::uint32_t b = cell->live; b != NO_BLOCK;) {
                 // Most lie apart even from what is near it: one comparison passes them.
@@ -742,13 +747,14 @@ void GpuBatchList::noteNear(const Grid& grid, std::uint32_t entry, const Area& w
     return b;
 }
 
-[[gnu::always_inline]] inline void GpuBatchList::enter(const Area& area, Cell* cells,
+[[gnu::always_inline]] inline void GpuBatchList::enter(const Area& area, Grid& grid,
                                                        const CellRange& range, int generation,
                                                        int node, Item item) {
     const std::uint64_t bit = Bit(node);
     // Held here: the stores below might otherwise be taken to change them.
     const float left = area.left, top = area.top, right = area.right, bottom = area.bottom;
     char* blocks = reinterpret_cast<char*>(blocks_.data());
+    Cell* const cells = grid.cells.data();
     const std::uint32_t width = RowWidth(range.first, range.last, GRID);
     Cell* const lastRow = cells + (range.last + 1 - width);
     for (Cell* row = cells + range.first;; row += GRID) {
@@ -762,6 +768,8 @@ void GpuBatchList::noteNear(const Grid& grid, std::uint32_t entry, const Area& w
                 } else {
                     newBlock(*cell);
                 }
+                // Until the cell takes another block, it takes no more than one's entries.
+                if (cell->count + 4 > kCellReads) grid.crowded = true;
                 blocks = reinterpret_cast<char*>(blocks_.data());
             }
             const std::uint32_t k = cell->fill;
@@ -866,7 +874,7 @@ void GpuBatchList::closeGroup() {
     maskNode_[static_cast<std::size_t>(scope)] =
         groups_.back().nodes[static_cast<std::size_t>(node)];
     if (!IsEmpty(area))
-        enter(area, grids_[static_cast<std::size_t>(groups_.back().scope)].cells.data(), at.own,
+        enter(area, grids_[static_cast<std::size_t>(groups_.back().scope)], at.own,
               groups_.back().generation, node, item);
 }
 
@@ -924,7 +932,7 @@ void GpuBatchList::place(int run) {
         n.firstRun = run;
     n.lastRun = run;
     runNode_[static_cast<std::size_t>(run)] = id;
-    if (shows) enter(area, grid.cells.data(), at.own, g->generation, node, static_cast<Item>(run));
+    if (shows) enter(area, grid, at.own, g->generation, node, static_cast<Item>(run));
 }
 
 void GpuBatchList::seal(Group& g) {
@@ -943,6 +951,11 @@ void GpuBatchList::seal(Group& g) {
     g.masks = 0;
     for (Fit& f : g.fits) f.nodes = 0;
     ++g.generation;
+    // The nodes' bits stand for the next generation's from here on.
+    Grid& grid = grids_[static_cast<std::size_t>(g.scope)];
+    for (int y = 0; y < grid.size; ++y)
+        for (int x = 0; x < grid.size; ++x)
+            grid.cells[static_cast<std::size_t>(y * GRID + x)].nodes = 0;
 }
 
 // Keeping a plan.

@@ -325,7 +325,8 @@ private:
         std::uint32_t first = NO_BLOCK, last = NO_BLOCK, live = NO_BLOCK;
         std::uint32_t count = 0, fill = 0;
         int generation = -1;
-        std::uint64_t nodes = 0;  // the nodes of the entries from `live` on
+        // The nodes of the entries from `live` on; none once the generation is sealed.
+        std::uint64_t nodes = 0;
     };
     // The cells over the items of one mask's content, as the plan found them: `size`
     // along each axis (rows GRID cells apart).
@@ -335,6 +336,8 @@ private:
         // along the axis of each edge of an area taken as CellSpan orders them.
         EdgeLanes origin{}, cellsPerUnit{}, lastCell{};
         int size = GRID;
+        // Whether a cell may hold more entries than a search reads.
+        bool crowded = false;
         std::array<Cell, GRID * GRID> cells;
     };
 
@@ -454,7 +457,7 @@ private:
         return Area{b.left[k], b.top[k], b.right[k], b.bottom[k]};
     }
     // Into the cells (of the grid whose cells those are) for the group's generation.
-    void enter(const Area& area, Cell* cells, const CellRange& range, int generation, int node,
+    void enter(const Area& area, Grid& grid, const CellRange& range, int generation, int node,
                Item item);
     // A block for the cell, after its last (the store grows, so pointers into it do not
     // hold across).
