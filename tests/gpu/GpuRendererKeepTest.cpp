@@ -461,6 +461,48 @@ TEST(RendererKeep, ACardFirstDrawnTurnedThatTurnsBackShowsWhatFreshDrawingsShow)
     GpuFontRegistry::Clear();
 }
 
+// What most objects do not have, a world that turns or mirrors and an alpha other than
+// one, the record keeps apart from the rest: cards first drawn so, then drawn again from
+// the record as what holds them moves and fades, show what fresh drawings show.
+TEST(RendererKeep, CardsFirstDrawnTurnedMirroredOrFadedShowWhatFreshDrawingsShowAsTheyMove) {
+    HeadlessGl gl;
+    REQUIRE_GL(gl, kW, kH);
+    const KeepingPixels keeping;  // for a new renderer every frame
+    Scene kept = Build("kept");
+    Scene fresh = Build("fresh");
+    const std::vector<std::function<void(Scene&)>> steps = {
+        [](Scene& s) {
+            s.cards[0]->setRotation(0.3);
+            s.cards[1]->setScaleX(-1);  // a mirror: its matrix holds a zero of its own sign
+            s.cards[1]->setX(36);
+            s.cards[2]->setAlpha(0.6);
+            s.rows->setAlpha(0.7);
+        },
+        // What the rows hold comes back to full alpha as they move.
+        [](Scene& s) {
+            s.rows->setAlpha(1);
+            s.rows->setY(-3);
+        },
+        [](Scene& s) { s.rows->setAlpha(0.5); }, [](Scene& s) { s.rows->setX(5); },
+        [](Scene& s) { s.root->setAlpha(0.8); },
+        [](Scene& s) {
+            s.rows->setAlpha(1);
+            s.rows->setY(1);
+        },
+        [](Scene& s) { s.cards[0]->setRotation(0); }, [](Scene& s) { s.rows->setY(-2); }};
+    int keptAny = 0;
+    for (std::size_t step = 0; step < steps.size(); ++step) {
+        steps[step](kept);
+        steps[step](fresh);
+        const auto got = Frame(*gl.renderer, gl, *kept.root);
+        keptAny += gl.renderer->keptObjects() > 0;
+        const auto want = FreshFrame(gl, *fresh.root);
+        EXPECT_EQ(got, want) << "step " << step << ": " << FirstDifference(got, want);
+    }
+    EXPECT_GE(keptAny, 5) << "what moves and fades is drawn from the record";
+    GpuFontRegistry::Clear();
+}
+
 TEST(RendererKeep, ASmallScreenAfterALargeOneAndTheLargeOneAgainShowWhatFreshDrawingsShow) {
     HeadlessGl gl;
     REQUIRE_GL(gl, kW, kH);

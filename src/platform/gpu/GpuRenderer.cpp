@@ -2,9 +2,11 @@
 
 #include <GLES2/gl2.h>
 #include <GLES2/gl2ext.h>
+#include <emmintrin.h>
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cmath>
 #include <cstddef>
 #include <cstring>
@@ -57,6 +59,35 @@ GpuMatrix ClipFromPixels(int width, int height, bool textureRows) {
     __builtin_prefetch(p + 192);
     __builtin_prefetch(p + 256);
     __builtin_prefetch(p + 320);
+}
+
+using Doubles2 = double __attribute__((vector_size(16)));
+
+// l * r, as GpuMatrix multiplies them (the same products and sums, in the same order),
+// a column of the product, (a, b), (c, d) or (tx, ty), at a time from l's columns.
+[[gnu::always_inline]] inline void MultiplyColumns(const Doubles2& first, const Doubles2& second,
+                                                   const Doubles2& third, const GpuMatrix& r,
+                                                   Doubles2 out[3]) {
+    out[0] = first * r.a + second * r.b;
+    out[1] = first * r.c + second * r.d;
+    out[2] = first * r.tx + second * r.ty + third;
+}
+
+// The same for whole matrices: every object of a screen's first frame is placed so,
+// and its record takes the columns as they come.
+[[gnu::always_inline]] inline GpuMatrix Product(const GpuMatrix& l, const GpuMatrix& r) {
+    static_assert(sizeof(GpuMatrix) == 6 * sizeof(double) && offsetof(GpuMatrix, c) == 16 &&
+                  offsetof(GpuMatrix, tx) == 32);
+    Doubles2 ab, cd, t, out[3];
+    std::memcpy(&ab, &l.a, sizeof ab);
+    std::memcpy(&cd, &l.c, sizeof cd);
+    std::memcpy(&t, &l.tx, sizeof t);
+    MultiplyColumns(ab, cd, t, r, out);
+    GpuMatrix m;
+    std::memcpy(&m.a, &out[0], sizeof out[0]);
+    std::memcpy(&m.c, &out[1], sizeof out[1]);
+    std::memcpy(&m.tx, &out[2], sizeof out[2]);
+    return m;
 }
 
 std::uint8_t Channel(std::uint32_t rgb, int shift, double alpha) {
@@ -466,11 +497,36 @@ bool GpuRenderer::clearTarget(GpuRenderTarget& target, std::uint32_t rgb, double
 std::int32_t GpuRenderer::beginRecord(const GpuNode& node, const GpuDrawState& state) {
     const std::int32_t index = recordCount_++;
     if (recordCount_ > recordRoom_) growRecords();
-    // Whole, in one go: every object of a screen's first frame writes one. (What it
-    // holds ends where it begins until endRecord.)
-    records_[static_cast<std::size_t>(index)] =
-        Record{&node,      state.matrix, state.alpha, openRecord_, index + 1,
-               leafCount_, leafCount_,   -1,          state.blend};
+    // Field by field: every object of a screen's first frame writes one. Where what it
+    // holds ends is written by endRecord, and read only after.
+    const GpuMatrix& m = state.matrix;
+    Record& r = records_[static_cast<std::size_t>(index)];
+    r.node = &node;
+    r.a = m.a;
+    r.d = m.d;
+    r.tx = m.tx;
+    r.ty = m.ty;
+    r.parent = openRecord_;
+    r.leafBegin = leafCount_;
+    r.leaf = -1;
+    r.blend = static_cast<std::uint8_t>(state.blend);
+    r.replayable = true;
+    r.stale = false;
+    r.localKept = false;
+    r.turned = false;
+    r.faded = false;
+    // One test for both: an alpha is one only as the one bit pattern of one.
+    const auto bits = [](double v) { return std::bit_cast<std::uint64_t>(v); };
+    if ((bits(m.b) | bits(m.c) | (bits(state.alpha) ^ bits(1.0))) != 0) [[unlikely]] {
+        if (Turns(m)) {
+            turns_[static_cast<std::size_t>(index)] = Turn{m.b, m.c};
+            r.turned = true;
+        }
+        if (state.alpha != 1) {
+            fadedAlphas_[static_cast<std::size_t>(index)] = state.alpha;
+            r.faded = true;
+        }
+    }
     node.recordedBy_ = contextId_;
     node.record_ = index;
     openRecord_ = index;
@@ -538,7 +594,8 @@ void GpuRenderer::drawChildrenRecorded(const GpuGroup& group, const GpuDrawState
     for (std::size_t i = 0; i < n; ++i) {
         if (i + 1 < n) PrefetchObject(children[i + 1].get());
         const GpuNode& child = *children[i];
-        GpuDrawState childState{state.matrix * child.localMatrix(), state.alpha * child.alpha_,
+        GpuDrawState childState{Product(state.matrix, child.localMatrix()),
+                                state.alpha * child.alpha_,
                                 child.blend_ != GpuBlend::Inherit ? child.blend_ : state.blend};
         if (!child.visible_ || childState.alpha <= 0) {
             keepHidden(child, childState.matrix);
@@ -658,6 +715,8 @@ void GpuRenderer::growRecords() {
         {records_.size() * 2, 2 * static_cast<std::size_t>(lastRecordCount_), 256});
     records_.resize(wanted);
     locals_.resize(wanted);
+    turns_.resize(wanted);
+    fadedAlphas_.resize(wanted);
     recordRoom_ = static_cast<std::int32_t>(wanted);
 }
 
@@ -731,6 +790,45 @@ void GpuRenderer::takeRectRoom(Leaf& leaf, std::size_t quads) {
     rectEnd_ += quads;
 }
 
+inline GpuRenderer::Columns GpuRenderer::columnsOf(const Record& r) const {
+    Doubles2 ad, t;
+    std::memcpy(&ad, &r.a, sizeof ad);
+    std::memcpy(&t, &r.tx, sizeof t);
+    Doubles2 bc{0, 0};
+    if (r.turned) {
+        const Turn& turn = turnOf(r);
+        bc = Doubles2{turn.b, turn.c};
+    }
+    return Columns{__builtin_shufflevector(ad, bc, 0, 2), __builtin_shufflevector(bc, ad, 1, 3), t};
+}
+
+inline bool GpuRenderer::moveTo(Record& r, const Columns& world) {
+    static_assert(offsetof(Record, d) == offsetof(Record, a) + 8 &&
+                  offsetof(Record, ty) == offsetof(Record, tx) + 8);
+    const __m128d ad = __builtin_shufflevector(world.first, world.second, 0, 3);
+    const __m128d bc = __builtin_shufflevector(world.first, world.second, 1, 2);
+    const __m128d t = world.third;
+    // As == compares them (a zero equal to a zero of either sign, nothing to NaN).
+    __m128d changed =
+        _mm_or_pd(_mm_cmpneq_pd(_mm_loadu_pd(&r.a), ad), _mm_cmpneq_pd(_mm_loadu_pd(&r.tx), t));
+    if (r.turned) {
+        Turn& turn = turnOf(r);
+        changed = _mm_or_pd(changed, _mm_cmpneq_pd(_mm_loadu_pd(&turn.b), bc));
+        _mm_storeu_pd(&turn.b, bc);
+    } else {
+        changed = _mm_or_pd(changed, _mm_cmpneq_pd(_mm_setzero_pd(), bc));
+        // Bit for bit zero, or kept aside (see Turns).
+        const __m128i zero = _mm_cmpeq_epi32(_mm_castpd_si128(bc), _mm_setzero_si128());
+        if (_mm_movemask_epi8(zero) != 0xFFFF) [[unlikely]] {
+            _mm_storeu_pd(&turnOf(r).b, bc);
+            r.turned = true;
+        }
+    }
+    _mm_storeu_pd(&r.a, ad);
+    _mm_storeu_pd(&r.tx, t);
+    return _mm_movemask_pd(changed) != 0;
+}
+
 bool GpuRenderer::replay(const GpuNode& node, const GpuMatrix& world, double alpha,
                          GpuBlend blend) {
     const std::int32_t at = recordCount_;
@@ -740,41 +838,70 @@ bool GpuRenderer::replay(const GpuNode& node, const GpuMatrix& world, double alp
     Record& top = records_[static_cast<std::size_t>(at)];
     // Fewer leaves before it than the frame before drew (a texture was released) leave
     // its own to be moved down; more would have taken their places.
-    if (top.node != &node || !top.replayable || top.stale || top.blend != blend ||
-        top.leafBegin < leafCount_)
+    if (top.node != &node || !top.replayable || top.stale ||
+        top.blend != static_cast<std::uint8_t>(blend) || top.leafBegin < leafCount_)
         return false;
-    const bool recoloured = top.alpha != alpha;
+    const bool recoloured = alphaOf(top) != alpha;
     if (recoloured && !takeAlphas(at, alpha)) return false;
     if (top.leafBegin != leafCount_) moveLeavesDown(at);
     top.parent = openRecord_;
     const std::int32_t end = top.end;
-    if (top.world == world && !recoloured) {
+    const bool anyMoved = !sameWorld(top, world);
+    if (!anyMoved && !recoloured) {
         // Nothing in it moved or changed colour either.
         for (std::int32_t i = top.leafBegin; i < top.leafEnd; ++i) {
             Leaf& leaf = leaves_[static_cast<std::size_t>(i)];
-            replayLeaf(leaf, records_[static_cast<std::size_t>(leaf.record)], false,
+            replayLeaf(leaf, records_[static_cast<std::size_t>(leaf.record)], nullptr,
                        i == top.leafBegin, false);
         }
     } else {
-        const bool anyMoved = !(top.world == world);
-        top.world = world;
-        for (std::int32_t i = at; i < end; ++i) {
-            Record& r = records_[static_cast<std::size_t>(i)];
-            bool moved = anyMoved;
-            if (i != at && anyMoved) {
-                const GpuMatrix w = records_[static_cast<std::size_t>(r.parent)].world * localOf(i);
-                moved = !(w == r.world);
-                r.world = w;
+        setWorld(top, world);
+        // The world of each, as worked out here, goes on to its leaf where it moved:
+        // taken from the record, it would be put together again there.
+        GpuMatrix w;
+        if (!recoloured) {
+            // Only moved (as mostly): nothing in it changes colour.
+            if (top.leaf >= 0)
+                replayLeaf(leaves_[static_cast<std::size_t>(top.leaf)], top, &world,
+                           top.leaf == top.leafBegin, false);
+            for (std::int32_t i = at + 1; i < end; ++i) {
+                Record& r = records_[static_cast<std::size_t>(i)];
+                const Columns parent = columnsOf(records_[static_cast<std::size_t>(r.parent)]);
+                Doubles2 product[3];
+                MultiplyColumns(parent.first, parent.second, parent.third, localOf(i), product);
+                const Columns placed{product[0], product[1], product[2]};
+                const bool moved = moveTo(r, placed);
+                std::memcpy(&w.a, &placed.first, sizeof placed.first);
+                std::memcpy(&w.c, &placed.second, sizeof placed.second);
+                std::memcpy(&w.tx, &placed.third, sizeof placed.third);
+                if (r.leaf >= 0)
+                    replayLeaf(leaves_[static_cast<std::size_t>(r.leaf)], r, moved ? &w : nullptr,
+                               r.leaf == top.leafBegin, false);
             }
-            bool recolour = false;
-            if (recoloured) {
-                const double a = alphas_[static_cast<std::size_t>(i - at)];
-                recolour = a != r.alpha;
-                r.alpha = a;
+        } else if (!anyMoved) {
+            // Only recoloured (a fade).
+            for (std::int32_t i = at; i < end; ++i) {
+                Record& r = records_[static_cast<std::size_t>(i)];
+                const bool recolour = recolourTo(r, alphas_[static_cast<std::size_t>(i - at)]);
+                if (r.leaf >= 0)
+                    replayLeaf(leaves_[static_cast<std::size_t>(r.leaf)], r, nullptr,
+                               r.leaf == top.leafBegin, recolour);
             }
-            if (r.leaf >= 0)
-                replayLeaf(leaves_[static_cast<std::size_t>(r.leaf)], r, moved,
-                           r.leaf == top.leafBegin, recolour);
+        } else {
+            for (std::int32_t i = at; i < end; ++i) {
+                Record& r = records_[static_cast<std::size_t>(i)];
+                bool moved = anyMoved;
+                const GpuMatrix* placed = anyMoved ? &world : nullptr;
+                if (i != at && anyMoved) {
+                    w = worldOf(records_[static_cast<std::size_t>(r.parent)]) * localOf(i);
+                    moved = moveTo(r, w);
+                    placed = &w;
+                }
+                const bool recolour = recolourTo(r, alphas_[static_cast<std::size_t>(i - at)]);
+                if (r.leaf >= 0)
+                    replayLeaf(leaves_[static_cast<std::size_t>(r.leaf)], r,
+                               moved ? placed : nullptr, r.leaf == top.leafBegin, recolour);
+            }
         }
     }
     keptObjects_ += end - at;
@@ -852,9 +979,8 @@ void GpuRenderer::keepOldVertices() {
     oldLooks_.assign(frames_.looks() + from, frames_.looks() + oldEnd_);
 }
 
-void GpuRenderer::replayLeaf(Leaf& leaf, const Record& record, bool moved, bool first,
+void GpuRenderer::replayLeaf(Leaf& leaf, const Record& record, const GpuMatrix* moved, bool first,
                              bool recolour) {
-    const GpuMatrix& m = record.world;
     const GpuQuadList::Quad* rects = leafRects(leaf);
     liveRects_ += leaf.rectRoom;
     // Vertices went before it: where that leaves few unused, its own stay put.
@@ -886,13 +1012,14 @@ void GpuRenderer::replayLeaf(Leaf& leaf, const Record& record, bool moved, bool 
         const GpuBatchList::Corners out = batches_->room(leaf.count);
         if (moved) {
             positionsWritten_.add(leaf.first, 4 * leaf.count);
-            const Cover cover = WritePositions(m, rects, leaf.count, leaf.extent, out.position);
+            const Cover cover =
+                WritePositions(*moved, rects, leaf.count, leaf.extent, out.position);
             leaf.area = cover.around;
             leaf.quadArea = cover.area;
         }
         if (recolour) {
             // The same quads in another alpha: only their colour is written again.
-            useColour(leaf.rgb, record.alpha);
+            useColour(leaf.rgb, alphaOf(record));
             const std::size_t n = 4 * std::size_t{leaf.count};
             looksWritten_.add(at, n);
             // Taken out first: stores through the looks might otherwise touch them.
@@ -912,13 +1039,13 @@ void GpuRenderer::replayLeaf(Leaf& leaf, const Record& record, bool moved, bool 
                                                                 leaf.count, leaf.joining);
             return;
         }
-        useColour(leaf.rgb, record.alpha);
-        writeLeaf(leaf, m);
+        useColour(leaf.rgb, alphaOf(record));
+        writeLeaf(leaf, worldOf(record));
         return;
     }
     keepOldVertices();
-    useColour(leaf.rgb, record.alpha);
-    writeLeaf(leaf, m);
+    useColour(leaf.rgb, alphaOf(record));
+    writeLeaf(leaf, worldOf(record));
 }
 
 void GpuRenderer::writeLeaf(Leaf& leaf, const GpuMatrix& m) {

@@ -244,23 +244,37 @@ private:
     }
 
     // One object as a frame drew it; those of what it holds follow it. Every object of
-    // a screen's first frame writes one, so it holds little: its own transform is only
-    // read when what is around it moved and it is drawn again (see localOf).
-    struct Record {
+    // a screen's first frame writes one, so it holds little, in one cache line: its own
+    // transform is only read when what is around it moved and it is drawn again (see
+    // localOf), and what most objects do not have (a world transform that turns, an
+    // alpha other than one) is kept aside (see worldOf, alphaOf).
+    struct alignas(64) Record {
         const GpuNode* node = nullptr;
-        GpuMatrix world;
-        double alpha = 1;
+        // Its world transform's scale and move (a, d, tx, ty); b and c are zero, bit for
+        // bit, unless `turned`.
+        double a = 1, d = 1, tx = 0, ty = 0;
         std::int32_t parent = -1;
         std::int32_t end = 0;  // one past the last record of what it holds
         // Its leaves, and those of what it holds, in leaves_; its own, or -1.
         std::int32_t leafBegin = 0, leafEnd = 0, leaf = -1;
-        GpuBlend blend = GpuBlend::Normal;
+        // Its blend mode (a GpuBlend) and its flags share one byte, written whole.
+        std::uint8_t blend : 3 = static_cast<std::uint8_t>(GpuBlend::Normal);
         // Drawn only by the kinds' own drawing, and without a mask, itself and all in it.
-        bool replayable = true;
+        bool replayable : 1 = true;
         // A texture it, or something in it, drew with was released since.
-        bool stale = false;
+        bool stale : 1 = false;
         // Its own transform is in locals_.
-        bool localKept = false;
+        bool localKept : 1 = false;
+        // Its world transform's b and c are in turns_.
+        bool turned : 1 = false;
+        // Its alpha is in fadedAlphas_ (else it is one).
+        bool faded : 1 = false;
+    };
+    static_assert(sizeof(Record) == 64);
+    // The b and c of a record's world that turns (see Record), side by side as a
+    // world's columns give them.
+    struct Turn {
+        double b = 0, c = 0;
     };
     // The quads an object drew, and where their vertices lie. (A frame writes one for
     // each object it draws: its fields are ordered to take little room, and it takes
@@ -305,8 +319,10 @@ private:
     bool intoHiddenRoom(std::size_t quads) const;
     // `first`: the first leaf of what is drawn again (which weighs joining the run
     // before it afresh).
+    // `moved`: where it is drawn now, when it moved (its record's world), else null.
     // `recolour`: its alpha changed, so its colour is written again.
-    void replayLeaf(Leaf& leaf, const Record& record, bool moved, bool first, bool recolour);
+    void replayLeaf(Leaf& leaf, const Record& record, const GpuMatrix* moved, bool first,
+                    bool recolour);
     // Writes the leaf's vertices afresh where this frame has come to.
     void writeLeaf(Leaf& leaf, const GpuMatrix& m);
     // Whether the object being drawn may write its quads straight (see QuadWriter).
@@ -338,6 +354,81 @@ private:
         return locals_[static_cast<std::size_t>(index)];
     }
     void keepLocal(std::int32_t index);
+    // What a record keeps aside, in its place beside records_.
+    Turn& turnOf(const Record& r) {
+        return turns_[static_cast<std::size_t>(&r - records_.data())];
+    }
+    const Turn& turnOf(const Record& r) const {
+        return turns_[static_cast<std::size_t>(&r - records_.data())];
+    }
+    double& fadedAlphaOf(const Record& r) {
+        return fadedAlphas_[static_cast<std::size_t>(&r - records_.data())];
+    }
+    double fadedAlphaOf(const Record& r) const {
+        return fadedAlphas_[static_cast<std::size_t>(&r - records_.data())];
+    }
+    // A world transform as the columns of its matrix, (a, b), (c, d) and (tx, ty): how
+    // the records of what moved take theirs, two numbers at a time.
+    using Doubles2 = double __attribute__((vector_size(16)));
+    struct Columns {
+        Doubles2 first, second, third;
+    };
+    // The record's world in columns.
+    Columns columnsOf(const Record& r) const;
+    // moveTo for a world in columns.
+    bool moveTo(Record& r, const Columns& world);
+    GpuMatrix worldOf(const Record& r) const {
+        if (r.turned) {
+            const Turn& turn = turnOf(r);
+            return GpuMatrix{r.a, turn.b, turn.c, r.d, r.tx, r.ty};
+        }
+        return GpuMatrix{r.a, 0, 0, r.d, r.tx, r.ty};
+    }
+    double alphaOf(const Record& r) const {
+        return r.faded ? fadedAlphaOf(r) : 1;
+    }
+    // As worldOf(r) == world would be.
+    bool sameWorld(const Record& r, const GpuMatrix& world) const {
+        if (!(r.a == world.a && r.d == world.d && r.tx == world.tx && r.ty == world.ty))
+            return false;
+        if (!r.turned) return world.b == 0 && world.c == 0;
+        const Turn& turn = turnOf(r);
+        return turn.b == world.b && turn.c == world.c;
+    }
+    // Bit for bit zero: a negative zero is kept aside, for the products to come out as
+    // they did.
+    static bool Turns(const GpuMatrix& m) {
+        return (std::bit_cast<std::uint64_t>(m.b) | std::bit_cast<std::uint64_t>(m.c)) != 0;
+    }
+    // setWorld, telling whether the world changed (as !sameWorld would).
+    bool moveTo(Record& r, const GpuMatrix& world) {
+        const bool moved = !sameWorld(r, world);
+        setWorld(r, world);
+        return moved;
+    }
+    void setWorld(Record& r, const GpuMatrix& world) {
+        r.a = world.a;
+        r.d = world.d;
+        r.tx = world.tx;
+        r.ty = world.ty;
+        if (r.turned || Turns(world)) {
+            turnOf(r) = Turn{world.b, world.c};
+            r.turned = true;
+        }
+    }
+    // Sets the record's alpha, telling whether it changed.
+    bool recolourTo(Record& r, double alpha) {
+        if (r.faded) {
+            double& kept = fadedAlphaOf(r);
+            const bool changed = alpha != kept;
+            kept = alpha;
+            return changed;
+        }
+        if (alpha == 1) return false;
+        fadedAlphaOf(r) = alpha;
+        r.faded = true;
+        return true;
+    }
     // The alphas the records of an object drawn again in another alpha take, into
     // alphas_: false when one comes to nothing.
     bool takeAlphas(std::int32_t at, double alpha);
@@ -524,8 +615,10 @@ private:
     // drawn, it is kept as one flag.
     bool straight_ = false;
     std::vector<Record> records_;
-    std::int32_t recordRoom_ = 0;    // records_.size(), which every new record is checked against
-    std::vector<GpuMatrix> locals_;  // beside records_ (see localOf)
+    std::int32_t recordRoom_ = 0;      // records_.size(), which every new record is checked against
+    std::vector<GpuMatrix> locals_;    // beside records_ (see localOf)
+    std::vector<Turn> turns_;          // beside records_ (see Record)
+    std::vector<double> fadedAlphas_;  // the same
     std::vector<Leaf> leaves_;
     std::int32_t leafRoom_ = 0;  // leaves_.size(), which every new leaf is checked against
     // The quads of the leaves, each leaf's together, mostly in paint order (where
