@@ -698,6 +698,7 @@ void GpuRenderer::recordLeaf(const GpuDrawState& state, const GpuQuadList& quads
     aside.extent = quads.extent();
     l.listKept = true;
     l.extentKept = true;
+    l.rectsKept = true;
     if (!lastRoomFits) takeRectRoom(l, all.size());
     std::copy(all.begin(), all.end(), rects_.begin() + static_cast<std::ptrdiff_t>(l.rectFirst));
     liveRects_ += l.rectRoom;
@@ -876,7 +877,6 @@ void GpuRenderer::keepOldVertices() {
 void GpuRenderer::replayLeaf(Leaf& leaf, const Record& record, bool moved, bool first,
                              bool recolour) {
     const GpuMatrix& m = record.world;
-    const GpuQuadList::Quad* rects = leafRects(leaf);
     liveRects_ += leaf.rectRoom;
     // Vertices went before it: where that leaves few unused, its own stay put.
     if (leaf.whole && leaf.first > batches_->vertexCount())
@@ -907,7 +907,10 @@ void GpuRenderer::replayLeaf(Leaf& leaf, const Record& record, bool moved, bool 
         const GpuBatchList::Corners out = batches_->room(leaf.count);
         if (moved) {
             positionsWritten_.add(leaf.first, 4 * leaf.count);
-            const Cover cover = WritePositions(m, rects, leaf.count, extentOf(leaf), out.position);
+            // (Its extent first: where its places were not copied, that copies them.)
+            const GpuQuadList::Extent& extent = extentOf(leaf);
+            const Cover cover =
+                WritePositions(m, leafRects(leaf), leaf.count, extent, out.position);
             leaf.area = cover.around;
             leaf.quadArea = cover.area;
         }
@@ -961,6 +964,18 @@ void GpuRenderer::writeLeaf(Leaf& leaf, const GpuMatrix& m) {
 }
 
 void GpuRenderer::keepExtent(Leaf& leaf, LeafAside& aside) {
+    if (!leaf.rectsKept) {
+        // Its object is unchanged since: its list holds the quads it wrote straight.
+        if (!leaf.listKept) {
+            aside.quads = records_[static_cast<std::size_t>(leaf.record)].node->quadsAsDrawn();
+            leaf.listKept = true;
+        }
+        // (Never more than its room, whatever the list holds.)
+        const auto all = aside.quads->quads();
+        std::copy_n(all.begin(), std::min<std::size_t>(all.size(), leaf.count),
+                    rects_.begin() + static_cast<std::ptrdiff_t>(leaf.rectFirst));
+        leaf.rectsKept = true;
+    }
     const GpuQuadList::Quad* const rects = leafRects(leaf);
     GpuQuadList::Extent& e = aside.extent;
     if (leaf.count == 1) {
@@ -1227,8 +1242,9 @@ void GpuRenderer::endStraight() {
     if (n == 0) return;  // as an empty list: no leaf
     const Cover cover = w.upright_ ? UprightCover(w.scale_, w.move_, w.low_, w.high_, w.area_)
                                    : Cover{w.turned_, w.turnedArea_};
-    const Leaf& l = addStraight(GpuBatchList::State{w.source_, w.smoothing_, w.blend_}, w.rgb_, n,
-                                cover.around, cover.area);
+    Leaf& l = addStraight(GpuBatchList::State{w.source_, w.smoothing_, w.blend_}, w.rgb_, n,
+                          cover.around, cover.area);
+    l.rectsKept = true;
     // Fewer than room was taken for may fit where the leaf before in this place kept its
     // own, and the end stays free.
     if (l.rectFirst != w.rectFirst_)

@@ -287,6 +287,9 @@ private:
         // its quads' extent (else it is found from their places when it is needed).
         bool listKept = false;
         bool extentKept = false;
+        // Its quads' places are in rects_ (else, one quad written straight, its place is
+        // taken from its list when its extent is found).
+        bool rectsKept = true;
         // Side by side as in GpuBatchList::State, which takes them together.
         bool smoothing = true;
         GpuBlend blend = GpuBlend::Normal;
@@ -337,14 +340,15 @@ private:
         static_assert(sizeof(LeafAside) == sizeof(Leaf));
         return asides_.data()[&leaf - leaves_.data()];
     }
-    // The extent of the leaf's quads: found from their places the first time, and kept
-    // aside for the frames after.
+    // The extent of the leaf's quads: found from their places the first time (and the
+    // places from its list, where they were not copied), and kept aside for the frames
+    // after.
     const GpuQuadList::Extent& extentOf(Leaf& leaf) {
         LeafAside& aside = asideOf(leaf);
         if (!leaf.extentKept) keepExtent(leaf, aside);
         return aside.extent;
     }
-    void keepExtent(Leaf& leaf, LeafAside& aside);
+    [[gnu::noinline]] void keepExtent(Leaf& leaf, LeafAside& aside);
     // Whether the object being drawn may write its quads straight (see QuadWriter).
     [[gnu::always_inline]] bool mayWriteStraight(const GpuDrawState& state, const GpuNode& node,
                                                  std::size_t most) const;
@@ -376,8 +380,9 @@ private:
     // The alphas the records of an object drawn again in another alpha take, into
     // alphas_: false when one comes to nothing.
     bool takeAlphas(std::int32_t at, double alpha);
-    // Where a leaf's quads lie: copied when the leaf is recorded, and kept there while
-    // it is drawn again.
+    // Where a leaf's quads lie: copied when the leaf is recorded (a picture's one quad
+    // written straight: when its extent is first found), and kept there while it is
+    // drawn again.
     const GpuQuadList::Quad* leafRects(const Leaf& leaf) const {
         return rects_.data() + leaf.rectFirst;
     }
@@ -779,9 +784,10 @@ inline bool GpuRenderer::writeOneStraight(const GpuDrawState& state, const GpuNo
     WriteCornerLooks(look, colour_, out.look);
     // (Never while a mask is written: see mayWriteStraight.)
     const GpuBlend blend = state.blend == GpuBlend::Inherit ? GpuBlend::Normal : state.blend;
-    const Leaf& l =
-        addStraight(GpuBatchList::State{source, smoothing, blend}, rgb, 1, around, area);
-    rects_[l.rectFirst] = q;
+    Leaf& l = addStraight(GpuBatchList::State{source, smoothing, blend}, rgb, 1, around, area);
+    // Its place is only read where it is drawn again at another place: taken from its
+    // list then (see keepExtent), it is not copied now.
+    l.rectsKept = false;
     return true;
 }
 
