@@ -436,6 +436,51 @@ TEST(RendererKeep, ScrollingAgainAfterAChangeInsideShowsWhatFreshDrawingsShow) {
     GpuFontRegistry::Clear();
 }
 
+// Fewer leaves before it than the frame before drew (something before it went) move an
+// object's leaves down in the record, with what they keep beside them: the list of
+// quads a leaf cut by a rectangle is written afresh from, and the bounds of its quads
+// once it has moved. The masked content, cut by its mask's rectangle, moved once
+// before and again after, shows what fresh drawings show.
+TEST(RendererKeep, WhatMovesDownInTheRecordMovesAgainWithItsOwnQuads) {
+    HeadlessGl gl;
+    REQUIRE_GL(gl, kW, kH);
+    const KeepingPixels keeping;  // for a new renderer every frame
+    // An object that drew quads gives its place to one that draws none: what follows
+    // keeps its records' places, and has fewer leaves before it.
+    const auto emptied = [](GpuGroup& group, int at) {
+        group.removeChildAt(at);
+        group.addChildAt(std::make_shared<GpuGroup>(), at);
+    };
+    const std::vector<std::pair<const char*, std::function<void(Scene&)>>> befores = {
+        {"a photo gives its place to an empty group",
+         [emptied](Scene& s) { emptied(*s.cards[0], 1); }},
+        {"a label gives its place to an empty group",
+         [emptied](Scene& s) { emptied(*s.cards[2], 2); }},
+        {"the background gives its place to an empty group",
+         [emptied](Scene& s) { emptied(*s.root, 0); }},
+    };
+    for (const auto& [what, before] : befores) {
+        Scene kept = Build("kept");
+        Scene fresh = Build("fresh");
+        const std::vector<std::function<void(Scene&)>> steps = {
+            [](Scene&) {},
+            [](Scene& s) { s.maskedContent->setY(-1); },
+            [](Scene&) {},
+            before,
+            [](Scene& s) { s.maskedContent->setY(-6); },
+            [](Scene& s) { s.maskedContent->setY(-2); }};
+        for (std::size_t step = 0; step < steps.size(); ++step) {
+            steps[step](kept);
+            steps[step](fresh);
+            const auto got = Frame(*gl.renderer, gl, *kept.root);
+            const auto want = FreshFrame(gl, *fresh.root);
+            EXPECT_EQ(got, want) << what << ", step " << step << ": " << FirstDifference(got, want);
+        }
+        EXPECT_GT(gl.renderer->keptObjects(), 0) << what << ": the last move draws from the record";
+    }
+    GpuFontRegistry::Clear();
+}
+
 // What an object first drew turned is drawn again upright, when what is around it
 // turns back, from the places of its quads kept as they were written: a card that
 // opens turned and turns back, and the rows that hold it moving after, show what fresh

@@ -217,9 +217,16 @@ Cover WritePositions(const GpuMatrix& m, const GpuQuadList::Quad* quads, std::si
                      const GpuQuadList::Extent& extent, GpuVertex::Position* out) {
     const GpuQuadList::Quad* const end = quads + n;
     if (m.b == 0 && m.c == 0) {
-        // Upright: corner by corner from their edges.
-        for (const GpuQuadList::Quad* p = quads; p != end; ++p, out += 4) p->writeUpright(m, out);
-        return UprightCover(m, extent);
+        // Upright: corner by corner from their edges. The scale and move are taken out
+        // once: the stores of the corners might otherwise touch the matrix, which would
+        // be read again for every quad.
+        using Pair = GpuRenderer::Pair;
+        const Pair scale{m.a, m.d}, move{m.tx, m.ty};
+        for (const GpuQuadList::Quad* p = quads; p != end; ++p, out += 4)
+            GpuQuadList::Quad::WriteUpright(scale, move, Pair{p->left, p->top},
+                                            Pair{p->right, p->bottom}, out);
+        return UprightCover(scale, move, Pair{extent.left, extent.top},
+                            Pair{extent.right, extent.bottom}, extent.area);
     }
     Cover cover;
     for (const GpuQuadList::Quad* p = quads; p != end; ++p, out += 4) {
@@ -414,13 +421,14 @@ bool GpuRenderer::markReleased() {
     // of what they hold still drawn again; a leaf of several textures is not told
     // apart. (Leaves of objects gone since are marked too: their records are not read
     // again.)
+    const std::uint64_t* const serials = sourceSerials_.data();
     for (std::int32_t i = 0; i < lastLeafCount_; ++i) {
-        const Leaf& leaf = leaves_[static_cast<std::size_t>(i)];
-        if (leaf.oneSource &&
-            (leaf.sourceSerial == 0 ||
-             !std::binary_search(released_.begin(), released_.end(), leaf.sourceSerial)))
+        const std::uint64_t serial = serials[i];
+        if (serial == 0 || (serial != kSeveralSources &&
+                            !std::binary_search(released_.begin(), released_.end(), serial)))
             continue;
-        for (std::int32_t r = leaf.record; r >= 0 && !records_[static_cast<std::size_t>(r)].stale;
+        for (std::int32_t r = leaves_[static_cast<std::size_t>(i)].record;
+             r >= 0 && !records_[static_cast<std::size_t>(r)].stale;
              r = records_[static_cast<std::size_t>(r)].parent)
             records_[static_cast<std::size_t>(r)].stale = true;
     }
@@ -742,13 +750,17 @@ void GpuRenderer::recordLeaf(const GpuDrawState& state, const GpuQuadList& quads
     const auto& all = quads.quads();
     // Into the room the leaf of the frame before in its place had, when it fits.
     const bool lastRoomFits = lastRectRoomFits(all.size());
-    Leaf& l = newLeaf(quads.source(0), quads.rgb(), quads.smoothing(), all.size());
-    l.quads = &quads;
-    l.oneSource = quads.oneSource();
+    Leaf& l =
+        newLeaf(quads.source(0), quads.oneSource(), quads.rgb(), quads.smoothing(), all.size());
+    LeafAside& aside = asideOf(l);
+    aside.quads = &quads;
+    aside.extent = quads.extent();
+    l.listKept = true;
+    l.extentKept = true;
+    l.rectsKept = true;
     if (!lastRoomFits) takeRectRoom(l, all.size());
     std::copy(all.begin(), all.end(), rects_.begin() + static_cast<std::ptrdiff_t>(l.rectFirst));
     liveRects_ += l.rectRoom;
-    l.extent = quads.extent();
     l.first = placed.first;
     l.whole = placed.whole && quads.oneSource();
     l.cut = placed.cut;
@@ -758,15 +770,17 @@ void GpuRenderer::recordLeaf(const GpuDrawState& state, const GpuQuadList& quads
     l.joining = joining;
 }
 
-GpuRenderer::Leaf& GpuRenderer::newLeaf(GpuTextureSource* source, std::uint32_t rgb, bool smoothing,
-                                        std::size_t quads) {
+GpuRenderer::Leaf& GpuRenderer::newLeaf(GpuTextureSource* source, bool oneSource, std::uint32_t rgb,
+                                        bool smoothing, std::size_t quads) {
     const std::int32_t index = leafCount_++;
     if (leafCount_ > leafRoom_) growLeaves();
     Leaf& l = leaves_[static_cast<std::size_t>(index)];
     l.record = openRecord_;
     records_[static_cast<std::size_t>(l.record)].leaf = index;
     l.source = source;
-    l.sourceSerial = source ? source->serial() : 0;
+    sourceSerials_[static_cast<std::size_t>(index)] = !oneSource ? kSeveralSources
+                                                      : source   ? source->serial()
+                                                                 : 0;
     l.rgb = rgb;
     l.smoothing = smoothing;
     l.count = static_cast<std::uint32_t>(quads);
@@ -776,6 +790,8 @@ GpuRenderer::Leaf& GpuRenderer::newLeaf(GpuTextureSource* source, std::uint32_t 
 
 void GpuRenderer::growLeaves() {
     leaves_.resize(leaves_.size() * 2 + 64);
+    asides_.resize(leaves_.size());
+    sourceSerials_.resize(leaves_.size());
     leafRoom_ = static_cast<std::int32_t>(leaves_.size());
 }
 
@@ -916,7 +932,13 @@ void GpuRenderer::moveLeavesDown(std::int32_t at) {
     const auto leaf = [this](std::int32_t i) -> Leaf& {
         return leaves_[static_cast<std::size_t>(i)];
     };
-    for (std::int32_t i = top.leafBegin; i < top.leafEnd; ++i) leaf(i - by) = leaf(i);
+    for (std::int32_t i = top.leafBegin; i < top.leafEnd; ++i) {
+        leaf(i - by) = leaf(i);
+        sourceSerials_[static_cast<std::size_t>(i - by)] =
+            sourceSerials_[static_cast<std::size_t>(i)];
+        if (leaf(i).listKept || leaf(i).extentKept)
+            asides_[static_cast<std::size_t>(i - by)] = asides_[static_cast<std::size_t>(i)];
+    }
     // The places left behind hold copies: their quads' room is the moved leaves'.
     for (std::int32_t i = std::max(top.leafBegin, top.leafEnd - by); i < top.leafEnd; ++i)
         leaf(i).rectRoom = 0;
@@ -981,7 +1003,6 @@ void GpuRenderer::keepOldVertices() {
 
 void GpuRenderer::replayLeaf(Leaf& leaf, const Record& record, const GpuMatrix* moved, bool first,
                              bool recolour) {
-    const GpuQuadList::Quad* rects = leafRects(leaf);
     liveRects_ += leaf.rectRoom;
     // Vertices went before it: where that leaves few unused, its own stay put.
     if (leaf.whole && leaf.first > batches_->vertexCount())
@@ -1012,8 +1033,10 @@ void GpuRenderer::replayLeaf(Leaf& leaf, const Record& record, const GpuMatrix* 
         const GpuBatchList::Corners out = batches_->room(leaf.count);
         if (moved) {
             positionsWritten_.add(leaf.first, 4 * leaf.count);
+            // (Its extent first: where its places were not copied, that copies them.)
+            const GpuQuadList::Extent& extent = extentOf(leaf);
             const Cover cover =
-                WritePositions(*moved, rects, leaf.count, leaf.extent, out.position);
+                WritePositions(*moved, leafRects(leaf), leaf.count, extent, out.position);
             leaf.area = cover.around;
             leaf.quadArea = cover.area;
         }
@@ -1022,13 +1045,15 @@ void GpuRenderer::replayLeaf(Leaf& leaf, const Record& record, const GpuMatrix* 
             useColour(leaf.rgb, alphaOf(record));
             const std::size_t n = 4 * std::size_t{leaf.count};
             looksWritten_.add(at, n);
-            // Taken out first: stores through the looks might otherwise touch them.
-            const std::uint8_t r = colour_[0], g = colour_[1], b = colour_[2], a = colour_[3];
-            for (GpuVertex::Look* look = out.look; look != out.look + n; ++look) {
-                look->r = r;
-                look->g = g;
-                look->b = b;
-                look->a = a;
+            // Taken out first: stores through the looks might otherwise touch it. The
+            // channels packed lie as they do in a vertex, stored whole, a quad's four
+            // corners at a time.
+            static_assert(offsetof(GpuVertex::Look, r) == 24 && offsetof(GpuVertex::Look, a) == 27);
+            const std::uint32_t rgba = colourBytes_;
+            for (GpuVertex::Look* look = out.look; look != out.look + n; look += 4) {
+#pragma GCC unroll 4
+                for (int k = 0; k < 4; ++k)
+                    std::memcpy(reinterpret_cast<unsigned char*>(look + k) + 24, &rgba, 4);
             }
         }
         // Where a rectangle cut them, or would cut them now, they are written afresh in
@@ -1049,15 +1074,56 @@ void GpuRenderer::replayLeaf(Leaf& leaf, const Record& record, const GpuMatrix* 
 }
 
 void GpuRenderer::writeLeaf(Leaf& leaf, const GpuMatrix& m) {
+    LeafAside& aside = asideOf(leaf);
     // Written straight, its object's list is made now (it is unchanged since).
-    if (!leaf.quads)
-        leaf.quads = records_[static_cast<std::size_t>(leaf.record)].node->quadsAsDrawn();
-    leaf.joining = writeQuads(m, *leaf.quads, leaf.blend, &scratchPlacement_);
+    if (!leaf.listKept) {
+        aside.quads = records_[static_cast<std::size_t>(leaf.record)].node->quadsAsDrawn();
+        leaf.listKept = true;
+    }
+    const GpuQuadList& quads = *aside.quads;
+    leaf.joining = writeQuads(m, quads, leaf.blend, &scratchPlacement_);
     leaf.first = scratchPlacement_.first;
-    leaf.whole = scratchPlacement_.whole && leaf.quads->oneSource();
+    leaf.whole = scratchPlacement_.whole && quads.oneSource();
     leaf.cut = scratchPlacement_.cut;
     leaf.area = scratchPlacement_.area;
     leaf.quadArea = scratchPlacement_.quadArea;
+}
+
+void GpuRenderer::keepExtent(Leaf& leaf, LeafAside& aside) {
+    if (!leaf.rectsKept) {
+        // Its object is unchanged since: its list holds the quads it wrote straight.
+        if (!leaf.listKept) {
+            aside.quads = records_[static_cast<std::size_t>(leaf.record)].node->quadsAsDrawn();
+            leaf.listKept = true;
+        }
+        // (Never more than its room, whatever the list holds.)
+        const auto all = aside.quads->quads();
+        std::copy_n(all.begin(), std::min<std::size_t>(all.size(), leaf.count),
+                    rects_.begin() + static_cast<std::ptrdiff_t>(leaf.rectFirst));
+        leaf.rectsKept = true;
+    }
+    const GpuQuadList::Quad* const rects = leafRects(leaf);
+    GpuQuadList::Extent& e = aside.extent;
+    if (leaf.count == 1) {
+        // A quad's own edges and area, as a list of one takes them.
+        const GpuQuadList::Quad& q = rects[0];
+        e = GpuQuadList::Extent{q.left, q.top, q.right, q.bottom,
+                                (q.right - q.left) * (q.bottom - q.top)};
+    } else {
+        // As a writer gathers it, quad after quad (see QuadWriter::put).
+        constexpr double kInf = std::numeric_limits<double>::infinity();
+        Pair low{kInf, kInf}, high{-kInf, -kInf};
+        double area = 0;
+        for (const GpuQuadList::Quad* q = rects; q != rects + leaf.count; ++q) {
+            const Pair leftTop{q->left, q->top}, rightBottom{q->right, q->bottom};
+            low = leftTop < low ? leftTop : low;
+            high = high < rightBottom ? rightBottom : high;
+            const Pair size = rightBottom - leftTop;
+            area += size[0] * size[1];
+        }
+        e = GpuQuadList::Extent{low[0], low[1], high[0], high[1], area};
+    }
+    leaf.extentKept = true;
 }
 
 void GpuRenderer::drawMasked(const GpuNode& node, const GpuDrawState& state) {
@@ -1300,11 +1366,11 @@ void GpuRenderer::endStraight() {
     straight_ = true;  // as it was when the writer was opened
     const std::size_t n = w.count_;
     if (n == 0) return;  // as an empty list: no leaf
-    const GpuQuadList::Extent extent{w.low_[0], w.low_[1], w.high_[0], w.high_[1], w.area_};
     const Cover cover = w.upright_ ? UprightCover(w.scale_, w.move_, w.low_, w.high_, w.area_)
                                    : Cover{w.turned_, w.turnedArea_};
-    const Leaf& l = addStraight(GpuBatchList::State{w.source_, w.smoothing_, w.blend_}, w.rgb_, n,
-                                extent, cover.around, cover.area);
+    Leaf& l = addStraight(GpuBatchList::State{w.source_, w.smoothing_, w.blend_}, w.rgb_, n,
+                          cover.around, cover.area);
+    l.rectsKept = true;
     // Fewer than room was taken for may fit where the leaf before in this place kept its
     // own, and the end stays free.
     if (l.rectFirst != w.rectFirst_)

@@ -278,28 +278,55 @@ private:
     };
     // The quads an object drew, and where their vertices lie. (A frame writes one for
     // each object it draws: its fields are ordered to take little room, and it takes
-    // two whole cache lines, found by a shift.)
+    // one whole cache line, found by a shift. What only the frames after read lies
+    // aside, see LeafAside; the serial of its source, read only when textures were
+    // released, in sourceSerials_.)
     struct alignas(64) Leaf {
-        const GpuQuadList* quads = nullptr;  // null: written straight, see writeLeaf
         GpuTextureSource* source = nullptr;
-        std::uint64_t sourceSerial = 0;             // 0: plain colour
-        GpuQuadList::Extent extent{0, 0, 0, 0, 0};  // theirs, copied
-        GpuBatchList::Area area;                    // around its quads
-        float quadArea = 0;                         // the sum of theirs
+        GpuBatchList::Area area;  // around its quads
+        float quadArea = 0;       // the sum of theirs
         std::int32_t record = 0;
         std::uint32_t rectFirst = 0;  // its quads' places, copied into rects_
         std::uint32_t rectRoom = 0;   // how many fit there
         std::uint32_t first = 0;      // vertex
         std::uint32_t count = 0;      // quads
         std::uint32_t rgb = 0;        // their colour, before alpha
-        GpuBatchList::Joining joining = GpuBatchList::Joining::OneByOne;  // into runs
-        bool oneSource = true;  // else their sources differ
-        bool whole = false;     // every quad went in
-        bool cut = false;       // cut by a mask's rectangle: written afresh
+        // Into runs.
+        GpuBatchList::Joining joining = GpuBatchList::Joining::OneByOne;
+        bool whole = false;  // every quad went in
+        bool cut = false;    // cut by a mask's rectangle: written afresh
         // Its object, or one around it, is not drawn: its vertices' room is passed over.
         bool hidden = false;
+        // Its aside holds its list (else it was written straight: see writeLeaf), and
+        // its quads' extent (else it is found from their places when it is needed).
+        bool listKept = false;
+        bool extentKept = false;
+        // Its quads' places are in rects_ (else, one quad written straight, its place is
+        // taken from its list when its extent is found).
+        bool rectsKept = true;
+        // Side by side as in GpuBatchList::State, which takes them together.
         bool smoothing = true;
         GpuBlend blend = GpuBlend::Normal;
+
+        // The flags of a leaf written straight.
+        void startStraight(bool smoothingOn, bool cutNow) {
+            whole = true;
+            cut = cutNow;
+            hidden = false;
+            smoothing = smoothingOn;
+            // Its list is made, and its extent found, only if a frame after needs them.
+            listKept = false;
+            extentKept = false;
+        }
+    };
+    static_assert(sizeof(Leaf) == 64);
+    // Beside each leaf (in asides_, by the same index), what is read only when a frame
+    // after draws it again at another place or afresh: a screen's first frame writes
+    // none of it for the objects that write their quads straight. (As large as a leaf,
+    // it is found from the leaf's place by the same offset.)
+    struct alignas(64) LeafAside {
+        const GpuQuadList* quads = nullptr;
+        GpuQuadList::Extent extent{0, 0, 0, 0, 0};
     };
 
     GpuRenderer() = default;
@@ -325,6 +352,19 @@ private:
                     bool recolour);
     // Writes the leaf's vertices afresh where this frame has come to.
     void writeLeaf(Leaf& leaf, const GpuMatrix& m);
+    LeafAside& asideOf(const Leaf& leaf) {
+        static_assert(sizeof(LeafAside) == sizeof(Leaf));
+        return asides_.data()[&leaf - leaves_.data()];
+    }
+    // The extent of the leaf's quads: found from their places the first time (and the
+    // places from its list, where they were not copied), and kept aside for the frames
+    // after.
+    const GpuQuadList::Extent& extentOf(Leaf& leaf) {
+        LeafAside& aside = asideOf(leaf);
+        if (!leaf.extentKept) keepExtent(leaf, aside);
+        return aside.extent;
+    }
+    [[gnu::noinline]] void keepExtent(Leaf& leaf, LeafAside& aside);
     // Whether the object being drawn may write its quads straight (see QuadWriter).
     [[gnu::always_inline]] bool mayWriteStraight(const GpuDrawState& state, const GpuNode& node,
                                                  std::size_t most) const;
@@ -338,8 +378,7 @@ private:
     // leaf of the frame before in its place kept its own, when they fit, else at the end
     // of rects_, room for them reserved).
     [[gnu::always_inline]] Leaf& addStraight(const GpuBatchList::State& state, std::uint32_t rgb,
-                                             std::size_t n, const GpuQuadList::Extent& extent,
-                                             GpuBatchList::Area around, float area);
+                                             std::size_t n, GpuBatchList::Area around, float area);
     // The corners of one quad placed by a matrix that turns it, around them and their area.
     [[gnu::noinline]] void writeOneTurned(const GpuMatrix& m, const GpuQuadList::Quad& q,
                                           GpuVertex::Position* out, GpuBatchList::Area& around,
@@ -432,8 +471,9 @@ private:
     // The alphas the records of an object drawn again in another alpha take, into
     // alphas_: false when one comes to nothing.
     bool takeAlphas(std::int32_t at, double alpha);
-    // Where a leaf's quads lie: copied when the leaf is recorded, and kept there while
-    // it is drawn again.
+    // Where a leaf's quads lie: copied when the leaf is recorded (a picture's one quad
+    // written straight: when its extent is first found), and kept there while it is
+    // drawn again.
     const GpuQuadList::Quad* leafRects(const Leaf& leaf) const {
         return rects_.data() + leaf.rectFirst;
     }
@@ -452,7 +492,8 @@ private:
                     const GpuQuadList::Placement& placed, GpuBatchList::Joining joining);
     // The next leaf, of the object being recorded (the places of its quads still those
     // the leaf of the frame before in its place had).
-    Leaf& newLeaf(GpuTextureSource* source, std::uint32_t rgb, bool smoothing, std::size_t quads);
+    Leaf& newLeaf(GpuTextureSource* source, bool oneSource, std::uint32_t rgb, bool smoothing,
+                  std::size_t quads);
     // Whether the leaf of the frame before in the next place had room for that many
     // quads' places.
     bool lastRectRoomFits(std::size_t quads) const {
@@ -620,6 +661,11 @@ private:
     std::vector<Turn> turns_;          // beside records_ (see Record)
     std::vector<double> fadedAlphas_;  // the same
     std::vector<Leaf> leaves_;
+    std::vector<LeafAside> asides_;  // beside leaves_
+    // Beside leaves_: the serial of each leaf's source (0: plain colour), or that its
+    // quads' sources differ.
+    std::vector<std::uint64_t> sourceSerials_;
+    static constexpr std::uint64_t kSeveralSources = std::numeric_limits<std::uint64_t>::max();
     std::int32_t leafRoom_ = 0;  // leaves_.size(), which every new leaf is checked against
     // The quads of the leaves, each leaf's together, mostly in paint order (where
     // replaying reads them one after another).
@@ -739,7 +785,6 @@ inline GpuRenderer::QuadWriter* GpuRenderer::writeStraight(const GpuDrawState& s
 
 inline GpuRenderer::Leaf& GpuRenderer::addStraight(const GpuBatchList::State& state,
                                                    std::uint32_t rgb, std::size_t n,
-                                                   const GpuQuadList::Extent& extent,
                                                    GpuBatchList::Area around, float area) {
     const std::size_t first = batches_->vertexCount();
     const std::int32_t index = leafCount_++;
@@ -759,27 +804,20 @@ inline GpuRenderer::Leaf& GpuRenderer::addStraight(const GpuBatchList::State& st
     }
     liveRects_ += rectRoom;
     // Field by field: every object of a screen's first frame writes one, and one made
-    // aside would be copied over. What does not hang on the runs goes first, so that
-    // the quads' extent is stored before the runs are asked, not kept across them.
-    l.quads = nullptr;  // made if it is needed: see writeLeaf
+    // aside would be copied over. What does not hang on the runs goes first.
     l.source = state.texture;
-    l.sourceSerial = state.texture ? state.texture->serial() : 0;
-    l.extent = extent;
+    sourceSerials_[static_cast<std::size_t>(index)] = state.texture ? state.texture->serial() : 0;
     l.record = openRecord_;
     l.rectFirst = rectFirst;
     l.rectRoom = rectRoom;
     l.first = static_cast<std::uint32_t>(first);
     l.count = static_cast<std::uint32_t>(n);
     l.rgb = rgb;
-    l.oneSource = true;
-    l.whole = true;
-    l.hidden = false;
-    l.smoothing = state.smoothing;
     l.blend = state.blend;
     if (clip_.active() && clip_.misses(around)) {
         // Wholly outside the rectangle that cuts it: its room is passed over.
         batches_->skip(4 * n);
-        l.cut = true;
+        l.startStraight(state.smoothing, true);
         l.area = GpuBatchList::Area{};
         l.quadArea = 0;
         l.joining = GpuBatchList::Joining::OneByOne;
@@ -796,7 +834,7 @@ inline GpuRenderer::Leaf& GpuRenderer::addStraight(const GpuBatchList::State& st
         cut = clip_.cutWritten(out.position, out.look, n, around, area);
     }
     l.joining = batches_->addWritten(state, around, area, n);
-    l.cut = cut;
+    l.startStraight(state.smoothing, cut);
     l.area = around;
     l.quadArea = area;
     return l;
@@ -813,9 +851,6 @@ inline bool GpuRenderer::writeOneStraight(const GpuDrawState& state, const GpuNo
     useColour(rgb, state.alpha);
     const GpuMatrix& m = state.matrix;
     const GpuBatchList::Corners out = batches_->room(1);
-    // Its bounds, placed, as a writer finds them for one quad.
-    const GpuQuadList::Extent extent{q.left, q.top, q.right, q.bottom,
-                                     (q.right - q.left) * (q.bottom - q.top)};
     GpuBatchList::Area around;
     float area;
     if (GpuRectClip::Upright(m)) {
@@ -833,16 +868,19 @@ inline bool GpuRenderer::writeOneStraight(const GpuDrawState& state, const GpuNo
         const Floats2 high = topLeft < bottomRight ? bottomRight : topLeft;
         const Placed edges = __builtin_shufflevector(low, high, 0, 1, 2, 3);
         around = std::bit_cast<GpuBatchList::Area>(edges);
-        area = static_cast<float>(extent.area * std::abs(m.a * m.d));
+        // Its area weighed by the scale, as a writer weighs its quads' (see
+        // UprightCover).
+        area = static_cast<float>((q.right - q.left) * (q.bottom - q.top) * std::abs(m.a * m.d));
     } else {
         writeOneTurned(m, q, out.position, around, area);
     }
     WriteCornerLooks(look, colour_, out.look);
     // (Never while a mask is written: see mayWriteStraight.)
     const GpuBlend blend = state.blend == GpuBlend::Inherit ? GpuBlend::Normal : state.blend;
-    const Leaf& l =
-        addStraight(GpuBatchList::State{source, smoothing, blend}, rgb, 1, extent, around, area);
-    rects_[l.rectFirst] = q;
+    Leaf& l = addStraight(GpuBatchList::State{source, smoothing, blend}, rgb, 1, around, area);
+    // Its place is only read where it is drawn again at another place: taken from its
+    // list then (see keepExtent), it is not copied now.
+    l.rectsKept = false;
     return true;
 }
 
