@@ -218,6 +218,25 @@ std::string FirstDifference(const std::vector<std::uint8_t>& got,
     return "";
 }
 
+// Takes both scenes through the steps, a frame each, and expects every frame of the
+// renderer that keeps its record to show what a fresh renderer draws of the other:
+// how many of those frames drew something from the record.
+int ExpectFreshPixelsAlong(HeadlessGl& gl, Scene& kept, Scene& fresh,
+                           const std::vector<std::function<void(Scene&)>>& steps,
+                           const std::string& what = "") {
+    int drewFromRecord = 0;
+    for (std::size_t step = 0; step < steps.size(); ++step) {
+        steps[step](kept);
+        steps[step](fresh);
+        const auto got = Frame(*gl.renderer, gl, *kept.root);
+        drewFromRecord += gl.renderer->keptObjects() > 0;
+        const auto want = FreshFrame(gl, *fresh.root);
+        EXPECT_EQ(got, want) << what << (what.empty() ? "" : ", ") << "step " << step << ": "
+                             << FirstDifference(got, want);
+    }
+    return drewFromRecord;
+}
+
 struct Change {
     const char* what;
     std::function<void(Scene&)> apply;
@@ -423,13 +442,7 @@ TEST(RendererKeep, ScrollingAgainAfterAChangeInsideShowsWhatFreshDrawingsShow) {
         const std::vector<std::function<void(Scene&)>> steps = {
             [](Scene&) {}, [](Scene& s) { s.rows->setY(-3); }, inside,
             [](Scene& s) { s.rows->setY(1); }, [](Scene& s) { s.rows->setX(-2); }};
-        for (std::size_t step = 0; step < steps.size(); ++step) {
-            steps[step](kept);
-            steps[step](fresh);
-            const auto got = Frame(*gl.renderer, gl, *kept.root);
-            const auto want = FreshFrame(gl, *fresh.root);
-            EXPECT_EQ(got, want) << what << ", step " << step << ": " << FirstDifference(got, want);
-        }
+        ExpectFreshPixelsAlong(gl, kept, fresh, steps, what);
         EXPECT_GT(gl.renderer->keptObjects(), 0)
             << what << ": the last scroll draws from the record";
     }
@@ -469,13 +482,7 @@ TEST(RendererKeep, WhatMovesDownInTheRecordMovesAgainWithItsOwnQuads) {
             before,
             [](Scene& s) { s.maskedContent->setY(-6); },
             [](Scene& s) { s.maskedContent->setY(-2); }};
-        for (std::size_t step = 0; step < steps.size(); ++step) {
-            steps[step](kept);
-            steps[step](fresh);
-            const auto got = Frame(*gl.renderer, gl, *kept.root);
-            const auto want = FreshFrame(gl, *fresh.root);
-            EXPECT_EQ(got, want) << what << ", step " << step << ": " << FirstDifference(got, want);
-        }
+        ExpectFreshPixelsAlong(gl, kept, fresh, steps, what);
         EXPECT_GT(gl.renderer->keptObjects(), 0) << what << ": the last move draws from the record";
     }
     GpuFontRegistry::Clear();
@@ -495,13 +502,7 @@ TEST(RendererKeep, ACardFirstDrawnTurnedThatTurnsBackShowsWhatFreshDrawingsShow)
         [](Scene& s) { s.cards[1]->setRotation(0.3); }, [](Scene&) {},
         [](Scene& s) { s.cards[1]->setRotation(0); },   [](Scene& s) { s.rows->setY(-3); },
         [](Scene& s) { s.cards[1]->setScaleX(1.5); },   [](Scene& s) { s.rows->setY(2); }};
-    for (std::size_t step = 0; step < steps.size(); ++step) {
-        steps[step](kept);
-        steps[step](fresh);
-        const auto got = Frame(*gl.renderer, gl, *kept.root);
-        const auto want = FreshFrame(gl, *fresh.root);
-        EXPECT_EQ(got, want) << "step " << step << ": " << FirstDifference(got, want);
-    }
+    ExpectFreshPixelsAlong(gl, kept, fresh, steps);
     EXPECT_GT(gl.renderer->keptObjects(), 0) << "the last move draws from the record";
     GpuFontRegistry::Clear();
 }
@@ -535,16 +536,8 @@ TEST(RendererKeep, CardsFirstDrawnTurnedMirroredOrFadedShowWhatFreshDrawingsShow
             s.rows->setY(1);
         },
         [](Scene& s) { s.cards[0]->setRotation(0); }, [](Scene& s) { s.rows->setY(-2); }};
-    int keptAny = 0;
-    for (std::size_t step = 0; step < steps.size(); ++step) {
-        steps[step](kept);
-        steps[step](fresh);
-        const auto got = Frame(*gl.renderer, gl, *kept.root);
-        keptAny += gl.renderer->keptObjects() > 0;
-        const auto want = FreshFrame(gl, *fresh.root);
-        EXPECT_EQ(got, want) << "step " << step << ": " << FirstDifference(got, want);
-    }
-    EXPECT_GE(keptAny, 5) << "what moves and fades is drawn from the record";
+    EXPECT_GE(ExpectFreshPixelsAlong(gl, kept, fresh, steps), 5)
+        << "what moves and fades is drawn from the record";
     GpuFontRegistry::Clear();
 }
 
