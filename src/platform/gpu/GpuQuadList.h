@@ -76,6 +76,17 @@ public:
             std::memcpy(out + 2, &lower, sizeof lower);
             return both;
         }
+        // Takes a quad's edges by corner into what lies around quads (`low` and `high`,
+        // from infinities) and the sum of their areas, as std::min and std::max take them,
+        // edge by edge: quads gathered in the same order so come to the same numbers,
+        // wherever they are gathered.
+        [[gnu::always_inline]] static void Gather(const Pair& leftTop, const Pair& rightBottom,
+                                                  Pair& low, Pair& high, double& area) {
+            low = leftTop < low ? leftTop : low;
+            high = high < rightBottom ? rightBottom : high;
+            const Pair size = rightBottom - leftTop;
+            area += size[0] * size[1];
+        }
     };
     // How it looks: what only writing its vertices afresh reads.
     struct Look {

@@ -1114,13 +1114,9 @@ void GpuRenderer::keepExtent(Leaf& leaf, LeafAside& aside) {
         constexpr double kInf = std::numeric_limits<double>::infinity();
         Pair low{kInf, kInf}, high{-kInf, -kInf};
         double area = 0;
-        for (const GpuQuadList::Quad* q = rects; q != rects + leaf.count; ++q) {
-            const Pair leftTop{q->left, q->top}, rightBottom{q->right, q->bottom};
-            low = leftTop < low ? leftTop : low;
-            high = high < rightBottom ? rightBottom : high;
-            const Pair size = rightBottom - leftTop;
-            area += size[0] * size[1];
-        }
+        for (const GpuQuadList::Quad* q = rects; q != rects + leaf.count; ++q)
+            GpuQuadList::Quad::Gather(Pair{q->left, q->top}, Pair{q->right, q->bottom}, low, high,
+                                      area);
         e = GpuQuadList::Extent{low[0], low[1], high[0], high[1], area};
     }
     leaf.extentKept = true;

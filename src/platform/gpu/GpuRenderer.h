@@ -158,13 +158,9 @@ public:
             else
                 writeTurnedCorners(leftTop, rightBottom);
             positions_ += 4;
-            // Around the quads and the sum of their areas, as std::min and std::max take
-            // them edge by edge, quad after quad: their edges are at hand here, where a
-            // pass over the rects at the end would read them all again.
-            low_ = leftTop < low_ ? leftTop : low_;
-            high_ = high_ < rightBottom ? rightBottom : high_;
-            const Pair size = rightBottom - leftTop;
-            area_ += size[0] * size[1];
+            // Around the quads and the sum of their areas: their edges are at hand here,
+            // where a pass over the rects at the end would read them all again.
+            GpuQuadList::Quad::Gather(leftTop, rightBottom, low_, high_, area_);
             // Stored from the edges as read: copied whole, the quad would be kept in memory
             // to be read again.
             std::memcpy(&rects_->left, &leftTop, sizeof leftTop);
