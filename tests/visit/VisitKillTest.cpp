@@ -19,6 +19,7 @@
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <string_view>
 #include <thread>
 
 #include "data/persistent/UserDataObject.h"
@@ -179,8 +180,14 @@ protected:
         fs::create_directories(dir);
         const std::string exe = fs::read_symlink("/proc/self/exe").string();
         const std::string filter = "--gtest_filter=VisitKillChild.*";
+        // A killed child leaves its temporary folders behind: they go under the test's
+        // own folder, which goes at the end.
+        const fs::path temp = dir / "tmp";
+        fs::create_directories(temp);
         std::vector<std::string> env;
-        for (char** e = environ; *e; ++e) env.emplace_back(*e);
+        for (char** e = environ; *e; ++e)
+            if (std::string_view(*e).substr(0, 7) != "TMPDIR=") env.emplace_back(*e);
+        env.push_back("TMPDIR=" + temp.string());
         env.push_back(std::string(kGatewayVar) + "=" + server.gatewayUrl());
         env.push_back(std::string(kFolderVar) + "=" + dir.string());
         env.push_back(std::string(kDeviceVar) + "=" + install.deviceId);
