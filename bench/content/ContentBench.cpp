@@ -3,6 +3,7 @@
 // same package bytes from memory, in the same run; and the packer placing and drawing
 // 500, 1000 and 2000 mixed pictures against a bare pass over the same pictures.
 #include <benchmark/benchmark.h>
+#include <stdlib.h>
 
 #include <filesystem>
 #include <fstream>
@@ -42,10 +43,30 @@ const std::vector<Source>& Sources() {
     return sources;
 }
 
-fs::path OutFolder() {
-    static const fs::path out = fs::temp_directory_path() / "tulvane-content-bench";
-    fs::create_directories(out);
-    return out;
+// Where the runs write the packages: a folder of the run's own, gone when the program
+// ends. The object holds its path, so its clean-up reads nothing destroyed before it.
+class OutputFolder {
+public:
+    static const fs::path& Get() {
+        static const OutputFolder folder;
+        return folder.path_;
+    }
+
+private:
+    OutputFolder() {
+        std::string pattern = (fs::temp_directory_path() / "tulvane-content-bench-XXXXXX").string();
+        if (!::mkdtemp(pattern.data())) throw std::runtime_error("cannot make a temporary folder");
+        path_ = pattern;
+    }
+    ~OutputFolder() {
+        std::error_code ec;
+        fs::remove_all(path_, ec);
+    }
+    fs::path path_;
+};
+
+const fs::path& OutFolder() {
+    return OutputFolder::Get();
 }
 
 void BuildAllSources() {
