@@ -845,6 +845,36 @@ inline bool GpuRenderer::moveTo(Record& r, const Columns& world) {
     return _mm_movemask_pd(changed) != 0;
 }
 
+template <bool kRecoloured>
+void GpuRenderer::replayMoved(Record& top, std::int32_t at, std::int32_t end,
+                              const GpuMatrix& world) {
+    const auto recolour = [this, at](Record& r, std::int32_t i) {
+        return kRecoloured && recolourTo(r, alphas_[static_cast<std::size_t>(i - at)]);
+    };
+    const bool topRecolour = recolour(top, at);
+    if (top.leaf >= 0)
+        replayLeaf(leaves_[static_cast<std::size_t>(top.leaf)], top, &world,
+                   top.leaf == top.leafBegin, topRecolour);
+    // The world of each, as worked out here, goes on to its leaf where it moved: taken
+    // from the record, it would be put together again there.
+    GpuMatrix w;
+    for (std::int32_t i = at + 1; i < end; ++i) {
+        Record& r = records_[static_cast<std::size_t>(i)];
+        const Columns parent = columnsOf(records_[static_cast<std::size_t>(r.parent)]);
+        Doubles2 product[3];
+        MultiplyColumns(parent.first, parent.second, parent.third, localOf(i), product);
+        const Columns placed{product[0], product[1], product[2]};
+        const bool moved = moveTo(r, placed);
+        const bool recolourIt = recolour(r, i);
+        std::memcpy(&w.a, &placed.first, sizeof placed.first);
+        std::memcpy(&w.c, &placed.second, sizeof placed.second);
+        std::memcpy(&w.tx, &placed.third, sizeof placed.third);
+        if (r.leaf >= 0)
+            replayLeaf(leaves_[static_cast<std::size_t>(r.leaf)], r, moved ? &w : nullptr,
+                       r.leaf == top.leafBegin, recolourIt);
+    }
+}
+
 bool GpuRenderer::replay(const GpuNode& node, const GpuMatrix& world, double alpha,
                          GpuBlend blend) {
     const std::int32_t at = recordCount_;
@@ -872,29 +902,7 @@ bool GpuRenderer::replay(const GpuNode& node, const GpuMatrix& world, double alp
         }
     } else {
         setWorld(top, world);
-        // The world of each, as worked out here, goes on to its leaf where it moved:
-        // taken from the record, it would be put together again there.
-        GpuMatrix w;
-        if (!recoloured) {
-            // Only moved (as mostly): nothing in it changes colour.
-            if (top.leaf >= 0)
-                replayLeaf(leaves_[static_cast<std::size_t>(top.leaf)], top, &world,
-                           top.leaf == top.leafBegin, false);
-            for (std::int32_t i = at + 1; i < end; ++i) {
-                Record& r = records_[static_cast<std::size_t>(i)];
-                const Columns parent = columnsOf(records_[static_cast<std::size_t>(r.parent)]);
-                Doubles2 product[3];
-                MultiplyColumns(parent.first, parent.second, parent.third, localOf(i), product);
-                const Columns placed{product[0], product[1], product[2]};
-                const bool moved = moveTo(r, placed);
-                std::memcpy(&w.a, &placed.first, sizeof placed.first);
-                std::memcpy(&w.c, &placed.second, sizeof placed.second);
-                std::memcpy(&w.tx, &placed.third, sizeof placed.third);
-                if (r.leaf >= 0)
-                    replayLeaf(leaves_[static_cast<std::size_t>(r.leaf)], r, moved ? &w : nullptr,
-                               r.leaf == top.leafBegin, false);
-            }
-        } else if (!anyMoved) {
+        if (!anyMoved) {
             // Only recoloured (a fade).
             for (std::int32_t i = at; i < end; ++i) {
                 Record& r = records_[static_cast<std::size_t>(i)];
@@ -904,20 +912,11 @@ bool GpuRenderer::replay(const GpuNode& node, const GpuMatrix& world, double alp
                                r.leaf == top.leafBegin, recolour);
             }
         } else {
-            for (std::int32_t i = at; i < end; ++i) {
-                Record& r = records_[static_cast<std::size_t>(i)];
-                bool moved = anyMoved;
-                const GpuMatrix* placed = anyMoved ? &world : nullptr;
-                if (i != at && anyMoved) {
-                    w = worldOf(records_[static_cast<std::size_t>(r.parent)]) * localOf(i);
-                    moved = moveTo(r, w);
-                    placed = &w;
-                }
-                const bool recolour = recolourTo(r, alphas_[static_cast<std::size_t>(i - at)]);
-                if (r.leaf >= 0)
-                    replayLeaf(leaves_[static_cast<std::size_t>(r.leaf)], r,
-                               moved ? placed : nullptr, r.leaf == top.leafBegin, recolour);
-            }
+            // Moved (as mostly), perhaps in another alpha too.
+            if (recoloured)
+                replayMoved<true>(top, at, end, world);
+            else
+                replayMoved<false>(top, at, end, world);
         }
     }
     keptObjects_ += end - at;

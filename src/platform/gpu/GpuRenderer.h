@@ -333,6 +333,11 @@ private:
     // Where nothing is drawn again from the record (a screen's first frame).
     [[gnu::noinline]] void drawChildrenRecorded(const GpuGroup& group, const GpuDrawState& state);
     bool replay(const GpuNode& node, const GpuMatrix& world, double alpha, GpuBlend blend);
+    // Draws again from the record an object that moved (its record `top`, at `at`, now
+    // at `world`) and all in it, up to the record `end`: in the alphas taken into
+    // alphas_ where `kRecoloured`.
+    template <bool kRecoloured>
+    void replayMoved(Record& top, std::int32_t at, std::int32_t end, const GpuMatrix& world);
     // An object not drawn this frame keeps the place of its records, leaves and vertices
     // (when they still lie where this frame has come to), so that what is drawn after it
     // is drawn again from the record, and it is drawn afresh into that place when it
@@ -410,7 +415,7 @@ private:
     };
     // The record's world in columns.
     Columns columnsOf(const Record& r) const;
-    // moveTo for a world in columns.
+    // Sets the record's world, telling whether it changed (as !sameWorld would).
     bool moveTo(Record& r, const Columns& world);
     GpuMatrix worldOf(const Record& r) const {
         if (r.turned) {
@@ -434,12 +439,6 @@ private:
     // they did.
     static bool Turns(const GpuMatrix& m) {
         return (std::bit_cast<std::uint64_t>(m.b) | std::bit_cast<std::uint64_t>(m.c)) != 0;
-    }
-    // setWorld, telling whether the world changed (as !sameWorld would).
-    bool moveTo(Record& r, const GpuMatrix& world) {
-        const bool moved = !sameWorld(r, world);
-        setWorld(r, world);
-        return moved;
     }
     void setWorld(Record& r, const GpuMatrix& world) {
         r.a = world.a;
